@@ -1,0 +1,73 @@
+# Shared helpers for the project's targets.
+#
+# tavello_library(<target> [DEPS ...] [PUBLIC_INCLUDE_PARENT])
+#   One static library per folder, built from every .c/.cpp in the folder
+#   (not recursive). The folder itself is on the include path of its users.
+function(tavello_library target)
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+    if(ARG_SOURCES)
+        set(sources ${ARG_SOURCES})
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS
+             "${CMAKE_CURRENT_SOURCE_DIR}/*.c" "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    endif()
+    if(NOT sources)
+        # A folder whose first sources are still being written: headers only.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
+        target_link_libraries(${target} INTERFACE ${ARG_DEPS} Threads::Threads)
+        return()
+    endif()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
+    if(ARG_PRIVATE_DEPS)
+        target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
+endfunction()
+
+# tavello_test(<name> LABELS ... SOURCES ... DEPS ...)
+#   A GoogleTest program; every test runs in its own process with a time-out,
+#   so a deadlock fails instead of stalling the run.
+function(tavello_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        TAVELLO_TESTDATA="${TAVELLO_TESTDATA}"
+        TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# tavello_fuzz_target(<name> SOURCES ... DEPS ...)
+#   The sources define LLVMFuzzerTestOneInput. The fuzz preset (clang) builds
+#   a libFuzzer program; the test build links the same function into a replay
+#   program that ctest runs over the committed corpus fuzz/corpus/<name>/.
+function(tavello_fuzz_target name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    if(TAVELLO_BUILD_FUZZ)
+        add_executable(fuzz_${name} ${ARG_SOURCES})
+        target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address)
+    endif()
+    if(TAVELLO_BUILD_TESTS)
+        add_executable(replay_${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+        target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
+        add_test(NAME fuzz_replay.${name}
+                 COMMAND replay_${name} "${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}")
+        set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT 600)
+    endif()
+endfunction()
+
+# tavello_bench(<name> SOURCES ... DEPS ...): a Google Benchmark program.
+function(tavello_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    target_compile_definitions(${name} PRIVATE TAVELLO_TESTDATA="${TAVELLO_TESTDATA}")
+endfunction()
