@@ -61,8 +61,8 @@ OSAL_THREAD OSAL_CreateThread(uint32_t stackSize, OSAL_ThreadRoutine routine, vo
                               int autoStart, uint32_t *idOut);
 // As OSAL_CreateThread, asking for SCHED_FIFO; runs at the default priority
 // when that is refused.
-OSAL_THREAD OSAL_CreateTimeCriticalThread(uint32_t stackSize, OSAL_ThreadRoutine routine,
-                                          void *arg, int autoStart, uint32_t *idOut);
+OSAL_THREAD OSAL_CreateTimeCriticalThread(uint32_t stackSize, OSAL_ThreadRoutine routine, void *arg,
+                                          int autoStart, uint32_t *idOut);
 // 0 when the gate was opened (or already open), -1 for a null handle.
 int OSAL_ResumeThread(OSAL_THREAD thread);
 // Forgets the handle; the thread itself runs on (it is detached).
