@@ -44,24 +44,47 @@ function(tavello_test name)
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# tavello_fuzz_target(<name> SOURCES ... DEPS ...)
+# tavello_fuzz_target(<name> SOURCES ... DEPS ... [CAPTURES ...] [PES_CAPTURES ...])
 #   The sources define LLVMFuzzerTestOneInput. The fuzz preset (clang) builds
 #   a libFuzzer program; the test build links the same function into a replay
 #   program that ctest runs over the committed corpus fuzz/corpus/<name>/.
+#   CAPTURES and PES_CAPTURES name real captures under TAVELLO_TESTDATA's
+#   streams folder that a second test (fuzz_replay_captures.<name>) replays:
+#   CAPTURES whole, PES_CAPTURES (a PES file, or <file.ts>:<pid>) through
+#   fuzz_capture_inputs, which cuts their PES packets into inputs of the
+#   target in the build tree. It is skipped when the captures are missing.
 function(tavello_fuzz_target name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CAPTURES;PES_CAPTURES" ${ARGN})
     if(TAVELLO_BUILD_FUZZ)
         add_executable(fuzz_${name} ${ARG_SOURCES})
         target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
         target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address)
     endif()
-    if(TAVELLO_BUILD_TESTS)
-        add_executable(replay_${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
-        target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
-        add_test(NAME fuzz_replay.${name}
-                 COMMAND replay_${name} "${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}")
-        set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT 600)
+    if(NOT TAVELLO_BUILD_TESTS)
+        return()
     endif()
+    add_executable(replay_${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+    target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
+    add_test(NAME fuzz_replay.${name}
+             COMMAND replay_${name} "${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}")
+    set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS fuzz-replay TIMEOUT 600)
+    if(NOT ARG_CAPTURES AND NOT ARG_PES_CAPTURES)
+        return()
+    endif()
+    string(REPLACE ";" "|" whole "${ARG_CAPTURES}")
+    string(REPLACE ";" "|" pes "${ARG_PES_CAPTURES}")
+    add_test(NAME fuzz_replay_captures.${name}
+             COMMAND "${CMAKE_COMMAND}"
+                     "-DREPLAY=$<TARGET_FILE:replay_${name}>"
+                     "-DCONVERT=$<TARGET_FILE:fuzz_capture_inputs>"
+                     "-DTARGET=${name}"
+                     "-DSTREAMS=${TAVELLO_TESTDATA}/streams"
+                     "-DWHOLE=${whole}"
+                     "-DPES=${pes}"
+                     "-DINPUTS=${CMAKE_BINARY_DIR}/fuzz-capture-inputs/${name}"
+                     -P "${CMAKE_SOURCE_DIR}/fuzz/replay_captures.cmake")
+    set_tests_properties(fuzz_replay_captures.${name} PROPERTIES
+        LABELS fuzz-replay TIMEOUT 600 SKIP_REGULAR_EXPRESSION "captures not found")
 endfunction()
 
 # tavello_bench(<name> SOURCES ... DEPS ...): a Google Benchmark program.

@@ -4,39 +4,68 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <set>
+#include <thread>
 #include <vector>
 
 namespace tavello::os {
 
 namespace {
 
-// The deadlines of the threads sleeping on each clock, so that a stepping
-// test knows whether a step woke anyone. Kept beside the clocks; always
-// used with the clock's own lock held.
+// The deadlines of the threads sleeping on each clock, by thread, so that a
+// stepping test knows which threads a step woke and whether they have gone
+// back to sleep. Kept beside the clocks; always used with the clock's own
+// lock held.
 class SleeperDeadlines {
 public:
     void add(const TestClock *clock, uint64_t deadline) {
         std::lock_guard<std::mutex> lock(mutex_);
-        deadlines_[clock].insert(deadline);
+        deadlines_[clock][std::this_thread::get_id()] = deadline;
     }
-    void remove(const TestClock *clock, uint64_t deadline) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto &set = deadlines_[clock];
-        set.erase(set.find(deadline));
-        if (set.empty()) {
-            deadlines_.erase(clock);
-        }
-    }
-    bool anyDue(const TestClock *clock, uint64_t nowMs) {
+    void remove(const TestClock *clock) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto found = deadlines_.find(clock);
-        return found != deadlines_.end() && *found->second.begin() <= nowMs;
+        if (found == deadlines_.end()) {
+            return;
+        }
+        found->second.erase(std::this_thread::get_id());
+        if (found->second.empty()) {
+            deadlines_.erase(found);
+        }
+    }
+    // The threads whose deadline has come.
+    std::vector<std::thread::id> due(const TestClock *clock, uint64_t nowMs) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::thread::id> threads;
+        auto found = deadlines_.find(clock);
+        if (found != deadlines_.end()) {
+            for (const auto &[thread, deadline] : found->second) {
+                if (deadline <= nowMs) {
+                    threads.push_back(thread);
+                }
+            }
+        }
+        return threads;
+    }
+    // True when every one of threads sleeps again towards a later deadline.
+    bool asleepAgain(const TestClock *clock, const std::vector<std::thread::id> &threads,
+                     uint64_t nowMs) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = deadlines_.find(clock);
+        for (const std::thread::id &thread : threads) {
+            if (found == deadlines_.end()) {
+                return false;
+            }
+            auto entry = found->second.find(thread);
+            if (entry == found->second.end() || entry->second <= nowMs) {
+                return false;
+            }
+        }
+        return true;
     }
 
 private:
     std::mutex mutex_;
-    std::map<const TestClock *, std::multiset<uint64_t>> deadlines_;
+    std::map<const TestClock *, std::map<std::thread::id, uint64_t>> deadlines_;
 };
 
 SleeperDeadlines &sleeperDeadlines() {
@@ -66,7 +95,7 @@ void TestClock::sleepMs(uint32_t ms) {
     sleeperDeadlines().add(this, deadline);
     changed_.notify_all();
     changed_.wait(lock, [&] { return retired_ || nowMs_ >= deadline; });
-    sleeperDeadlines().remove(this, deadline);
+    sleeperDeadlines().remove(this);
     --sleepers_;
     changed_.notify_all();
 }
@@ -93,13 +122,13 @@ void TestClock::advanceInSteps(uint64_t totalMs, uint64_t stepMs, uint32_t settl
     for (uint64_t done = 0; done < totalMs;) {
         uint64_t step = std::min(stepMs, totalMs - done);
         std::unique_lock<std::mutex> lock(mutex_);
-        int sleepingBefore = sleepers_;
         nowMs_ += step;
+        const std::vector<std::thread::id> woken = sleeperDeadlines().due(this, nowMs_);
         changed_.notify_all();
-        // Settled once every sleeper this step woke has left its sleep and as
-        // many threads sleep again as before.
+        // Settled once every thread this step woke sleeps again; a woken
+        // thread that waits on something else is given settleMs.
         changed_.wait_for(lock, std::chrono::milliseconds(settleMs), [&] {
-            return !sleeperDeadlines().anyDue(this, nowMs_) && sleepers_ >= sleepingBefore;
+            return retired_ || sleeperDeadlines().asleepAgain(this, woken, nowMs_);
         });
         done += step;
     }

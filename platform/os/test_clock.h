@@ -22,8 +22,9 @@ public:
 
     // Moves time on and wakes every sleeper whose deadline has come.
     void advance(uint64_t ms);
-    // Moves time on in steps of stepMs, letting woken threads run between
-    // steps until they sleep again or settleMs of real time have passed.
+    // Moves time on in steps of stepMs. After each step it waits until every
+    // thread the step woke sleeps on this clock again, or settleMs of real
+    // time have passed (a woken thread may wait on something else).
     void advanceInSteps(uint64_t totalMs, uint64_t stepMs, uint32_t settleMs = 20);
     // Wakes every sleeper at once and makes later sleeps on this clock
     // return at once; used when the clock is taken out of service.

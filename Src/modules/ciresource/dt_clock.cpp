@@ -28,13 +28,15 @@ void setClockSeconds(int64_t seconds) {
     clock.setTickMs = SM_GetTickCount64();
 }
 
-// The time now, read with the offset under one hold of the lock.
-int64_t clockSeconds(bool withLocalOffset) {
+// The UTC time now and the offset, under one hold of the lock.
+int64_t clockSeconds(int16_t *offsetMinutes) {
     ReceiverClock &clock = receiverClock();
     const std::lock_guard<std::mutex> guard(clock.lock);
     const uint64_t elapsedMs = SM_GetTickCount64() - clock.setTickMs;
-    const int64_t offsetSeconds = withLocalOffset ? int64_t{clock.offsetMinutes} * 60 : 0;
-    return clock.setSeconds + static_cast<int64_t>(elapsedMs / 1000) + offsetSeconds;
+    if (offsetMinutes != nullptr) {
+        *offsetMinutes = clock.offsetMinutes;
+    }
+    return clock.setSeconds + static_cast<int64_t>(elapsedMs / 1000);
 }
 
 } // namespace
@@ -74,9 +76,15 @@ extern "C" int16_t dt_get_local_time_offset(int16_t *offsetMinutes, uint8_t *val
 }
 
 extern "C" int64_t dt_get_utc_time(void) {
-    return clockSeconds(false);
+    return clockSeconds(nullptr);
 }
 
 extern "C" int64_t dt_get_current_time(void) {
-    return clockSeconds(true);
+    int16_t offsetMinutes = 0;
+    const int64_t utc = clockSeconds(&offsetMinutes);
+    return utc + int64_t{offsetMinutes} * 60;
+}
+
+extern "C" int64_t dt_get_utc_time_and_offset(int16_t *offsetMinutes) {
+    return clockSeconds(offsetMinutes);
 }

@@ -34,6 +34,9 @@ int16_t dt_get_local_time_offset(int16_t *offsetMinutes, uint8_t *valid);
 int64_t dt_get_current_time(void);
 // The same without the local offset.
 int64_t dt_get_utc_time(void);
+// The UTC time, with the local offset in minutes read at the same moment
+// (the offset output may be null).
+int64_t dt_get_utc_time_and_offset(int16_t *offsetMinutes);
 
 #ifdef __cplusplus
 }

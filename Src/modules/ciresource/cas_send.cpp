@@ -1,0 +1,133 @@
+// Sending CA PMTs: the CA PMT of the programme being played goes to every
+// session, and the last one sent is retained for modules that report their
+// CA systems later. One lock keeps the sends in order and guards what is
+// retained; the session table's own lock is taken only to read the
+// sessions, never while sending.
+#include "cas_resource.h"
+
+#include "apdu.h"
+#include "cas_ca_pmt.h"
+#include "cas_sessions.h"
+
+#include "sm_bytes.h"
+#include "sm_heap.h"
+#include "sm_trace.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using namespace tavello::ciresource;
+
+constexpr uint16_t kNoProgramme = 0xFFFF;
+// Room beyond the section for the command ids the CA PMT adds.
+constexpr int kCaPmtSlackBytes = 1024;
+
+struct SendState {
+    std::mutex lock;
+    uint8_t *retained = nullptr;
+    int retainedSize = 0;
+    int retainedCapacity = 0;
+    uint16_t lastProgramme = kNoProgramme;
+};
+
+SendState &sendState() {
+    static SendState *state = new SendState; // lives until the process ends
+    return *state;
+}
+
+void retain(SendState &state, const uint8_t *body, int size) {
+    if (size > state.retainedCapacity) {
+        auto *grown = static_cast<uint8_t *>(SM_Realloc(state.retained, static_cast<size_t>(size)));
+        if (grown == nullptr) {
+            sm_trace_l4(TRACE_MOD_CAS,
+                        "cas_send_program_pmt() - allocate memory failed, size = %d\r\n", size);
+            state.retainedSize = 0;
+            return;
+        }
+        state.retained = grown;
+        state.retainedCapacity = size;
+    }
+    std::memcpy(state.retained, body, static_cast<size_t>(size));
+    state.retainedSize = size;
+}
+
+void sendToSessions(const uint8_t *full, int fullSize, const uint8_t *variant, int variantSize) {
+    for (const CaPmtTarget &target : casTargets()) {
+        if (target.descrambles) {
+            sm_trace_l6(TRACE_MOD_CAS, "cas_send_ca_pmt() - send capmt, ssnb: %d\r\n", target.ssnb);
+            send_app_apdu_to_proxy(target.ssnb, APDU_TAG_CA_PMT, full,
+                                   static_cast<uint32_t>(fullSize));
+        } else {
+            sm_trace_l6(TRACE_MOD_CAS, "cas_send_ca_pmt() - send FTA capmt, ssnb: %d\r\n",
+                        target.ssnb);
+            send_app_apdu_to_proxy(target.ssnb, APDU_TAG_CA_PMT, variant,
+                                   static_cast<uint32_t>(variantSize));
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int cas_send_ca_pmt(uint8_t listManagement, uint8_t *body, int size) {
+    if (body == nullptr || size <= 0) {
+        sm_trace_l4(TRACE_MOD_CAS, "cas_send_ca_pmt()- invalid parameters \r\n");
+        return -1;
+    }
+    auto *variant = static_cast<uint8_t *>(SM_Malloc(static_cast<size_t>(size)));
+    if (variant == nullptr) {
+        return 0;
+    }
+    const uint8_t ownListManagement = body[0];
+    body[0] = listManagement;
+    int variantSize = 0;
+    if (cas_capmt_body_remove_descriptor(body, size, variant, &variantSize) == 0) {
+        sendToSessions(body, size, variant, variantSize);
+    }
+    body[0] = ownListManagement;
+    SM_Free(variant);
+    return 0;
+}
+
+extern "C" int cas_send_program_pmt(const uint8_t *section, int length) {
+    if (section == nullptr || length <= 0) {
+        sm_trace_l4(TRACE_MOD_CAS, "cas_send_program_pmt() - invalid parameters\r\n");
+        return -1;
+    }
+    int size = length + kCaPmtSlackBytes;
+    auto *body = static_cast<uint8_t *>(SM_Malloc(static_cast<size_t>(size)));
+    if (body == nullptr || cas_format_ca_pmt(CA_PMT_LIST_ONLY, CA_PMT_CMD_OK_DESCRAMBLING, section,
+                                             length, body, &size) != 0) {
+        sm_trace_l4(TRACE_MOD_CAS, "cas_send_program_pmt() - get ca pmt failure.\r\n");
+        SM_Free(body);
+        return -1;
+    }
+    // Only a CA PMT that was built counts as the programme sent last.
+    const uint16_t programme = SM_ReadU16BE(section + 3);
+    SendState &state = sendState();
+    int result = 0;
+    {
+        const std::lock_guard<std::mutex> guard(state.lock);
+        const uint8_t listManagement =
+            programme == state.lastProgramme ? CA_PMT_LIST_UPDATE : CA_PMT_LIST_ONLY;
+        state.lastProgramme = programme;
+        result = cas_send_ca_pmt(listManagement, body, size);
+        if (result == 0) {
+            retain(state, body, size);
+        }
+    }
+    SM_Free(body);
+    return result;
+}
+
+extern "C" int cas_info_arrived(void) {
+    SendState &state = sendState();
+    const std::lock_guard<std::mutex> guard(state.lock);
+    if (state.retainedSize == 0) {
+        sm_trace_l4(TRACE_MOD_CAS, "cas_info_arrived() - send capmt failure, size = %d\r\n",
+                    state.retainedSize);
+        return -1;
+    }
+    return cas_send_ca_pmt(CA_PMT_LIST_ONLY, state.retained, state.retainedSize);
+}

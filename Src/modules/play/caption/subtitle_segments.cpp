@@ -1,0 +1,99 @@
+// Segment dispatch, and the two small segments: display definition and end
+// of display set.
+#include "byte_reader.h"
+#include "subtitle_context.h"
+#include "subtitle_decoder.h"
+
+#include <algorithm>
+
+namespace tavello::caption::subtitle {
+namespace {
+
+constexpr uint8_t kSyncByte = 0x0F;
+constexpr uint32_t kSegmentHeader = 6;
+
+enum SegmentType : uint8_t {
+    kPageComposition = 0x10,
+    kRegionComposition = 0x11,
+    kClutDefinition = 0x12,
+    kObjectData = 0x13,
+    kDisplayDefinition = 0x14,
+    kEndOfDisplaySetSegment = 0x80,
+    kStuffing = 0x0F,
+};
+
+// Every value the display size can take fits the 16-bit fields it goes to.
+uint16_t DisplayExtent(uint16_t largestCoordinate) {
+    return static_cast<uint16_t>(std::min<uint32_t>(largestCoordinate + 1u, UINT16_MAX));
+}
+
+bool Dispatch(uint8_t type, uint16_t pageId, const uint8_t *body, uint32_t length) {
+    switch (type) {
+    case kPageComposition:
+        return ProcessPageComposition(pageId, body, length);
+    case kRegionComposition:
+        return ProcessRegionComposition(body, length);
+    case kClutDefinition:
+        return ProcessClutDefinition(body, length);
+    case kObjectData:
+        return ProcessObjectData(body, length);
+    case kDisplayDefinition:
+        return ProcessDisplayDefinition(body, length);
+    case kEndOfDisplaySetSegment:
+        return ProcessEndOfDisplaySet(body, length);
+    case kStuffing:
+        return true;
+    default:
+        return false; // unknown segment type
+    }
+}
+
+} // namespace
+
+// The display definition gives the largest pixel coordinates of the display.
+bool ProcessDisplayDefinition(const uint8_t *body, uint32_t length) {
+    ByteReader in(body, length);
+    if (!in.Has(5)) {
+        return true;
+    }
+    in.Skip(1); // version and window flag; the window is not used
+    DecoderContext &context = Context();
+    context.displayWidth = DisplayExtent(in.U16());
+    context.displayHeight = DisplayExtent(in.U16());
+    return true;
+}
+
+bool ProcessEndOfDisplaySet(const uint8_t * /*body*/, uint32_t /*length*/) {
+    DecoderContext &context = Context();
+    context.edsSeen = kEdsSeen;
+    switch (context.mode) {
+    case kAcquisition:
+        context.page.regions = Composition().regions;
+        Notify_PCS();
+        context.mode = kNormalMode;
+        break;
+    case kModeChangeMode:
+        Notify_PCS();
+        context.mode = kNormalMode;
+        break;
+    case kNormalMode:
+        Notify_PCS();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// A segment that is not whole is an error like any failed segment: the
+// decoder waits for the next acquisition point.
+void ProcessSegment(const uint8_t *segment, uint32_t size) {
+    bool whole = segment != nullptr && size >= kSegmentHeader && segment[0] == kSyncByte &&
+                 (segment[4] << 8 | segment[5]) + kSegmentHeader == size;
+    uint16_t pageId = whole ? static_cast<uint16_t>(segment[2] << 8 | segment[3]) : 0;
+    if (!whole || !Dispatch(segment[1], pageId, segment + kSegmentHeader, size - kSegmentHeader)) {
+        Context().mode = kStarting;
+    }
+}
+
+} // namespace tavello::caption::subtitle

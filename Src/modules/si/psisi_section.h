@@ -1,0 +1,81 @@
+// The steps that the PAT, SDT, NIT and PMT parsers share: argument and
+// length checks on the locked table of the section, and the bookkeeping of
+// versions and sections seen.
+#ifndef TAVELLO_SI_PSISI_SECTION_H
+#define TAVELLO_SI_PSISI_SECTION_H
+
+#include "psisi_context_internal.h"
+#include "psisi_table_slots.h"
+#include "section_bytes.h"
+
+namespace tavello::psisi {
+
+constexpr size_t kLongHeaderBytes = 8;
+constexpr size_t kCrcBytes = 4;
+
+struct SectionHeader {
+    uint16_t sectionLength;
+    uint16_t extension;
+    uint8_t version;
+    bool currentNext;
+    uint8_t number;
+    uint8_t lastNumber;
+};
+
+struct ParserRules {
+    const char *name; // the parser's name in its trace lines
+    // Header and fixed fields of the table plus the CRC: a shorter section
+    // is dropped before any field is read.
+    size_t minimumBytes;
+    bool testsCurrentNext;
+    // Whether the task status and the section's table fit the parser.
+    bool (*fits)(uint8_t status, const PSISI_TableInfo &table);
+    // Optional: sees every whole section, before the bookkeeping.
+    void (*whole)(const ContextView &context, const uint8_t *section, const SectionHeader &header);
+};
+
+// A null section or length 0, with the parser's invalid-parameters line.
+bool refuseArguments(const char *parser, const uint8_t *section, uint32_t length);
+// The locked table of the handle when it fits the parser, its time-out
+// restarted; none (after the invalid-data line) when the section is shorter
+// than its table needs or than its section length says.
+LockedSlot openSectionTable(const ParserRules &rules, uint8_t status, int32_t handle,
+                            const uint8_t *section, uint32_t length);
+SectionHeader readHeader(const uint8_t *section);
+// Takes the version and marks the section; false when the section is not to
+// be parsed (not current, or seen before).
+bool takeSection(PSISI_TableInfo &table, const SectionHeader &header, bool testsCurrentNext);
+// True when every section of the table has been seen; the table then
+// starts anew with its next section.
+bool finishIfComplete(PSISI_TableInfo &table);
+// The section without its CRC, offsets as in the section.
+ByteSpan withoutCrc(const uint8_t *section, const SectionHeader &header);
+
+// The steps around one table's parse: parse(table, context, section,
+// header) runs on a new section of a table that fits the parser, with the
+// table locked.
+// The parser's result: -1 for bad arguments, else 0.
+template <typename Parse>
+int runParser(const ParserRules &rules, int32_t handle, const uint8_t *section, uint32_t length,
+              Parse parse) {
+    if (refuseArguments(rules.name, section, length)) {
+        return -1;
+    }
+    const ContextView context = readContext();
+    LockedSlot table = openSectionTable(rules, context.status, handle, section, length);
+    if (!table) {
+        return 0;
+    }
+    const SectionHeader header = readHeader(section);
+    if (rules.whole != nullptr) {
+        rules.whole(context, section, header);
+    }
+    if (takeSection(*table, header, rules.testsCurrentNext)) {
+        parse(table, context, section, header);
+    }
+    return 0;
+}
+
+} // namespace tavello::psisi
+
+#endif

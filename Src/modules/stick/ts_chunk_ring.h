@@ -1,0 +1,29 @@
+// The TS chunk ring between the TS reader and the playback graph's source
+// filter: 3000 entries, the oldest chunk is dropped when it is full, so the
+// reader never waits.
+#ifndef TAVELLO_STICK_TS_CHUNK_RING_H
+#define TAVELLO_STICK_TS_CHUNK_RING_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define TS_CHUNK_RING_ENTRIES 3000
+
+// Stores a copy of the chunk; nothing when no copy can be made.
+void TS_ChunkRingPut(const uint8_t *chunk, uint32_t length);
+// Waits for a chunk and moves it into buffer, which holds at least 0xBC00
+// bytes: 0 with the length set, or -1 with length 0 when the ring was
+// emptied (flushed) meanwhile.
+int TS_ChunkRingGet(uint32_t *length, uint8_t *buffer);
+// Frees every chunk in the ring. Gets that were counted for them return at
+// once with length 0.
+void TS_ChunkRingFlush(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,46 @@
+// Requests of the play-control task and the records the decoder task works
+// with: its two slots and the request FIFO's entries.
+#ifndef TAVELLO_GRAPH_PLAY_REQUESTS_H
+#define TAVELLO_GRAPH_PLAY_REQUESTS_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Play-control requests (SM_TaskMsg command numbers).
+enum {
+    DECODER_CHANGE_VIDEO_HWD = 8,  // data: the window handle, sizeof(WId) bytes
+    DECODER_CHANGE_VIDEO_SIZE = 9, // data not read
+    DECODER_SHOW_VIDEO_WND = 11,
+    DECODER_HIDE_VIDEO_WND = 12,
+    DECODER_RESET_FILTER_GRAPH = 13, // queued by DirectShow::FilterGraphReset
+    DECODER_SET_ASPECT_RATIO = 14,   // data: the 4-byte mode, queued by SetVideoAspectRatio
+};
+
+// The longest request data the decoder task takes; longer requests are
+// refused.
+#define PLAY_REQUEST_MAX_DATA 1024
+#define PLAY_CONTROL_FIFO_ENTRIES 1000
+
+// A request being worked on: command, the task's buffer, length (empty when
+// 0).
+typedef struct PlayRequestSlot {
+    uint32_t cmd;
+    uint8_t *data;
+    uint32_t len;
+} PlayRequestSlot;
+
+// A waiting play-control request; the FIFO owns the copy of its data.
+typedef struct PlayControlFifoEntry {
+    uint32_t cmd;
+    uint8_t *data;
+    uint32_t len;
+} PlayControlFifoEntry;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,80 @@
+// The reader thread behind TsTimedRead. It lives for the rest of the
+// process: a read in progress cannot be called off.
+#include "ts_timed_reader.h"
+#include "ts_data_source.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t kChunkCapacity = 0xBC00;
+
+class TimedReader {
+public:
+    uint32_t Read(uint8_t *buffer, uint32_t capacity, uint32_t timeoutMs) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        StartReaderLocked();
+        if (!m_ready && !m_wanted) {
+            m_wanted = true;
+            m_changed.notify_all();
+        }
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_ready; });
+        if (!m_ready) {
+            return 0;
+        }
+        m_ready = false;
+        uint32_t length = m_length < capacity ? m_length : capacity;
+        std::memcpy(buffer, m_chunk, length);
+        return length;
+    }
+
+private:
+    void StartReaderLocked() {
+        if (!m_started) {
+            m_started = true;
+            std::thread(&TimedReader::ReaderLoop, this).detach();
+        }
+    }
+
+    void ReaderLoop() {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_wanted; });
+            }
+            uint32_t length = 0;
+            TsDataSourceRead(&length, m_incoming);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_length = length < kChunkCapacity ? length : kChunkCapacity;
+            std::memcpy(m_chunk, m_incoming, m_length);
+            m_wanted = false;
+            m_ready = true;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_started = false;
+    bool m_wanted = false; // a read is asked for or running
+    bool m_ready = false;  // m_chunk holds a read not yet taken
+    uint32_t m_length = 0;
+    uint8_t m_chunk[kChunkCapacity];
+    uint8_t m_incoming[kChunkCapacity]; // written by the reader thread only
+};
+
+TimedReader &Reader() {
+    // Never destroyed: the reader thread may still be inside a read at exit.
+    static TimedReader *reader = new TimedReader;
+    return *reader;
+}
+
+} // namespace
+
+uint32_t TsTimedRead(uint8_t *buffer, uint32_t capacity, uint32_t timeoutMs) {
+    return Reader().Read(buffer, capacity, timeoutMs);
+}

@@ -1,0 +1,68 @@
+// Base of the layer's objects: a thread-safe reference count that starts at
+// 0 (the creator takes the first reference through QueryInterface) and the
+// IUnknown methods of the derived class routed to it by DECLARE_IUNKNOWN.
+#ifndef TAVELLO_DSHOW_COM_OBJECT_H
+#define TAVELLO_DSHOW_COM_OBJECT_H
+
+#include "unknown.h"
+
+#include <atomic>
+#include <new>
+
+class CUnknown {
+public:
+    CUnknown(const CUnknown &) = delete;
+    CUnknown &operator=(const CUnknown &) = delete;
+
+    // Answers IID_IUnknown; a derived class answers its own interfaces first
+    // (GetInterface) and hands the rest to its base.
+    virtual HRESULT NonDelegatingQueryInterface(REFIID riid, void **ppv);
+    virtual ULONG NonDelegatingAddRef();
+    // Deletes the object when the count reaches 0.
+    virtual ULONG NonDelegatingRelease();
+
+protected:
+    CUnknown() = default;
+    virtual ~CUnknown() = default;
+    // The IUnknown the object answers for IID_IUnknown; every interface the
+    // object implements must resolve to this one pointer.
+    virtual IUnknown *GetOwnUnknown() = 0;
+    std::atomic<ULONG> m_cRef{0};
+};
+
+// Stores an interface pointer in *ppv and takes a reference on it; S_OK, or
+// E_POINTER for a null ppv.
+HRESULT GetInterface(IUnknown *unknown, void **ppv);
+
+// The three IUnknown methods of a class deriving from CUnknown and from one
+// or more interfaces.
+#define DECLARE_IUNKNOWN                                                                           \
+    HRESULT QueryInterface(REFIID riid, void **ppv) override {                                     \
+        return NonDelegatingQueryInterface(riid, ppv);                                             \
+    }                                                                                              \
+    ULONG AddRef() override {                                                                      \
+        return NonDelegatingAddRef();                                                              \
+    }                                                                                              \
+    ULONG Release() override {                                                                     \
+        return NonDelegatingRelease();                                                             \
+    }
+
+// Creates T with its arguments and asks it for riid: the usual body of a
+// class factory's creator. On failure the object is deleted and *ppv null.
+template <typename T, typename... Args>
+HRESULT CreateComObject(REFIID riid, void **ppv, Args &&...args) {
+    if (ppv == nullptr) {
+        return E_POINTER;
+    }
+    *ppv = nullptr;
+    T *object = new (std::nothrow) T(static_cast<Args &&>(args)...);
+    if (object == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    object->NonDelegatingAddRef();
+    HRESULT hr = object->NonDelegatingQueryInterface(riid, ppv);
+    object->NonDelegatingRelease();
+    return hr;
+}
+
+#endif

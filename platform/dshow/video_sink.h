@@ -1,0 +1,44 @@
+// Where video renderers draw: a window handle (a Qt WId) maps to a sink
+// that the window's owner registers. The renderer asks the registry for the
+// window's client size and presents finished frames to it; without a sink a
+// frame goes nowhere.
+#ifndef TAVELLO_DSHOW_VIDEO_SINK_H
+#define TAVELLO_DSHOW_VIDEO_SINK_H
+
+#include "com_types.h"
+
+namespace tavello::dshow {
+
+// A frame in 32-bit BGRA at the size the renderer scaled it to; valid only
+// during the call.
+struct VideoFrame {
+    const uint8_t *bgra;
+    int width;
+    int height;
+    int stride; // bytes per row
+    REFERENCE_TIME streamTime;
+};
+
+class VideoSink {
+public:
+    virtual ~VideoSink() = default;
+    // The client area of the window, in pixels.
+    virtual void ClientSize(int *width, int *height) = 0;
+    // Called on the renderer's thread; copies what it needs and returns at
+    // once (it must not wait for the GUI thread).
+    virtual void Present(const VideoFrame &frame) = 0;
+};
+
+// Registers (or replaces) the sink of a window; the caller keeps it alive
+// until it unregisters it.
+void RegisterVideoSink(OAHWND window, VideoSink *sink);
+// Removes the window's sink; returns once no call into it is running.
+void UnregisterVideoSink(OAHWND window);
+// The window's client size; false (0 x 0) without a sink.
+bool VideoSinkClientSize(OAHWND window, int *width, int *height);
+// Presents a frame to the window's sink; false without a sink.
+bool PresentVideoFrame(OAHWND window, const VideoFrame &frame);
+
+} // namespace tavello::dshow
+
+#endif

@@ -1,0 +1,175 @@
+// CA support: the CA PMT built from a PMT section, and how it reaches the
+// module's sessions.
+#include "resource_harness.h"
+#include "si_table_builder.h"
+#include "trace_capture.h"
+
+#include "app_proxy.h"
+#include "cas_ca_pmt.h"
+#include "cas_resource.h"
+
+namespace {
+
+using tavello::test::ApduBytes;
+using tavello::test::Bytes;
+using tavello::test::Cat;
+using tavello::test::Descriptor;
+using tavello::test::PmtBody;
+using tavello::test::PmtSection;
+using tavello::test::PmtStream;
+using tavello::test::TraceCapture;
+
+const Bytes kCaDescriptor = {0x09, 0x04, 0x06, 0x04, 0xE1, 0x23};
+const Bytes kLanguageDescriptor = {0x0A, 0x04, 'i', 't', 'a', 0x00};
+
+// Programme with a CA and a language descriptor; a stream without
+// descriptors and one with a language descriptor.
+Bytes ScrambledPmt(uint16_t programme = 1, uint8_t version = 1) {
+    return PmtSection(
+        programme,
+        PmtBody(Cat({kCaDescriptor, kLanguageDescriptor}),
+                {PmtStream(0x02, 0x100), PmtStream(0x03, 0x101, kLanguageDescriptor)}),
+        version);
+}
+
+struct Built {
+    int result;
+    Bytes body;
+};
+
+Built Format(const Bytes &section, int length) {
+    Bytes out(section.size() + 1024);
+    int size = static_cast<int>(out.size());
+    const int result = cas_format_ca_pmt(CA_PMT_LIST_ONLY, CA_PMT_CMD_OK_DESCRAMBLING,
+                                         section.data(), length, out.data(), &size);
+    out.resize(result == 0 ? static_cast<size_t>(size) : 0);
+    return {result, out};
+}
+
+Built Format(const Bytes &section) {
+    return Format(section, static_cast<int>(section.size()));
+}
+
+TEST(CaPmtFormatTest, KeepsOnlyCaAndScramblingDescriptorsBehindTheCommandId) {
+    EXPECT_EQ((Bytes{0x03, 0x00, 0x01, 0xC3, 0x00, 0x07, 0x01, 0x09, 0x04, 0x06, 0x04, 0xE1,
+                     0x23, 0x02, 0xE1, 0x00, 0x00, 0x00, 0x03, 0xE1, 0x01, 0x00, 0x00}),
+              Format(ScrambledPmt()).body);
+
+    const Bytes scrambling = {0x65, 0x01, 0x01};
+    const Bytes pmt = PmtSection(
+        1, PmtBody({}, {PmtStream(0x02, 0x100, Cat({kLanguageDescriptor, scrambling}))}), 1);
+    EXPECT_EQ((Bytes{0x03, 0x00, 0x01, 0xC3, 0x00, 0x00, 0x02, 0xE1, 0x00, 0x00, 0x04, 0x01, 0x65,
+                     0x01, 0x01}),
+              Format(pmt).body);
+}
+
+TEST(CaPmtFormatTest, LengthsThatRunPastTheSectionAreRefused) {
+    const Bytes pmt = ScrambledPmt();
+    Bytes programInfoPastEnd = pmt;
+    programInfoPastEnd[10] = 0xF0;
+    programInfoPastEnd[11] = 0xFF;
+    Bytes esInfoPastEnd = pmt;
+    const size_t secondStream = 12 + 12 + 5;
+    esInfoPastEnd[secondStream + 4] = 0x40;
+    struct Case {
+        const char *what;
+        Bytes section;
+        int length;
+    };
+    const Case cases[] = {
+        {"program_info_length past the end", programInfoPastEnd, static_cast<int>(pmt.size())},
+        {"ES_info_length past the end", esInfoPastEnd, static_cast<int>(pmt.size())},
+        {"15 bytes", pmt, 15},
+        {"section_length beyond the bytes given", pmt, static_cast<int>(pmt.size()) - 1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(-2, Format(c.section, c.length).result) << c.what;
+    }
+    EXPECT_EQ(-1, cas_format_ca_pmt(3, 1, nullptr, 16, nullptr, nullptr));
+}
+
+TEST(CaPmtFormatTest, DescriptorFreeVariantEmptiesEveryLoop) {
+    const Bytes body = Format(ScrambledPmt()).body;
+    Bytes variant(body.size());
+    int size = 0;
+    ASSERT_EQ(0, cas_capmt_body_remove_descriptor(body.data(), static_cast<int>(body.size()),
+                                                  variant.data(), &size));
+    variant.resize(static_cast<size_t>(size));
+    EXPECT_EQ((Bytes{0x03, 0x00, 0x01, 0xC3, 0x00, 0x00, 0x02, 0xE1, 0x00, 0x00, 0x00, 0x03, 0xE1,
+                     0x01, 0x00, 0x00}),
+              variant);
+}
+
+class CasResourceTest : public tavello::test::ResourceHarness {
+protected:
+    void openCas(uint16_t ssnb) {
+        open(ssnb, RESS_ID_CA_SUPPORT);
+        EXPECT_EQ(std::make_pair(ssnb, ApduBytes(APDU_TAG_CA_INFO_ENQ)), nextApdu());
+    }
+
+    // The CA PMT the session receives next, with its list management.
+    void expectCaPmt(uint16_t ssnb, uint8_t listManagement, Bytes body) {
+        body[0] = listManagement;
+        EXPECT_EQ(std::make_pair(ssnb, ApduBytes(APDU_TAG_CA_PMT, body)), nextApdu());
+    }
+
+    static Bytes WithoutDescriptors(const Bytes &body) {
+        Bytes variant(body.size());
+        int size = 0;
+        cas_capmt_body_remove_descriptor(body.data(), static_cast<int>(body.size()), variant.data(),
+                                         &size);
+        variant.resize(static_cast<size_t>(size));
+        return variant;
+    }
+};
+
+TEST_F(CasResourceTest, ModulesWithCaSystemsGetTheDescriptorsInListOrder) {
+    openCas(1);
+    openCas(2);
+    TraceCapture trace;
+    // An odd length: the whole pair is read, and nothing was sent yet.
+    apduFromModule(1, ApduBytes(APDU_TAG_CA_INFO, {0x06, 0x04, 0xFF}));
+    EXPECT_TRUE(trace.waitFor("cas_info_arrived() - send capmt failure"));
+
+    const Bytes first = ScrambledPmt(1, 1);
+    const Bytes full = Format(first).body;
+    ASSERT_EQ(0, cas_send_program_pmt(first.data(), static_cast<int>(first.size())));
+    expectCaPmt(1, CA_PMT_LIST_ONLY, full);
+    expectCaPmt(2, CA_PMT_LIST_ONLY, WithoutDescriptors(full));
+
+    const Bytes nextVersion = ScrambledPmt(1, 2);
+    ASSERT_EQ(0, cas_send_program_pmt(nextVersion.data(), static_cast<int>(nextVersion.size())));
+    expectCaPmt(1, CA_PMT_LIST_UPDATE, Format(nextVersion).body);
+    expectCaPmt(2, CA_PMT_LIST_UPDATE, WithoutDescriptors(Format(nextVersion).body));
+
+    const Bytes other = ScrambledPmt(2, 1);
+    ASSERT_EQ(0, cas_send_program_pmt(other.data(), static_cast<int>(other.size())));
+    expectCaPmt(1, CA_PMT_LIST_ONLY, Format(other).body);
+    expectCaPmt(2, CA_PMT_LIST_ONLY, WithoutDescriptors(Format(other).body));
+
+    // A PMT that cannot be built is not sent and is not retained.
+    Bytes broken = ScrambledPmt(3, 1);
+    broken[11] = 0xFF;
+    EXPECT_EQ(-1, cas_send_program_pmt(broken.data(), static_cast<int>(broken.size())));
+    EXPECT_EQ(-1, cas_send_program_pmt(nullptr, 0));
+    EXPECT_TRUE(quiet());
+
+    // A module that reports its CA systems later gets the retained one again.
+    apduFromModule(2, ApduBytes(APDU_TAG_CA_INFO, {0x06, 0x04}));
+    expectCaPmt(1, CA_PMT_LIST_ONLY, Format(other).body);
+    expectCaPmt(2, CA_PMT_LIST_ONLY, Format(other).body);
+}
+
+TEST_F(CasResourceTest, EmptyCaInfoKeepsTheModuleOnTheDescriptorFreeVariant) {
+    openCas(1);
+    apduFromModule(1, ApduBytes(APDU_TAG_CA_INFO));
+    const Bytes pmt = ScrambledPmt();
+    ASSERT_EQ(0, cas_send_program_pmt(pmt.data(), static_cast<int>(pmt.size())));
+    expectCaPmt(1, CA_PMT_LIST_ONLY, WithoutDescriptors(Format(pmt).body));
+}
+
+TEST_F(CasResourceTest, NinthSessionIsRefused) {
+    expectSessionLimit(RESS_ID_CA_SUPPORT, CAS_MAX_SESSIONS);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// The stick's private application on the real SAS resource: its
+// connection, the walk over the messages of one SAS message and where each
+// message goes.
+#include "sas_link.h"
+
+#include "si_neighbour_standins.h"
+#include "stick_app_standins.h"
+#include "trace_capture.h"
+#include "ui_test_controller.h"
+#include "wait_until.h"
+
+#include "event.h"
+#include "sas_dongle.h"
+#include "sas_resource.h"
+#include "tuner.h"
+#include "tuner_neighbours.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace tavello::test;
+
+const Bytes kAppId = {'M', 'U', 'R', 'L', 'A', 'V', 'E', 'N'};
+
+class SasDongleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearPosts();
+        clearStickCalls();
+        ASSERT_EQ(0, SAS_Dongle_Register());
+    }
+
+    void connect() {
+        link_.connect(1);
+        ASSERT_TRUE(ui_.waitForEvents(EVENT_STICK_READY));
+    }
+
+    void fromStick(const std::vector<Bytes> &messages) {
+        link_.apduFromModule(1, sasAsyncMessage(number_++, joined(messages)));
+    }
+
+    bool upgradeCalls(size_t n) {
+        return WaitUntil([&] { return callsTo(StickNeighbour::Upgrade).size() >= n; });
+    }
+
+    SasLink link_;
+    UiTestController &ui_ = UiTestController::install({EVENT_STICK_READY, EVENT_STICK_CAM_INFO});
+    TraceCapture trace_;
+    uint8_t number_ = 0;
+};
+
+TEST_F(SasDongleTest, TheConfirmationMustNameTheApplication) {
+    const Bytes longer = joined({kAppId, {0x01, 0x02}});
+    const Bytes shorter(kAppId.begin(), kAppId.end() - 1);
+    const Bytes other = {'M', 'U', 'R', 'L', 'A', 'V', 'E', 'X'};
+    EXPECT_EQ(-1, SAS_Dongle_Callback(0, 4, SAS_CALLBACK_CONNECTED, shorter.data(), 7));
+    EXPECT_EQ(-1, SAS_Dongle_Callback(0, 4, SAS_CALLBACK_CONNECTED, other.data(), 8));
+    EXPECT_EQ(-1, SAS_Dongle_Callback(0, 4, SAS_CALLBACK_CONNECTED, nullptr, 8));
+    EXPECT_EQ(2u, trace_.count("SAS_Dongle_Callback()- invalid data."));
+    EXPECT_EQ(-1, SAS_Dongle_SendMsg(SAS_TAG_CUSTOMISATION,
+                                     reinterpret_cast<const uint8_t *>("GCST"), 4));
+
+    EXPECT_EQ(0, SAS_Dongle_Callback(0, 4, SAS_CALLBACK_CONNECTED, longer.data(), 10));
+    ASSERT_TRUE(ui_.waitForEvents(EVENT_STICK_READY));
+    EXPECT_EQ(0, SAS_Dongle_Callback(0, 4, 7, longer.data(), 10)); // other kinds: ignored
+    EXPECT_TRUE(ui_.events(EVENT_STICK_READY)[0].payload.empty());
+    EXPECT_EQ(1u, ui_.count(EVENT_STICK_READY));
+}
+
+TEST_F(SasDongleTest, MessagesGoOutOnTheConfirmedSession) {
+    const uint8_t letters[] = {'G', 'C', 'S', 'T'};
+    EXPECT_EQ(-1, SAS_Dongle_SendMsg(SAS_TAG_CUSTOMISATION, letters, 4));
+    connect();
+    EXPECT_EQ(-1, SAS_Dongle_SendMsg(SAS_TAG_CUSTOMISATION, nullptr, 4));
+    EXPECT_EQ(-1, SAS_Dongle_SendMsg(SAS_TAG_CUSTOMISATION, letters, 0));
+    EXPECT_EQ(0, SAS_Dongle_SendMsg(SAS_TAG_CUSTOMISATION, letters, 4));
+    ASSERT_TRUE(link_.waitForStickMessages(1));
+    const SentStickMessage sent = link_.stickMessages()[0];
+    EXPECT_EQ(1, sent.ssnb);
+    EXPECT_EQ(SAS_TAG_CUSTOMISATION, sent.tag);
+    EXPECT_EQ((Bytes{'G', 'C', 'S', 'T'}), sent.data);
+}
+
+TEST_F(SasDongleTest, MessagesFromAnotherSessionAreRefused) {
+    connect();
+    const Bytes message = stickMessage(SAS_TAG_STICK_TYPE_RSP, {'A'});
+    EXPECT_EQ(-1, SAS_Dongle_Callback(0, 2, SAS_CALLBACK_MESSAGE, message.data(),
+                                      static_cast<uint32_t>(message.size())));
+    EXPECT_TRUE(trace_.contains("the sas session is not connected"));
+    EXPECT_TRUE(callsTo(StickNeighbour::Upgrade).empty());
+}
+
+TEST_F(SasDongleTest, TheWalkStopsWhereAMessageRunsPastTheEnd) {
+    connect();
+    Bytes cut = stickMessage(SAS_TAG_STICK_TYPE_RSP, {'B', 'B'});
+    cut[3] = 10;
+    fromStick({stickMessage(SAS_TAG_STICK_TYPE_RSP, {'A'}), cut,
+               stickMessage(SAS_TAG_STICK_TYPE_RSP, {'C'})});
+    // A last message without data is not handed on.
+    fromStick(
+        {stickMessage(SAS_TAG_UPGRADE_NOTICE, {'D'}), stickMessage(SAS_TAG_UPGRADE_NOTICE, {})});
+    ASSERT_TRUE(upgradeCalls(2));
+    EXPECT_TRUE(link_.quietFor());
+    const auto calls = callsTo(StickNeighbour::Upgrade);
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(SAS_TAG_STICK_TYPE_RSP, calls[0].value);
+    EXPECT_EQ((Bytes{'A'}), calls[0].data);
+    EXPECT_EQ(SAS_TAG_UPGRADE_NOTICE, calls[1].value);
+}
+
+TEST_F(SasDongleTest, ALockAnswerAndAStatusAnswerReachTheTunerInOrder) {
+    ASSERT_EQ(0, Tuner_Init());
+    connect();
+    Bytes status(16, 0);
+    status[13] = 1;
+    fromStick({stickMessage(SAS_TAG_TUNER_LOCK_RSP, {0, 0, 0, 0}),
+               stickMessage(SAS_TAG_TUNER_STATUS_RSP, status)});
+    ASSERT_TRUE(waitForPost(Neighbour::Search, [](const Post &post) {
+        return post.command == tavello::tuner::kSearchTunerStatus;
+    }));
+    const auto posts = postsTo(Neighbour::Search);
+    ASSERT_EQ(2u, posts.size());
+    EXPECT_EQ(tavello::tuner::kSearchLockAnswer, posts[0].command);
+    EXPECT_EQ(tavello::tuner::kSearchTunerStatus, posts[1].command);
+}
+
+TEST_F(SasDongleTest, DeviceInformationGoesToTheUpgradeThenBecomesEvent13) {
+    connect();
+    const std::string info = "K1##V1.2-105##M7##0001E240";
+    fromStick({stickMessage(SAS_TAG_DEVICE_INFO_RSP, Bytes(info.begin(), info.end())),
+               stickMessage(0x63, {1}), stickMessage(SAS_TAG_CA_MESSAGE, {0x40})});
+    ASSERT_TRUE(ui_.waitForEvents(EVENT_STICK_CAM_INFO));
+    ASSERT_EQ(1u, callsTo(StickNeighbour::Upgrade).size());
+    EXPECT_EQ(SAS_TAG_DEVICE_INFO_RSP, callsTo(StickNeighbour::Upgrade)[0].value);
+    EXPECT_EQ(std::string("42950907529"),
+              std::string(reinterpret_cast<const char *>(
+                              ui_.events(EVENT_STICK_CAM_INFO)[0].payload.data() + 200),
+                          11));
+    // No task "ccamsg" runs here: the hand-over fails and is traced.
+    EXPECT_TRUE(trace_.waitFor("SAS_Dongle_Callback()-other tag 0x63."));
+    EXPECT_TRUE(trace_.waitFor("SAS_Dongle_Callback() - CCAMsg_SasDataProc failed."));
+}
+
+} // namespace

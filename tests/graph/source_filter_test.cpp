@@ -1,0 +1,126 @@
+// The TS source filter: one ring chunk per sample, empty samples after a
+// flush and while no stream arrives, its media type and buffer size.
+#include "fake_filters.h"
+#include "graph_inspection.h"
+#include "ostrin_usb_ts.h"
+#include "sm_task.h"
+#include "ts_chunk_ring.h"
+#include "ts_data_source.h"
+#include "wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using namespace tavello::test;
+
+// An allocator that grants less than it was asked for.
+class StingyAllocator : public CMemAllocator {
+public:
+    HRESULT SetProperties(ALLOCATOR_PROPERTIES *request, ALLOCATOR_PROPERTIES *actual) override {
+        ALLOCATOR_PROPERTIES granted = *request;
+        granted.cbBuffer = 512 * 1024;
+        return CMemAllocator::SetProperties(&granted, actual);
+    }
+};
+
+class SourceFilterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(0, SM_Init());
+        ResetFakes();
+        RegisterFakeFilters();
+        TS_ChunkRingFlush();
+        TsDataSourceSetHook(&TS_ChunkRingGet);
+        ASSERT_EQ(S_OK, CoCreateInstance(
+                            CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                            reinterpret_cast<void **>(graph.ReleaseAndGetAddressOf())));
+        ASSERT_EQ(S_OK, COstrinUsbTs::Create(source.ReleaseAndGetAddressOf()));
+        CoCreateInstance(CLSID_MCPushDemux, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                         reinterpret_cast<void **>(demux.ReleaseAndGetAddressOf()));
+        graph->AddFilter(source.Get(), nullptr);
+        graph->AddFilter(demux.Get(), nullptr);
+        ComPtr<IPin> out, in;
+        source->FindPin(L"A Ostrin USB TS!", out.ReleaseAndGetAddressOf());
+        demux->FindPin(L"MPEG-2 TS Input", in.ReleaseAndGetAddressOf());
+        ASSERT_EQ(S_OK, graph->ConnectDirect(out.Get(), in.Get(), nullptr));
+        control = graph.As<IMediaControl>(IID_IMediaControl);
+    }
+    void TearDown() override { control->Stop(); }
+
+    FakeRecord Log() {
+        std::lock_guard<std::mutex> lock(FakeMutex());
+        return FakeLog();
+    }
+
+    ComPtr<IGraphBuilder> graph;
+    ComPtr<IBaseFilter> source;
+    ComPtr<IBaseFilter> demux;
+    ComPtr<IMediaControl> control;
+};
+
+TEST_F(SourceFilterTest, AFullChunkBecomesOneSample) {
+    std::vector<uint8_t> chunk(48128, 0x47);
+    TS_ChunkRingPut(chunk.data(), static_cast<uint32_t>(chunk.size()));
+    ASSERT_EQ(S_OK, control->Run());
+    ASSERT_TRUE(WaitUntil([&] { return !Log().demuxSampleSizes.empty(); }));
+    EXPECT_EQ(std::vector<LONG>{48128}, Log().demuxSampleSizes);
+}
+
+TEST_F(SourceFilterTest, FlushedChunksComeOutAsEmptySamples) {
+    uint8_t packet[188] = {0x47};
+    for (int i = 0; i < 3; ++i) {
+        TS_ChunkRingPut(packet, sizeof(packet));
+    }
+    TS_ChunkRingFlush();
+    ASSERT_EQ(S_OK, control->Run());
+    ASSERT_TRUE(WaitUntil([&] { return Log().demuxEmptySamples >= 3; }));
+    TS_ChunkRingPut(packet, sizeof(packet));
+    ASSERT_TRUE(WaitUntil([&] { return Log().demuxSampleSizes.size() == 1; }));
+    EXPECT_EQ(188u, Log().demuxBytes);
+}
+
+TEST_F(SourceFilterTest, StopReturnsPromptlyWhileTheRingStaysEmpty) {
+    ASSERT_EQ(S_OK, control->Run());
+    ASSERT_TRUE(WaitUntil([&] { return Log().demuxEmptySamples >= 1; }));
+    auto before = std::chrono::steady_clock::now();
+    ASSERT_EQ(S_OK, control->Stop());
+    // The streaming thread leaves FillBuffer within the read time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+}
+
+TEST(SourceStreamTest, OffersTheTransportStreamTypeAndOneBigBuffer) {
+    ComPtr<IBaseFilter> filter;
+    ASSERT_EQ(S_OK, COstrinUsbTs::Create(filter.ReleaseAndGetAddressOf()));
+    auto *source = static_cast<COstrinUsbTs *>(static_cast<CBaseFilter *>(filter.Get()));
+    ASSERT_EQ(1, source->GetPinCount());
+    auto *stream = dynamic_cast<COstrinUsbTsStream *>(source->GetPin(0));
+    ASSERT_NE(nullptr, stream);
+    EXPECT_EQ(L"A Ostrin USB TS!", stream->Name());
+
+    CMediaType mt;
+    ASSERT_EQ(S_OK, stream->GetMediaType(&mt));
+    EXPECT_EQ(MEDIATYPE_Stream, mt.majortype);
+    EXPECT_EQ(MEDIASUBTYPE_MPEG2_TRANSPORT, mt.subtype);
+    EXPECT_EQ(0u, mt.cbFormat);
+    EXPECT_FALSE(mt.bTemporalCompression);
+    EXPECT_EQ(E_POINTER, stream->GetMediaType(nullptr));
+    EXPECT_EQ(E_POINTER, stream->FillBuffer(nullptr));
+
+    ALLOCATOR_PROPERTIES request{};
+    ComPtr<IMemAllocator> honest;
+    CMemAllocator::Create(honest.ReleaseAndGetAddressOf());
+    EXPECT_EQ(S_OK, stream->DecideBufferSize(honest.Get(), &request));
+    EXPECT_EQ(1, request.cBuffers);
+    EXPECT_EQ(0x100000, request.cbBuffer);
+    ComPtr<IMemAllocator> stingy;
+    CreateComObject<StingyAllocator>(IID_IMemAllocator,
+                                     reinterpret_cast<void **>(stingy.ReleaseAndGetAddressOf()));
+    EXPECT_EQ(E_FAIL, stream->DecideBufferSize(stingy.Get(), &request));
+    EXPECT_EQ(E_POINTER, stream->DecideBufferSize(nullptr, &request));
+}
+
+} // namespace

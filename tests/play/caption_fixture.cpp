@@ -1,0 +1,45 @@
+#include "caption_fixture.h"
+
+#include "apptimer.h"
+#include "demux.h"
+#include "pes_filter.h"
+#include "sm.h"
+
+namespace tavello::test {
+
+void StartCaptionGlue() {
+    static bool started = [] {
+        SM_Init();
+        TIMER_Init();
+        Demux_Init();
+        PES_Init();
+        RecordingController::Instance().Register();
+        return ST_Init() == 0;
+    }();
+    ASSERT_TRUE(started) << "the caption glue did not start";
+}
+
+DvbSubtitleEntry SubtitleEntry(uint16_t pid, uint16_t compositionPageId, uint16_t ancillaryPageId) {
+    DvbSubtitleEntry entry{};
+    entry.es.kind = ES_KIND_DVB_SUBTITLE;
+    entry.es.pid = pid;
+    entry.es.streamType = 0x06;
+    entry.subtitlingType = 0x10;
+    entry.compositionPageId = compositionPageId;
+    entry.ancillaryPageId = ancillaryPageId;
+    return entry;
+}
+
+TeletextEntry TeletextStreamEntry(uint16_t pid) {
+    TeletextEntry entry{};
+    entry.es.kind = ES_KIND_TELETEXT;
+    entry.es.pid = pid;
+    entry.es.streamType = 0x06;
+    return entry;
+}
+
+void CaptionTest::SetUp() {
+    StartCaptionGlue();
+}
+
+} // namespace tavello::test

@@ -1,0 +1,29 @@
+// Starts what the caption glue runs on, in the order of the receiver
+// start-up: runtime, application timers, demultiplexer, PES filters, the
+// caption glue, and the recording controller's callbacks.
+#ifndef TAVELLO_TESTS_PLAY_CAPTION_FIXTURE_H
+#define TAVELLO_TESTS_PLAY_CAPTION_FIXTURE_H
+
+#include "caption_glue.h"
+#include "recording_controller.h"
+
+#include <gtest/gtest.h>
+
+namespace tavello::test {
+
+// Once per process; later calls do nothing.
+void StartCaptionGlue();
+
+DvbSubtitleEntry SubtitleEntry(uint16_t pid, uint16_t compositionPageId = 1,
+                               uint16_t ancillaryPageId = 1);
+TeletextEntry TeletextStreamEntry(uint16_t pid);
+
+class CaptionTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    RecordingController &controller_ = RecordingController::Instance();
+};
+
+} // namespace tavello::test
+
+#endif

@@ -1,0 +1,29 @@
+// What the start-up test watches through the linker's wraps: the tasks made
+// (by name), the posts that the "Event" task makes to the stick-dependent
+// modules, and a switch that keeps the task "sas" reported as not running.
+#ifndef TAVELLO_TESTS_RECEIVER_STARTUP_RECORDER_H
+#define TAVELLO_TESTS_RECEIVER_STARTUP_RECORDER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavello::test {
+
+struct HandlerPost {
+    std::string target;
+    uint32_t command;
+    bool operator==(const HandlerPost &other) const {
+        return target == other.target && command == other.command;
+    }
+};
+
+std::vector<std::string> createdTasks();
+// Posts made on the task "Event" since the last clear.
+std::vector<HandlerPost> eventTaskPosts();
+void clearEventTaskPosts();
+void holdSasTaskBack(bool hold);
+
+} // namespace tavello::test
+
+#endif

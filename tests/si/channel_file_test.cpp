@@ -1,0 +1,241 @@
+// The channel-list file: layout, reading of foreign and damaged files, and a
+// save that never loses the previous list.
+#include "channel_file.h"
+#include "channel_list.h"
+#include "data_folder.h"
+#include "db_create.h"
+#include "epg_init_flag.h"
+#include "epg_service_row.h"
+#include "si_table_builder.h"
+#include "sm.h"
+#include "ts_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tavello::test::Bytes;
+
+dvb_service_t Service(uint16_t serviceId, const std::string &name, uint8_t valid = 1) {
+    dvb_service_t service{};
+    service.m_stService = ServiceKey{8395, 61958, serviceId, TUNER_TYPE_DVBT2, 0, 650000};
+    service.m_bIsVaild = valid;
+    service.m_bSerType = 3;
+    service.m_bSerNameLen = static_cast<uint8_t>(name.size());
+    std::memcpy(service.m_pbServiceName, name.data(), name.size());
+    return service;
+}
+
+Bytes U32LE(uint32_t value) {
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+}
+
+Bytes Item(uint32_t tag, const Bytes &data) {
+    return tavello::test::Cat({U32LE(tag), U32LE(static_cast<uint32_t>(data.size())), data});
+}
+
+Bytes ServiceItem(const dvb_service_t &service) {
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&service);
+    return Item(CHANNEL_ITEM_SERVICE, Bytes(bytes, bytes + sizeof(service)));
+}
+
+Bytes FileOf(const std::vector<Bytes> &items, uint32_t tag = 1) {
+    Bytes payload;
+    for (const Bytes &item : items) {
+        payload.insert(payload.end(), item.begin(), item.end());
+    }
+    return tavello::test::Cat({U32LE(tag), U32LE(static_cast<uint32_t>(payload.size())), payload});
+}
+
+class ChannelFile : public tavello::test::DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        SM_Init();
+        CHANNEL_FreeServiceInfoList(SER_LIST_ORIGINAL);
+        folder_ = std::string(dataFolder()) + "list-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        fs::create_directories(folder_);
+    }
+
+    std::string file() const { return folder_ + CHANNEL_FILE_NAME; }
+    int save() const { return CHANNEL_SaveServiceInfoToFile(folder_.data(), folder_.size()); }
+    int load() const { return CHANNEL_GetAllServiceInfoFromFile(folder_.data(), folder_.size()); }
+    void write(const Bytes &bytes) const {
+        std::ofstream out(file(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    }
+    static void add(const dvb_service_t &service) {
+        ASSERT_EQ(CHANNEL_UpdateServiceInfoToList(&service, SER_LIST_ORIGINAL), 0);
+    }
+    // The original list's names, valid or not, in list order.
+    static std::vector<std::string> names() {
+        std::vector<std::string> found;
+        for (uint16_t id = 1; id < 20; ++id) {
+            dvb_service_t out{};
+            if (CHANNEL_ServiceInfoGetByServiceIdAndNetId(id, 8395, &out, SER_LIST_ORIGINAL) == 0) {
+                found.emplace_back(reinterpret_cast<const char *>(out.m_pbServiceName),
+                                   out.m_bSerNameLen);
+            }
+        }
+        return found;
+    }
+    bool temporaryLeft() const { return fs::exists(file() + ".tmp"); }
+
+    std::string folder_;
+};
+
+TEST_F(ChannelFile, AnEmptyListWritesTheBareHeaderAndReadingItKeepsTheList) {
+    ASSERT_EQ(save(), 0);
+    EXPECT_EQ(tavello::test::ReadFileBytes(file()), FileOf({}));
+    add(Service(1, "Kept"));
+    EXPECT_EQ(load(), 0);
+    EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
+}
+
+TEST_F(ChannelFile, EveryNodeIsWrittenAndReadBackByteForByteInOrder) {
+    const std::vector<dvb_service_t> services = {Service(3, "Three"), Service(1, "One", 0),
+                                                 Service(2, "Two")};
+    for (const dvb_service_t &service : services) {
+        add(service);
+    }
+    ASSERT_EQ(save(), 0);
+    const Bytes bytes = tavello::test::ReadFileBytes(file());
+    ASSERT_EQ(bytes.size(), 8 + 296 * services.size());
+    EXPECT_EQ(bytes, FileOf({ServiceItem(services[0]), ServiceItem(services[1]),
+                             ServiceItem(services[2])}));
+    CHANNEL_FreeServiceInfoList(SER_LIST_ORIGINAL);
+    ASSERT_EQ(load(), 0);
+    ASSERT_EQ(save(), 0);
+    EXPECT_EQ(tavello::test::ReadFileBytes(file()), bytes);
+    EXPECT_FALSE(temporaryLeft());
+}
+
+TEST_F(ChannelFile, ReadingReplacesTheListAndTheLaterRecordOfAServiceWinsInPlace) {
+    add(Service(9, "Old list"));
+    write(FileOf({ServiceItem(Service(1, "First")), ServiceItem(Service(2, "Second")),
+                  Item(5, Bytes(12, 0xAA)), ServiceItem(Service(1, "First again"))}));
+    ASSERT_EQ(load(), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"First again", "Second"}));
+    dvb_service_t first{};
+    ASSERT_EQ(CHANNEL_GetNextServiceInfoFromList(&first, 0), 0);
+    EXPECT_EQ(first.m_stService.m_dwServiceId, 1);
+}
+
+TEST_F(ChannelFile, ANonChannelListFileIsRefusedAndTheListStays) {
+    add(Service(1, "Kept"));
+    for (const Bytes &bytes : {FileOf({ServiceItem(Service(2, "New"))}, 7), Bytes{1, 0, 0}}) {
+        write(bytes);
+        EXPECT_EQ(load(), -1);
+        EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
+    }
+    fs::remove(file());
+    EXPECT_EQ(load(), -1);
+}
+
+TEST_F(ChannelFile, OnlyWholeItemsOfTheBytesTheFileHoldsAreTaken) {
+    // A header that claims 4 GiB in front of three items and 128 stray bytes,
+    // then the same file cut in the middle of its third item.
+    Bytes bytes = FileOf(
+        {ServiceItem(Service(1, "A")), ServiceItem(Service(2, "B")), ServiceItem(Service(3, "C"))});
+    bytes.resize(1024, 0x02);
+    std::fill(bytes.begin() + 4, bytes.begin() + 8, 0xFF);
+    write(bytes);
+    ASSERT_EQ(load(), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+
+    bytes.resize(8 + 2 * 296 + 100);
+    write(bytes);
+    ASSERT_EQ(load(), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(ChannelFile, AServiceItemLongerThanARecordGivesItsFirst288Bytes) {
+    const dvb_service_t service = Service(1, "Long");
+    const auto *record = reinterpret_cast<const uint8_t *>(&service);
+    Bytes data(record, record + sizeof(service));
+    // The next item is looked for right after the record, inside the 12
+    // further bytes of the long item.
+    const Bytes longItem =
+        Item(CHANNEL_ITEM_SERVICE, tavello::test::Cat({data, Item(5, Bytes(4, 0))}));
+    write(FileOf({longItem, ServiceItem(Service(2, "Next"))}));
+    ASSERT_EQ(load(), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Long", "Next"}));
+}
+
+TEST_F(ChannelFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    add(Service(1, "Saved"));
+    ASSERT_EQ(save(), 0);
+    const Bytes saved = tavello::test::ReadFileBytes(file());
+    add(Service(2, "Not saved"));
+    add(Service(3, "Not saved either"));
+
+    // The write fails: the file size limit stops it after 100 bytes.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit original{};
+    getrlimit(RLIMIT_FSIZE, &original);
+    rlimit small = original;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = save();
+    setrlimit(RLIMIT_FSIZE, &original);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(tavello::test::ReadFileBytes(file()), saved);
+    EXPECT_FALSE(temporaryLeft());
+
+    // The temporary file cannot be made (a folder of its name is in the way;
+    // a read-only folder would not stop the root user).
+    fs::create_directory(file() + ".tmp");
+    EXPECT_EQ(save(), -1);
+    EXPECT_EQ(tavello::test::ReadFileBytes(file()), saved);
+    fs::remove(file() + ".tmp");
+
+    const std::string missing = folder_ + "missing/";
+    EXPECT_EQ(CHANNEL_SaveServiceInfoToFile(missing.data(), missing.size()), -1);
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(ChannelFile, AFolderOf1008BytesFitsThePathAndOneOf1009DoesNot) {
+    std::string folder = folder_;
+    while (folder.size() < 1008) {
+        folder += std::string(std::min<size_t>(200, 1008 - folder.size() - 1), 'd') + "/";
+    }
+    ASSERT_EQ(folder.size(), 1008u);
+    fs::create_directories(folder);
+    add(Service(1, "Deep"));
+    EXPECT_EQ(CHANNEL_SaveServiceInfoToFile(folder.data(), folder.size()), 0);
+    EXPECT_EQ(CHANNEL_GetAllServiceInfoFromFile(folder.data(), folder.size()), 0);
+
+    std::string longer = folder.substr(0, folder.size() - 1) + "e/";
+    fs::create_directories(longer);
+    EXPECT_EQ(CHANNEL_SaveServiceInfoToFile(longer.data(), longer.size()), -1);
+    EXPECT_EQ(CHANNEL_GetAllServiceInfoFromFile(longer.data(), longer.size()), -1);
+    EXPECT_EQ(CHANNEL_SaveServiceInfoToFile(nullptr, 10), -1);
+    EXPECT_EQ(CHANNEL_SaveServiceInfoToFile(folder.data(), 0x10000), -1); // low 16 bits: 0
+}
+
+TEST_F(ChannelFile, ReadingWritesTheGuideRowOfEveryValidServiceWithItsBroadcastName) {
+    ASSERT_EQ(DB_CreateAllTables(), 0);
+    EPG_SetInitialised(1);
+    const std::string name("\x14\x83\xEF\x00\x43", 5);
+    write(FileOf({ServiceItem(Service(1, name)), ServiceItem(Service(2, "Invalid", 0))}));
+    ASSERT_EQ(load(), 0);
+    EPG_ServiceInfo_t info{};
+    const EPG_ServiceId_t valid{1, 61958, 8395};
+    ASSERT_EQ(EPG_GetSdtServiceInfo(&valid, &info), 0);
+    ASSERT_EQ(info.m_bServiceNameLen, name.size());
+    EXPECT_EQ(std::string(info.m_acServiceName, info.m_bServiceNameLen), name);
+    const EPG_ServiceId_t invalid{2, 61958, 8395};
+    EXPECT_EQ(EPG_GetSdtServiceInfo(&invalid, &info), -2);
+}
+
+} // namespace

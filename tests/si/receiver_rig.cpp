@@ -1,0 +1,129 @@
+#include "receiver_rig.h"
+
+#include "data_folder.h"
+
+#include "apptimer.h"
+#include "caption_glue.h"
+#include "channel_list.h"
+#include "cistack_main.h"
+#include "event.h"
+#include "module_apdu.h"
+#include "play.h"
+#include "psisi.h"
+#include "sas_dongle.h"
+#include "sas_resource.h"
+#include "status_monitor.h"
+#include "ts_dispatch.h"
+#include "tuner.h"
+#include "zapper.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace tavello::test {
+
+namespace {
+
+constexpr uint32_t kRecorderModule = 9;
+
+vstick::ModuleScriptConfig moduleConfig() {
+    vstick::ModuleScriptConfig config;
+    config.caSystemIds = {0x0604};
+    return config;
+}
+
+} // namespace
+
+ReceiverRig::ReceiverRig(os::TestClock &clock, vstick::VirtualStickConfig config)
+    : rig_(clock, vstick::moduleSessionSteps(moduleConfig()), config),
+      resources_(
+          vstick::installScriptedResources(rig_.module(), moduleConfig(), config, &rig_.device())) {
+    events_ = &UiTestController::install({EVENT_STICK_READY});
+    UiTestController::install({EVENT_SERVICE_PLAYING, EVENT_ES_MORE_INFO,
+                               EVENT_SET_DECODER_PLAY_START, EVENT_SET_DECODER_PLAY_STOP},
+                              kRecorderModule);
+}
+
+bool ReceiverRig::start() {
+    InstallDataFolder();
+    if (TIMER_Init() != 0 || Tuner_Init() != 0 || cistack_main() != 0) {
+        ADD_FAILURE() << "the CI stack did not start";
+        return false;
+    }
+    while (SAS_IsTaskRunning() == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::pair<const char *, int (*)()> modules[] = {
+        {"SAS_Dongle_Register", SAS_Dongle_Register},
+        {"DemuxTaskStart", DemuxTaskStart},
+        {"PSISI_Init", PSISI_Init},
+        {"EPG_Init", EPG_Init},
+        {"CHANNEL_Init", CHANNEL_Init},
+        {"MONITOR_Init", MONITOR_Init},
+        {"ST_Init", ST_Init},
+        {"PLAY_Init", PLAY_Init},
+        {"ZAPPER_Init", ZAPPER_Init},
+    };
+    TS_DispatchInit();
+    for (const auto &[name, init] : modules) {
+        if (init() != 0) {
+            ADD_FAILURE() << name << " failed";
+            return false;
+        }
+    }
+    MONITOR_SetSignNotifyCallback(onStatus, this);
+    EPG_SetEventChangeNotifyCallback(this, onGuideChange);
+    rig_.startLink(true);
+    return advanceUntil([&] { return events_->count(EVENT_STICK_READY) > 0; });
+}
+
+void ReceiverRig::addService(const dvb_service_t &service) {
+    CHANNEL_UpdateServiceInfoToList(&service, SER_LIST_ORIGINAL);
+}
+
+void ReceiverRig::switchTo(const ServiceKey &key) {
+    ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
+}
+
+std::vector<std::vector<uint8_t>> ReceiverRig::lockCommands() const {
+    std::vector<std::vector<uint8_t>> commands;
+    for (const vstick::HostMessage &message : resources_.sas->app().hostMessages()) {
+        if (message.tag == vstick::stick_tag::kLock) {
+            commands.push_back(message.data);
+        }
+    }
+    return commands;
+}
+
+size_t ReceiverRig::hostMessages(uint16_t tag) const {
+    size_t count = 0;
+    for (const vstick::HostMessage &message : resources_.sas->app().hostMessages()) {
+        count += message.tag == tag ? 1 : 0;
+    }
+    return count;
+}
+
+std::vector<uint8_t> ReceiverRig::handedOnLockStates() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return lockStates_;
+}
+
+std::vector<ReceiverRig::GuideChange> ReceiverRig::guideChanges() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return guideChanges_;
+}
+
+void ReceiverRig::onStatus(const uint8_t *status, uint32_t, void *context) {
+    auto *rig = static_cast<ReceiverRig *>(context);
+    std::lock_guard<std::mutex> guard(rig->mutex_);
+    rig->lockStates_.push_back(status[13]);
+}
+
+void ReceiverRig::onGuideChange(void *context, EPG_EventChangeInfo_t info, uint32_t kind) {
+    auto *rig = static_cast<ReceiverRig *>(context);
+    std::lock_guard<std::mutex> guard(rig->mutex_);
+    rig->guideChanges_.push_back({info, kind});
+}
+
+} // namespace tavello::test

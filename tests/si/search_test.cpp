@@ -1,0 +1,234 @@
+// The channel scan on the real runtime and PSI/SI context, with the tuner
+// and the play task recorded (zap_rig.h): lock answers, tuner status and
+// PSI results are posted as the tuner and PSI/SI tasks would post them.
+#include "zap_rig.h"
+
+#include "si_table_builder.h"
+
+#include "search.h"
+#include "wait_until.h"
+
+#include "channel_list.h"
+#include "event.h"
+#include "psisi.h"
+#include "sm_bytes.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace tavello::test {
+namespace {
+
+constexpr uint32_t kFirstKhz = 474000;
+constexpr uint32_t kLastKhz = 858000;
+
+Bytes t2LockAnswer(uint32_t frequency, std::initializer_list<uint8_t> plpIds, uint8_t bw = 8) {
+    Bytes answer = Cat({U32(0), U32(frequency), U32(0), U32(0)});
+    answer.push_back(bw);
+    answer.push_back(static_cast<uint8_t>(plpIds.size()));
+    for (uint8_t id : plpIds) {
+        answer.push_back(id);
+        answer.push_back(0);
+    }
+    return answer;
+}
+
+Bytes psiHeader(uint16_t pid, uint16_t tableId) {
+    return Cat({U16(pid), U16(tableId)});
+}
+
+SearchProgressInfo_t progressOf(const SeenEvent &event) {
+    SearchProgressInfo_t info{};
+    EXPECT_EQ(sizeof(info), event.payload.size());
+    std::memcpy(&info, event.payload.data(), std::min(sizeof(info), event.payload.size()));
+    return info;
+}
+
+class SearchTest : public ZapRig {
+protected:
+    void SetUp() override {
+        ZapRig::SetUp();
+        startModules(false);
+        ui_ = &UiTestController::install(
+            {EVENT_SEARCH_PROGRESS, EVENT_SEARCH_FINISHED, EVENT_CHANNEL_LIST_LOADED});
+        ASSERT_EQ(0, SEARCH_Init());
+    }
+
+    static void post(uint32_t command, const Bytes &data = {}) {
+        ASSERT_EQ(1, SEARCH_SendCmd(command, data.empty() ? nullptr : data.data(),
+                                    static_cast<int>(data.size())));
+    }
+
+    // Waits for the nth lock command (1-based) and returns it.
+    static TunerBaseParam waitLock(size_t n) {
+        EXPECT_TRUE(WaitUntil([&] { return lockCommands().size() >= n; }));
+        const auto locks = lockCommands();
+        return locks.size() >= n ? locks[n - 1] : TunerBaseParam{};
+    }
+
+    std::vector<SearchProgressInfo_t> progress() const {
+        std::vector<SearchProgressInfo_t> records;
+        for (const SeenEvent &event : ui_->events(EVENT_SEARCH_PROGRESS)) {
+            records.push_back(progressOf(event));
+        }
+        return records;
+    }
+
+    // One program whose PMT is then reported: the whole reception of a
+    // locked frequency or PLP.
+    void receiveTables(uint16_t tsId) {
+        ASSERT_TRUE(WaitUntil([] { return tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL); }));
+        post(SEARCH_CMD_RECEIVE_PSI, psiHeader(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+        ASSERT_TRUE(WaitUntil([] { return tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL); }));
+        post(SEARCH_CMD_RECEIVE_PSI,
+             Cat({psiHeader(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL), U16(tsId)}));
+        ASSERT_TRUE(WaitUntil([] { return tableOpen(PSISI_PID_PAT, PSISI_TID_PAT); }));
+        post(SEARCH_CMD_RECEIVE_PSI,
+             Cat({psiHeader(0, 0), Bytes{1}, U16(1), U16(0x101), U16(0x100)}));
+        ASSERT_TRUE(WaitUntil([] { return tableOpen(0x100, PSISI_TID_PMT); }));
+        post(SEARCH_CMD_RECEIVE_PSI, psiHeader(0x100, PSISI_TID_PMT));
+    }
+
+    // Returns once the scan has handled every command posted before.
+    void settleScan() {
+        const std::string line = "Search_task()- recv msg command is 126.";
+        const size_t before = trace_.count(line);
+        post(126);
+        ASSERT_TRUE(WaitUntil([&] { return trace_.count(line) > before; }));
+    }
+
+    UiTestController *ui_ = nullptr;
+};
+
+TEST_F(SearchTest, NothingLocksReportsEveryBandEntryThenTheFinalRecord) {
+    post(SEARCH_CMD_AUTO_LOCK);
+    for (size_t n = 1; n <= SEARCH_BAND_ENTRIES; ++n) {
+        const TunerBaseParam lock = waitLock(n);
+        EXPECT_EQ(kFirstKhz + SEARCH_BAND_STEP_KHZ * (n - 1), lock.m_dwFrequency);
+        EXPECT_EQ(0xFFFF0000u, lock.m_dwModulation & 0xFFFF0000u);
+        post(SEARCH_CMD_LOCK_RSP, lockAnswer(1));
+    }
+    ASSERT_TRUE(ui_->waitForEvents(EVENT_SEARCH_PROGRESS, SEARCH_BAND_ENTRIES + 1));
+    const auto records = progress();
+    ASSERT_EQ(SEARCH_BAND_ENTRIES + 1u, records.size());
+    EXPECT_EQ(kFirstKhz, records[0].m_dwSearchFrqn);
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(i + 1 < records.size() ? 2 * i : 100u, records[i].m_bPercent) << i;
+    }
+    EXPECT_EQ(0u, records.back().m_dwSearchFrqn);
+    EXPECT_EQ(0u, ui_->count(EVENT_SEARCH_FINISHED));
+}
+
+TEST_F(SearchTest, T2FrequencyWithTwoPlpsScansBothThenTheNextEntry) {
+    post(SEARCH_CMD_AUTO_LOCK);
+    waitLock(1);
+    post(SEARCH_CMD_LOCK_RSP, t2LockAnswer(kFirstKhz, {0, 1}));
+    EXPECT_EQ(0x0000u, waitLock(2).m_dwModulation >> 16); // PLP 0
+    addToList(t2Service(0x0A01, 0x101, kFirstKhz, 0));
+    post(SEARCH_CMD_LOCK_RSP, lockAnswer(0));
+    receiveTables(0x0A01);
+    EXPECT_EQ(0x0001u, waitLock(3).m_dwModulation >> 16); // PLP 1
+    post(SEARCH_CMD_LOCK_RSP, lockAnswer(0));
+    receiveTables(0x0A02);
+    const TunerBaseParam next = waitLock(4);
+    EXPECT_EQ(kFirstKhz + SEARCH_BAND_STEP_KHZ, next.m_dwFrequency);
+    EXPECT_EQ(0xFFFFu, next.m_dwModulation >> 16);
+    ASSERT_TRUE(ui_->waitForEvents(EVENT_SEARCH_PROGRESS, 2));
+    const SearchProgressInfo_t record = progress()[1];
+    EXPECT_EQ(2, record.m_bPercent);
+    EXPECT_EQ(kFirstKhz, record.m_dwSearchFrqn);
+    EXPECT_EQ(1, record.m_wTvCount);
+}
+
+TEST_F(SearchTest, AnswerForAnotherFrequencyCountsAsNotLockedAndShortStatusIsRefused) {
+    post(SEARCH_CMD_AUTO_LOCK);
+    waitLock(1);
+    post(SEARCH_CMD_LOCK_TUNER_STATUS, Bytes(13, 0));
+    post(SEARCH_CMD_LOCK_RSP, t2LockAnswer(482000, {0}));
+    EXPECT_EQ(482000u, waitLock(2).m_dwFrequency);
+    ASSERT_TRUE(trace_.waitFor("ProcessLockRspCmd()- invalid T2 parameter."));
+    EXPECT_TRUE(trace_.contains("ProcessLockTunerStatusCmd()- invalid parameters."));
+}
+
+TEST_F(SearchTest, LockLostTwiceDuringTheNitWaitEndsTheFrequency) {
+    post(SEARCH_CMD_AUTO_LOCK);
+    waitLock(1);
+    post(SEARCH_CMD_LOCK_RSP, lockAnswer(0)); // DVB-T
+    ASSERT_TRUE(WaitUntil([] { return tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL); }));
+    post(SEARCH_CMD_LOCK_TUNER_STATUS, lockStatus(0));
+    post(SEARCH_CMD_LOCK_TUNER_STATUS, lockStatus(1));
+    post(SEARCH_CMD_LOCK_TUNER_STATUS, lockStatus(0));
+    settleScan();
+    EXPECT_EQ(1u, lockCommands().size());
+    EXPECT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+    post(SEARCH_CMD_LOCK_TUNER_STATUS, lockStatus(0));
+    const TunerBaseParam next = waitLock(2);
+    EXPECT_EQ(kFirstKhz + SEARCH_BAND_STEP_KHZ, next.m_dwFrequency);
+    EXPECT_EQ(TUNER_TYPE_DVBT2, next.m_bTunerType);
+    EXPECT_FALSE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+}
+
+TEST_F(SearchTest, ManualT2ScanKeepsPlp0WhenPlp1FailsToLock) {
+    TunerBaseParam tuning{kFirstKhz, 0, 0xFFFF0000u, 8, TUNER_TYPE_DVBT2, 0};
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&tuning);
+    post(SEARCH_CMD_MANUAL_LOCK, Bytes(bytes, bytes + 14));
+    waitLock(1);
+    post(SEARCH_CMD_LOCK_RSP, t2LockAnswer(kFirstKhz, {0, 1}));
+    waitLock(2);
+    post(SEARCH_CMD_LOCK_RSP, lockAnswer(0)); // PLP 0 locks before the start
+    settleScan();
+    post(SEARCH_CMD_MANUAL_START);
+    EXPECT_EQ(0u, waitLock(3).m_dwModulation >> 16);
+    addToList(t2Service(0x0A01, 0x101, kFirstKhz, 0));
+    post(SEARCH_CMD_LOCK_RSP, lockAnswer(0));
+    receiveTables(0x0A01);
+    EXPECT_EQ(1u, waitLock(4).m_dwModulation >> 16);
+    post(SEARCH_CMD_LOCK_RSP, lockAnswer(1));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto records = progress();
+        return !records.empty() && records.back().m_bPercent == 100;
+    }));
+    EXPECT_EQ(1, progress().back().m_wTvCount);
+    EXPECT_EQ(0u, ui_->count(EVENT_SEARCH_FINISHED));
+}
+
+TEST_F(SearchTest, ManualStartWithoutLockSavesTheListAndFinishes) {
+    const std::string folder = dataFile("list/");
+    std::filesystem::create_directories(folder);
+    post(SEARCH_CMD_SAVE_CHANNEL_LIST, Bytes(folder.begin(), folder.end()));
+    TunerBaseParam tuning{kFirstKhz, 0, 0xFFFF0000u, 8, TUNER_TYPE_DVBT2, 0};
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&tuning);
+    post(SEARCH_CMD_MANUAL_LOCK, Bytes(bytes, bytes + 16));
+    waitLock(1);
+    post(SEARCH_CMD_LOCK_RSP, lockAnswer(1));
+    post(SEARCH_CMD_MANUAL_START);
+    ASSERT_TRUE(ui_->waitForEvents(EVENT_SEARCH_PROGRESS));
+    EXPECT_EQ(100, progress().back().m_bPercent);
+    EXPECT_TRUE(std::filesystem::exists(folder + "channellist.txt"));
+
+    char out[64];
+    uint32_t length = 0;
+    ASSERT_EQ(0, SEARCH_GetChannelListPath(out, sizeof(out), &length));
+    EXPECT_EQ(folder, std::string(out, length));
+    EXPECT_EQ(-1, SEARCH_GetChannelListPath(out, length - 1, &length));
+}
+
+TEST_F(SearchTest, CancelToInitThenContinueRelocksThePausedFrequency) {
+    post(SEARCH_CMD_AUTO_LOCK);
+    for (size_t n = 1; n <= 20; ++n) {
+        waitLock(n);
+        post(SEARCH_CMD_LOCK_RSP, lockAnswer(1));
+    }
+    const TunerBaseParam paused = waitLock(21);
+    post(SEARCH_CMD_CANCEL_TO_INIT);
+    post(SEARCH_CMD_CONTINUE);
+    const TunerBaseParam again = waitLock(22);
+    EXPECT_EQ(paused.m_dwFrequency, again.m_dwFrequency);
+    ASSERT_TRUE(ui_->waitForEvents(EVENT_SEARCH_PROGRESS, 22));
+    const SearchProgressInfo_t resumed = progress().back();
+    EXPECT_EQ(40, resumed.m_bPercent);
+    EXPECT_EQ(paused.m_dwFrequency, resumed.m_dwSearchFrqn);
+}
+
+} // namespace
+} // namespace tavello::test

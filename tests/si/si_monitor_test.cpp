@@ -1,0 +1,139 @@
+// The SI version monitor on the real runtime and PSI/SI context, with the
+// play task recorded (zap_rig.h).
+#include "zap_rig.h"
+
+#include "si_monitor.h"
+#include "si_monitor_filters.h"
+#include "wait_until.h"
+
+#include "event.h"
+#include "psisi.h"
+#include "zapper_neighbours.h"
+
+#include <cstring>
+
+namespace tavello::test {
+namespace {
+
+// What the demultiplexer does with filter entries: entry i constrains
+// section byte i.
+bool passes(const simonitor::VersionFilters &filters, uint8_t tableId, uint8_t version) {
+    const uint8_t section[6] = {tableId, 0, 0, 0, 0, static_cast<uint8_t>(version << 1 | 1)};
+    for (size_t f = 0; f < filters.counts.size(); ++f) {
+        bool all = true;
+        for (size_t i = 0; i < simonitor::kEntriesPerFilter; ++i) {
+            const uint16_t entry = filters.entries[f * simonitor::kEntriesPerFilter + i];
+            const uint8_t mask = entry >> 8;
+            all = all && (section[i] & mask) == (entry & mask);
+        }
+        if (all) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(SiMonitorFilters, PassExactlyTheVersionsOtherThanTheKnownOne) {
+    for (uint8_t known : {0, 17, 31}) {
+        const auto filters = simonitor::newVersionFilters(0x42, known);
+        EXPECT_EQ(5u, filters.counts.size());
+        for (uint8_t version = 0; version < 32; ++version) {
+            EXPECT_EQ(version != known, passes(filters, 0x42, version))
+                << +known << " " << +version;
+        }
+        EXPECT_FALSE(passes(filters, 0x46, known ^ 1));
+    }
+    const auto any = simonitor::newVersionFilters(0x40, simonitor::kNoVersion);
+    ASSERT_EQ(1u, any.counts.size());
+    EXPECT_TRUE(passes(any, 0x40, 5));
+}
+
+class SiMonitorTest : public ZapRig {
+protected:
+    void SetUp() override {
+        ZapRig::SetUp();
+        ui_ = &UiTestController::install({EVENT_CHANNEL_NEED_UPDATE, EVENT_CHANNEL_UPDATE});
+        ASSERT_EQ(0, MONITOR_Psisi_Init());
+    }
+
+    static void post(uint32_t command, const Bytes &data = {}) {
+        ASSERT_EQ(1, MONITOR_PsisiSendCmd(command, data.empty() ? nullptr : data.data(),
+                                          static_cast<uint32_t>(data.size())));
+    }
+
+    static void start(uint32_t frequency, uint8_t plp) {
+        ZAPPER_MonitorStart_t record{};
+        record.m_wPmtPid = 0x100;
+        record.m_bPmtVersion = 3;
+        record.m_abT2Para[0] = plp;
+        record.m_stService = ServiceKey{8395, 0x0A01, 0x101, TUNER_TYPE_DVBT2, 0, frequency};
+        const auto *bytes = reinterpret_cast<const uint8_t *>(&record);
+        post(MONITOR_PSISI_CMD_START, Bytes(bytes, bytes + sizeof(record)));
+    }
+
+    static Bytes result(uint16_t pid, uint16_t tableId, uint8_t version, const Bytes &rest = {}) {
+        Bytes message = {static_cast<uint8_t>(pid >> 8), static_cast<uint8_t>(pid),
+                         static_cast<uint8_t>(tableId >> 8), static_cast<uint8_t>(tableId),
+                         version};
+        message.insert(message.end(), rest.begin(), rest.end());
+        return message;
+    }
+
+    static bool waitOpen(uint16_t pid, uint16_t tableId) {
+        return WaitUntil([&] { return tableOpen(pid, tableId); });
+    }
+
+    // NIT, SDT and PAT of one program, then its PMT with this version.
+    void collect(uint8_t pmtVersion) {
+        ASSERT_TRUE(waitOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+        post(MONITOR_PSISI_CMD_RECEIVE, result(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, 4));
+        ASSERT_TRUE(waitOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
+        post(MONITOR_PSISI_CMD_RECEIVE, result(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL, 10));
+        ASSERT_TRUE(waitOpen(PSISI_PID_PAT, PSISI_TID_PAT));
+        post(MONITOR_PSISI_CMD_RECEIVE, result(0, 0, 18, {0, 1, 0x01, 0x01, 0x01, 0x00}));
+        ASSERT_TRUE(waitOpen(0x100, PSISI_TID_PMT));
+        // The PMT section from its table id: program number at section byte 3.
+        post(MONITOR_PSISI_CMD_RECEIVE, result(0x100, 2, pmtVersion, {2, 0xB0, 9, 0x01, 0x01}));
+    }
+
+    UiTestController *ui_ = nullptr;
+};
+
+TEST_F(SiMonitorTest, ConfirmWhileStoppedAnswersNotUpdated) {
+    post(MONITOR_PSISI_CMD_STOP);
+    post(MONITOR_PSISI_CMD_UPDATE_CONFIRM, {1});
+    ASSERT_TRUE(ui_->waitForEvents(EVENT_CHANNEL_UPDATE));
+    EXPECT_EQ(Bytes{0}, ui_->events(EVENT_CHANNEL_UPDATE)[0].payload);
+}
+
+TEST_F(SiMonitorTest, StreamWithoutNitGoesOnToTheSdtAfterTenSeconds) {
+    start(474000, 0);
+    ASSERT_TRUE(waitOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+    EXPECT_FALSE(tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
+    clock_->advance(MONITOR_PSISI_NIT_TIMEOUT_MS);
+    EXPECT_TRUE(waitOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
+}
+
+TEST_F(SiMonitorTest, KnownStreamIsArmedAtOnceAndAChangedPmtReachesThePlayTask) {
+    start(474000, 0);
+    collect(3); // the first PMT after a restart: not handed on
+    ASSERT_TRUE(WaitUntil([] { return tableOpen(PSISI_PID_PAT, PSISI_TID_PAT); }));
+    EXPECT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+    EXPECT_TRUE(tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
+    EXPECT_TRUE(tableOpen(0x100, PSISI_TID_PMT));
+    EXPECT_TRUE(playCommands().calls(zapper::kPlayPmtData).empty());
+
+    post(MONITOR_PSISI_CMD_STOP);
+    start(474000, 0); // same stream, versions known: armed without collecting
+    post(MONITOR_PSISI_CMD_RECEIVE, result(0x100, 2, 4, {2, 0xB0, 9, 0x01, 0x01}));
+    ASSERT_TRUE(WaitUntil([] { return !playCommands().calls(zapper::kPlayPmtData).empty(); }));
+    EXPECT_EQ((Bytes{2, 0xB0, 9, 0x01, 0x01}), playCommands().calls(zapper::kPlayPmtData)[0].data);
+
+    post(MONITOR_PSISI_CMD_STOP);
+    start(474000, 1); // another PLP: collected again from the NIT
+    EXPECT_TRUE(WaitUntil([] { return !tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL); }));
+    EXPECT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+}
+
+} // namespace
+} // namespace tavello::test

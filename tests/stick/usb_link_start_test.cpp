@@ -1,0 +1,103 @@
+// Start of the USB link: the start-up reset, the first reports and the checks
+// that follow device-change notices.
+#include "usb_link_harness.h"
+
+#include "event.h"
+#include "stick_identity.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace tavello::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(UsbLinkTest, NoStickAtStartReportsOutOnceAndNeverIn) {
+    StartLink(false);
+    LinkReports seen = WaitForReports(1, 1);
+    Advance(3000);
+    std::this_thread::sleep_for(100ms);
+    seen = Reports();
+    EXPECT_EQ(std::vector<int>{UCAM_STICK_OUT}, seen.states);
+    EXPECT_EQ(std::vector<int>{EVENT_STICK_OUT}, seen.events);
+    EXPECT_EQ(0u, device_->transferCount(usb::kStickTsInEndpoint));
+}
+
+TEST_F(UsbLinkTest, StickPluggedLaterIsReportedInAfterItsNotice) {
+    StartLink(false);
+    WaitForReports(1, 1);
+    device_->plug();
+    LinkReports seen = WaitForReports(2, 2);
+    EXPECT_EQ((std::vector<int>{UCAM_STICK_OUT, UCAM_STICK_IN}), seen.states);
+    EXPECT_EQ((std::vector<int>{EVENT_STICK_OUT, EVENT_STICK_IN}), seen.events);
+}
+
+TEST_F(UsbLinkTest, StickPresentAtStartIsQuietWhileItReenumerates) {
+    StartLink(true);
+    ASSERT_TRUE(clock_->waitForSleepers(3)) << "start-up check, TS reader, stick's return";
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(Reports().states.empty());
+    EXPECT_TRUE(Reports().events.empty());
+    EXPECT_EQ(0u, device_->enumeration()) << "the start-up reset took the stick away";
+
+    LinkReports seen = AdvanceUntilReports(1, 1, 1000);
+    EXPECT_EQ(std::vector<int>{UCAM_STICK_IN}, seen.states);
+    EXPECT_EQ(std::vector<int>{EVENT_STICK_IN}, seen.events);
+    // The start-up checks end without a further report.
+    Advance(1000);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(1u, Reports().events.size());
+}
+
+TEST_F(UsbLinkTest, StickNotBackAfterStartupResetIsOutAfterTheTwentiethCheck) {
+    vstick::VirtualStickConfig config;
+    config.resetMs = 60000;
+    device_ = vstick::VirtualStickDevice::create(config);
+    StartLink(true);
+    ASSERT_TRUE(clock_->waitForSleepers(3)) << "start-up check, TS reader, stick's return";
+    Advance(9500);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(Reports().events.empty()) << "19 checks, 9.5 s";
+    LinkReports seen = AdvanceUntilReports(1, 1, 1000);
+    EXPECT_EQ(std::vector<int>{UCAM_STICK_OUT}, seen.states);
+    EXPECT_EQ(std::vector<int>{EVENT_STICK_OUT}, seen.events);
+}
+
+TEST_F(UsbLinkTest, SecondCheckWithTheStickOpenReportsNothing) {
+    StartWithStickIn();
+    UsbStick_NotifyStatus();
+    UsbStick_NotifyStatus();
+    EXPECT_EQ(1, Ucam_DevInit());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(1u, Reports().states.size());
+    EXPECT_EQ(1u, Reports().events.size());
+}
+
+TEST_F(UsbLinkTest, TsCallbackIsReplacedOnlyByAnotherNonNullOne) {
+    auto first = [](const uint8_t *, uint32_t) {};
+    auto second = [](const uint8_t *, uint32_t) {};
+    EXPECT_EQ(nullptr, Ucam_SetTsCallback(first));
+    EXPECT_EQ(+first, Ucam_SetTsCallback(nullptr));
+    EXPECT_EQ(+first, Ucam_SetTsCallback(second));
+    EXPECT_EQ(+second, Ucam_SetTsCallback(second));
+}
+
+// No backend is installed: libusb 0.1, and no stick is plugged in where the
+// tests run.
+TEST(UsbLinkOnLibusb, NoStickReportsOutOnce) {
+    unsetenv("TAVELLO_VIRTUAL_STICK");
+    os::ScopedTestClock clock;
+    StartReceiverRuntime();
+    Ucam_Start();
+    LinkReports seen = WaitForReports(1, 1);
+    std::this_thread::sleep_for(300ms);
+    seen = Reports();
+    EXPECT_EQ(std::vector<int>{UCAM_STICK_OUT}, seen.states);
+    EXPECT_EQ(std::vector<int>{EVENT_STICK_OUT}, seen.events);
+}
+
+} // namespace
+} // namespace tavello::test

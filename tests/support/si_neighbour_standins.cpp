@@ -1,0 +1,124 @@
+#include "si_neighbour_standins.h"
+
+#include "../../Src/modules/si/si_neighbours.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace tavello::test {
+
+namespace {
+
+struct PostLog {
+    std::mutex mutex;
+    std::condition_variable added;
+    std::map<Neighbour, std::vector<Post>> posts;
+    std::map<Neighbour, int> results;
+};
+
+// Never destroyed: tasks may still post while the process ends.
+PostLog &log() {
+    static PostLog &posts = *new PostLog;
+    return posts;
+}
+
+std::atomic<TuneCallback> g_tuneCallback{nullptr};
+
+int record(Neighbour neighbour, uint32_t command, const void *data, int64_t length) {
+    PostLog &posts = log();
+    int result = 1;
+    {
+        std::lock_guard<std::mutex> lock(posts.mutex);
+        const auto *bytes = static_cast<const uint8_t *>(data);
+        Post post{command, {}};
+        if (bytes != nullptr && length > 0) {
+            post.data.assign(bytes, bytes + length);
+        }
+        posts.posts[neighbour].push_back(std::move(post));
+        auto found = posts.results.find(neighbour);
+        if (found != posts.results.end()) {
+            result = found->second;
+        }
+    }
+    posts.added.notify_all();
+    return result;
+}
+
+} // namespace
+
+std::vector<Post> postsTo(Neighbour neighbour) {
+    PostLog &posts = log();
+    std::lock_guard<std::mutex> lock(posts.mutex);
+    return posts.posts[neighbour];
+}
+
+std::vector<Post> postsTo(Neighbour neighbour, uint32_t command) {
+    std::vector<Post> matching;
+    for (Post &post : postsTo(neighbour)) {
+        if (post.command == command) {
+            matching.push_back(std::move(post));
+        }
+    }
+    return matching;
+}
+
+bool waitForPost(Neighbour neighbour, const std::function<bool(const Post &)> &predicate,
+                 std::chrono::milliseconds timeout) {
+    PostLog &posts = log();
+    std::unique_lock<std::mutex> lock(posts.mutex);
+    return posts.added.wait_for(lock, timeout, [&] {
+        for (const Post &post : posts.posts[neighbour]) {
+            if (predicate(post)) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+void clearPosts() {
+    PostLog &posts = log();
+    std::lock_guard<std::mutex> lock(posts.mutex);
+    posts.posts.clear();
+    posts.results.clear();
+}
+
+void setPostResult(Neighbour neighbour, int result) {
+    PostLog &posts = log();
+    std::lock_guard<std::mutex> lock(posts.mutex);
+    posts.results[neighbour] = result;
+}
+
+TuneCallback registeredTuneCallback() {
+    return g_tuneCallback.load();
+}
+
+} // namespace tavello::test
+
+using tavello::test::Neighbour;
+
+extern "C" {
+
+// The scan and the SI version monitor are real modules of the si library:
+// programs linked with --wrap for their send functions reach these instead.
+int __wrap_SEARCH_SendCmd(uint32_t command, const void *data, int length) {
+    return tavello::test::record(Neighbour::Search, command, data, length);
+}
+
+// Reached instead of the real zapper by programs linked with
+// --wrap=ZAPPER_SendMsg (the recorded_si_neighbours target).
+int __wrap_ZAPPER_SendMsg(uint32_t command, const void *data, uint32_t length) {
+    return tavello::test::record(Neighbour::Zapper, command, data, length);
+}
+
+int __wrap_MONITOR_PsisiSendCmd(uint32_t command, const void *data, uint32_t length) {
+    return tavello::test::record(Neighbour::Monitor, command, data, length);
+}
+
+void hc_set_tune_callback(HC_TuneCallback callback) {
+    tavello::test::g_tuneCallback.store(callback);
+}
+
+} // extern "C"

@@ -1,0 +1,46 @@
+// Streams and configurations for tests that run the virtual stick. Header
+// only: its users link the virtual stick themselves.
+#ifndef TAVELLO_TEST_SUPPORT_VIRTUAL_STICK_FIXTURE_H
+#define TAVELLO_TEST_SUPPORT_VIRTUAL_STICK_FIXTURE_H
+
+#include "ts_packetiser.h"
+#include "vstick_config.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace tavello::test {
+
+inline constexpr uint32_t kTestFrequencyKhz = 474000;
+// At this bit rate one 188-byte packet is due every millisecond.
+inline constexpr uint32_t kOnePacketPerMs = 188 * 8 * 1000;
+
+// Writes the packets to a file of the test's temporary folder; its path.
+inline std::string WriteTsFile(const std::string &name, const TsPackets &packets) {
+    std::string path = ::testing::TempDir() + "vstick-" + std::to_string(getpid()) + "-" + name;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    for (const TsPacket &packet : packets) {
+        file.write(reinterpret_cast<const char *>(packet.data()), packet.size());
+    }
+    return path;
+}
+
+// A stick with one multiplex of one PLP (id 0) playing tsPath.
+inline vstick::VirtualStickConfig OneMultiplexConfig(const std::string &tsPath, uint32_t bitrate,
+                                                     bool injectTime = false) {
+    vstick::VirtualStickConfig config;
+    vstick::MultiplexConfig mux;
+    mux.frequencyKhz = kTestFrequencyKhz;
+    mux.bitrate = bitrate;
+    mux.injectTime = injectTime;
+    mux.plps.push_back({0, 0, tsPath});
+    config.multiplexes.push_back(mux);
+    return config;
+}
+
+} // namespace tavello::test
+
+#endif

@@ -1,0 +1,126 @@
+// tavello-rx: the receiver part without the player's window. Starts the
+// receiver as the player does (with the virtual stick when
+// TAVELLO_VIRTUAL_STICK names its configuration), prints one line per event
+// and runs the commands given as arguments, or one per line from standard
+// input: scan, list, zap <n>, guide, quit.
+#include "rx_commands.h"
+#include "rx_console.h"
+#include "rx_controller.h"
+#include "rx_data_folder.h"
+
+#include "device_change_notice.h"
+#include "device_change_source.h"
+#include "event.h"
+#include "receiver_startup.h"
+#include "tuner.h"
+#include "usb_link.h"
+#include "vendor_filters.h"
+#include "virtual_usb_backend.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace tavello;
+using namespace std::chrono_literals;
+
+// How long the first command waits for the stick's private application.
+constexpr auto kStickWait = 20s;
+// Time for the standby command to reach the stick before the process ends.
+constexpr auto kStandbyGrace = 300ms;
+
+struct Options {
+    std::string dataFolder;
+    std::vector<std::string> commands;
+    bool valid = true;
+};
+
+Options parseOptions(int argc, char **argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--data" && i + 1 < argc) {
+            options.dataFolder = argv[++i];
+        } else if (word == "zap" && i + 1 < argc) {
+            options.commands.push_back(word + " " + argv[++i]);
+        } else if (word.rfind("--", 0) == 0) {
+            options.valid = false;
+        } else {
+            options.commands.push_back(word);
+        }
+    }
+    return options;
+}
+
+// What the main window does on the platform's device-change notice.
+void checkStick() {
+    UsbEvent_SendMsg(USB_EVENT_CMD_CHECK_DEVICE);
+}
+
+std::unique_ptr<desktop::DeviceChangeSource> g_deviceChanges;
+
+// The controller's registrations, and the window's device-change notice
+// from here on: a stick plugged in while the receiver starts is not missed.
+void registerUserInterface(void *context) {
+    rx::ConsoleController::registerCallbacks(context);
+    desktop::setDeviceChangeSink(checkStick);
+    g_deviceChanges = desktop::startDeviceChangeSource();
+}
+
+void waitForStick(rx::ConsoleController &controller) {
+    if (controller.count(EVENT_STICK_READY) > 0) {
+        return;
+    }
+    if (controller.waitForAny({{EVENT_STICK_READY, 0}}, kStickWait) < 0) {
+        rx::printLine("no stick ready");
+    }
+}
+
+// Receiver tasks are never stopped: the process ends them.
+[[noreturn]] void leave(int code) {
+    TUNER_SendMsg(TUNER_CMD_STANDBY, nullptr, 0);
+    std::this_thread::sleep_for(kStandbyGrace);
+    std::fflush(stdout);
+    _exit(code);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const Options options = parseOptions(argc, argv);
+    if (!options.valid) {
+        std::fprintf(stderr,
+                     "usage: tavello-rx [--data DIR] [scan] [list] [zap N] [guide] [quit]\n");
+        return 2;
+    }
+    if (!rx::installDataFolder(options.dataFolder)) {
+        std::fprintf(stderr, "tavello-rx: cannot create the data folder\n");
+        return 1;
+    }
+    vstick::registerVirtualUsbBackend();
+    DS_RegisterVendorFilters();
+    static rx::ConsoleController controller;
+    Receiver_Start(registerUserInterface, &controller, 0);
+    rx::Commands commands(controller);
+    commands.loadNewestChannelList();
+    waitForStick(controller);
+    if (!options.commands.empty()) {
+        for (const std::string &command : options.commands) {
+            if (!commands.run(command)) {
+                break;
+            }
+        }
+        leave(0);
+    }
+    std::string line;
+    while (std::getline(std::cin, line) && commands.run(line)) {
+    }
+    leave(0);
+}

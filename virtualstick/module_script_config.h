@@ -1,0 +1,58 @@
+// What the module's resource scripts do, read from the virtual stick's JSON
+// configuration:
+//   "module_steps": {"rm": {"omit": false, "refuse": false, "delay_ms": 0,
+//                           "close_and_reopen": false}, "ai": ..., "cas",
+//                    "dt", "mmi", "hc", "sas"},
+//   "application": {"type": 1, "manufacturer": "0x0001", "code": "0x0001",
+//                   "menu": "Virtual CAM"},
+//   "ca_system_ids": ["0x0604"],
+//   "date_time_interval": 10,
+//   "menus": {"main": {"kind": "menu" | "list", "title": "...",
+//                      "sub_title": "...", "bottom": "...",
+//                      "items": ["..."], "next": ["pin", ""]},
+//             "pin": {"kind": "enquiry", "text": "...", "blind": true,
+//                     "answer_length": 4, "next": "close"}}
+// Numbers may be JSON numbers or texts such as "0x0604".
+#ifndef TAVELLO_VIRTUALSTICK_MODULE_SCRIPT_CONFIG_H
+#define TAVELLO_VIRTUALSTICK_MODULE_SCRIPT_CONFIG_H
+
+#include "ci_session_module.h"
+#include "module_script_ai.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace tavello::vstick {
+
+struct ScriptStepConfig {
+    bool omit = false;
+    bool refuse = false;
+    uint32_t delayMs = 0;
+    bool closeAndReopen = false;
+};
+
+struct ModuleScriptConfig {
+    std::map<uint32_t, ScriptStepConfig> steps; // by resource identifier
+    ApplicationConfig application;
+    std::vector<uint16_t> caSystemIds;
+    uint8_t dateTimeIntervalSeconds = 10;
+    MmiEntries menus;
+
+    ScriptStepConfig step(uint32_t ressId) const;
+};
+
+// The module's sessions in their order, with each step's omit, delay and
+// close-and-reopen.
+std::vector<SessionStep> moduleSessionSteps(const ModuleScriptConfig &config);
+
+// Nothing, with the reason in *error, when the text is no JSON object or a
+// menu entry has an unknown kind.
+std::optional<ModuleScriptConfig> parseModuleScriptConfig(const std::string &json,
+                                                          std::string *error);
+std::optional<ModuleScriptConfig> loadModuleScriptConfig(const std::string &path,
+                                                         std::string *error);
+
+} // namespace tavello::vstick
+
+#endif

@@ -1,0 +1,94 @@
+// Loading and looping a transport-stream file.
+#include "ts_loop_file.h"
+
+#include "dvb_time_sections.h"
+#include "ts_packet.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace tavello::vstick {
+
+namespace {
+
+constexpr uint16_t kNullPid = 0x1FFF;
+
+bool carriesCounter(const uint8_t *packet) {
+    return packet[0] == ts::kSyncByte && ts::Pid(packet) != kNullPid;
+}
+
+void measureCounterSteps(TsLoopFile &file) {
+    std::array<int, ts::kPidCount> first;
+    std::array<int, ts::kPidCount> last;
+    first.fill(-1);
+    last.fill(-1);
+    ts::ForEachPacket(file.bytes.data(), static_cast<uint32_t>(file.bytes.size()),
+                      [&](const uint8_t *packet) {
+                          if (!carriesCounter(packet)) {
+                              return;
+                          }
+                          uint16_t pid = ts::Pid(packet);
+                          file.hasTimePid = file.hasTimePid || pid == kTimePid;
+                          if (ts::HasPayload(packet)) {
+                              last[pid] = ts::ContinuityCounter(packet);
+                              first[pid] = first[pid] < 0 ? last[pid] : first[pid];
+                          }
+                      });
+    for (size_t pid = 0; pid < ts::kPidCount; ++pid) {
+        if (first[pid] >= 0) {
+            file.counterStep[pid] = static_cast<uint8_t>((last[pid] + 1 - first[pid]) & 0x0F);
+        }
+    }
+}
+
+} // namespace
+
+size_t TsLoopFile::packetCount() const {
+    return bytes.size() / ts::kPacketSize;
+}
+
+std::shared_ptr<const TsLoopFile> makeTsLoopFile(std::vector<uint8_t> bytes) {
+    bytes.resize(bytes.size() - bytes.size() % ts::kPacketSize);
+    if (bytes.empty()) {
+        return nullptr;
+    }
+    auto file = std::make_shared<TsLoopFile>();
+    file->bytes = std::move(bytes);
+    measureCounterSteps(*file);
+    return file;
+}
+
+std::shared_ptr<const TsLoopFile> loadTsLoopFile(const std::string &path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        return nullptr;
+    }
+    return makeTsLoopFile(std::vector<uint8_t>(std::istreambuf_iterator<char>(stream),
+                                               std::istreambuf_iterator<char>()));
+}
+
+TsLoopCursor::TsLoopCursor(std::shared_ptr<const TsLoopFile> file) : file_(std::move(file)) {}
+
+void TsLoopCursor::next(uint8_t *packet) {
+    std::memcpy(packet, file_->bytes.data() + index_ * ts::kPacketSize, ts::kPacketSize);
+    if (loop_ > 0 && carriesCounter(packet)) {
+        uint8_t shift = static_cast<uint8_t>((loop_ % 16) * file_->counterStep[ts::Pid(packet)]);
+        packet[3] = static_cast<uint8_t>((packet[3] & 0xF0) | ((packet[3] + shift) & 0x0F));
+    }
+    if (++index_ == file_->packetCount()) {
+        index_ = 0;
+        ++loop_;
+        if (replacement_ != nullptr) {
+            file_ = std::move(replacement_);
+            replacement_ = nullptr;
+            loop_ = 0;
+        }
+    }
+}
+
+void TsLoopCursor::replaceAtSeam(std::shared_ptr<const TsLoopFile> file) {
+    replacement_ = std::move(file);
+}
+
+} // namespace tavello::vstick

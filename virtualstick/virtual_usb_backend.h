@@ -1,0 +1,48 @@
+// The virtual stick behind the USB backend interface, so that the stick
+// link runs unchanged against it.
+#ifndef TAVELLO_VIRTUALSTICK_VIRTUAL_USB_BACKEND_H
+#define TAVELLO_VIRTUALSTICK_VIRTUAL_USB_BACKEND_H
+
+#include "usb_backend.h"
+#include "virtual_stick_device.h"
+
+#include <atomic>
+#include <memory>
+
+namespace tavello::vstick {
+
+class VirtualUsbBackend : public usb::Backend {
+public:
+    explicit VirtualUsbBackend(std::shared_ptr<VirtualStickDevice> device);
+
+    VirtualStickDevice &device() { return *device_; }
+
+    void init() override {}
+    void scan() override {}
+    bool findStick(usb::StickLocation *where) override;
+    usb::DeviceHandle *open(const usb::StickLocation &where) override;
+    int close(usb::DeviceHandle *handle) override;
+    int claimInterface(usb::DeviceHandle *handle, int interface) override;
+    int releaseInterface(usb::DeviceHandle *handle, int interface) override;
+    int reset(usb::DeviceHandle *handle) override;
+    int bulkWrite(usb::DeviceHandle *handle, int endpoint, const uint8_t *data, int length,
+                  int timeoutMs) override;
+    int bulkRead(usb::DeviceHandle *handle, int endpoint, uint8_t *buffer, int length,
+                 int timeoutMs) override;
+    std::string errorText() override;
+
+private:
+    int remember(int result);
+
+    std::shared_ptr<VirtualStickDevice> device_;
+    std::atomic<int> lastError_{0};
+};
+
+// Lets TAVELLO_VIRTUAL_STICK=<config.json> choose the virtual stick: the
+// device and its CI module, with the module's scripts and the stick's
+// private application, are made from the file and plugged in.
+void registerVirtualUsbBackend();
+
+} // namespace tavello::vstick
+
+#endif

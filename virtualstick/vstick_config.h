@@ -1,0 +1,65 @@
+// The virtual stick's configuration: its USB identity and the multiplex
+// table it plays from (JSON, paths relative to the file).
+#ifndef TAVELLO_VIRTUALSTICK_VSTICK_CONFIG_H
+#define TAVELLO_VIRTUALSTICK_VSTICK_CONFIG_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavello::vstick {
+
+struct PlpConfig {
+    int id = 0;
+    int profile = 0;
+    // Absolute path of the transport stream the PLP plays.
+    std::string tsPath;
+};
+
+// The time tables put into the played stream, as a broadcast would.
+struct TimeInjection {
+    // UTC seconds at the start of the playout, to which the position in the
+    // played stream adds; none: the platform clock's time.
+    std::optional<int64_t> utcStart;
+    // Local time offset of the "DEU" entry of the TOT; none: the machine's
+    // time zone at that moment.
+    std::optional<int> offsetMinutes;
+    // The first tables come this far into the playout, then every interval.
+    uint32_t delayMs = 0;
+    uint32_t intervalMs = 5000;
+};
+
+struct MultiplexConfig {
+    uint32_t frequencyKhz = 0;
+    std::string system = "T2";
+    uint32_t bandwidthMhz = 8;
+    std::vector<PlpConfig> plps;
+    int strength = 0;
+    int quality = 0;
+    uint32_t bitrate = 0;
+    bool injectTime = false;
+    TimeInjection time;
+};
+
+struct VirtualStickConfig {
+    uint16_t vendorId = 0x2012;
+    uint16_t productId = 0x0813;
+    // How long the device stays away after a reset.
+    uint32_t resetMs = 200;
+    std::vector<MultiplexConfig> multiplexes;
+    // Answer texts of the stick's private application ("##"-separated
+    // fields): device information, stick type, customisation data.
+    std::string info;
+    std::string type;
+    std::string customisation;
+};
+
+// Nothing, with the reason in *error, when the file cannot be read or a
+// multiplex lacks its frequency, bit rate or PLP streams.
+std::optional<VirtualStickConfig> loadVirtualStickConfig(const std::string &path,
+                                                         std::string *error);
+
+} // namespace tavello::vstick
+
+#endif
