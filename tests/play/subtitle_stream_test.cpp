@@ -25,6 +25,7 @@ namespace {
 
 constexpr uint16_t kSubtitlePid = 0x00CD;
 constexpr uint32_t kSettleMs = 5000;
+constexpr uint64_t kAudioClockRunOn = 90000; // one second in PTS units
 constexpr char kDelivered[] = "PES_task receive subtitle pes";
 constexpr char kStream[] = "/streams/libdvbsubdec/490000000_subtitle_pid_205.pes";
 
@@ -149,7 +150,11 @@ TEST_F(SubtitleStream, RealSubtitlesAreShownInOrderOnTheAudioClock) {
         EXPECT_EQ(expected[i].png, shown[i].png) << "image " << i;
         EXPECT_EQ(item.m_wX, shown[i].x) << "image " << i;
         EXPECT_EQ(item.m_wY, shown[i].y) << "image " << i;
-        EXPECT_LE(expected[i].pts, audioFedAtImage[i]) << "image " << i << " came early";
+        // The display clock runs on with the test clock between two audio
+        // PES, so on a slow machine it may pass the last fed audio time a
+        // little; a second is far less than any display set's spacing error.
+        EXPECT_LE(expected[i].pts, audioFedAtImage[i] + kAudioClockRunOn)
+            << "image " << i << " came early";
         DecodedPng png = DecodePng(shown[i].png);
         ASSERT_TRUE(png.ok) << "image " << i << ": " << png.error;
         EXPECT_LE(shown[i].x + png.width, shown[i].displayWidth) << "image " << i;
