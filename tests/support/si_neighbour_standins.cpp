@@ -117,7 +117,7 @@ int __wrap_MONITOR_PsisiSendCmd(uint32_t command, const void *data, uint32_t len
     return tavello::test::record(Neighbour::Monitor, command, data, length);
 }
 
-void hc_set_tune_callback(HC_TuneCallback callback) {
+void __wrap_hc_set_tune_callback(HC_TuneCallback callback) {
     tavello::test::g_tuneCallback.store(callback);
 }
 

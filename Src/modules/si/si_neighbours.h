@@ -5,6 +5,7 @@
 #ifndef TAVELLO_SI_SI_NEIGHBOURS_H
 #define TAVELLO_SI_SI_NEIGHBOURS_H
 
+#include "hc_resource.h"
 #include "zapper.h"
 
 #include <stdint.h>
@@ -33,11 +34,6 @@ int MONITOR_PsisiSendCmd(uint32_t command, const void *data, uint32_t length);
 // Programme guide: one EIT section of the given type (1 present/following,
 // 2 present/following other, 3 schedule, 4 schedule other); 1 when posted.
 int EPG_SendCmd(int32_t handle, uint32_t type, const uint8_t *section, uint32_t length);
-
-// Host control: the module's tune request is handed to this callback.
-typedef void (*HC_TuneCallback)(uint16_t networkId, uint16_t originalNetworkId, uint16_t tsId,
-                                uint16_t serviceId);
-void hc_set_tune_callback(HC_TuneCallback callback);
 
 #ifdef __cplusplus
 }
