@@ -19,6 +19,13 @@ constexpr LONG kOtherSampleSize = 64 * 1024;
 constexpr size_t kQueueUnits = 2000;
 constexpr size_t kVideoQueueBytes = 32 * 1024 * 1024;
 constexpr size_t kOtherQueueBytes = 4 * 1024 * 1024;
+// A picture reaches its renderer well after the first time stamp of the run
+// arrived: the stick hands the stream on in chunks, a unit is complete only
+// when the next one starts, and the decoder holds pictures back for
+// reordering. Samples are stamped this much later than their place on the
+// run's axis, so that sound and pictures start together instead of every
+// picture coming too late to be shown.
+constexpr REFERENCE_TIME kPresentationDelay = 500 * 10000;
 
 EsFormat FormatOf(const EsOutput &output) {
     return {output.streamType, output.kind, output.dolbyDescriptor, output.pid,
@@ -211,7 +218,7 @@ HRESULT CPushDemuxOutputPin::DeliverUnit(const QueuedUnit &unit) {
         // The time and the discontinuity belong to the start of the unit.
         bool first = offset == 0;
         if (first && unit.time) {
-            REFERENCE_TIME start = *unit.time;
+            REFERENCE_TIME start = *unit.time + kPresentationDelay;
             sample->SetTime(&start, nullptr);
         }
         sample->SetDiscontinuity(first && unit.discontinuity);
