@@ -207,12 +207,13 @@ TEST_F(DemoCaptions, TeletextPagesAndSubtitlePageOfTheDemoService) {
     EXPECT_EQ(100u, ST_TeletextGetPage());
 
     ST_TeletextSetPage(101);
-    // The whole carousel comes once a second. The row after the title is
-    // hidden: it follows a double-height row in the transmitted list.
+    // The whole carousel comes once a second.
     EXPECT_TRUE(
         advanceUntil([&] { return pageShows(u"Stra\u00DFenbahn f\u00E4hrt wieder"); }, 1200))
         << teletext::WriteArtifact("demo-page-101.png",
                                    teletext::SnapshotPng(controller_.Planes()));
+    // The text right under the double-height title.
+    EXPECT_TRUE(pageShows(u"Br\u00FCcke \u00FCber die Ems er\u00F6ffnet"));
     EXPECT_TRUE(pageShows(u"\u00C4rzte loben neue Klinik"));
     EXPECT_TRUE(pageShows(u"\u00D6ffnungszeiten: \u00A7 3 gilt"));
     EXPECT_EQ(101u, ST_TeletextGetPage());

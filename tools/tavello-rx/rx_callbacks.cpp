@@ -1,6 +1,7 @@
 #include "rx_callbacks.h"
 
 #include "rx_console.h"
+#include "rx_controller.h"
 
 #include "caption_osd_callbacks.h"
 #include "ccamsg.h"
@@ -88,9 +89,11 @@ void onCaMail(const CaMsgInfo_t *message, void *) {
     }
 }
 
-// Guide changes come by the hundred while the schedule arrives: counted by
-// the guide command's queries instead of printed.
-void onGuideChange(void *, EPG_EventChangeInfo_t, uint32_t) {}
+// Guide changes come by the hundred while the schedule arrives: counted, not
+// printed; the guide command waits for them to stop.
+void onGuideChange(void *context, EPG_EventChangeInfo_t, uint32_t) {
+    ConsoleController::guideChanged(context);
+}
 void onDateChange(void *) {
     printLine("guide date change");
 }

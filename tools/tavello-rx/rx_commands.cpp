@@ -24,6 +24,12 @@ using namespace std::chrono_literals;
 // How long a switch may take to report its outcome and the stream languages.
 constexpr auto kSwitchWait = 20s;
 constexpr auto kStreamInfoWait = 10s;
+// The schedule of the playing multiplex is collected while its sections go
+// round (a cycle of the demo band takes about ten seconds): the guide counts
+// it as complete once no new events came for kScheduleQuiet, and gives up
+// waiting after kScheduleWait (a multiplex without a schedule).
+constexpr auto kScheduleQuiet = 3s;
+constexpr auto kScheduleWait = 40s;
 
 std::vector<dvb_service_t> listedServices() {
     std::vector<dvb_service_t> services(CHANNEL_GetServiceCount(SER_LIST_ORIGINAL));
@@ -124,12 +130,27 @@ void Commands::zap(const std::string &argument) {
         {EVENT_ES_MORE_INFO, controller_.count(EVENT_ES_MORE_INFO)}};
     const ServiceKey key = services[number - 1].m_stService;
     ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
-    if (controller_.waitForAny(outcome, kSwitchWait) == EVENT_SERVICE_PLAYING) {
+    playing_ = controller_.waitForAny(outcome, kSwitchWait) == EVENT_SERVICE_PLAYING;
+    if (playing_) {
         controller_.waitForAny(streams, kStreamInfoWait);
     }
 }
 
+void Commands::waitForSchedule() {
+    const auto giveUp = std::chrono::steady_clock::now() + kScheduleWait;
+    const uint32_t id = ConsoleController::kGuideChange;
+    while (controller_.waitForAny({{id, controller_.count(id)}}, kScheduleQuiet) >= 0) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            printLine("guide: schedule still arriving, showing what came");
+            return;
+        }
+    }
+}
+
 void Commands::guide() {
+    if (playing_) {
+        waitForSchedule();
+    }
     const std::vector<dvb_service_t> services = listedServices();
     for (size_t i = 0; i < services.size(); ++i) {
         printGuide(static_cast<uint32_t>(i + 1), services[i]);

@@ -23,8 +23,10 @@ private:
     void list();
     void zap(const std::string &argument);
     void guide();
+    void waitForSchedule();
 
     ConsoleController &controller_;
+    bool playing_ = false;
 };
 
 } // namespace tavello::rx

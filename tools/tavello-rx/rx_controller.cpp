@@ -92,6 +92,10 @@ void ConsoleController::registerCallbacks(void *context) {
     registerReceiverCallbacks(context);
 }
 
+void ConsoleController::guideChanged(void *context) {
+    static_cast<ConsoleController *>(context)->seen(kGuideChange);
+}
+
 uint32_t ConsoleController::count(uint32_t id) const {
     std::lock_guard<std::mutex> guard(mutex_);
     auto found = counts_.find(id);

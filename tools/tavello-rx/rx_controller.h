@@ -17,9 +17,13 @@ class ConsoleController {
 public:
     // What a wait looks for besides plain event ids.
     static constexpr uint32_t kScanComplete = 1000; // the 100 % record
+    static constexpr uint32_t kGuideChange = 1001;  // the guide stored new events
 
     // The receiver start-up's registration callback (context: the controller).
     static void registerCallbacks(void *context);
+    // The guide's change notice (context: the controller), counted as
+    // kGuideChange.
+    static void guideChanged(void *context);
 
     // How many times the event (or kScanComplete) has come.
     uint32_t count(uint32_t id) const;
