@@ -186,14 +186,7 @@ protected:
 
     // The stream analysis passes the play task's decoder requests on to
     // the decoder task, as the middleware's start registers it.
-    static void registerDecoderBridge() {
-        EVENT_RegisterNotifyCallback(ANALYSIS_OnDecoderStop, nullptr, EVENT_MODULE_DECODER,
-                                     EVENT_SET_DECODER_PLAY_STOP);
-        EVENT_RegisterNotifyCallback(ANALYSIS_OnDecoderStart, nullptr, EVENT_MODULE_DECODER,
-                                     EVENT_SET_DECODER_PLAY_START);
-        EVENT_RegisterNotifyCallback(ANALYSIS_OnDecoderUpdate, nullptr, EVENT_MODULE_DECODER,
-                                     EVENT_SET_DECODER_PLAY_UPDATE);
-    }
+    static void registerDecoderBridge() { ANALYSIS_RegisterDecoderEvents(); }
 
     // As the main window does once its video widget exists.
     static void postWindow() {

@@ -170,3 +170,12 @@ extern "C" void ANALYSIS_OnDecoderStop(uint32_t module, uint32_t eventId, void *
     g_decoderStopped.store(true);
     DecoderPlay_PostStop(&list);
 }
+
+extern "C" void ANALYSIS_RegisterDecoderEvents(void) {
+    EVENT_RegisterNotifyCallback(ANALYSIS_OnDecoderStop, nullptr, EVENT_MODULE_DECODER,
+                                 EVENT_SET_DECODER_PLAY_STOP);
+    EVENT_RegisterNotifyCallback(ANALYSIS_OnDecoderStart, nullptr, EVENT_MODULE_DECODER,
+                                 EVENT_SET_DECODER_PLAY_START);
+    EVENT_RegisterNotifyCallback(ANALYSIS_OnDecoderUpdate, nullptr, EVENT_MODULE_DECODER,
+                                 EVENT_SET_DECODER_PLAY_UPDATE);
+}

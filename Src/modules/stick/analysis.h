@@ -26,6 +26,8 @@ void ANALYSIS_OnDecoderStop(uint32_t module, uint32_t eventId, void *context, vo
                             uint32_t length);
 void ANALYSIS_OnDecoderUpdate(uint32_t module, uint32_t eventId, void *context, void *payload,
                               uint32_t length);
+// Registers the three callbacks above for module 4.
+void ANALYSIS_RegisterDecoderEvents(void);
 
 // Read without a lock: the fan-out copies chunks for the analysis only while
 // it is not done; the graph's pin search gives up early while the decoder

@@ -23,12 +23,7 @@ void registerEventHandlers() {
                                  EVENT_STICK_OUT);
     EVENT_RegisterNotifyCallback(Middleware_OnStickReady, nullptr, EVENT_MODULE_RECEIVER,
                                  EVENT_STICK_READY);
-    EVENT_RegisterNotifyCallback(ANALYSIS_OnDecoderStop, nullptr, EVENT_MODULE_DECODER,
-                                 EVENT_SET_DECODER_PLAY_STOP);
-    EVENT_RegisterNotifyCallback(ANALYSIS_OnDecoderStart, nullptr, EVENT_MODULE_DECODER,
-                                 EVENT_SET_DECODER_PLAY_START);
-    EVENT_RegisterNotifyCallback(ANALYSIS_OnDecoderUpdate, nullptr, EVENT_MODULE_DECODER,
-                                 EVENT_SET_DECODER_PLAY_UPDATE);
+    ANALYSIS_RegisterDecoderEvents();
 }
 
 // A module that fails to start says so in its own trace lines; the others
