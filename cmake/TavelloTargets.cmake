@@ -30,9 +30,15 @@ endfunction()
 #   A GoogleTest program; every test runs in its own process with a time-out,
 #   so a deadlock fails instead of stalling the run.
 function(tavello_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "RUN_SERIAL" "TIMEOUT" "LABELS;SOURCES;DEPS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
+    endif()
+    # Tests that decode and present on wall time run alone, so a busy
+    # machine does not starve them.
+    set(serial FALSE)
+    if(ARG_RUN_SERIAL)
+        set(serial TRUE)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
@@ -41,7 +47,7 @@ function(tavello_test name)
         TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial})
 endfunction()
 
 # tavello_fuzz_target(<name> SOURCES ... DEPS ... [CAPTURES ...] [PES_CAPTURES ...])
