@@ -11,6 +11,12 @@
 
 namespace tavello::test {
 
+// The tasks of the caption glue that poll on the clock: the display timer,
+// the timer task, the teletext drawing and main tasks and the link
+// highlight. A test clock's step settles only the threads that slept when
+// it was taken, so every one of them must sleep before the first step.
+constexpr int kCaptionPollingTasks = 5;
+
 // Once per process; later calls do nothing.
 void StartCaptionGlue();
 

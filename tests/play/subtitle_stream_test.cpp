@@ -105,7 +105,7 @@ TEST_F(SubtitleStream, RealSubtitlesAreShownInOrderOnTheAudioClock) {
     ASSERT_GT(expected.size(), 20u);
 
     os::ScopedTestClock clock;
-    ASSERT_TRUE(clock->waitForSleepers(2)) << "the display timer and the timer task sleep on it";
+    ASSERT_TRUE(clock->waitForSleepers(kCaptionPollingTasks)) << "the glue's polling tasks sleep";
     sm_trace_set_level(15, 8); // the PES filter task traces each packet it passes on
     TraceCapture capture;
     size_t subtitlesFed = 0;

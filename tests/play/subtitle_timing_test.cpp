@@ -20,11 +20,6 @@ constexpr uint16_t kAudioPid = 0x0101;
 constexpr uint64_t kSecond = 90000;
 constexpr uint64_t kPollMs = 50;
 constexpr uint32_t kSettleMs = 5000;
-// The tasks of the caption glue that poll on the clock: the display timer,
-// the timer task, the teletext drawing and main tasks and the link
-// highlight. A step settles only the threads that slept when it was taken,
-// so every one of them must sleep before the first step.
-constexpr int kPollingTasks = 5;
 
 Bytes SmallPng() {
     const uint8_t pixel = 1;
@@ -45,7 +40,8 @@ protected:
         ASSERT_EQ(0, ST_StartDvbSubtitle(SubtitleEntry(0)));
         ST_SetAudioPid(kAudioPid);
         controller_.Clear();
-        ASSERT_TRUE(clock_->waitForSleepers(kPollingTasks)) << "the glue's polling tasks sleep";
+        ASSERT_TRUE(clock_->waitForSleepers(kCaptionPollingTasks))
+            << "the glue's polling tasks sleep";
     }
 
     // An audio PES header on the PID, read as the audio PTS task reads the

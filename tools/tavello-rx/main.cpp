@@ -39,6 +39,7 @@ constexpr auto kStandbyGrace = 300ms;
 struct Options {
     std::string dataFolder;
     std::vector<std::string> commands;
+    bool traces = false;
     bool valid = true;
 };
 
@@ -48,6 +49,8 @@ Options parseOptions(int argc, char **argv) {
         const std::string word = argv[i];
         if (word == "--data" && i + 1 < argc) {
             options.dataFolder = argv[++i];
+        } else if (word == "--trace") {
+            options.traces = true;
         } else if (word == "zap" && i + 1 < argc) {
             options.commands.push_back(word + " " + argv[++i]);
         } else if (word.rfind("--", 0) == 0) {
@@ -96,14 +99,16 @@ void waitForStick(rx::ConsoleController &controller) {
 int main(int argc, char **argv) {
     const Options options = parseOptions(argc, argv);
     if (!options.valid) {
-        std::fprintf(stderr,
-                     "usage: tavello-rx [--data DIR] [scan] [list] [zap N] [guide] [quit]\n");
+        std::fprintf(
+            stderr,
+            "usage: tavello-rx [--data DIR] [--trace] [scan] [list] [zap N] [guide] [quit]\n");
         return 2;
     }
     if (!rx::installDataFolder(options.dataFolder)) {
         std::fprintf(stderr, "tavello-rx: cannot create the data folder\n");
         return 1;
     }
+    rx::takeConsole(options.traces);
     vstick::registerVirtualUsbBackend();
     DS_RegisterVendorFilters();
     static rx::ConsoleController controller;

@@ -39,8 +39,12 @@ bool NullAudioOutput::Write(const int16_t *, size_t frames) {
 
 void NullAudioOutput::WaitUntil(uint64_t readyAtMs) {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (uint64_t now = OSAL_GetTickCount64(); !interrupted_ && now < readyAtMs;
-         now = OSAL_GetTickCount64()) {
+    for (;;) {
+        clockLooks_.fetch_add(1); // before the look: see ClockLooks()
+        uint64_t now = OSAL_GetTickCount64();
+        if (interrupted_ || now >= readyAtMs) {
+            return;
+        }
         auto left = std::chrono::milliseconds(readyAtMs - now);
         wake_.wait_for(lock, std::min<std::chrono::milliseconds>(kClockLook, left));
     }

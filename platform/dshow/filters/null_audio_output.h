@@ -7,6 +7,7 @@
 
 #include "audio_output.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -22,6 +23,10 @@ public:
     void Interrupt() override;
     void Drop() override;
     const char *Name() const override { return "null"; }
+    // How often a Write looked at the clock for room in the buffer. Whoever
+    // moves the clock by hand and then sees this grow by two knows that the
+    // writer took the move in and is looking again.
+    uint64_t ClockLooks() const { return clockLooks_.load(); }
 
 private:
     // Frames played by now since the start, at most all written.
@@ -34,6 +39,7 @@ private:
     bool started_ = false;
     uint64_t startMs_ = 0; // when the first frame played
     int64_t written_ = 0;  // frames since the start
+    std::atomic<uint64_t> clockLooks_{0};
 };
 
 } // namespace tavello::filters

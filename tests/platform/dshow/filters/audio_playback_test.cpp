@@ -89,20 +89,27 @@ protected:
         playback.Stop();
         desktop::setAudioVolume(desktop::kFullAudioVolume);
     }
-    // Lets the clock run until the renderer wrote at least frames. The null
-    // output looks at the clock every 5 ms of real time.
+    // Lets the clock run until the renderer wrote at least frames. The clock
+    // moves in 10 ms steps, each once the writer has taken the last one in,
+    // so however slowly the renderer runs it never falls behind the clock.
     void PlayUntilWritten(size_t frames) {
-        for (int step = 0; step < 400; ++step) {
-            {
-                std::lock_guard<std::mutex> lock(recording.mutex);
-                if (recording.left.size() >= frames) {
-                    return;
-                }
-            }
+        while (Written() < frames) {
             clock->advance(10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(7));
+            const uint64_t looks = output->ClockLooks();
+            ASSERT_TRUE(test::WaitUntil([&] {
+                return output->ClockLooks() >= looks + 2 || Written() >= frames;
+            })) << "only "
+                << Written() << " frames written";
         }
-        FAIL() << "only " << recording.left.size() << " frames written";
+    }
+    // Lets the renderer finish what the clock allows now.
+    void SettleAtThisTime() {
+        const uint64_t looks = output->ClockLooks();
+        ASSERT_TRUE(test::WaitUntil([&] { return output->ClockLooks() >= looks + 2; }));
+    }
+    size_t Written() {
+        std::lock_guard<std::mutex> lock(recording.mutex);
+        return recording.left.size();
     }
     size_t FirstSound() {
         std::lock_guard<std::mutex> lock(recording.mutex);
@@ -119,23 +126,27 @@ protected:
                                                  [](int16_t v) { return v != 0; }));
     }
 
+    std::unique_ptr<RecordingOutput> MakeOutput() {
+        auto made = std::make_unique<RecordingOutput>(recording);
+        output = made.get();
+        return made;
+    }
+
     os::ScopedTestClock clock;
     Recording recording;
-    AudioPlayback playback{std::make_unique<RecordingOutput>(recording)};
+    RecordingOutput *output = nullptr; // owned by playback
+    AudioPlayback playback{MakeOutput()};
 };
 
 TEST_F(AudioPlaybackTest, ClockCountsPlayedSoundAndRunsOnSilence) {
+    // Queued before the run, so no silence is written ahead of it.
+    playback.Pause();
+    ASSERT_TRUE(playback.Push(Tone(48000, 100), 0, false));
     playback.Run(0);
     EXPECT_EQ(playback.ClockTime(), 0);
-    ASSERT_TRUE(playback.Push(Tone(48000, 100), 0, false));
     PlayUntilWritten(96000); // one second of tone, then silence
-    // The clock stands now; let the renderer finish what the last step allowed.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    size_t written = 0;
-    {
-        std::lock_guard<std::mutex> lock(recording.mutex);
-        written = recording.left.size();
-    }
+    SettleAtThisTime();
+    const size_t written = Written();
     int64_t clockTime = playback.ClockTime();
     // Heard: what was written minus the 100 ms the device holds.
     const int64_t writtenTime = static_cast<int64_t>(written) * 1000 * kMs / 48000;
@@ -154,11 +165,8 @@ TEST_F(AudioPlaybackTest, EarlySoundWaitsBehindSilenceAndLateSoundIsCut) {
 
     // Now well past 400 ms: a second of sound stamped at 300 ms loses its head.
     size_t before = SoundFrames();
-    int64_t lateBy = 0;
-    {
-        std::lock_guard<std::mutex> lock(recording.mutex);
-        lateBy = static_cast<int64_t>(recording.left.size()) - 14400;
-    }
+    SettleAtThisTime();
+    const int64_t lateBy = static_cast<int64_t>(Written()) - 14400;
     ASSERT_TRUE(playback.Push(Tone(48000, 7), 300 * kMs, false));
     PlayUntilWritten(80000);
     EXPECT_NEAR(static_cast<double>(SoundFrames() - before), static_cast<double>(48000 - lateBy),
