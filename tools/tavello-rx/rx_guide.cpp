@@ -5,7 +5,11 @@
 #include "epg_query.h"
 #include "epg_time.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tavello::rx {
 
@@ -42,15 +46,25 @@ std::string eventName(const EPG_SingleEvent_t &event) {
     return std::string(text->m_acEventName, text->m_bEventNameLen);
 }
 
+// The rows come in the order they were stored, which is the order the two
+// sections happened to arrive in: the earlier event is the present one.
 void printPresentFollowing(uint32_t index, uint16_t serviceId) {
     EPG_OutputEvent output{};
     queryShortEvents(EPG_TABLE_PRESENT_FOLLOWING, serviceId, &output);
+    std::vector<std::pair<uint64_t, std::string>> lines;
     forEachEvent(output, [&](const EPG_SingleEvent_t &event) {
-        printLine("guide %u now/next start %llu duration %u \"%s\"", index,
-                  static_cast<unsigned long long>(event.m_qwStartTime), event.m_dwDuration,
-                  eventName(event).c_str());
+        char line[400];
+        std::snprintf(line, sizeof line, "start %llu duration %u \"%s\"",
+                      static_cast<unsigned long long>(event.m_qwStartTime), event.m_dwDuration,
+                      eventName(event).c_str());
+        lines.emplace_back(event.m_qwStartTime, line);
     });
     EPG_FreeOutputEvent(&output);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &line : lines) {
+        printLine("guide %u now/next %s", index, line.second.c_str());
+    }
 }
 
 void printScheduleDays(uint32_t index, uint16_t serviceId) {
