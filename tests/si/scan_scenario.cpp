@@ -1,6 +1,7 @@
 #include "scan_scenario.h"
 
 #include "data_folder.h"
+#include "quiet_threads.h"
 #include "ts_reader.h"
 
 #include "channel_file.h"
@@ -8,8 +9,10 @@
 #include "si_monitor.h"
 #include "tuner_base_param.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace tavello::test {
 
@@ -17,6 +20,12 @@ namespace {
 
 constexpr uint32_t kNoPlpChosen = 0xFFFF0000u;
 constexpr uint64_t kManualScanMs = 120000;
+constexpr uint64_t kStepMs = 10;
+// The stick's stream and transfers look at the test clock every millisecond
+// of real time: after a step they are given that long to notice it.
+constexpr auto kStickLook = std::chrono::milliseconds(2);
+// A thread that never waits cannot hold the clock for longer than this.
+constexpr auto kQuietLimit = std::chrono::milliseconds(1000);
 
 } // namespace
 
@@ -25,13 +34,39 @@ std::string ServiceName(const dvb_service_t &service) {
                        service.m_bSerNameLen);
 }
 
+const dvb_service_t *FindService(const std::vector<dvb_service_t> &services, uint16_t serviceId) {
+    auto found = std::find_if(services.begin(), services.end(), [&](const dvb_service_t &s) {
+        return s.m_stService.m_dwServiceId == serviceId;
+    });
+    return found != services.end() ? &*found : nullptr;
+}
+
 void ScanScenario::start(vstick::VirtualStickConfig config) {
     rig_ = new ReceiverRig(*clock_, std::move(config));
-    ui_ = &UiTestController::install(
-        {EVENT_SEARCH_PROGRESS, EVENT_CHANNEL_NEED_UPDATE, EVENT_CHANNEL_UPDATE});
+    ui_ = &UiTestController::install({EVENT_CHANNEL_NEED_UPDATE, EVENT_CHANNEL_UPDATE});
+    progress_ = &ProgressRecorder::install();
     ASSERT_TRUE(rig_->start());
     ASSERT_EQ(0, SEARCH_Init());
     ASSERT_EQ(0, MONITOR_Psisi_Init());
+}
+
+void ScanScenario::TearDown() {
+    if (rig_ != nullptr) {
+        rig_->device().unlock();
+        WaitForOtherThreads(kQuietLimit);
+    }
+}
+
+bool ScanScenario::advanceUntil(const std::function<bool()> &condition, uint64_t maxMs) {
+    for (uint64_t waited = 0; !condition(); waited += kStepMs) {
+        if (waited >= maxMs) {
+            return condition();
+        }
+        clock_->advanceInSteps(kStepMs, kStepMs);
+        std::this_thread::sleep_for(kStickLook);
+        WaitForOtherThreads(kQuietLimit);
+    }
+    return true;
 }
 
 void ScanScenario::post(uint32_t command, const std::vector<uint8_t> &data) {
@@ -39,22 +74,11 @@ void ScanScenario::post(uint32_t command, const std::vector<uint8_t> &data) {
                                 static_cast<int>(data.size())));
 }
 
-std::vector<SearchProgressInfo_t> ScanScenario::progress() const {
-    std::vector<SearchProgressInfo_t> records;
-    for (const SeenEvent &event : ui_->events(EVENT_SEARCH_PROGRESS)) {
-        SearchProgressInfo_t record{};
-        EXPECT_EQ(sizeof(record), event.payload.size());
-        std::memcpy(&record, event.payload.data(), std::min(sizeof(record), event.payload.size()));
-        records.push_back(record);
-    }
-    return records;
-}
-
 bool ScanScenario::waitForPercent(int percent, uint64_t maxMs) {
-    return rig_->advanceUntil(
+    return advanceUntil(
         [&] {
-            const auto records = progress();
-            return !records.empty() && records.back().m_bPercent == percent;
+            const std::optional<SearchProgressInfo_t> last = progress_->last();
+            return last && last->m_bPercent == percent;
         },
         maxMs);
 }
@@ -64,9 +88,9 @@ void ScanScenario::manualScan(uint32_t frequencyKhz) {
     const auto *bytes = reinterpret_cast<const uint8_t *>(&tuning);
     post(SEARCH_CMD_MANUAL_LOCK, std::vector<uint8_t>(bytes, bytes + sizeof(tuning)));
     // The DVB-T2 answer, then the lock of the first PLP.
-    ASSERT_TRUE(rig_->advanceUntil([&] { return rig_->lockCommands().size() >= 2; }));
-    ASSERT_TRUE(rig_->advanceUntil([&] { return rig_->app().lockedFrequency().has_value(); }));
-    rig_->advanceUntil([] { return false; }, 500);
+    ASSERT_TRUE(advanceUntil([&] { return rig_->lockCommands().size() >= 2; }));
+    ASSERT_TRUE(advanceUntil([&] { return rig_->app().lockedFrequency().has_value(); }));
+    advanceUntil([] { return false; }, 500);
     post(SEARCH_CMD_MANUAL_START);
     ASSERT_TRUE(waitForPercent(100, kManualScanMs));
 }
@@ -82,8 +106,16 @@ std::vector<dvb_service_t> ScanScenario::saveList() {
     const std::string file = folder + CHANNEL_FILE_NAME;
     std::filesystem::remove(file);
     post(SEARCH_CMD_SAVE_CHANNEL_LIST, std::vector<uint8_t>(folder.begin(), folder.end()));
-    EXPECT_TRUE(rig_->advanceUntil([&] { return std::filesystem::exists(file); }, 5000));
+    EXPECT_TRUE(advanceUntil([&] { return std::filesystem::exists(file); }, 5000));
     return listedServices(file);
+}
+
+void ScanScenario::confirmChannelUpdate() {
+    ASSERT_TRUE(advanceUntil([&] { return ui_->count(EVENT_CHANNEL_NEED_UPDATE) > 0; }, 60000));
+    const uint8_t update = 1;
+    ASSERT_EQ(1, MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_UPDATE_CONFIRM, &update, 1));
+    ASSERT_TRUE(advanceUntil([&] { return ui_->count(EVENT_CHANNEL_UPDATE) > 0; }));
+    EXPECT_EQ((std::vector<uint8_t>{1}), ui_->events(EVENT_CHANNEL_UPDATE)[0].payload);
 }
 
 std::vector<dvb_service_t> ScanScenario::listedServices(const std::string &file) {

@@ -6,21 +6,29 @@
 #include "si_table_builder.h"
 
 #include "search.h"
+#include "ts_packetiser.h"
 #include "wait_until.h"
 
 #include "channel_list.h"
+#include "demux.h"
 #include "event.h"
 #include "psisi.h"
 #include "sm_bytes.h"
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 namespace tavello::test {
 namespace {
 
 constexpr uint32_t kFirstKhz = 474000;
 constexpr uint32_t kLastKhz = 858000;
+constexpr uint16_t kCrowdedTsId = 0x0A01;
+constexpr uint16_t kCrowdedOnId = 8395;
+constexpr uint16_t kCrowdedServices = 120;
+constexpr uint16_t kServicesPerSdtSection = 40;
+constexpr uint8_t kHevcTelevision = 0x1F;
 
 Bytes t2LockAnswer(uint32_t frequency, std::initializer_list<uint8_t> plpIds, uint8_t bw = 8) {
     Bytes answer = Cat({U32(0), U32(frequency), U32(0), U32(0)});
@@ -42,6 +50,48 @@ SearchProgressInfo_t progressOf(const SeenEvent &event) {
     EXPECT_EQ(sizeof(info), event.payload.size());
     std::memcpy(&info, event.payload.data(), std::min(sizeof(info), event.payload.size()));
     return info;
+}
+
+std::string ServiceNameOf(uint16_t index) {
+    return "TV " + std::to_string(index + 1);
+}
+
+// The tables of a multiplex with kCrowdedServices HEVC TV services, by PID:
+// NIT, the SDT in sections of kServicesPerSdtSection services, the PAT and
+// a PMT per service.
+std::vector<std::pair<uint16_t, std::vector<Bytes>>> CrowdedMultiplexTables() {
+    std::vector<PatEntry> programs;
+    std::vector<std::vector<Bytes>> sdtServices(kCrowdedServices / kServicesPerSdtSection);
+    std::vector<std::pair<uint16_t, std::vector<Bytes>>> pmts;
+    for (uint16_t i = 0; i < kCrowdedServices; ++i) {
+        const uint16_t serviceId = static_cast<uint16_t>(0x0101 + i);
+        const uint16_t pmtPid = static_cast<uint16_t>(0x0100 + i);
+        programs.push_back({serviceId, pmtPid});
+        sdtServices[i / kServicesPerSdtSection].push_back(SdtService(
+            serviceId, ServiceDescriptor(kHevcTelevision, Text("Demo"), Text(ServiceNameOf(i)))));
+        pmts.push_back({pmtPid,
+                        {PmtSection(serviceId, PmtBody({}, {PmtStream(0x24, 0x1000 + i)},
+                                                       static_cast<uint16_t>(0x1000 + i)))}});
+    }
+    std::vector<Bytes> sdt;
+    const auto last = static_cast<uint8_t>(sdtServices.size() - 1);
+    for (uint8_t number = 0; number <= last; ++number) {
+        sdt.push_back(
+            SdtSection(kCrowdedTsId, SdtBody(kCrowdedOnId, sdtServices[number]), 0, number, last));
+    }
+    std::vector<std::pair<uint16_t, std::vector<Bytes>>> tables = {
+        {PSISI_PID_NIT,
+         {NitSection(0x3001, NitBody({}, {NitStream(kCrowdedTsId, kCrowdedOnId, {})}))}},
+        {PSISI_PID_SDT, sdt},
+        {PSISI_PID_PAT, {PatSection(kCrowdedTsId, programs)}},
+    };
+    tables.insert(tables.end(), pmts.begin(), pmts.end());
+    return tables;
+}
+
+std::string NameInSlot(const uint8_t *slots, size_t index) {
+    const auto *slot = reinterpret_cast<const char *>(slots + index * SEARCH_NAME_SLOT_BYTES);
+    return std::string(slot, strnlen(slot, SEARCH_NAME_SLOT_BYTES));
 }
 
 class SearchTest : public ZapRig {
@@ -98,6 +148,33 @@ protected:
     }
 
     UiTestController *ui_ = nullptr;
+};
+
+// The scan on a stream: the task "psisi" parses what the demultiplexer
+// passes on, as the stick delivers it.
+class SearchOnStreamTest : public SearchTest {
+protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        ASSERT_GE(PSISI_Init(), 0);
+    }
+
+    // The tables again and again, as a multiplex repeats them, until the
+    // condition holds; its last value.
+    template <typename Condition>
+    bool broadcastUntil(const std::vector<std::pair<uint16_t, std::vector<Bytes>>> &tables,
+                        Condition condition) {
+        return WaitUntil([&] {
+            for (const auto &[pid, sections] : tables) {
+                for (const TsPacket &packet : packetiser_.Sections(pid, sections)) {
+                    Demux_ProcessPacket(kTsPacketSize, packet.data());
+                }
+            }
+            return condition();
+        });
+    }
+
+    TsPacketiser packetiser_;
 };
 
 TEST_F(SearchTest, NothingLocksReportsEveryBandEntryThenTheFinalRecord) {
@@ -228,6 +305,33 @@ TEST_F(SearchTest, CancelToInitThenContinueRelocksThePausedFrequency) {
     const SearchProgressInfo_t resumed = progress().back();
     EXPECT_EQ(40, resumed.m_bPercent);
     EXPECT_EQ(paused.m_dwFrequency, resumed.m_dwSearchFrqn);
+}
+
+TEST_F(SearchOnStreamTest, FrequencyWith120TvServicesCountsThemAllAndNamesTheFirst100) {
+    post(SEARCH_CMD_AUTO_LOCK);
+    waitLock(1);
+    post(SEARCH_CMD_LOCK_RSP, t2LockAnswer(kFirstKhz, {0}));
+    waitLock(2);
+    post(SEARCH_CMD_LOCK_RSP, lockAnswer(0));
+    ASSERT_TRUE(broadcastUntil(CrowdedMultiplexTables(), [&] { return progress().size() >= 2; }));
+
+    const SearchProgressInfo_t record = progress()[1];
+    EXPECT_EQ(2, record.m_bPercent);
+    EXPECT_EQ(kFirstKhz, record.m_dwSearchFrqn);
+    EXPECT_EQ(kCrowdedServices, record.m_wTvCount);
+    EXPECT_EQ(0, record.m_wRadioCount);
+    std::set<std::string> expected;
+    for (uint16_t i = 0; i < kCrowdedServices; ++i) {
+        expected.insert(ServiceNameOf(i));
+    }
+    std::set<std::string> named;
+    for (size_t slot = 0; slot < SEARCH_NAME_SLOTS; ++slot) {
+        const std::string name = NameInSlot(record.m_pbTvNames, slot);
+        EXPECT_EQ(1u, expected.count(name)) << "slot " << slot << ": " << name;
+        named.insert(name);
+    }
+    EXPECT_EQ(SEARCH_NAME_SLOTS, named.size());
+    EXPECT_EQ("", NameInSlot(record.m_pbRadioNames, 0));
 }
 
 } // namespace

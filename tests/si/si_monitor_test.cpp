@@ -6,8 +6,10 @@
 #include "si_monitor_filters.h"
 #include "wait_until.h"
 
+#include "channel_store.h"
 #include "event.h"
 #include "psisi.h"
+#include "sm_trace.h"
 #include "zapper_neighbours.h"
 
 #include <cstring>
@@ -96,6 +98,15 @@ protected:
         post(MONITOR_PSISI_CMD_RECEIVE, result(0x100, 2, pmtVersion, {2, 0xB0, 9, 0x01, 0x01}));
     }
 
+    // Returns once the monitor has handled every command posted before.
+    void settle() {
+        sm_trace_set_level(TRACE_MOD_SIMONITOR, 4);
+        const std::string line = "MONITOR_PsisiTask()- recv msg command is 126.";
+        const size_t before = trace_.count(line);
+        post(126);
+        ASSERT_TRUE(WaitUntil([&] { return trace_.count(line) > before; }));
+    }
+
     UiTestController *ui_ = nullptr;
 };
 
@@ -133,6 +144,25 @@ TEST_F(SiMonitorTest, KnownStreamIsArmedAtOnceAndAChangedPmtReachesThePlayTask) 
     start(474000, 1); // another PLP: collected again from the NIT
     EXPECT_TRUE(WaitUntil([] { return !tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL); }));
     EXPECT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+}
+
+// New versions of PAT, NIT and SDT at once: the PAT's report restarts the
+// collection; the NIT's and SDT's, queued behind it, were parsed into the
+// list the restart empties and must not count as collected.
+TEST_F(SiMonitorTest, ReportsQueuedBeforeARestartAreNotTakenForTheNewCollection) {
+    start(474000, 0);
+    collect(3);
+    ASSERT_TRUE(waitOpen(PSISI_PID_PAT, PSISI_TID_PAT)); // armed
+    {
+        tavello::channel::ListAccess held; // the restart waits to empty the list
+        post(MONITOR_PSISI_CMD_RECEIVE, result(0, 0, 19, {0, 1, 0x01, 0x01, 0x01, 0x00}));
+        post(MONITOR_PSISI_CMD_RECEIVE, result(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, 5));
+        post(MONITOR_PSISI_CMD_RECEIVE, result(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL, 11));
+    }
+    settle();
+    EXPECT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL)) << "collecting from the NIT";
+    EXPECT_FALSE(tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
+    EXPECT_FALSE(tableOpen(PSISI_PID_PAT, PSISI_TID_PAT));
 }
 
 } // namespace

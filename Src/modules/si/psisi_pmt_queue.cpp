@@ -23,7 +23,8 @@ struct PmtEntry {
     uint16_t pid;
 };
 
-std::vector<PmtEntry> g_queue;
+// Never destroyed: the PSI/SI task may still use it while the process ends.
+std::vector<PmtEntry> &g_queue = *new std::vector<PmtEntry>;
 size_t g_started = 0;
 
 // Takes the next entry to start, if any, and counts it as started.

@@ -161,12 +161,19 @@ void SiMonitorMachine::open(uint16_t pid, uint8_t tableId, uint8_t version) {
     }
 }
 
+// A new version of one table usually comes with new versions of the others,
+// whose sections the PSI/SI task has already parsed into the monitor list
+// and reported. Taken as the new collection's, those reports would decide on
+// a list emptied since, so they are dropped: closing a table waits for a
+// parse in progress, after which nothing of the old tables is on its way,
+// and only then is the list emptied.
 void SiMonitorMachine::restart() {
-    CHANNEL_FreeServiceInfoList(SER_LIST_MONITOR);
     PSISI_CloseTableFilter(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL);
     PSISI_CloseTableFilter(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL);
     PSISI_CloseTableFilter(PSISI_PID_PAT, PSISI_TID_PAT);
     PSISI_CloseTableFilter(pmtPid_, PSISI_TID_PMT);
+    CHANNEL_FreeServiceInfoList(SER_LIST_MONITOR);
+    dropQueuedResults_();
     versions_ = KnownVersions{};
     open(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, kNoVersion);
 }

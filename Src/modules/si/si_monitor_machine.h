@@ -21,6 +21,11 @@ struct KnownVersions {
 
 class SiMonitorMachine {
 public:
+    // dropQueuedResults takes the PSI/SI results and time-outs that wait at
+    // the head of the task's queue out of it, unhandled (see restart()).
+    explicit SiMonitorMachine(void (*dropQueuedResults)())
+        : dropQueuedResults_(dropQueuedResults) {}
+
     void handle(uint32_t command, const uint8_t *data, uint32_t length);
     // Read from other threads for diagnostics and tests.
     uint8_t state() const { return state_.load(); }
@@ -45,6 +50,7 @@ private:
     void armAll();
     void open(uint16_t pid, uint8_t tableId, uint8_t version);
 
+    void (*const dropQueuedResults_)();
     std::atomic<uint8_t> state_{MONITOR_PSISI_OFF};
     KnownVersions versions_;
     uint16_t pmtPid_ = 0x1FFF;

@@ -19,9 +19,24 @@ constexpr uint32_t kTaskAid = 15;
 std::atomic<uint32_t> g_taskId{0};
 std::mutex g_initLock;
 
+bool isResult(uint32_t command) {
+    const uint32_t low = command & 0xFFFF;
+    return low == MONITOR_PSISI_CMD_RECEIVE || low == MONITOR_PSISI_CMD_RECEIVE_TIMEOUT;
+}
+
+// Runs on the task, the only one that takes messages from its queue.
+void dropQueuedResults() {
+    const uint32_t taskId = SM_GetCurrentTaskId();
+    SM_TaskMsg message{};
+    while (SM_GetQueueMsgByTaskid(taskId, &message) == 1 && isResult(message.cmd)) {
+        SM_PopQueueMsgByTaskid(taskId, &message);
+        SM_Free(message.data);
+    }
+}
+
 // Lives as long as its task: until the process ends.
 tavello::simonitor::SiMonitorMachine &machine() {
-    static auto &instance = *new tavello::simonitor::SiMonitorMachine;
+    static auto &instance = *new tavello::simonitor::SiMonitorMachine(dropQueuedResults);
     return instance;
 }
 
