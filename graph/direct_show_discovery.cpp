@@ -12,8 +12,11 @@
 namespace {
 
 constexpr int kDiscoveryAttempts = 10;
-constexpr int kParsingPolls = 20;
-constexpr uint32_t kParsingPollMs = 100;
+// The demultiplexer is given up to 2 s per attempt. The tables usually come
+// with the first chunk of the stream, so the value is looked at every 10 ms:
+// a coarser step would add most of itself to every channel switch.
+constexpr int kParsingPolls = 200;
+constexpr uint32_t kParsingPollMs = 10;
 
 } // namespace
 

@@ -56,6 +56,13 @@ HRESULT COstrinUsbTsStream::FillBuffer(IMediaSample *sample) {
     return S_OK;
 }
 
+HRESULT COstrinUsbTsStream::Inactive() {
+    TsTimedReadSetStopping(true);
+    HRESULT hr = CSourceStream::Inactive();
+    TsTimedReadSetStopping(false);
+    return hr;
+}
+
 HRESULT COstrinUsbTsStream::GetMediaType(CMediaType *pmt) {
     if (pmt == nullptr) {
         return E_POINTER;

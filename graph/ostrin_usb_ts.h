@@ -22,11 +22,14 @@ public:
     ~COstrinUsbTsStream() override;
 
     // One chunk into the sample; an empty sample when none came within the
-    // read time-out, so a stop is seen within about that time.
+    // read time-out or the stream is stopping.
     HRESULT FillBuffer(IMediaSample *sample) override;
     HRESULT OnThreadCreate() override { return S_OK; }
     HRESULT OnThreadDestroy() override { return S_OK; }
     HRESULT OnThreadStartPlay() override { return S_OK; }
+    // The streaming thread leaves a wait for the stick at once, so the
+    // graph stops without waiting for the next chunk.
+    HRESULT Inactive() override;
     // MEDIATYPE_Stream, MEDIASUBTYPE_MPEG2_TRANSPORT, no format block.
     HRESULT GetMediaType(CMediaType *pmt) override;
     using CSourceStream::GetMediaType;

@@ -22,14 +22,21 @@ public:
             m_wanted = true;
             m_changed.notify_all();
         }
-        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_ready; });
-        if (!m_ready) {
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [this] { return m_ready || m_stopping; });
+        if (!m_ready || m_stopping) {
             return 0;
         }
         m_ready = false;
         uint32_t length = m_length < capacity ? m_length : capacity;
         std::memcpy(buffer, m_chunk, length);
         return length;
+    }
+
+    void SetStopping(bool stopping) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = stopping;
+        m_changed.notify_all();
     }
 
 private:
@@ -62,6 +69,7 @@ private:
     bool m_started = false;
     bool m_wanted = false; // a read is asked for or running
     bool m_ready = false;  // m_chunk holds a read not yet taken
+    bool m_stopping = false;
     uint32_t m_length = 0;
     uint8_t m_chunk[kChunkCapacity];
     uint8_t m_incoming[kChunkCapacity]; // written by the reader thread only
@@ -77,4 +85,8 @@ TimedReader &Reader() {
 
 uint32_t TsTimedRead(uint8_t *buffer, uint32_t capacity, uint32_t timeoutMs) {
     return Reader().Read(buffer, capacity, timeoutMs);
+}
+
+void TsTimedReadSetStopping(bool stopping) {
+    Reader().SetStopping(stopping);
 }

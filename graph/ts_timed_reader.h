@@ -13,4 +13,9 @@
 // an empty read.
 uint32_t TsTimedRead(uint8_t *buffer, uint32_t capacity, uint32_t timeoutMs);
 
+// While set, reads come back empty at once and a waiting read gives up, so
+// a stopping source does not wait for the stick; a chunk arriving meanwhile
+// is kept for the first read after it is cleared.
+void TsTimedReadSetStopping(bool stopping);
+
 #endif

@@ -6,11 +6,13 @@
 #include "sm_task.h"
 #include "ts_chunk_ring.h"
 #include "ts_data_source.h"
+#include "ts_timed_reader.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <vector>
 
 namespace {
@@ -90,6 +92,29 @@ TEST_F(SourceFilterTest, StopReturnsPromptlyWhileTheRingStaysEmpty) {
     ASSERT_EQ(S_OK, control->Stop());
     // The streaming thread leaves FillBuffer within the read time-out.
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+}
+
+// A stopping source does not wait for the stick: the read that waits comes
+// back empty at once, and the chunk that arrives meanwhile is the first read
+// after the stop.
+TEST(TsTimedReadTest, StoppingEndsTheWaitAndKeepsTheChunkOnItsWayForTheNextRead) {
+    ASSERT_EQ(0, SM_Init());
+    TS_ChunkRingFlush();
+    TsDataSourceSetHook(&TS_ChunkRingGet);
+    constexpr uint32_t kMinute = 60000;
+    std::vector<uint8_t> buffer(0xBC00);
+    auto waiting =
+        std::async(std::launch::async, [&] { return TsTimedRead(buffer.data(), 0xBC00, kMinute); });
+    TsTimedReadSetStopping(true);
+    ASSERT_EQ(std::future_status::ready, waiting.wait_for(std::chrono::seconds(10)));
+    EXPECT_EQ(0u, waiting.get());
+    EXPECT_EQ(0u, TsTimedRead(buffer.data(), 0xBC00, kMinute));
+
+    uint8_t packet[188] = {0x47, 0x01, 0x02};
+    TS_ChunkRingPut(packet, sizeof(packet));
+    TsTimedReadSetStopping(false);
+    EXPECT_EQ(188u, TsTimedRead(buffer.data(), 0xBC00, kMinute));
+    EXPECT_EQ(0x02, buffer[2]);
 }
 
 TEST(SourceStreamTest, OffersTheTransportStreamTypeAndOneBigBuffer) {

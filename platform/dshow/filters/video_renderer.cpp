@@ -81,6 +81,7 @@ bool CVideoRenderer::Accepts(const AM_MEDIA_TYPE &type) {
 void CVideoRenderer::OnBeginFlush() {
     std::lock_guard<std::mutex> lock(waitMutex_);
     ++wakeUps_;
+    shownOnce_ = false;
     wake_.notify_all();
 }
 
@@ -126,8 +127,11 @@ bool CVideoRenderer::WaitForPresentation(REFERENCE_TIME start, bool discontinuit
             due = anchor_.Place(start, discontinuity, now);
             placed = true;
         }
-        if (now >= due) {
-            *late = now - due;
+        // The first picture of a run, or after a flush, is shown as soon as
+        // it is decoded, as a renderer shows it while pausing; the pictures
+        // after it keep to their times.
+        if (now >= due || !shownOnce_) {
+            *late = std::max<REFERENCE_TIME>(now - due, 0);
             return true;
         }
         auto wait = std::chrono::microseconds(std::min(due - now, kLongestWait) / 10);

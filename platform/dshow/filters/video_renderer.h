@@ -1,7 +1,8 @@
 // Our video renderer, one implementation under the class ids of the
 // Enhanced Video Renderer, VMR-9, VMR-7 and the default renderer, each
 // answering its own interfaces. Pictures arrive by reference, wait for
-// their time on the graph's clock, are scaled to BGRA at the window's size
+// their time on the graph's clock (the first of a run or after a flush is
+// shown at once), are scaled to BGRA at the window's size
 // (letterboxed or stretched) and go to the video sink registered for the
 // window; without a sink they are counted and dropped.
 #ifndef TAVELLO_DSHOW_FILTERS_VIDEO_RENDERER_H

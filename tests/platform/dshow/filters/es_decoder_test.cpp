@@ -141,6 +141,63 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.codec) + "_pid" + std::to_string(info.param.pid);
     });
 
+// Live pictures come one by one, each unit in its frame time, so every unit
+// a decoder holds back before its first picture delays the picture after a
+// channel switch by a frame time. Counted from the unit that carries the
+// first picture (a key frame) to the unit after which it comes out: the
+// stream's own reordering (eleven units for the capture's HEVC, decoded on
+// one thread) and what the decoder's frame threads add.
+struct LagCase {
+    const char *codec;
+    uint16_t pid;
+    size_t mostUnits;
+};
+
+void PrintTo(const LagCase &c, std::ostream *out) {
+    *out << c.codec;
+}
+
+class FirstPictureLagTest : public ::testing::TestWithParam<LagCase> {};
+
+TEST_P(FirstPictureLagTest, TheFirstPictureComesAFewUnitsAfterItsKeyFrame) {
+    std::string path = test::CapturePath("tsduck-test/input/test-108.ts");
+    if (path.empty()) {
+        GTEST_SKIP() << "capture test-108.ts not found under " << TAVELLO_TESTDATA;
+    }
+    StreamCutter cutter(GetParam().pid);
+    cutter.Cut(test::ReadFileBytes(path));
+    std::unique_ptr<EsDecoder> decoder = EsDecoder::Create(GetParam().codec);
+    ASSERT_TRUE(decoder);
+    std::optional<int64_t> firstTime;
+    size_t fed = 0;
+    for (const Unit &unit : cutter.Units()) {
+        ++fed;
+        decoder->Decode(unit.payload.data(), unit.payload.size(), unit.time,
+                        [&](const AVFrame *frame) {
+                            if (!firstTime) {
+                                firstTime = frame->best_effort_timestamp;
+                            }
+                        });
+        if (firstTime) {
+            break;
+        }
+    }
+    ASSERT_TRUE(firstTime) << "no picture";
+    const auto &units = cutter.Units();
+    auto carrier = std::find_if(units.begin(), units.end(),
+                                [&](const Unit &unit) { return unit.time == firstTime; });
+    ASSERT_NE(carrier, units.end());
+    const size_t held = fed - static_cast<size_t>(carrier - units.begin()) - 1;
+    EXPECT_LE(held, GetParam().mostUnits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captures, FirstPictureLagTest,
+                         ::testing::Values(LagCase{"hevc", 0x1F4, 13},
+                                           LagCase{"mpeg2video", 0x200, 4}),
+                         [](const ::testing::TestParamInfo<LagCase> &info) {
+                             return std::string(info.param.codec);
+                         });
+
 TEST(EsDecoderTest, CorruptedHevcIsSurvivedAndItsErrorsCounted) {
     std::string path = test::CapturePath("tsduck-test/input/test-146.ts");
     if (path.empty()) {

@@ -1,0 +1,20 @@
+// CPU time (user + system) of our decoding path against ffmpeg decoding the
+// same file to nowhere. Our path is the push demultiplexer's core and the
+// decoder filters' libavcodec decoders with their parsers, sound converted
+// to the renderer's PCM, without the filter plumbing.
+#ifndef TAVELLO_BENCH_DECODE_CPU_H
+#define TAVELLO_BENCH_DECODE_CPU_H
+
+#include <string>
+
+namespace tavello::bench {
+
+// Decodes the single-programme file, repeated loops times (written to
+// looped, which ffmpeg reads), both ways, each best of two runs, and prints
+// one row for the name.
+void PrintDecodeCpu(const std::string &name, const std::string &cut, int loops,
+                    const std::string &looped);
+
+} // namespace tavello::bench
+
+#endif
