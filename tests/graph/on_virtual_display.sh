@@ -1,0 +1,11 @@
+#!/bin/sh
+# Runs a test program on an Xvfb display of its own when xvfb-run is
+# installed; otherwise as it is (its window tests then skip). Listing the
+# tests needs no display.
+case " $* " in
+*" --gtest_list_tests "*) exec "$@" ;;
+esac
+if command -v xvfb-run >/dev/null 2>&1; then
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+fi
+exec "$@"

@@ -1,0 +1,46 @@
+// What a source picture shows at known places (the demo patterns' colour
+// bars, the capture's frame and square), and checks that a window's
+// screenshot shows them where the video renderer puts the picture.
+#ifndef TAVELLO_TESTS_GRAPH_PICTURE_MARKS_H
+#define TAVELLO_TESTS_GRAPH_PICTURE_MARKS_H
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace tavello::test {
+
+// A point of the source picture and the colour there.
+struct ColourMark {
+    std::string what;
+    int x;
+    int y;
+    QRgb colour;
+};
+
+struct PictureMarks {
+    int width;
+    int height;
+    // The shape of a source pixel.
+    int sarNum;
+    int sarDen;
+    std::vector<ColourMark> marks;
+};
+
+// The lavfi source "smptehdbars" at 1280x720: the 75 % bars of the top part.
+PictureMarks SmpteHdBarsMarks();
+// The lavfi source "testsrc" at 720x576: the bars inside and outside the
+// circle, above the moving gradient and the counter.
+PictureMarks TestsrcMarks();
+// The service "Test HEVC main10" of test-108.ts: a blue picture with a white
+// square in the middle.
+PictureMarks HevcMain10CaptureMarks();
+
+// The screenshot of a window the picture was letterboxed into: every mark at
+// its place, black bars beside the picture and more than one colour in it.
+void ExpectShowsPicture(const QImage &screenshot, const PictureMarks &picture);
+
+} // namespace tavello::test
+
+#endif

@@ -1,0 +1,45 @@
+// A real top-level window for playback tests: it registers a video sink for
+// its native window handle, so the renderer draws into it as into the
+// player's video view. Each frame is copied on the renderer's thread, passed
+// on to a second sink (a recording one) and painted on the GUI thread.
+#ifndef TAVELLO_TESTS_GRAPH_VIDEO_TEST_WINDOW_H
+#define TAVELLO_TESTS_GRAPH_VIDEO_TEST_WINDOW_H
+
+#include "video_sink.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <atomic>
+#include <mutex>
+
+namespace tavello::test {
+
+class VideoTestWindow : public QWidget, public dshow::VideoSink {
+public:
+    // The window gets its native handle at once; frames go on to forward.
+    VideoTestWindow(int width, int height, dshow::VideoSink &forward);
+    ~VideoTestWindow() override;
+
+    OAHWND Handle() const { return handle_; }
+
+    void ClientSize(int *width, int *height) override;
+    void Present(const dshow::VideoFrame &frame) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    dshow::VideoSink &forward_;
+    OAHWND handle_;
+    // Read by the renderer's thread.
+    std::atomic<int> width_;
+    std::atomic<int> height_;
+    std::mutex mutex_;
+    QImage frame_;
+};
+
+} // namespace tavello::test
+
+#endif
