@@ -1,12 +1,17 @@
 // CA support: the CA PMT built from a PMT section, and how it reaches the
 // module's sessions.
+#include "quiet_threads.h"
 #include "resource_harness.h"
 #include "si_table_builder.h"
 #include "trace_capture.h"
 
+#include "apdu.h"
 #include "app_proxy.h"
 #include "cas_ca_pmt.h"
 #include "cas_resource.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -166,6 +171,62 @@ TEST_F(CasResourceTest, EmptyCaInfoKeepsTheModuleOnTheDescriptorFreeVariant) {
     const Bytes pmt = ScrambledPmt();
     ASSERT_EQ(0, cas_send_program_pmt(pmt.data(), static_cast<int>(pmt.size())));
     expectCaPmt(1, CA_PMT_LIST_ONLY, WithoutDescriptors(Format(pmt).body));
+}
+
+// The task "rm" finds its way to the session layer stalled, and a CA PMT
+// being sent waits for room in the queue of "rm" while a module's CA info
+// waits in that queue: the info must not wait for the send, or neither
+// ever goes on. The CA PMT is sent to every session again afterwards.
+TEST_F(CasResourceTest, CaInfoWhileASendWaitsForRoomDoesNotStopTheStack) {
+    for (uint16_t ssnb = 1; ssnb <= CAS_MAX_SESSIONS; ++ssnb) {
+        openCas(ssnb);
+    }
+    const Bytes first = ScrambledPmt(1, 1);
+    ASSERT_EQ(0, cas_send_program_pmt(first.data(), static_cast<int>(first.size())));
+    for (uint16_t ssnb = 1; ssnb <= CAS_MAX_SESSIONS; ++ssnb) {
+        nextApdu();
+    }
+
+    // "rm" fills the session layer's queue and then waits with one more
+    // APDU in hand; its own queue is empty.
+    session_->hold(true);
+    for (int i = 0; i <= ITC_QUEUE_SLOTS; ++i) {
+        send_app_apdu_to_proxy(1, APDU_TAG_CA_PMT_REPLY, nullptr, 0);
+    }
+    ASSERT_TRUE(tavello::test::WaitForOtherThreads(std::chrono::seconds(5)));
+    // The module's CA info first, then messages that leave fewer free slots
+    // than the sessions a CA PMT goes to.
+    apduFromModule(1, ApduBytes(APDU_TAG_CA_INFO, {0x06, 0x04}));
+    const int freeSlots = CAS_MAX_SESSIONS - 3;
+    for (int i = 1 + freeSlots; i < ITC_QUEUE_SLOTS; ++i) {
+        apduFromModule(1, ApduBytes(APDU_TAG_CA_PMT_REPLY));
+    }
+    const Bytes next = ScrambledPmt(2, 1);
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        cas_send_program_pmt(next.data(), static_cast<int>(next.size()));
+        sent = true;
+    });
+    ASSERT_TRUE(tavello::test::WaitForOtherThreads(std::chrono::seconds(5)));
+    ASSERT_FALSE(sent.load()) << "the send found room for every session";
+
+    session_->hold(false);
+    const size_t stalled = ITC_QUEUE_SLOTS + 1;
+    const size_t expected = stalled + 2 * CAS_MAX_SESSIONS;
+    const bool drained = session_->waitForCount(2 * CAS_MAX_SESSIONS + expected);
+    if (!drained) {
+        sender.detach(); // the stack stands still: leave it to the process end
+        FAIL() << "the CA PMT send and the CA info wait for each other";
+    }
+    sender.join();
+    for (size_t i = 0; i < stalled + CAS_MAX_SESSIONS; ++i) {
+        nextApdu();
+    }
+    const Bytes resent = Format(next).body;
+    expectCaPmt(1, CA_PMT_LIST_ONLY, resent);
+    for (uint16_t ssnb = 2; ssnb <= CAS_MAX_SESSIONS; ++ssnb) {
+        expectCaPmt(ssnb, CA_PMT_LIST_ONLY, WithoutDescriptors(resent));
+    }
 }
 
 TEST_F(CasResourceTest, NinthSessionIsRefused) {

@@ -13,6 +13,8 @@ struct XmsgRecorder::State {
     mutable std::mutex mutex;
     mutable std::condition_variable arrived;
     std::vector<RecordedXmsg> messages;
+    bool held = false;
+    mutable std::condition_variable released;
 };
 
 namespace {
@@ -21,6 +23,10 @@ void recordForEver(void *arg) {
     // Tasks never stop, so the state is shared with the task for good.
     auto state = *static_cast<std::shared_ptr<XmsgRecorder::State> *>(arg);
     for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->released.wait(lock, [&] { return !state->held; });
+        }
         xmsg msg;
         if (ITC_RecvXmsg(&msg, ITC_WAIT_FOREVER) != 1 || msg.type == 0) {
             continue;
@@ -100,6 +106,14 @@ bool XmsgRecorder::next(RecordedXmsg &out, std::chrono::milliseconds timeout) {
 
 bool XmsgRecorder::quietFor(std::chrono::milliseconds time) {
     return !waitForCount(taken_ + 1, time);
+}
+
+void XmsgRecorder::hold(bool held) {
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->held = held;
+    }
+    state_->released.notify_all();
 }
 
 } // namespace tavello::test

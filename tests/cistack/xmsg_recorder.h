@@ -31,6 +31,9 @@ public:
     bool next(RecordedXmsg &out, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // True when no message beyond the taken ones arrives within the time.
     bool quietFor(std::chrono::milliseconds time = std::chrono::milliseconds(200));
+    // While held the task takes nothing from its queue, so senders find it
+    // full, as they would a stalled layer.
+    void hold(bool held);
 
     struct State;
 

@@ -3,6 +3,12 @@
 // CA systems later. One lock keeps the sends in order and guards what is
 // retained; the session table's own lock is taken only to read the
 // sessions, never while sending.
+//
+// A send waits while the queue of the task "rm" is full, and a module's CA
+// info arrives on that very task: were "rm" to wait for the lock, neither
+// would ever go on. So "rm" only asks for the retained CA PMT to be sent
+// again and does it itself when the lock is free; otherwise the thread that
+// holds the lock does it when it is done.
 #include "cas_resource.h"
 
 #include "apdu.h"
@@ -13,6 +19,7 @@
 #include "sm_heap.h"
 #include "sm_trace.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -30,6 +37,7 @@ struct SendState {
     int retainedSize = 0;
     int retainedCapacity = 0;
     uint16_t lastProgramme = kNoProgramme;
+    std::atomic<bool> resendAsked{false};
 };
 
 SendState &sendState() {
@@ -66,6 +74,30 @@ void sendToSessions(const uint8_t *full, int fullSize, const uint8_t *variant, i
                                    static_cast<uint32_t>(variantSize));
         }
     }
+}
+
+// With the lock held.
+int resendRetained(SendState &state) {
+    if (state.retainedSize == 0) {
+        sm_trace_l4(TRACE_MOD_CAS, "cas_info_arrived() - send capmt failure, size = %d\r\n",
+                    state.retainedSize);
+        return -1;
+    }
+    return cas_send_ca_pmt(CA_PMT_LIST_ONLY, state.retained, state.retainedSize);
+}
+
+// Serves a re-send asked for, unless another thread holds the lock: that
+// one comes here once it let go. The result of the last re-send served, or
+// 0 when none was.
+int serveResendAsked(SendState &state) {
+    int result = 0;
+    while (state.resendAsked.load() && state.lock.try_lock()) {
+        const std::lock_guard<std::mutex> guard(state.lock, std::adopt_lock);
+        if (state.resendAsked.exchange(false)) {
+            result = resendRetained(state);
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -118,16 +150,12 @@ extern "C" int cas_send_program_pmt(const uint8_t *section, int length) {
         }
     }
     SM_Free(body);
+    serveResendAsked(state);
     return result;
 }
 
 extern "C" int cas_info_arrived(void) {
     SendState &state = sendState();
-    const std::lock_guard<std::mutex> guard(state.lock);
-    if (state.retainedSize == 0) {
-        sm_trace_l4(TRACE_MOD_CAS, "cas_info_arrived() - send capmt failure, size = %d\r\n",
-                    state.retainedSize);
-        return -1;
-    }
-    return cas_send_ca_pmt(CA_PMT_LIST_ONLY, state.retained, state.retainedSize);
+    state.resendAsked.store(true);
+    return serveResendAsked(state);
 }

@@ -3,8 +3,8 @@
 // none is running or ready to run. A scenario that moves the test clock only
 // then never lets a table time-out overtake sections that are still on
 // their way through a busy machine.
-#ifndef TAVELLO_TESTS_SI_QUIET_THREADS_H
-#define TAVELLO_TESTS_SI_QUIET_THREADS_H
+#ifndef TAVELLO_TESTS_SUPPORT_QUIET_THREADS_H
+#define TAVELLO_TESTS_SUPPORT_QUIET_THREADS_H
 
 #include <chrono>
 
