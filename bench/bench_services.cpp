@@ -5,12 +5,12 @@
 #include "es_codec.h"
 #include "push_demux_core.h"
 #include "run_program.h"
+#include "ts_reader.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 
 namespace tavello::bench {
 namespace {
@@ -99,7 +99,7 @@ EsList DecodedStreams(const std::string &file, uint16_t program) {
     EsList list{};
     bool video = false;
     bool audio = false;
-    for (const EsOutput &output : OutputList().Read(ReadFile(file))) {
+    for (const EsOutput &output : OutputList().Read(test::ReadFileBytes(file))) {
         bool &taken = filters::IsVideoKind(output.kind) ? video : audio;
         if (output.programNumber != program || taken || !Decodable(output) ||
             output.kind == filters::EsKind::Data) {
@@ -134,12 +134,6 @@ double GopSeconds(const std::string &file) {
     }
     std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
     return gaps[gaps.size() / 2];
-}
-
-std::vector<uint8_t> ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
 }
 
 } // namespace tavello::bench

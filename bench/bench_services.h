@@ -46,8 +46,6 @@ EsList DecodedStreams(const std::string &file, uint16_t program);
 // it has fewer than two.
 double GopSeconds(const std::string &file);
 
-std::vector<uint8_t> ReadFile(const std::string &path);
-
 } // namespace tavello::bench
 
 #endif

@@ -8,6 +8,7 @@
 #include "bench_services.h"
 #include "decode_cpu.h"
 #include "first_picture.h"
+#include "ts_reader.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,8 +59,8 @@ std::vector<StartTarget> StartTargets(const std::vector<Measured> &cuts) {
             std::printf("%s: no stream to decode in its multiplex\n", service.name.c_str());
             continue;
         }
-        targets.push_back({service.name, ReadFile(service.multiplex), service.packetsPerSecond,
-                           streams, GopSeconds(measured.cut)});
+        targets.push_back({service.name, tavello::test::ReadFileBytes(service.multiplex),
+                           service.packetsPerSecond, streams, GopSeconds(measured.cut)});
     }
     return targets;
 }
