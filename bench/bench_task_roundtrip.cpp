@@ -4,7 +4,7 @@
 // The benchmark thread owns the queue of a task whose body returns at once
 // (its slot and queue stay), sends to an echo task and waits on that queue
 // for the answer.
-#include "sm.h"
+#include "runtime/sm.h"
 
 #include <benchmark/benchmark.h>
 

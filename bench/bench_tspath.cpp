@@ -6,11 +6,11 @@
 // keeps the demultiplexer's queue from overflowing, so no chunk is dropped
 // (the drop count is printed and must be 0); a consumer thread drains the
 // chunk ring as the graph's source filter does.
-#include "demux.h"
-#include "sm_task.h"
-#include "ts_chunk_ring.h"
-#include "ts_data_source.h"
-#include "ts_dispatch.h"
+#include "runtime/sm_task.h"
+#include "stick/link/demux.h"
+#include "stick/link/ts_chunk_ring.h"
+#include "stick/link/ts_data_source.h"
+#include "stick/link/ts_dispatch.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,7 @@
 #ifndef TAVELLO_BENCH_EIT_CAPTURE_H
 #define TAVELLO_BENCH_EIT_CAPTURE_H
 
-#include "epg_event_records.h"
+#include "si/epg_event_records.h"
 
 #include <cstdint>
 #include <memory>

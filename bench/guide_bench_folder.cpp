@@ -1,8 +1,8 @@
 #include "guide_bench_folder.h"
 
-#include "db_connection.h"
-#include "db_create.h"
-#include "db_datadir.h"
+#include "stick/db/db_connection.h"
+#include "stick/db/db_create.h"
+#include "stick/db/db_datadir.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -8,12 +8,12 @@
 // time stamps, so the interval is estimated from section counts: the
 // present/following sections of a service, which EN 300 468 broadcasters
 // repeat every 2 s (TS 101 211), set the time of one cycle of sections.
-#include "db_connection.h"
-#include "db_statement.h"
 #include "eit_capture.h"
 #include "epg_event_write.h"
 #include "epg_event_writer.h"
 #include "guide_bench_folder.h"
+#include "stick/db/db_connection.h"
+#include "stick/db/db_statement.h"
 
 #include <benchmark/benchmark.h>
 

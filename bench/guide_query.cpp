@@ -4,17 +4,17 @@
 // on a connection that is already open. The programme search's LIKE over
 // every short event runs on a worker thread and is shown, not held to the
 // frame.
+#include "ciresource/dt_clock.h"
 #include "db_builders.h"
-#include "db_connection.h"
-#include "db_result.h"
-#include "db_schema.h"
-#include "dt_clock.h"
 #include "epg_event_write.h"
 #include "epg_init_flag.h"
-#include "epg_query.h"
 #include "epg_service_row.h"
-#include "epg_time.h"
 #include "guide_bench_folder.h"
+#include "si/epg_query.h"
+#include "si/epg_time.h"
+#include "stick/db/db_connection.h"
+#include "stick/db/db_result.h"
+#include "stick/db/db_schema.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "ring_playout.h"
 
-#include "ts_chunk_ring.h"
+#include "stick/link/ts_chunk_ring.h"
 
 #include <cstring>
 

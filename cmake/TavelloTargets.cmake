@@ -1,29 +1,53 @@
 # Shared helpers for the project's targets.
 #
-# tavello_library(<target> [DEPS ...] [PUBLIC_INCLUDE_PARENT])
-#   One static library per folder, built from every .c/.cpp in the folder
-#   (not recursive). The folder itself is on the include path of its users.
+# tavello_library(<target> [DEPS ...] [PRIVATE_DEPS ...] [SUBDIRS ...] [SOURCES ...])
+#   One static library per module folder, built from every .c/.cpp in the
+#   folder and in the SUBDIRS named (not recursive). A module whose folder
+#   has "include/" exposes only that: its users include its headers by module
+#   path ("si/search.h"); the folder and its SUBDIRS hold private headers that
+#   no other library sees. A folder without "include/" (the platform
+#   stand-ins) is itself on its users' include path.
+#   Tests, fuzz targets and benchmarks see every module's private headers
+#   (tavello_private_headers below): they check the modules' insides.
 function(tavello_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES;SUBDIRS" ${ARGN})
+    set(dirs "${CMAKE_CURRENT_SOURCE_DIR}")
+    foreach(sub IN LISTS ARG_SUBDIRS)
+        list(APPEND dirs "${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
+    endforeach()
     if(ARG_SOURCES)
         set(sources ${ARG_SOURCES})
     else()
-        file(GLOB sources CONFIGURE_DEPENDS
-             "${CMAKE_CURRENT_SOURCE_DIR}/*.c" "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+        set(sources "")
+        foreach(dir IN LISTS dirs)
+            file(GLOB found CONFIGURE_DEPENDS "${dir}/*.c" "${dir}/*.cpp")
+            list(APPEND sources ${found})
+        endforeach()
     endif()
-    if(NOT sources)
-        # A folder whose first sources are still being written: headers only.
-        add_library(${target} INTERFACE)
-        target_include_directories(${target} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
-        target_link_libraries(${target} INTERFACE ${ARG_DEPS} Threads::Threads)
-        return()
+    set(public_root "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(private_dirs "")
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/include")
+        set(public_root "${CMAKE_CURRENT_SOURCE_DIR}/include")
+        set(private_dirs ${dirs})
+        set_property(GLOBAL APPEND PROPERTY TAVELLO_PRIVATE_INCLUDE_DIRS ${private_dirs})
     endif()
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_include_directories(${target} PUBLIC "${public_root}")
+    if(private_dirs)
+        target_include_directories(${target} PRIVATE ${private_dirs})
+    endif()
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
     if(ARG_PRIVATE_DEPS)
         target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
     endif()
+endfunction()
+
+# tavello_private_headers(<target>)
+#   Puts every module's private header folders on the include path of a
+#   test, fuzz or benchmark target (never of a product library).
+function(tavello_private_headers target)
+    get_property(dirs GLOBAL PROPERTY TAVELLO_PRIVATE_INCLUDE_DIRS)
+    target_include_directories(${target} PRIVATE ${dirs})
 endfunction()
 
 # tavello_test(<name> LABELS ... SOURCES ... DEPS ...)
@@ -41,6 +65,7 @@ function(tavello_test name)
         set(serial TRUE)
     endif()
     add_executable(${name} ${ARG_SOURCES})
+    tavello_private_headers(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         TAVELLO_TESTDATA="${TAVELLO_TESTDATA}"
@@ -63,6 +88,7 @@ function(tavello_fuzz_target name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;CAPTURES;PES_CAPTURES" ${ARGN})
     if(TAVELLO_BUILD_FUZZ)
         add_executable(fuzz_${name} ${ARG_SOURCES})
+        tavello_private_headers(fuzz_${name})
         target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
         target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address)
     endif()
@@ -70,6 +96,7 @@ function(tavello_fuzz_target name)
         return()
     endif()
     add_executable(replay_${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
+    tavello_private_headers(replay_${name})
     target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
     add_test(NAME fuzz_replay.${name}
              COMMAND replay_${name} "${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}")
@@ -97,6 +124,7 @@ endfunction()
 function(tavello_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    tavello_private_headers(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
     target_compile_definitions(${name} PRIVATE TAVELLO_TESTDATA="${TAVELLO_TESTDATA}")
 endfunction()

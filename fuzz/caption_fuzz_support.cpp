@@ -1,8 +1,8 @@
 #include "caption_fuzz_support.h"
 
-#include "caption_glue.h"
-#include "display_items.h"
-#include "sm.h"
+#include "play/caption/display_items.h"
+#include "play/caption_glue.h"
+#include "runtime/sm.h"
 
 #include <cstdlib>
 

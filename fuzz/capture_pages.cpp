@@ -1,7 +1,7 @@
 #include "capture_pages.h"
 
 #include "pes_header.h"
-#include "sm_bytes.h"
+#include "runtime/sm_bytes.h"
 #include "teletext_unit.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The channel-list loader on arbitrary file contents: the list it gives is
 // saved again and must come back with the same number of services.
-#include "channel_list.h"
+#include "si/channel_list.h"
 #include "channel_file.h"
-#include "sm.h"
+#include "runtime/sm.h"
 
 #include <cstdio>
 #include <cstdlib>

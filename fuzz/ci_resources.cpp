@@ -7,11 +7,11 @@
 // send finds no proxy task and is dropped.
 #include "app_proxy.h"
 #include "cas_ca_pmt.h"
-#include "hc_resource.h"
-#include "mmi.h"
+#include "ciresource/hc_resource.h"
+#include "ciresource/mmi.h"
 
-#include "sm_task.h"
-#include "sm_trace.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_trace.h"
 
 #include <cstdint>
 #include <cstring>

@@ -4,8 +4,8 @@
 // (16 bits each), then packets, each preceded by its length in 16 bits (cut
 // to what is left), so that packets may disagree with their own length.
 #include "caption_fuzz_support.h"
-#include "sm.h"
-#include "subtitle_decoder.h"
+#include "play/caption/subtitle_decoder.h"
+#include "runtime/sm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tavello::fuzz::StartCaptionModule();

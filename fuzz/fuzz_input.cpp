@@ -1,6 +1,6 @@
 #include "fuzz_input.h"
 
-#include "sm_bytes.h"
+#include "runtime/sm_bytes.h"
 
 #include <fstream>
 

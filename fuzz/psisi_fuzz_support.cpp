@@ -1,10 +1,10 @@
 #include "psisi_fuzz_support.h"
 
-#include "channel_list.h"
 #include "psisi.h"
 #include "psisi_table_slots.h"
-#include "si_neighbours.h"
-#include "sm.h"
+#include "runtime/sm.h"
+#include "si/channel_list.h"
+#include "si/si_neighbours.h"
 
 #include <cstdlib>
 #include <vector>

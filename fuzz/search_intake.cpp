@@ -8,7 +8,7 @@
 // (1 byte), data}.
 #include "search_machine.h"
 
-#include "sm.h"
+#include "runtime/sm.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the host codes that tag.
 #include "session.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 #include <cstdint>
 #include <cstdlib>

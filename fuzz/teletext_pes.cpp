@@ -5,9 +5,9 @@
 // the page to show (16 bits), then packets, each preceded by its length in
 // 16 bits (cut to what is left).
 #include "caption_fuzz_support.h"
-#include "caption_glue.h"
-#include "sm.h"
-#include "teletext.h"
+#include "play/caption/teletext.h"
+#include "play/caption_glue.h"
+#include "runtime/sm.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "upgrade_intake.h"
 #include "upgrade_machine.h"
 
-#include "sas_dongle.h"
+#include "ciresource/sas_dongle.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // The input is read both as UTF-8 text and as UTF-16LE units; whatever two
 // conversions accept must round-trip unchanged.
 #include "osal.h"
-#include "sm_utf8.h"
+#include "runtime/sm_utf8.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,12 +4,12 @@
 // into the last; in the quiet periods between them the cached window
 // requests are applied one at a time. Quiet periods are measured on the
 // program's clock.
-#include "decoder_bridge.h"
-#include "direct_show.h"
+#include "graph/direct_show.h"
 #include "graph_log.h"
-#include "sm_heap.h"
-#include "sm_task.h"
-#include "sm_time.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_time.h"
+#include "stick/link/decoder_bridge.h"
 
 #include <cstring>
 

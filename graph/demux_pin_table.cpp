@@ -1,5 +1,5 @@
 // The demultiplexer's pin table and the reading of pin names.
-#include "demux_pin_table.h"
+#include "graph/demux_pin_table.h"
 #include "pin_walk.h"
 #include "stream_kinds.h"
 

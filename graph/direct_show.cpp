@@ -1,5 +1,5 @@
 // Building and releasing the playback graph.
-#include "direct_show.h"
+#include "graph/direct_show.h"
 #include "class_factory.h"
 #include "com_ptr.h"
 #include "ds_utils.h"

@@ -1,13 +1,13 @@
 // Finding the demultiplexer's output pins of the wanted streams: the
 // demultiplexer offers them only after it has parsed the stream, so it is
 // reconnected and run until its pins cover the list.
-#include "analysis.h"
-#include "direct_show.h"
 #include "ds_utils.h"
+#include "graph/direct_show.h"
 #include "graph_log.h"
 #include "media_guids.h"
 #include "module_config.h"
-#include "sm_time.h"
+#include "runtime/sm_time.h"
+#include "stick/link/analysis.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Play-control requests: cached by "PlayControl_Task", applied one at a time
 // by "DecoderPlay_Task".
 #include "com_ptr.h"
-#include "direct_show.h"
+#include "graph/direct_show.h"
 #include "graph_log.h"
-#include "sm_heap.h"
-#include "sm_time.h"
-#include "sm_trace.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_time.h"
+#include "runtime/sm_trace.h"
 #include "video_sink.h"
 
 #include <cstring>

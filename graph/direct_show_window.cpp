@@ -1,7 +1,7 @@
 // The graph's state query and the video window of VMR-9, VMR-7 and the
 // default renderer, and the aspect-ratio mode of every renderer.
 #include "com_ptr.h"
-#include "direct_show.h"
+#include "graph/direct_show.h"
 #include "graph_log.h"
 #include "video_sink.h"
 

@@ -1,7 +1,7 @@
 // Output of the graph's log lines.
 #include "graph_log.h"
 #include "osal.h"
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 #include <cstdarg>
 #include <cstdio>

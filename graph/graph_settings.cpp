@@ -1,6 +1,6 @@
 // Process-wide settings of the playback graph: hardware acceleration, the
 // aspect-ratio mode and the notification callback.
-#include "direct_show.h"
+#include "graph/direct_show.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 // The TS source filter.
 #include "ostrin_usb_ts.h"
-#include "caption_glue.h"
+#include "play/caption_glue.h"
 #include "ts_timed_reader.h"
 #include "vendor_clsids.h"
 

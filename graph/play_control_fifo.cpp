@@ -1,7 +1,7 @@
 // The play-control request FIFO.
-#include "play_control_fifo.h"
-#include "sm_heap.h"
-#include "sm_semaphore_guard.h"
+#include "graph/play_control_fifo.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_semaphore_guard.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // "PlayControl_Task": caches the window requests of the user interface for
 // "DecoderPlay_Task".
-#include "decoder_bridge.h"
-#include "direct_show.h"
+#include "graph/direct_show.h"
 #include "graph_log.h"
-#include "sm_heap.h"
-#include "sm_task.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_task.h"
+#include "stick/link/decoder_bridge.h"
 
 #include <atomic>
 

@@ -1,14 +1,14 @@
-#include "receiver_startup.h"
+#include "receiver/receiver_startup.h"
 
-#include "cistack_main.h"
-#include "dt_clock.h"
-#include "event.h"
-#include "graph_api.h"
-#include "middleware.h"
+#include "ciresource/dt_clock.h"
+#include "cistack/cistack_main.h"
+#include "graph/graph_api.h"
 #include "osal.h"
-#include "sm_task.h"
-#include "ts_dispatch.h"
-#include "usb_link.h"
+#include "runtime/event.h"
+#include "runtime/sm_task.h"
+#include "stick/link/ts_dispatch.h"
+#include "stick/link/usb_link.h"
+#include "stick/startup/middleware.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Coding of TDT and TOT sections.
 #include "dvb_time_sections.h"
 
-#include "demux_crc32.h"
-#include "sm_bytes.h"
+#include "runtime/sm_bytes.h"
+#include "stick/link/demux_crc32.h"
 
 #include <cstdlib>
 #include <ctime>

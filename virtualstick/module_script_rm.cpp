@@ -1,6 +1,6 @@
 #include "module_script_rm.h"
 
-#include "sm_bytes.h"
+#include "runtime/sm_bytes.h"
 
 namespace tavello::vstick {
 

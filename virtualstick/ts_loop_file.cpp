@@ -2,7 +2,7 @@
 #include "ts_loop_file.h"
 
 #include "dvb_time_sections.h"
-#include "ts_packet.h"
+#include "stick/link/ts_packet.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Pacing of the played stream.
 #include "ts_playout.h"
 
-#include "ts_packet.h"
+#include "stick/link/ts_packet.h"
 
 namespace tavello::vstick {
 

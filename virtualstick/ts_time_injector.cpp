@@ -3,7 +3,7 @@
 
 #include "clock.h"
 #include "dvb_time_sections.h"
-#include "ts_packet.h"
+#include "stick/link/ts_packet.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 
 #include "clock_wait.h"
 #include "device_change_notice.h"
+#include "stick/link/ts_packet.h"
 #include "stick_identity.h"
-#include "ts_packet.h"
 
 #include <algorithm>
 #include <cerrno>

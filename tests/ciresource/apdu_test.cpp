@@ -4,7 +4,7 @@
 
 #include "apdu.h"
 
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 
 #include <gtest/gtest.h>
 

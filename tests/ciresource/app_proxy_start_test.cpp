@@ -5,7 +5,7 @@
 
 #include "app_proxy.h"
 
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 
 #include <gtest/gtest.h>
 

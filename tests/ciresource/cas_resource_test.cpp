@@ -8,7 +8,7 @@
 #include "apdu.h"
 #include "app_proxy.h"
 #include "cas_ca_pmt.h"
-#include "cas_resource.h"
+#include "ciresource/cas_resource.h"
 
 #include <atomic>
 #include <thread>

@@ -1,7 +1,7 @@
 // The receiver clock: set from a date or a TDT/TOT time field, it runs on
 // with the monotonic tick and adds the TOT's local offset.
-#include "dt_calendar.h"
-#include "dt_clock.h"
+#include "ciresource/dt_calendar.h"
+#include "ciresource/dt_clock.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "resource_harness.h"
 
 #include "app_proxy.h"
-#include "dt_clock.h"
+#include "ciresource/dt_clock.h"
 #include "dt_resource.h"
 #include "rm_resource.h"
 

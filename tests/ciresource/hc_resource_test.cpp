@@ -4,9 +4,9 @@
 #include "trace_capture.h"
 
 #include "app_proxy.h"
-#include "hc_resource.h"
+#include "ciresource/hc_resource.h"
 
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 
 #include <chrono>
 #include <mutex>

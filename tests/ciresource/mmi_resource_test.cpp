@@ -5,7 +5,7 @@
 #include "trace_capture.h"
 
 #include "app_proxy.h"
-#include "mmi.h"
+#include "ciresource/mmi.h"
 
 #include <string>
 

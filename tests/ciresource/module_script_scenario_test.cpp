@@ -7,11 +7,11 @@
 #include "stick_rig.h"
 
 #include "ai_resource.h"
-#include "cas_resource.h"
-#include "cistack_main.h"
-#include "dt_clock.h"
-#include "hc_resource.h"
-#include "mmi.h"
+#include "ciresource/cas_resource.h"
+#include "ciresource/dt_clock.h"
+#include "ciresource/hc_resource.h"
+#include "ciresource/mmi.h"
+#include "cistack/cistack_main.h"
 #include "module_scripts.h"
 
 #include <gtest/gtest.h>

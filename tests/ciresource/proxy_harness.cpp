@@ -3,7 +3,7 @@
 
 #include "app_proxy.h"
 
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 
 namespace tavello::test {
 

@@ -5,7 +5,7 @@
 #ifndef TAVELLO_TESTS_CIRESOURCE_RESOURCE_STANDINS_H
 #define TAVELLO_TESTS_CIRESOURCE_RESOURCE_STANDINS_H
 
-#include "itc.h"
+#include "cistack/itc.h"
 
 #include <chrono>
 #include <cstdint>

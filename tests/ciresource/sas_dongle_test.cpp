@@ -9,11 +9,11 @@
 #include "ui_test_controller.h"
 #include "wait_until.h"
 
-#include "event.h"
-#include "sas_dongle.h"
-#include "sas_resource.h"
-#include "tuner.h"
-#include "tuner_neighbours.h"
+#include "ciresource/sas_dongle.h"
+#include "ciresource/sas_resource.h"
+#include "runtime/event.h"
+#include "stick/app/tuner.h"
+#include "stick/app/tuner_neighbours.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "apdu.h"
 #include "app_proxy.h"
-#include "event.h"
-#include "sas_resource.h"
-#include "sm_bytes.h"
-#include "sm_task.h"
+#include "ciresource/sas_resource.h"
+#include "runtime/event.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_task.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "sas_link.h"
 
 #include "app_proxy.h"
-#include "sas_resource.h"
+#include "ciresource/sas_resource.h"
 #include "trace_capture.h"
 #include "wait_until.h"
 

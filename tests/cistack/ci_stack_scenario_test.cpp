@@ -6,8 +6,8 @@
 
 #include "apdu.h"
 #include "app_proxy.h"
-#include "cistack_main.h"
-#include "event.h"
+#include "cistack/cistack_main.h"
+#include "runtime/event.h"
 
 #include <gtest/gtest.h>
 

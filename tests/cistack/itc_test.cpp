@@ -3,11 +3,11 @@
 #include "trace_capture.h"
 #include "xmsg_recorder.h"
 
-#include "itc.h"
+#include "cistack/itc.h"
 
-#include "sm_heap.h"
-#include "sm_semaphore.h"
-#include "sm_task.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_semaphore.h"
+#include "runtime/sm_task.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The stack's timer service on a test clock.
 #include "xmsg_recorder.h"
 
-#include "itc.h"
+#include "cistack/itc.h"
 #include "itc_timer.h"
 
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "physical.h"
 #include "stick_identity.h"
 
-#include "sm_task.h"
-#include "sm_trace.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_trace.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "itc_timer.h"
 
-#include "sm_bytes.h"
-#include "sm_task.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_task.h"
 
 namespace tavello::test {
 

@@ -1,8 +1,8 @@
 // The stack start: its trace levels and relay, and a task it cannot create.
-#include "cistack_main.h"
+#include "cistack/cistack_main.h"
 
-#include "sm_task.h"
-#include "sm_trace.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The virtual stick under the USB link, for the CI stack's tests.
 #include "stick_rig.h"
 
+#include "cistack/itc.h"
 #include "device_change_notice.h"
-#include "event.h"
-#include "itc.h"
-#include "sm_task.h"
+#include "runtime/event.h"
+#include "runtime/sm_task.h"
+#include "stick/link/usb_link.h"
 #include "usb_backend_choice.h"
-#include "usb_link.h"
 #include "virtual_usb_backend.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 // Recording stand-in task for the CI layers.
 #include "xmsg_recorder.h"
 
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 
 #include <condition_variable>
 #include <cstring>

@@ -4,7 +4,7 @@
 #ifndef TAVELLO_TESTS_CISTACK_XMSG_RECORDER_H
 #define TAVELLO_TESTS_CISTACK_XMSG_RECORDER_H
 
-#include "itc.h"
+#include "cistack/itc.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Decoder start, stop, update and graph reset on the fake-filter graph.
-#include "analysis.h"
 #include "graph_fixture.h"
 #include "osal.h"
+#include "stick/link/analysis.h"
 #include "test_clock.h"
 
 #include <cstring>

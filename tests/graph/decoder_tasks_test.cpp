@@ -1,12 +1,12 @@
 // "PlayControl_Task" and "DecoderPlay_Task" on the test clock: the 10 ms
 // quiet period, requests collapsing into the last, window requests one per
 // quiet period, and messages the decoder task drops.
-#include "decoder_bridge.h"
-#include "graph_api.h"
+#include "graph/graph_api.h"
 #include "graph_fixture.h"
 #include "osal.h"
-#include "sm_heap.h"
-#include "sm_task.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_task.h"
+#include "stick/link/decoder_bridge.h"
 #include "test_clock.h"
 #include "wait_until.h"
 

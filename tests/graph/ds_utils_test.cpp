@@ -1,7 +1,7 @@
 // The graph utility functions and the reading of demultiplexer pin names.
-#include "demux_pin_table.h"
 #include "ds_utils.h"
 #include "fake_filters.h"
+#include "graph/demux_pin_table.h"
 #include "graph_faults.h"
 #include "graph_inspection.h"
 #include "pin_walk.h"

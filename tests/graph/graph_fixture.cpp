@@ -1,9 +1,9 @@
 // The fake-filter playback graph of the graph tests.
 #include "graph_fixture.h"
-#include "decoder_bridge.h"
 #include "osal.h"
-#include "sm_task.h"
-#include "ts_data_source.h"
+#include "runtime/sm_task.h"
+#include "stick/link/decoder_bridge.h"
+#include "stick/link/ts_data_source.h"
 
 #include <atomic>
 #include <chrono>

@@ -4,8 +4,8 @@
 #ifndef TAVELLO_TESTS_GRAPH_GRAPH_FIXTURE_H
 #define TAVELLO_TESTS_GRAPH_GRAPH_FIXTURE_H
 
-#include "direct_show.h"
 #include "fake_filters.h"
+#include "graph/direct_show.h"
 #include "graph_faults.h"
 #include "graph_inspection.h"
 #include "recording_sink.h"

@@ -3,8 +3,8 @@
 // play task would, pictures counted by a recording sink and sound by the
 // audio renderer's input.
 #include "graph_fixture.h"
-#include "ts_chunk_ring.h"
-#include "ts_data_source.h"
+#include "stick/link/ts_chunk_ring.h"
+#include "stick/link/ts_data_source.h"
 #include "vendor_filters.h"
 #include "wait_until.h"
 

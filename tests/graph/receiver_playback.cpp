@@ -2,13 +2,13 @@
 
 #include "virtual_stick_fixture.h"
 
-#include "analysis.h"
-#include "event.h"
-#include "graph_api.h"
-#include "play_requests.h"
-#include "sm_heap.h"
-#include "sm_task.h"
-#include "tuner_base_param.h"
+#include "graph/graph_api.h"
+#include "graph/play_requests.h"
+#include "runtime/event.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_task.h"
+#include "si/tuner_base_param.h"
+#include "stick/link/analysis.h"
 #include "vendor_clsids.h"
 #include "vendor_filters.h"
 

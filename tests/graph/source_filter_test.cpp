@@ -3,9 +3,9 @@
 #include "fake_filters.h"
 #include "graph_inspection.h"
 #include "ostrin_usb_ts.h"
-#include "sm_task.h"
-#include "ts_chunk_ring.h"
-#include "ts_data_source.h"
+#include "runtime/sm_task.h"
+#include "stick/link/ts_chunk_ring.h"
+#include "stick/link/ts_data_source.h"
 #include "ts_timed_reader.h"
 #include "wait_until.h"
 

@@ -1,9 +1,9 @@
 #include "caption_fixture.h"
 
-#include "apptimer.h"
-#include "demux.h"
 #include "pes_filter.h"
-#include "sm.h"
+#include "runtime/apptimer.h"
+#include "runtime/sm.h"
+#include "stick/link/demux.h"
 
 namespace tavello::test {
 

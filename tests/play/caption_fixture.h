@@ -4,7 +4,7 @@
 #ifndef TAVELLO_TESTS_PLAY_CAPTION_FIXTURE_H
 #define TAVELLO_TESTS_PLAY_CAPTION_FIXTURE_H
 
-#include "caption_glue.h"
+#include "play/caption_glue.h"
 #include "recording_controller.h"
 
 #include <gtest/gtest.h>

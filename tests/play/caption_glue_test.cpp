@@ -2,10 +2,10 @@
 // entries, the palette, the clipped transparent box and the host functions.
 #include "caption_draw.h"
 #include "caption_fixture.h"
-#include "caption_mode.h"
-#include "display_items.h"
 #include "pes_filter.h"
-#include "sm.h"
+#include "play/caption/caption_mode.h"
+#include "play/caption/display_items.h"
+#include "runtime/sm.h"
 #include "st_os_table.h"
 #include "st_recorded_entries.h"
 #include "trace_capture.h"

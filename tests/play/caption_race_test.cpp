@@ -2,8 +2,8 @@
 // interleave, at most one caption runs and its mode, recorded entry and PES
 // filter slot agree.
 #include "caption_fixture.h"
-#include "caption_mode.h"
 #include "pes_filter.h"
+#include "play/caption/caption_mode.h"
 #include "st_recorded_entries.h"
 
 #include <gtest/gtest.h>

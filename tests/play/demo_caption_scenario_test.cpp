@@ -12,10 +12,10 @@
 #include "teletext_view.h"
 #include "ts_reader.h"
 
-#include "event.h"
 #include "pes_filter.h"
-#include "ts_chunk_ring.h"
-#include "tuner_base_param.h"
+#include "runtime/event.h"
+#include "si/tuner_base_param.h"
+#include "stick/link/ts_chunk_ring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // DVB subtitle decoding: PES intake, page states, regions, CLUTs and object
 // pixel data, checked in the decoder's regions and in the images it queues.
 #include "caption_fixture.h"
-#include "caption_palette.h"
+#include "play/caption/caption_palette.h"
+#include "play/caption/subtitle_decoder.h"
 #include "png_reader.h"
 #include "subtitle_context.h"
-#include "subtitle_decoder.h"
 #include "subtitle_display_sets.h"
 #include "wait_until.h"
 

@@ -10,10 +10,10 @@
 // first display set after a start, display sets without an end segment are
 // never shown, and a region the decoder refuses ends its display set.
 #include "caption_fixture.h"
+#include "play/caption/subtitle_decoder.h"
 #include "png_reader.h"
 #include "subtitle_clut.h"
 #include "subtitle_context.h"
-#include "subtitle_decoder.h"
 #include "subtitle_display_sets.h"
 #include "subtitle_mux.h"
 #include "ts_reader.h"

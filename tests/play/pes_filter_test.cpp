@@ -1,11 +1,11 @@
 // The PES filters: their slot table, and packets from the demultiplexer
 // through the task "pes" into the caption module.
 #include "caption_fixture.h"
-#include "demux.h"
 #include "pes_builder.h"
 #include "pes_filter.h"
-#include "sm.h"
-#include "subtitle_decoder.h"
+#include "play/caption/subtitle_decoder.h"
+#include "runtime/sm.h"
+#include "stick/link/demux.h"
 #include "subtitle_display_sets.h"
 #include "trace_capture.h"
 #include "ts_packetiser.h"

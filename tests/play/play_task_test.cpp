@@ -7,10 +7,10 @@
 #include "ui_test_controller.h"
 #include "wait_until.h"
 
-#include "es_list.h"
-#include "event.h"
 #include "play.h"
-#include "sm.h"
+#include "runtime/event.h"
+#include "runtime/sm.h"
+#include "stick/link/es_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "recording_controller.h"
 
-#include "sm_time.h"
+#include "runtime/sm_time.h"
 #include "wait_until.h"
 
 namespace tavello::test {

@@ -7,7 +7,7 @@
 #ifndef TAVELLO_TESTS_PLAY_RECORDING_CONTROLLER_H
 #define TAVELLO_TESTS_PLAY_RECORDING_CONTROLLER_H
 
-#include "caption_osd_callbacks.h"
+#include "play/caption_osd_callbacks.h"
 #include "section_builder.h"
 
 #include <chrono>

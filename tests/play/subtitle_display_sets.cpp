@@ -1,6 +1,6 @@
 #include "subtitle_display_sets.h"
 
-#include "sm_heap.h"
+#include "runtime/sm_heap.h"
 #include "subtitle_buffers.h"
 
 namespace tavello::test {

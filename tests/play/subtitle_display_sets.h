@@ -3,8 +3,8 @@
 #ifndef TAVELLO_TESTS_PLAY_SUBTITLE_DISPLAY_SETS_H
 #define TAVELLO_TESTS_PLAY_SUBTITLE_DISPLAY_SETS_H
 
-#include "display_items.h"
 #include "dvbsub_builder.h"
+#include "play/caption/display_items.h"
 #include "subtitle_records.h"
 
 #include <optional>

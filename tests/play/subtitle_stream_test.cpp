@@ -3,10 +3,10 @@
 // subtitle task and the display timer to the controller, with the audio
 // clock read from the same chunks the source filter would deliver.
 #include "caption_fixture.h"
-#include "demux.h"
+#include "play/caption/subtitle_decoder.h"
 #include "png_reader.h"
-#include "sm_trace.h"
-#include "subtitle_decoder.h"
+#include "runtime/sm_trace.h"
+#include "stick/link/demux.h"
 #include "subtitle_display_sets.h"
 #include "subtitle_mux.h"
 #include "test_clock.h"

@@ -1,10 +1,10 @@
 // Subtitle timing: display items wait for the audio clock taken from the
 // audio PES of the stream, and the page time-out clears the display. The
 // display timer and the application timers run on the test clock.
-#include "audio_pts.h"
 #include "caption_fixture.h"
-#include "display_items.h"
 #include "pes_builder.h"
+#include "play/caption/audio_pts.h"
+#include "play/caption/display_items.h"
 #include "st_os_table.h"
 #include "subtitle_png.h"
 #include "test_clock.h"

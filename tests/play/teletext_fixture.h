@@ -4,7 +4,7 @@
 #define TAVELLO_TESTS_PLAY_TELETEXT_FIXTURE_H
 
 #include "caption_fixture.h"
-#include "teletext.h"
+#include "play/caption/teletext.h"
 #include "teletext_builder.h"
 #include "teletext_view.h"
 

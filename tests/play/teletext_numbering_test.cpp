@@ -3,12 +3,12 @@
 // "ST_2" link highlight, queues "STQueue_0" main and "STQueue_1" drawing,
 // semaphores "STSem_0" page store and "STSem_1" screen. The test starts the
 // module through host functions that note the order of every request.
-#include "apptimer.h"
-#include "caption_osd_callbacks.h"
-#include "sm.h"
+#include "play/caption/subtitle_decoder.h"
+#include "play/caption/teletext.h"
+#include "play/caption_osd_callbacks.h"
+#include "runtime/apptimer.h"
+#include "runtime/sm.h"
 #include "st_os_table.h"
-#include "subtitle_decoder.h"
-#include "teletext.h"
 #include "teletext_links.h"
 #include "teletext_screen.h"
 #include "teletext_store.h"

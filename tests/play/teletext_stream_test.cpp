@@ -2,9 +2,9 @@
 // the subtitle file made from the same capture, the subtitle page of an
 // Italian one, and pages that travel through the demultiplexer, the PES
 // filter task and the teletext tasks as they do in the running program.
-#include "demux.h"
 #include "png_reader.h"
-#include "sm.h"
+#include "runtime/sm.h"
+#include "stick/link/demux.h"
 #include "subtitle_display_sets.h"
 #include "teletext_fixture.h"
 #include "teletext_streams.h"

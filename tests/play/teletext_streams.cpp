@@ -1,7 +1,7 @@
 #include "teletext_streams.h"
 
-#include "demux.h"
-#include "sm_utf8.h"
+#include "runtime/sm_utf8.h"
+#include "stick/link/demux.h"
 #include "ts_reader.h"
 
 #include <gtest/gtest.h>

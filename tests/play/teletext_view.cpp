@@ -1,6 +1,6 @@
 #include "teletext_view.h"
 
-#include "caption_glue.h"
+#include "play/caption_glue.h"
 #include "png_reader.h"
 #include "teletext_fonts.h"
 

@@ -1,6 +1,6 @@
 #include "startup_recorder.h"
 
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 
 #include <atomic>
 #include <map>

@@ -7,13 +7,13 @@
 #include "data_folder.h"
 #include "ui_test_controller.h"
 
-#include "event.h"
-#include "middleware.h"
 #include "module_script_config.h"
 #include "module_script_sas.h"
 #include "module_scripts.h"
 #include "private_app.h"
-#include "receiver_startup.h"
+#include "receiver/receiver_startup.h"
+#include "runtime/event.h"
+#include "stick/startup/middleware.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // and callbacks that work on timers themselves.
 #include "trace_capture.h"
 
-#include "apptimer.h"
-#include "sm.h"
+#include "runtime/apptimer.h"
+#include "runtime/sm.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Big-endian accessors.
-#include "sm_bytes.h"
+#include "runtime/sm_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The hand-over of the data folder and the database folder at start.
 #include "data_folder.h"
 
-#include "db_datadir.h"
-#include "sm_datadir.h"
+#include "runtime/sm_datadir.h"
+#include "stick/db/db_datadir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Paths of the files in the data folder.
-#include "sm_datadir.h"
+#include "runtime/sm_datadir.h"
 
 #include <gtest/gtest.h>
 

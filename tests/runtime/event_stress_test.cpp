@@ -1,7 +1,7 @@
 // Every task slot in use, 10,000 events with payloads, and the process ends
 // with all tasks still running: the sanitizers must have nothing to report.
-#include "event.h"
-#include "sm.h"
+#include "runtime/event.h"
+#include "runtime/sm.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the full queue.
 #include "trace_capture.h"
 
-#include "event.h"
-#include "sm.h"
+#include "runtime/event.h"
+#include "runtime/sm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The runtime heap's rules for empty blocks.
-#include "sm_heap.h"
+#include "runtime/sm_heap.h"
 
 #include <gtest/gtest.h>
 

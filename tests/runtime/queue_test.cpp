@@ -1,10 +1,10 @@
 // Message rings: policies on a full ring, receive time-outs, message records.
 #include "trace_capture.h"
 
-#include "sm_heap.h"
-#include "sm_queue.h"
-#include "sm_task.h"
-#include "sm_trace.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_queue.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_trace.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>

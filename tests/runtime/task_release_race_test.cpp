@@ -1,7 +1,7 @@
 // Releasing a task's slot while other threads send to it.
 #include "trace_capture.h"
 
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 
 #include <gtest/gtest.h>
 

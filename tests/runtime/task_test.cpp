@@ -2,8 +2,8 @@
 // operations.
 #include "trace_capture.h"
 
-#include "sm_task.h"
-#include "sm_trace.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_trace.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "data_folder.h"
 #include "trace_capture.h"
 
-#include "sm_datadir.h"
-#include "sm_trace.h"
+#include "runtime/sm_datadir.h"
+#include "runtime/sm_trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // UTF-8 decoding and conversion to UTF-16LE.
-#include "sm_utf8.h"
+#include "runtime/sm_utf8.h"
 
 #include <gtest/gtest.h>
 

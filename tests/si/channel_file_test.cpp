@@ -1,13 +1,13 @@
 // The channel-list file: layout, reading of foreign and damaged files, and a
 // save that never loses the previous list.
 #include "channel_file.h"
-#include "channel_list.h"
 #include "data_folder.h"
-#include "db_create.h"
 #include "epg_init_flag.h"
 #include "epg_service_row.h"
+#include "runtime/sm.h"
+#include "si/channel_list.h"
 #include "si_table_builder.h"
-#include "sm.h"
+#include "stick/db/db_create.h"
 #include "ts_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The service lists: same-service, valid and listed rules, merges,
 // invalidation by tuning, the monitor-list reconciliation and the
 // host-control tune.
-#include "channel_list.h"
-#include "event.h"
 #include "psisi_context.h"
+#include "runtime/event.h"
+#include "runtime/sm.h"
+#include "si/channel_list.h"
 #include "si_neighbour_standins.h"
-#include "sm.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>

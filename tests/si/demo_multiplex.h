@@ -6,8 +6,8 @@
 #ifndef TAVELLO_TESTS_SI_DEMO_MULTIPLEX_H
 #define TAVELLO_TESTS_SI_DEMO_MULTIPLEX_H
 
-#include "dvb_service.h"
-#include "tuner_base_param.h"
+#include "si/dvb_service.h"
+#include "si/tuner_base_param.h"
 #include "vstick_config.h"
 
 #include <cstdint>

@@ -6,12 +6,12 @@
 #include "guide_fixture.h"
 #include "wait_until.h"
 
-#include "demux.h"
-#include "epg_ingest.h"
-#include "epg_time.h"
 #include "epg_version_list.h"
 #include "psisi_table_slots.h"
-#include "sm.h"
+#include "runtime/sm.h"
+#include "si/epg_ingest.h"
+#include "si/epg_time.h"
+#include "stick/link/demux.h"
 
 #include <mutex>
 

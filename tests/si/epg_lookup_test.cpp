@@ -1,14 +1,14 @@
 // Look-ups before a write, the deletion of replaced events, the daily prune
 // and the reset.
-#include "db_datadir.h"
-#include "db_schema.h"
 #include "epg_event_delete.h"
 #include "epg_event_lookup.h"
 #include "epg_event_write.h"
-#include "epg_time.h"
 #include "guide_db_file.h"
 #include "guide_fixture.h"
 #include "guide_section.h"
+#include "si/epg_time.h"
+#include "stick/db/db_datadir.h"
+#include "stick/db/db_schema.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // failures that stay failures.
 #include "epg_event_write.h"
 #include "epg_init_flag.h"
-#include "epg_query.h"
 #include "epg_service_row.h"
 #include "guide_db_file.h"
 #include "guide_fixture.h"
 #include "guide_section.h"
+#include "si/epg_query.h"
 
 #include <gtest/gtest.h>
 

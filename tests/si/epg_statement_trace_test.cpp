@@ -4,10 +4,10 @@
 #include "epg_event_delete.h"
 #include "epg_event_lookup.h"
 #include "epg_event_write.h"
-#include "epg_query.h"
 #include "epg_service_row.h"
 #include "guide_fixture.h"
 #include "guide_section.h"
+#include "si/epg_query.h"
 #include "sql_trace.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Guide time: calendar conversions both ways, the broadcast's MJD/BCD time
 // fields and the receiver clock as the guide reads it.
-#include "dt_clock.h"
-#include "epg_time.h"
+#include "ciresource/dt_clock.h"
+#include "si/epg_time.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #ifndef TAVELLO_TESTS_SI_GUIDE_FIXTURE_H
 #define TAVELLO_TESTS_SI_GUIDE_FIXTURE_H
 
+#include "ciresource/dt_clock.h"
 #include "data_folder.h"
-#include "db_create.h"
-#include "dt_clock.h"
 #include "epg_init_flag.h"
+#include "stick/db/db_create.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>

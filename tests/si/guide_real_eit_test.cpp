@@ -10,8 +10,8 @@
 #include "virtual_stick_fixture.h"
 #include "wait_until.h"
 
-#include "epg_time.h"
-#include "tuner_base_param.h"
+#include "si/epg_time.h"
+#include "si/tuner_base_param.h"
 
 #include <gtest/gtest.h>
 

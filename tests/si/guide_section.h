@@ -3,7 +3,7 @@
 #ifndef TAVELLO_TESTS_SI_GUIDE_SECTION_H
 #define TAVELLO_TESTS_SI_GUIDE_SECTION_H
 
-#include "epg_event_records.h"
+#include "si/epg_event_records.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "progress_recorder.h"
 
-#include "event.h"
+#include "runtime/event.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #ifndef TAVELLO_TESTS_SI_PROGRESS_RECORDER_H
 #define TAVELLO_TESTS_SI_PROGRESS_RECORDER_H
 
-#include "search.h"
+#include "si/search.h"
 
 #include <cstdint>
 #include <mutex>

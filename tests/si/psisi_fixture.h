@@ -5,13 +5,13 @@
 #ifndef TAVELLO_TESTS_SI_PSISI_FIXTURE_H
 #define TAVELLO_TESTS_SI_PSISI_FIXTURE_H
 
-#include "channel_list.h"
-#include "demux.h"
 #include "psisi.h"
 #include "psisi_table_slots.h"
+#include "runtime/sm.h"
+#include "si/channel_list.h"
 #include "si_neighbour_standins.h"
 #include "si_table_builder.h"
-#include "sm.h"
+#include "stick/link/demux.h"
 #include "trace_capture.h"
 #include "ts_packetiser.h"
 

@@ -1,7 +1,7 @@
 // The table parsers on generated sections, called as the task "psisi" calls
 // them. Each section lies in a buffer of its exact size, so a read past its
 // end is caught by the address sanitizer.
-#include "dt_clock.h"
+#include "ciresource/dt_clock.h"
 #include "psisi_fixture.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // PSI/SI tables: slots, filters, time-outs, CRC handling and the section
 // bookkeeping, through the real demultiplexer, timers and task "psisi".
-#include "apptimer.h"
-#include "dt_clock.h"
+#include "ciresource/dt_clock.h"
 #include "psisi_fixture.h"
+#include "runtime/apptimer.h"
 #include "test_clock.h"
 #include "wait_until.h"
 

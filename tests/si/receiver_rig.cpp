@@ -2,20 +2,20 @@
 
 #include "data_folder.h"
 
-#include "apptimer.h"
-#include "caption_glue.h"
-#include "channel_list.h"
-#include "cistack_main.h"
-#include "event.h"
+#include "ciresource/sas_dongle.h"
+#include "ciresource/sas_resource.h"
+#include "cistack/cistack_main.h"
 #include "module_apdu.h"
 #include "play.h"
+#include "play/caption_glue.h"
 #include "psisi.h"
-#include "sas_dongle.h"
-#include "sas_resource.h"
-#include "status_monitor.h"
-#include "ts_dispatch.h"
-#include "tuner.h"
-#include "zapper.h"
+#include "runtime/apptimer.h"
+#include "runtime/event.h"
+#include "si/channel_list.h"
+#include "si/status_monitor.h"
+#include "si/zapper.h"
+#include "stick/app/tuner.h"
+#include "stick/link/ts_dispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "stick_rig.h"
 #include "ui_test_controller.h"
 
-#include "dvb_service.h"
-#include "epg_ingest.h"
 #include "scripted_module.h"
+#include "si/dvb_service.h"
+#include "si/epg_ingest.h"
 
 #include <memory>
 #include <mutex>

@@ -5,9 +5,9 @@
 #include "ts_reader.h"
 
 #include "channel_file.h"
-#include "event.h"
+#include "runtime/event.h"
+#include "si/tuner_base_param.h"
 #include "si_monitor.h"
-#include "tuner_base_param.h"
 
 #include <algorithm>
 #include <cstring>

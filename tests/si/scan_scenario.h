@@ -8,8 +8,8 @@
 #include "receiver_rig.h"
 #include "ui_test_controller.h"
 
-#include "dvb_service.h"
-#include "search.h"
+#include "si/dvb_service.h"
+#include "si/search.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "demo_multiplex.h"
 
 #include "channel_file.h"
-#include "tuner_base_param.h"
+#include "si/tuner_base_param.h"
 
 #include <gtest/gtest.h>
 

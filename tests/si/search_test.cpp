@@ -5,15 +5,15 @@
 
 #include "si_table_builder.h"
 
-#include "search.h"
+#include "si/search.h"
 #include "ts_packetiser.h"
 #include "wait_until.h"
 
-#include "channel_list.h"
-#include "demux.h"
-#include "event.h"
 #include "psisi.h"
-#include "sm_bytes.h"
+#include "runtime/event.h"
+#include "runtime/sm_bytes.h"
+#include "si/channel_list.h"
+#include "stick/link/demux.h"
 
 #include <cstring>
 #include <filesystem>

@@ -7,9 +7,9 @@
 #include "wait_until.h"
 
 #include "channel_store.h"
-#include "event.h"
 #include "psisi.h"
-#include "sm_trace.h"
+#include "runtime/event.h"
+#include "runtime/sm_trace.h"
 #include "zapper_neighbours.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "virtual_stick_fixture.h"
 
 #include "channel_file.h"
-#include "event.h"
+#include "runtime/event.h"
 #include "si_monitor.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // interface's callback.
 #include "zap_rig.h"
 
-#include "status_monitor.h"
-#include "tuner.h"
+#include "si/status_monitor.h"
+#include "stick/app/tuner.h"
 
 namespace tavello::test {
 namespace {

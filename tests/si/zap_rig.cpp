@@ -1,17 +1,17 @@
 #include "zap_rig.h"
 
+#include "si/si_neighbours.h"
 #include "si_neighbour_standins.h"
-#include "si_neighbours.h"
 #include "wait_until.h"
 
-#include "apptimer.h"
-#include "channel_list.h"
-#include "demux.h"
-#include "event.h"
 #include "psisi_table_slots.h"
-#include "sm.h"
-#include "status_monitor.h"
-#include "tuner.h"
+#include "runtime/apptimer.h"
+#include "runtime/event.h"
+#include "runtime/sm.h"
+#include "si/channel_list.h"
+#include "si/status_monitor.h"
+#include "stick/app/tuner.h"
+#include "stick/link/demux.h"
 
 #include <cstring>
 

@@ -14,9 +14,9 @@
 #include "trace_capture.h"
 #include "ui_test_controller.h"
 
-#include "dvb_service.h"
-#include "tuner_base_param.h"
-#include "zapper.h"
+#include "si/dvb_service.h"
+#include "si/tuner_base_param.h"
+#include "si/zapper.h"
 
 #include <gtest/gtest.h>
 

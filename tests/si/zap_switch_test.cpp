@@ -8,13 +8,13 @@
 #include "si_neighbour_standins.h"
 #include "ts_packetiser.h"
 
-#include "dt_clock.h"
-#include "es_list.h"
-#include "event.h"
+#include "ciresource/dt_clock.h"
 #include "play.h"
 #include "private_app.h"
-#include "si_neighbours.h"
-#include "ts_chunk_ring.h"
+#include "runtime/event.h"
+#include "si/si_neighbours.h"
+#include "stick/link/es_list.h"
+#include "stick/link/ts_chunk_ring.h"
 
 #include <gtest/gtest.h>
 

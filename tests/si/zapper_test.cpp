@@ -3,14 +3,14 @@
 // answer of the stick and each PAT, PMT and time-out.
 #include "zap_rig.h"
 
+#include "si/si_neighbours.h"
 #include "si_neighbour_standins.h"
-#include "si_neighbours.h"
 #include "si_table_builder.h"
 #include "wait_until.h"
 
-#include "apptimer.h"
 #include "psisi.h"
-#include "tuner.h"
+#include "runtime/apptimer.h"
+#include "stick/app/tuner.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,11 +1,11 @@
 // Scrambling analysis: when a chunk marks a stream scrambled or clear, and
 // when the fan-out stops copying chunks for it.
-#include "analysis.h"
 #include "demux_recorder.h"
-#include "es_list.h"
-#include "event.h"
-#include "sm_task.h"
-#include "ts_dispatch.h"
+#include "runtime/event.h"
+#include "runtime/sm_task.h"
+#include "stick/link/analysis.h"
+#include "stick/link/es_list.h"
+#include "stick/link/ts_dispatch.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "ui_test_controller.h"
 #include "wait_until.h"
 
-#include "ccamsg.h"
 #include "ccamsg_store.h"
-#include "event.h"
-#include "sm_task.h"
+#include "runtime/event.h"
+#include "runtime/sm_task.h"
+#include "stick/app/ccamsg.h"
 
 #include <gtest/gtest.h>
 

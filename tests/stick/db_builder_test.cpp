@@ -3,13 +3,13 @@
 // come back as SQLite's codes and a busy file is waited for within a bound.
 #include "data_folder.h"
 #include "db_builders.h"
-#include "db_connection.h"
-#include "db_create.h"
-#include "db_operations.h"
-#include "db_result.h"
-#include "db_schema.h"
 #include "guide_db_file.h"
 #include "sql_trace.h"
+#include "stick/db/db_connection.h"
+#include "stick/db/db_create.h"
+#include "stick/db/db_operations.h"
+#include "stick/db/db_result.h"
+#include "stick/db/db_schema.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The database file as a format: its thirteen tables, their columns and the
 // genre rows, as another program reading the file sees them.
 #include "data_folder.h"
-#include "db_connection.h"
-#include "db_create.h"
-#include "db_datadir.h"
-#include "db_operations.h"
-#include "db_schema.h"
 #include "guide_db_file.h"
+#include "stick/db/db_connection.h"
+#include "stick/db/db_create.h"
+#include "stick/db/db_datadir.h"
+#include "stick/db/db_operations.h"
+#include "stick/db/db_schema.h"
 
 #include <gtest/gtest.h>
 

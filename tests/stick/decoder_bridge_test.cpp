@@ -1,10 +1,10 @@
 // Decoder events turned into decoder requests, against a stand-in for
 // "DecoderPlay_Task" with the same queue.
-#include "analysis.h"
-#include "decoder_bridge.h"
-#include "event.h"
-#include "sm_heap.h"
-#include "sm_task.h"
+#include "runtime/event.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_task.h"
+#include "stick/link/analysis.h"
+#include "stick/link/decoder_bridge.h"
 #include "ts_packetiser.h"
 #include "wait_until.h"
 

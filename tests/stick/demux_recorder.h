@@ -3,8 +3,8 @@
 #ifndef TAVELLO_TESTS_STICK_DEMUX_RECORDER_H
 #define TAVELLO_TESTS_STICK_DEMUX_RECORDER_H
 
-#include "demux.h"
 #include "section_builder.h"
+#include "stick/link/demux.h"
 #include "ts_packetiser.h"
 
 #include <gtest/gtest.h>

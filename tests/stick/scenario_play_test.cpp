@@ -2,7 +2,7 @@
 // 24 Mbit/s on the test clock through the USB link, the fan-out and the
 // demultiplexer for two loops of the file.
 #include "demux_recorder.h"
-#include "ts_dispatch.h"
+#include "stick/link/ts_dispatch.h"
 #include "ts_reader.h"
 #include "usb_link_harness.h"
 #include "virtual_stick_fixture.h"

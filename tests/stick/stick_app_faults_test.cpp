@@ -8,11 +8,11 @@
 #include "stick_app_standins.h"
 #include "wait_until.h"
 
-#include "event.h"
-#include "sas_dongle.h"
+#include "ciresource/sas_dongle.h"
+#include "runtime/event.h"
+#include "stick/app/tuner.h"
+#include "stick/app/tuner_neighbours.h"
 #include "test_clock.h"
-#include "tuner.h"
-#include "tuner_neighbours.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 #include "data_folder.h"
 #include "virtual_stick_fixture.h"
 
-#include "apptimer.h"
-#include "ccamsg.h"
-#include "cistack_main.h"
-#include "event.h"
-#include "sas_dongle.h"
-#include "sas_resource.h"
-#include "stick_info.h"
-#include "tuner.h"
+#include "ciresource/sas_dongle.h"
+#include "ciresource/sas_resource.h"
+#include "cistack/cistack_main.h"
+#include "runtime/apptimer.h"
+#include "runtime/event.h"
+#include "stick/app/ccamsg.h"
+#include "stick/app/stick_info.h"
+#include "stick/app/tuner.h"
 
 #include <gtest/gtest.h>
 

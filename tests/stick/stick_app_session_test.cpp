@@ -7,12 +7,12 @@
 #include "si_neighbour_standins.h"
 #include "wait_until.h"
 
-#include "event.h"
-#include "sas_dongle.h"
-#include "stick_info.h"
+#include "ciresource/sas_dongle.h"
+#include "runtime/event.h"
+#include "stick/app/stick_info.h"
+#include "stick/app/tuner.h"
+#include "stick/app/tuner_neighbours.h"
 #include "test_clock.h"
-#include "tuner.h"
-#include "tuner_neighbours.h"
 
 #include <gtest/gtest.h>
 

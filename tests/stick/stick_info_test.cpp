@@ -8,10 +8,10 @@
 #include "ui_test_controller.h"
 #include "wait_until.h"
 
-#include "apptimer.h"
-#include "event.h"
-#include "sas_dongle.h"
-#include "stick_info.h"
+#include "ciresource/sas_dongle.h"
+#include "runtime/apptimer.h"
+#include "runtime/event.h"
+#include "stick/app/stick_info.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The TS fan-out with the real "Demux_Task" and "Analysis_Task": what each
 // consumer gets of a chunk, and that the reader never waits for them.
 #include "demux_recorder.h"
-#include "sm_task.h"
-#include "ts_chunk_ring.h"
-#include "ts_dispatch.h"
+#include "runtime/sm_task.h"
+#include "stick/link/ts_chunk_ring.h"
+#include "stick/link/ts_dispatch.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>

@@ -10,13 +10,13 @@
 #include "ui_test_controller.h"
 #include "wait_until.h"
 
-#include "apptimer.h"
-#include "event.h"
+#include "ciresource/sas_dongle.h"
 #include "psisi_context.h"
-#include "sas_dongle.h"
+#include "runtime/apptimer.h"
+#include "runtime/event.h"
+#include "stick/app/tuner.h"
+#include "stick/app/tuner_neighbours.h"
 #include "test_clock.h"
-#include "tuner.h"
-#include "tuner_neighbours.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 
 #include "upgrade_test_data.h"
 
-#include "event.h"
+#include "runtime/event.h"
+#include "stick/app/upgrade.h"
 #include "test_clock.h"
-#include "upgrade.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include "upgrade_test_data.h"
 #include "wait_until.h"
 
-#include "event.h"
-#include "sas_dongle.h"
-#include "sm_trace.h"
+#include "ciresource/sas_dongle.h"
+#include "runtime/event.h"
+#include "runtime/sm_trace.h"
+#include "stick/app/upgrade.h"
 #include "test_clock.h"
-#include "upgrade.h"
 #include "upgrade_intake.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "usb_link_harness.h"
 
 #include "device_change_notice.h"
-#include "event.h"
-#include "sm.h"
+#include "runtime/event.h"
+#include "runtime/sm.h"
 #include "usb_backend_choice.h"
 #include "virtual_stick_fixture.h"
 #include "virtual_usb_backend.h"

@@ -3,8 +3,8 @@
 #ifndef TAVELLO_TESTS_STICK_USB_LINK_HARNESS_H
 #define TAVELLO_TESTS_STICK_USB_LINK_HARNESS_H
 
+#include "stick/link/usb_link.h"
 #include "test_clock.h"
-#include "usb_link.h"
 #include "virtual_stick_device.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "usb_link_harness.h"
 
 #include "device_change_notice.h"
-#include "event.h"
+#include "runtime/event.h"
 #include "stick_identity.h"
 #include "virtual_stick_fixture.h"
 

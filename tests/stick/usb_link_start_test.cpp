@@ -2,7 +2,7 @@
 // that follow device-change notices.
 #include "usb_link_harness.h"
 
-#include "event.h"
+#include "runtime/event.h"
 #include "stick_identity.h"
 
 #include <gtest/gtest.h>

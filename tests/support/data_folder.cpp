@@ -2,8 +2,8 @@
 // interface hands over the per-user data folder.
 #include "data_folder.h"
 
-#include "db_datadir.h"
-#include "sm_datadir.h"
+#include "runtime/sm_datadir.h"
+#include "stick/db/db_datadir.h"
 
 #include <cstdlib>
 #include <filesystem>

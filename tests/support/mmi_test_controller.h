@@ -8,9 +8,9 @@
 #ifndef TAVELLO_TEST_SUPPORT_MMI_TEST_CONTROLLER_H
 #define TAVELLO_TEST_SUPPORT_MMI_TEST_CONTROLLER_H
 
-#include "mmi.h"
+#include "ciresource/mmi.h"
 
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 
 #include <chrono>
 #include <condition_variable>

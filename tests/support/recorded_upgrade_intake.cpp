@@ -3,7 +3,7 @@
 // time (-Wl,--wrap=SAS_UPGRADE_Process).
 #include "stick_app_standins.h"
 
-#include "sas_upgrade_entry.h"
+#include "ciresource/sas_upgrade_entry.h"
 
 extern "C" {
 

@@ -1,6 +1,6 @@
 #include "si_neighbour_standins.h"
 
-#include "../../Src/modules/si/si_neighbours.h"
+#include "si/si_neighbours.h"
 
 #include <atomic>
 #include <condition_variable>

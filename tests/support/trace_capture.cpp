@@ -3,7 +3,7 @@
 // touches freed memory.
 #include "trace_capture.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 #include <algorithm>
 #include <condition_variable>

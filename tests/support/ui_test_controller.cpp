@@ -1,6 +1,6 @@
 #include "ui_test_controller.h"
 
-#include "event.h"
+#include "runtime/event.h"
 
 namespace tavello::test {
 

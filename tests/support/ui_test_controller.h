@@ -5,8 +5,8 @@
 #ifndef TAVELLO_TEST_SUPPORT_UI_TEST_CONTROLLER_H
 #define TAVELLO_TEST_SUPPORT_UI_TEST_CONTROLLER_H
 
-#include "ccamsg.h"
-#include "event.h"
+#include "runtime/event.h"
+#include "stick/app/ccamsg.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -10,10 +10,10 @@
 
 #include "device_change_notice.h"
 #include "device_change_source.h"
-#include "event.h"
-#include "receiver_startup.h"
-#include "tuner.h"
-#include "usb_link.h"
+#include "receiver/receiver_startup.h"
+#include "runtime/event.h"
+#include "stick/app/tuner.h"
+#include "stick/link/usb_link.h"
 #include "vendor_filters.h"
 #include "virtual_usb_backend.h"
 

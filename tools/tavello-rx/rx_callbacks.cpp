@@ -3,14 +3,14 @@
 #include "rx_console.h"
 #include "rx_controller.h"
 
-#include "caption_osd_callbacks.h"
-#include "ccamsg.h"
-#include "direct_show.h"
-#include "epg_ingest.h"
-#include "graph_api.h"
-#include "mmi.h"
-#include "status_monitor.h"
-#include "tuner_status.h"
+#include "ciresource/mmi.h"
+#include "graph/direct_show.h"
+#include "graph/graph_api.h"
+#include "play/caption_osd_callbacks.h"
+#include "si/epg_ingest.h"
+#include "si/status_monitor.h"
+#include "stick/app/ccamsg.h"
+#include "stick/app/tuner_status.h"
 
 #include <atomic>
 #include <string>

@@ -5,11 +5,11 @@
 #include "rx_data_folder.h"
 #include "rx_guide.h"
 
-#include "channel_list.h"
-#include "event.h"
-#include "search.h"
-#include "si_neighbours.h"
-#include "zapper.h"
+#include "runtime/event.h"
+#include "si/channel_list.h"
+#include "si/search.h"
+#include "si/si_neighbours.h"
+#include "si/zapper.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -3,11 +3,11 @@
 #include "rx_callbacks.h"
 #include "rx_console.h"
 
-#include "dvb_service.h"
-#include "event.h"
-#include "search.h"
-#include "si_neighbours.h"
-#include "stick_info.h"
+#include "runtime/event.h"
+#include "si/dvb_service.h"
+#include "si/search.h"
+#include "si/si_neighbours.h"
+#include "stick/app/stick_info.h"
 
 #include <cstddef>
 #include <cstdio>

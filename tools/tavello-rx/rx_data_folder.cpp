@@ -1,7 +1,7 @@
 #include "rx_data_folder.h"
 
-#include "db_datadir.h"
-#include "sm_datadir.h"
+#include "runtime/sm_datadir.h"
+#include "stick/db/db_datadir.h"
 
 #include <cstdlib>
 #include <filesystem>

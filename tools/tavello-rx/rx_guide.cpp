@@ -2,8 +2,8 @@
 
 #include "rx_console.h"
 
-#include "epg_query.h"
-#include "epg_time.h"
+#include "si/epg_query.h"
+#include "si/epg_time.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #ifndef TAVELLO_TOOLS_RX_GUIDE_H
 #define TAVELLO_TOOLS_RX_GUIDE_H
 
-#include "dvb_service.h"
+#include "si/dvb_service.h"
 
 #include <cstdint>
 

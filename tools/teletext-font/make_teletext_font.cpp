@@ -5,8 +5,8 @@
 // that teletext_font_data.h describes.
 //
 // Usage: make_teletext_font <font file> <output .cpp>
-#include "teletext_font_data.h"
-#include "teletext_national.h"
+#include "play/caption/teletext_font_data.h"
+#include "play/caption/teletext_national.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -108,7 +108,7 @@ private:
 void WriteSource(std::ofstream &out, const std::vector<char16_t> &characters,
                  const uint32_t (*glyphs)[kGlyphWords]) {
     out << "// Made by tools/teletext-font/make_teletext_font; do not edit.\n"
-           "#include \"teletext_font_data.h\"\n\n"
+           "#include \"play/caption/teletext_font_data.h\"\n\n"
            "namespace tavello::caption::teletext {\n\n"
            "const uint32_t kTextFontGlyphs[kGlyphCount][kGlyphWords] = {\n";
     char word[16];

@@ -4,8 +4,8 @@
 
 #include "resource_messages.h"
 
-#include "sm_bytes.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_trace.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 // APDU coding shared by the resources.
 #include "apdu.h"
 
-#include "itc.h"
+#include "cistack/itc.h"
 
-#include "sm_bytes.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 

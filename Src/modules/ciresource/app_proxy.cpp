@@ -5,7 +5,7 @@
 #include "host_resources.h"
 #include "proxy_sessions.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 using namespace tavello::ciresource;
 

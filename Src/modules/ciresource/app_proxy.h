@@ -5,7 +5,7 @@
 #ifndef TAVELLO_CIRESOURCE_APP_PROXY_H
 #define TAVELLO_CIRESOURCE_APP_PROXY_H
 
-#include "itc.h"
+#include "cistack/itc.h"
 
 #include <stdint.h>
 

@@ -2,8 +2,8 @@
 // before it is followed: the section comes from the broadcast.
 #include "cas_ca_pmt.h"
 
-#include "sm_heap.h"
-#include "sm_trace.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 

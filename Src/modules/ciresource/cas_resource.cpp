@@ -1,11 +1,11 @@
 // The CA support resource's session messages, on the task "rm".
-#include "cas_resource.h"
+#include "ciresource/cas_resource.h"
 
 #include "cas_sessions.h"
 #include "resource_messages.h"
 
-#include "sm_bytes.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_trace.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 // would ever go on. So "rm" only asks for the retained CA PMT to be sent
 // again and does it itself when the lock is free; otherwise the thread that
 // holds the lock does it when it is done.
-#include "cas_resource.h"
+#include "ciresource/cas_resource.h"
 
 #include "apdu.h"
 #include "cas_ca_pmt.h"
 #include "cas_sessions.h"
 
-#include "sm_bytes.h"
-#include "sm_heap.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_trace.h"
 
 #include <atomic>
 #include <cstring>

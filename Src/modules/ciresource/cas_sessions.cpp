@@ -1,6 +1,6 @@
 #include "cas_sessions.h"
 
-#include "cas_resource.h"
+#include "ciresource/cas_resource.h"
 
 #include <mutex>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "dt_calendar.h"
+#include "ciresource/dt_calendar.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "dt_clock.h"
+#include "ciresource/dt_clock.h"
 
-#include "sm_time.h"
+#include "runtime/sm_time.h"
 
 #include <mutex>
 

@@ -7,9 +7,9 @@
 
 #include "resource_messages.h"
 
-#include "sm_task.h"
-#include "sm_time.h"
-#include "sm_trace.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_time.h"
+#include "runtime/sm_trace.h"
 
 #include <mutex>
 #include <vector>

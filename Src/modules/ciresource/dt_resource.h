@@ -4,7 +4,7 @@
 #ifndef TAVELLO_CIRESOURCE_DT_RESOURCE_H
 #define TAVELLO_CIRESOURCE_DT_RESOURCE_H
 
-#include "itc.h"
+#include "cistack/itc.h"
 
 #include <stdint.h>
 

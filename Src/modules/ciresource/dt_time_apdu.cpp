@@ -1,10 +1,10 @@
 // The date_time body: the clock's UTC time as EN 300 468 codes it (MJD per
 // its Annex C, then BCD), followed by the local offset in minutes.
-#include "dt_clock.h"
+#include "ciresource/dt_clock.h"
 #include "dt_resource.h"
 
-#include "sm_bytes.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_trace.h"
 
 #include <ctime>
 

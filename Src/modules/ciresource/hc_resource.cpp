@@ -2,15 +2,15 @@
 // the first session opened is recorded, and a close of any host-control
 // session forgets it. One lock guards the record and is held while the tune
 // callback runs.
-#include "hc_resource.h"
+#include "ciresource/hc_resource.h"
 
 #include "apdu.h"
 #include "resource_messages.h"
 
-#include "sm_bytes.h"
-#include "sm_heap.h"
-#include "sm_task.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_trace.h"
 
 #include <atomic>
 #include <cstring>

@@ -4,14 +4,14 @@
 #include "host_resources.h"
 
 #include "ai_resource.h"
-#include "cas_resource.h"
+#include "ciresource/cas_resource.h"
+#include "ciresource/hc_resource.h"
+#include "ciresource/mmi.h"
+#include "ciresource/sas_resource.h"
 #include "dt_resource.h"
-#include "hc_resource.h"
-#include "mmi.h"
 #include "rm_resource.h"
-#include "sas_resource.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 namespace {
 

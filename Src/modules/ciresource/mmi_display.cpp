@@ -1,10 +1,10 @@
 // The task "MmiDisplay": the APDUs of the module's MMI session, one after
 // the other.
-#include "mmi.h"
+#include "ciresource/mmi.h"
 
 #include "mmi_internal.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Menus and lists: the title, sub-title and bottom line, then the items,
 // each a text_last APDU inside the menu's body.
-#include "mmi.h"
+#include "ciresource/mmi.h"
 
 #include "mmi_internal.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 // The user interface's MMI callbacks. They are registered from its thread
 // and called from "MmiDisplay" and "rm": the registry is read under its lock
 // and each callback runs outside it.
-#include "mmi.h"
+#include "ciresource/mmi.h"
 
 #include <mutex>
 

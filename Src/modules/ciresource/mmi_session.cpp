@@ -2,14 +2,14 @@
 // and by mmi_close_session and read by the answer functions on the user
 // interface's thread, so one lock guards them; the close callback and the
 // sends happen outside it.
-#include "mmi.h"
+#include "ciresource/mmi.h"
 
 #include "ai_resource.h"
 #include "mmi_internal.h"
 #include "resource_messages.h"
 
-#include "sm_task.h"
-#include "sm_trace.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_trace.h"
 
 #include <algorithm>
 #include <cstring>

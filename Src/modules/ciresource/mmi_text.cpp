@@ -1,5 +1,5 @@
 // Menu item texts say "CP" where the module says "CI+".
-#include "mmi.h"
+#include "ciresource/mmi.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // refusal.
 #include "proxy_sessions.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 namespace {
 

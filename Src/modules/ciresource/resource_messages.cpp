@@ -1,6 +1,6 @@
 #include "resource_messages.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 namespace tavello::ciresource {
 

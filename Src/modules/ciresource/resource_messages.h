@@ -5,7 +5,7 @@
 #define TAVELLO_CIRESOURCE_RESOURCE_MESSAGES_H
 
 #include "apdu_walk.h"
-#include "itc.h"
+#include "cistack/itc.h"
 
 #include <stdint.h>
 

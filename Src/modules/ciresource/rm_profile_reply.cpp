@@ -3,8 +3,8 @@
 #include "app_proxy.h"
 #include "rm_sessions.h"
 
-#include "sm_bytes.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_trace.h"
 
 namespace {
 

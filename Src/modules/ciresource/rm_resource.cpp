@@ -5,9 +5,9 @@
 #include "resource_messages.h"
 #include "rm_sessions.h"
 
-#include "sm_bytes.h"
-#include "sm_heap.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_trace.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "sas_commands.h"
 
-#include "sas_resource.h"
+#include "ciresource/sas_resource.h"
 
-#include "sm_heap.h"
-#include "sm_task.h"
-#include "sm_trace.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_trace.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,14 +1,14 @@
 // The stick's private application on the SAS resource: its registration,
 // the connection record and the one sending function every receiver module
 // uses.
-#include "sas_dongle.h"
+#include "ciresource/sas_dongle.h"
+#include "ciresource/sas_resource.h"
 #include "sas_dongle_walk.h"
-#include "sas_resource.h"
 
-#include "event.h"
-#include "sm_bytes.h"
-#include "sm_heap.h"
-#include "sm_trace.h"
+#include "runtime/event.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_trace.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,12 +1,12 @@
 // Where each message of the stick goes, by its tag.
 #include "sas_dongle_walk.h"
 
-#include "ccamsg.h"
-#include "sas_upgrade_entry.h"
-#include "stick_info.h"
-#include "tuner.h"
+#include "ciresource/sas_upgrade_entry.h"
+#include "stick/app/ccamsg.h"
+#include "stick/app/stick_info.h"
+#include "stick/app/tuner.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 namespace tavello::sasdongle {
 

@@ -3,9 +3,9 @@
 #ifndef TAVELLO_CIRESOURCE_SAS_DONGLE_WALK_H
 #define TAVELLO_CIRESOURCE_SAS_DONGLE_WALK_H
 
-#include "sas_dongle.h"
+#include "ciresource/sas_dongle.h"
 
-#include "sm_bytes.h"
+#include "runtime/sm_bytes.h"
 
 #include <cstdint>
 

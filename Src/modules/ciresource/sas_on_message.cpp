@@ -1,7 +1,7 @@
 // The SAS resource's side on the task "rm": every session is accepted, and
 // what happens on it is handed to the task "sas".
+#include "ciresource/sas_resource.h"
 #include "sas_commands.h"
-#include "sas_resource.h"
 
 #include "apdu_walk.h"
 #include "resource_messages.h"

@@ -1,12 +1,12 @@
 // What the module sends on a SAS session: the answer to a connect request
 // and asynchronous messages for the bound application.
+#include "ciresource/sas_resource.h"
 #include "sas_protocol.h"
-#include "sas_resource.h"
 #include "sas_tables.h"
 
 #include "apdu.h"
-#include "sm_bytes.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_trace.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "sas_tables.h"
 
-#include "sm_semaphore_guard.h"
-#include "sm_trace.h"
+#include "runtime/sm_semaphore_guard.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 #include <utility>

@@ -5,8 +5,8 @@
 #ifndef TAVELLO_CIRESOURCE_SAS_TABLES_H
 #define TAVELLO_CIRESOURCE_SAS_TABLES_H
 
-#include "sas_resource.h"
-#include "sm_semaphore.h"
+#include "ciresource/sas_resource.h"
+#include "runtime/sm_semaphore.h"
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
 // The task "sas": its start, its loop and the commands that change sessions
 // or send on them. What the module sends is handled in sas_receive.cpp.
+#include "ciresource/sas_resource.h"
 #include "sas_protocol.h"
-#include "sas_resource.h"
 #include "sas_tables.h"
 
 #include "apdu.h"
-#include "sm_bytes.h"
-#include "sm_heap.h"
-#include "sm_task.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_trace.h"
 
 #include <atomic>
 #include <cstring>

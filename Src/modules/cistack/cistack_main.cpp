@@ -1,15 +1,15 @@
 // Start of the Common Interface host stack. The tasks start in parallel;
 // each waits for what it needs through its own flags and queues.
-#include "cistack_main.h"
+#include "cistack/cistack_main.h"
 
-#include "itc.h"
+#include "cistack/itc.h"
 #include "itc_timer.h"
 #include "physical.h"
 #include "session.h"
 
-#include "sm_task.h"
-#include "sm_time.h"
-#include "sm_trace.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_time.h"
+#include "runtime/sm_trace.h"
 
 #include <atomic>
 

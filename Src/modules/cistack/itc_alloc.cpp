@@ -1,9 +1,9 @@
 // PDU buffers of the stack and their release with the message that owns them.
-#include "itc.h"
+#include "cistack/itc.h"
 #include "itc_caller.h"
 
-#include "sm_heap.h"
-#include "sm_trace.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_trace.h"
 
 using tavello::cistack::currentCaller;
 

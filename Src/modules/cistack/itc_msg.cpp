@@ -5,11 +5,11 @@
 // that are queued to it or on their way. The count lets a task post to its
 // own queue without ever waiting on itself, and lets a task that detaches
 // drain its queue so that no PDU is left behind in it.
-#include "itc.h"
+#include "cistack/itc.h"
 #include "itc_caller.h"
 
-#include "sm_task.h"
-#include "sm_trace.h"
+#include "runtime/sm_task.h"
+#include "runtime/sm_trace.h"
 
 #include <array>
 #include <atomic>

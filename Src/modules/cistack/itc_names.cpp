@@ -1,8 +1,8 @@
 // Names of message types and task addresses, for the stack's trace lines.
-#include "itc.h"
+#include "cistack/itc.h"
 #include "itc_caller.h"
 
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Spy records: one PDU written as text, with its time since the stack start.
-#include "itc.h"
+#include "cistack/itc.h"
 
-#include "cistack_main.h"
+#include "cistack/cistack_main.h"
 
-#include "sm_time.h"
+#include "runtime/sm_time.h"
 
 #include <cstdio>
 

@@ -4,12 +4,12 @@
 // then holds up only the timer task, never a caller that arms or kills.
 #include "itc_timer.h"
 
-#include "itc.h"
+#include "cistack/itc.h"
 #include "itc_caller.h"
 
-#include "sm_semaphore.h"
-#include "sm_time.h"
-#include "sm_trace.h"
+#include "runtime/sm_semaphore.h"
+#include "runtime/sm_time.h"
+#include "runtime/sm_trace.h"
 
 #include <atomic>
 #include <mutex>

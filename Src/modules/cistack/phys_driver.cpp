@@ -2,11 +2,11 @@
 // reports it, module initialisation, and the bulk transfers of the link.
 #include "physical.h"
 
-#include "usb_link.h"
+#include "stick/link/usb_link.h"
 
-#include "sm_semaphore.h"
-#include "sm_time.h"
-#include "sm_trace.h"
+#include "runtime/sm_semaphore.h"
+#include "runtime/sm_time.h"
+#include "runtime/sm_trace.h"
 
 #include <atomic>
 #include <mutex>

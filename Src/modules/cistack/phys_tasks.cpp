@@ -4,9 +4,9 @@
 #include "phys_shared.h"
 #include "physical.h"
 
-#include "sm_semaphore.h"
-#include "sm_time.h"
-#include "sm_trace.h"
+#include "runtime/sm_semaphore.h"
+#include "runtime/sm_time.h"
+#include "runtime/sm_trace.h"
 
 #include <atomic>
 

@@ -4,7 +4,7 @@
 #include "physical.h"
 #include "phys_shared.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 

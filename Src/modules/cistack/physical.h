@@ -5,7 +5,7 @@
 #ifndef TAVELLO_CISTACK_PHYSICAL_H
 #define TAVELLO_CISTACK_PHYSICAL_H
 
-#include "itc.h"
+#include "cistack/itc.h"
 
 #include <stdint.h>
 

@@ -1,8 +1,8 @@
 // Coding and decoding of the SPDUs that the host exchanges with the module.
 #include "session.h"
 
-#include "sm_bytes.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // Sending SPDUs and proxy messages from the task "session".
 #include "sess_send.h"
 
-#include "sm_bytes.h"
-#include "sm_trace.h"
+#include "runtime/sm_bytes.h"
+#include "runtime/sm_trace.h"
 
 namespace tavello::cistack {
 

@@ -3,7 +3,7 @@
 #ifndef TAVELLO_CISTACK_SESS_SEND_H
 #define TAVELLO_CISTACK_SESS_SEND_H
 
-#include "itc.h"
+#include "cistack/itc.h"
 #include "session.h"
 
 namespace tavello::cistack {

@@ -1,10 +1,10 @@
 // The 32 session entries and their guard timers.
 #include "sess_table.h"
 
-#include "itc.h"
+#include "cistack/itc.h"
 #include "itc_timer.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 namespace {
 

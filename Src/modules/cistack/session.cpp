@@ -5,7 +5,7 @@
 #include "sess_send.h"
 #include "sess_table.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 using namespace tavello::cistack;
 

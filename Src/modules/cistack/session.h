@@ -4,7 +4,7 @@
 #ifndef TAVELLO_CISTACK_SESSION_H
 #define TAVELLO_CISTACK_SESSION_H
 
-#include "itc.h"
+#include "cistack/itc.h"
 
 #include <stdint.h>
 

@@ -4,7 +4,7 @@
 #include "sess_table.h"
 #include "session.h"
 
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 #include <utility>

@@ -4,8 +4,8 @@
 #ifndef TAVELLO_PLAY_PES_FILTER_H
 #define TAVELLO_PLAY_PES_FILTER_H
 
-#include "demux.h"
-#include "sm_semaphore.h"
+#include "runtime/sm_semaphore.h"
+#include "stick/link/demux.h"
 
 #include <stdint.h>
 

@@ -3,7 +3,7 @@
 #define TAVELLO_PLAY_PES_SLOTS_H
 
 #include "pes_filter.h"
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 namespace tavello::play {
 

@@ -2,9 +2,9 @@
 // demultiplexer's thread and handed to the caption module here.
 #include "pes_filter.h"
 
-#include "caption_glue.h"
 #include "pes_slots.h"
-#include "sm.h"
+#include "play/caption_glue.h"
+#include "runtime/sm.h"
 
 #include <atomic>
 #include <cstring>

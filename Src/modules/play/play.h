@@ -6,7 +6,7 @@
 #ifndef TAVELLO_PLAY_PLAY_H
 #define TAVELLO_PLAY_PLAY_H
 
-#include "es_info.h"
+#include "play/es_info.h"
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,9 +1,9 @@
 // Teletext and subtitle requests of the user interface, resolved against the
 // tables of the current PMT and passed to the caption module.
-#include "caption_glue.h"
+#include "play/caption_glue.h"
 #include "play_language.h"
 #include "play_state.h"
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 #include <optional>

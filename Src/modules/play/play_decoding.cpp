@@ -1,13 +1,13 @@
 // The PMT of the service and what follows from it: the CA PMT for the
 // module, the stream tables, and the decoder start, stop and audio update
 // announced on the event bus.
-#include "caption_glue.h"
-#include "cas_resource.h"
-#include "event.h"
+#include "ciresource/cas_resource.h"
+#include "play/caption_glue.h"
 #include "play_lists.h"
 #include "play_pmt.h"
 #include "play_state.h"
-#include "sm_trace.h"
+#include "runtime/event.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 

@@ -3,9 +3,9 @@
 #ifndef TAVELLO_PLAY_PLAY_LISTS_H
 #define TAVELLO_PLAY_PLAY_LISTS_H
 
-#include "es_list.h"
 #include "play.h"
 #include "play_tables.h"
+#include "stick/link/es_list.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "play_pmt.h"
 
-#include "byte_reader.h"
+#include "play/caption/byte_reader.h"
 #include "play_language.h"
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 

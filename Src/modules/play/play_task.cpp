@@ -1,8 +1,8 @@
 // The task "play": one command at a time, each with its heap copy of data.
 #include "play.h"
 #include "play_state.h"
-#include "sm.h"
-#include "sm_task_post.h"
+#include "runtime/sm.h"
+#include "runtime/sm_task_post.h"
 
 #include <atomic>
 #include <mutex>

@@ -5,16 +5,16 @@
 // never taken on the "pes" task, the demultiplexer's or the source filter's
 // thread, the caption tasks or in a drawing callback; the steps inside call
 // each other's unlocked forms, as no semaphore is re-entrant.
-#include "caption_glue.h"
+#include "play/caption_glue.h"
 
-#include "caption_mode.h"
-#include "display_items.h"
 #include "pes_filter.h"
-#include "sm_semaphore_guard.h"
+#include "play/caption/caption_mode.h"
+#include "play/caption/display_items.h"
+#include "play/caption/subtitle_decoder.h"
+#include "play/caption/teletext.h"
+#include "runtime/sm_semaphore_guard.h"
 #include "st_caption_control.h"
 #include "st_recorded_entries.h"
-#include "subtitle_decoder.h"
-#include "teletext.h"
 
 namespace tavello::play {
 namespace {

@@ -1,14 +1,14 @@
 // Start-up of the caption glue and the feeds into the caption module.
-#include "caption_glue.h"
+#include "play/caption_glue.h"
 
-#include "audio_pts.h"
-#include "caption_mode.h"
-#include "caption_osd_callbacks.h"
+#include "play/caption/audio_pts.h"
+#include "play/caption/caption_mode.h"
+#include "play/caption/subtitle_decoder.h"
+#include "play/caption/teletext.h"
+#include "play/caption_osd_callbacks.h"
 #include "st_caption_control.h"
 #include "st_os_table.h"
 #include "st_recorded_entries.h"
-#include "subtitle_decoder.h"
-#include "teletext.h"
 
 namespace tavello::play {
 namespace {

@@ -1,7 +1,7 @@
 // The caption module's host functions on the receiver runtime.
 #include "st_os_table.h"
 
-#include "sm.h"
+#include "runtime/sm.h"
 
 #include <atomic>
 #include <cstdarg>

@@ -3,8 +3,8 @@
 #ifndef TAVELLO_PLAY_ST_OS_TABLE_H
 #define TAVELLO_PLAY_ST_OS_TABLE_H
 
-#include "apptimer.h"
-#include "caption_os.h"
+#include "play/caption/caption_os.h"
+#include "runtime/apptimer.h"
 
 #include <stddef.h>
 #include <stdint.h>

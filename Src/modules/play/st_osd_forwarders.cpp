@@ -1,6 +1,6 @@
 // The drawing forwarders: each passes the module's request to the (context,
 // callback) pair the user interface registered for it.
-#include "caption_osd_callbacks.h"
+#include "play/caption_osd_callbacks.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 // The recorded entries and the caption lock that guards them.
 #include "st_recorded_entries.h"
 
-#include "sm_semaphore_guard.h"
+#include "runtime/sm_semaphore_guard.h"
 
 namespace tavello::play {
 namespace {

@@ -4,7 +4,7 @@
 #ifndef TAVELLO_PLAY_ST_RECORDED_ENTRIES_H
 #define TAVELLO_PLAY_ST_RECORDED_ENTRIES_H
 
-#include "es_info.h"
+#include "play/es_info.h"
 
 namespace tavello::play {
 

@@ -1,9 +1,9 @@
 // The teletext page functions of the user interface, each run under the
 // caption lock.
-#include "caption_glue.h"
+#include "play/caption_glue.h"
 
+#include "play/caption/teletext.h"
 #include "st_recorded_entries.h"
-#include "teletext.h"
 
 namespace tavello::play {
 namespace {

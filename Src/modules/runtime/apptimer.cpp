@@ -1,9 +1,9 @@
 // Application timers: a table of 32 entries counted down by the task
 // "apptimer" in 100 ms ticks. Callbacks run on that task without the table
 // lock, so they may open, set, start, stop or close timers, their own included.
-#include "apptimer.h"
+#include "runtime/apptimer.h"
 
-#include "sm.h"
+#include "runtime/sm.h"
 
 #include <mutex>
 

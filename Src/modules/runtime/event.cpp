@@ -1,8 +1,8 @@
 // Event bus: a table of callbacks per (module, event id) and the task "Event"
 // that delivers posted events one at a time, in posting order.
-#include "event.h"
+#include "runtime/event.h"
 
-#include "sm.h"
+#include "runtime/sm.h"
 
 #include <atomic>
 #include <cstring>

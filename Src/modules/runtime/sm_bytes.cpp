@@ -1,5 +1,5 @@
 // Big-endian put and get of 16, 24 and 32-bit values.
-#include "sm_bytes.h"
+#include "runtime/sm_bytes.h"
 
 extern "C" {
 

@@ -1,8 +1,8 @@
 // The data folder handed over by the user interface and the paths of the
 // files the receiver keeps in it.
-#include "sm_datadir.h"
+#include "runtime/sm_datadir.h"
 
-#include "sm_utf8.h"
+#include "runtime/sm_utf8.h"
 
 #include <atomic>
 #include <cstring>

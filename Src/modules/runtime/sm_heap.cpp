@@ -1,5 +1,5 @@
 // The runtime heap: the platform's allocator.
-#include "sm_heap.h"
+#include "runtime/sm_heap.h"
 
 #include "osal.h"
 

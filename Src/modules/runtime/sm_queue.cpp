@@ -1,10 +1,10 @@
 // Fixed-size message rings guarded by three semaphores: "semQlock" for the
 // indexes, "semQsend" counting stored messages, "semQrecv" waking a sender
 // that found the ring full.
-#include "sm_queue.h"
+#include "runtime/sm_queue.h"
 
-#include "sm_heap.h"
-#include "sm_trace.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 

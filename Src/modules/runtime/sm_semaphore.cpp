@@ -1,5 +1,5 @@
 // Semaphores of the runtime: the platform's counting semaphores.
-#include "sm_semaphore.h"
+#include "runtime/sm_semaphore.h"
 
 extern "C" {
 

@@ -9,10 +9,10 @@
 //
 // Nothing is traced while the table lock is held: a trace line may reach a
 // hook that posts to a task, which would take the lock again.
-#include "sm_task.h"
+#include "runtime/sm_task.h"
 
-#include "sm_semaphore_guard.h"
-#include "sm_trace.h"
+#include "runtime/sm_semaphore_guard.h"
+#include "runtime/sm_trace.h"
 
 #include <cstring>
 #include <memory>

@@ -1,5 +1,5 @@
 // Sleep and ticks of the runtime, on the platform's clock.
-#include "sm_time.h"
+#include "runtime/sm_time.h"
 
 extern "C" {
 

@@ -4,10 +4,10 @@
 // Every printer may run on any thread, also before SM_Init: the state below is
 // either constant-initialised or a function-local static, so nothing depends
 // on the order in which the program starts its modules.
-#include "sm_trace.h"
+#include "runtime/sm_trace.h"
 
 #include "osal.h"
-#include "sm_datadir.h"
+#include "runtime/sm_datadir.h"
 
 #include <atomic>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // overlong forms, UTF-16 surrogates and values above U+10FFFF are malformed,
 // so a text can neither smuggle in a hidden character (an overlong "/" or NUL
 // in a path) nor produce a lone or false surrogate pair in the UTF-16 result.
-#include "sm_utf8.h"
+#include "runtime/sm_utf8.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "pes_assembler.h"
 
 #include "pes_packet.h"
-#include "ts_packet.h"
+#include "stick/link/ts_packet.h"
 
 namespace tavello::filters {
 namespace {

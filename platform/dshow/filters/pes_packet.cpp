@@ -1,6 +1,6 @@
 #include "pes_packet.h"
 
-#include "sm_bytes.h"
+#include "runtime/sm_bytes.h"
 
 namespace tavello::filters {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "es_kind.h"
 
-#include "demux_crc32.h"
-#include "sm_bytes.h"
+#include "runtime/sm_bytes.h"
+#include "stick/link/demux_crc32.h"
 
 namespace tavello::filters {
 namespace {

@@ -1,7 +1,7 @@
 #include "push_demux_core.h"
 
 #include "pes_packet.h"
-#include "ts_packet.h"
+#include "stick/link/ts_packet.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #ifndef TAVELLO_DSHOW_FILTERS_SECTION_READER_H
 #define TAVELLO_DSHOW_FILTERS_SECTION_READER_H
 
-#include "demux_pid_block.h"
+#include "stick/link/demux_pid_block.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "psisi_fixture.h"
 #include "ts_reader.h"
 
-#include "dt_clock.h"
+#include "ciresource/dt_clock.h"
 
 #include <cstdlib>
 #include <cstring>

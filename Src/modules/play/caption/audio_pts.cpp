@@ -1,10 +1,10 @@
 // Audio PTS collection: the source filter's thread only copies and posts each
 // chunk; the audio PTS task finds the PES headers of the audio PID in it.
-#include "audio_pts.h"
+#include "play/caption/audio_pts.h"
 
 #include "caption_host.h"
-#include "display_items.h"
 #include "pes_header.h"
+#include "play/caption/display_items.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The host's drawing callbacks and the shims in front of them.
 #include "caption_draw.h"
 
-#include "caption_mode.h"
+#include "play/caption/caption_mode.h"
 
 #include <atomic>
 

@@ -3,7 +3,7 @@
 #ifndef TAVELLO_PLAY_CAPTION_CAPTION_DRAW_H
 #define TAVELLO_PLAY_CAPTION_CAPTION_DRAW_H
 
-#include "caption_osd.h"
+#include "play/caption/caption_osd.h"
 
 namespace tavello::caption::draw {
 

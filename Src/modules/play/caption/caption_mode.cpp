@@ -1,12 +1,12 @@
 // Opening and closing the caption modes, and the PES intake by mode.
-#include "caption_mode.h"
+#include "play/caption/caption_mode.h"
 
 #include "caption_decoders.h"
 #include "caption_draw.h"
 #include "caption_host.h"
-#include "caption_palette.h"
-#include "subtitle_decoder.h"
-#include "teletext.h"
+#include "play/caption/caption_palette.h"
+#include "play/caption/subtitle_decoder.h"
+#include "play/caption/teletext.h"
 
 #include <atomic>
 

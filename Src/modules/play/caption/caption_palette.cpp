@@ -1,8 +1,8 @@
 // The palette, its Y/Cr/Cb companion table and the teletext colour map.
-#include "caption_palette.h"
+#include "play/caption/caption_palette.h"
 
 #include "caption_decoders.h"
-#include "caption_mode.h"
+#include "play/caption/caption_mode.h"
 
 #include <cstring>
 

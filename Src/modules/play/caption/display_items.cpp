@@ -1,5 +1,5 @@
 // The display-item ring under the display lock.
-#include "display_items.h"
+#include "play/caption/display_items.h"
 
 #include "caption_host.h"
 

@@ -1,7 +1,7 @@
 // CLUT records, their default tables and the CLUT definition segment.
 #include "subtitle_clut.h"
 
-#include "byte_reader.h"
+#include "play/caption/byte_reader.h"
 #include "subtitle_context.h"
 
 #include <array>

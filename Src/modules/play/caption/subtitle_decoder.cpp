@@ -5,12 +5,12 @@
 // that still point into it (plus one while the PES entry walks it) and is
 // free again when the count drops to zero, so a message the full queue
 // refused can never keep a slot in use.
-#include "subtitle_decoder.h"
+#include "play/caption/subtitle_decoder.h"
 
 #include "caption_decoders.h"
 #include "caption_draw.h"
 #include "caption_host.h"
-#include "caption_mode.h"
+#include "play/caption/caption_mode.h"
 #include "subtitle_context.h"
 #include "subtitle_display.h"
 #include "subtitle_pes.h"

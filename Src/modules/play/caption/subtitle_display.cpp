@@ -1,11 +1,11 @@
 // The display timer and the conversion of CLUT colours into the palette.
 #include "subtitle_display.h"
 
-#include "audio_pts.h"
 #include "caption_draw.h"
 #include "caption_host.h"
-#include "caption_palette.h"
-#include "display_items.h"
+#include "play/caption/audio_pts.h"
+#include "play/caption/caption_palette.h"
+#include "play/caption/display_items.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The end of a display set: each visible region of the page becomes a PNG
 // image in a display item, timed by the page's PTS.
-#include "display_items.h"
+#include "play/caption/display_items.h"
 #include "subtitle_clut.h"
 #include "subtitle_context.h"
 #include "subtitle_display.h"

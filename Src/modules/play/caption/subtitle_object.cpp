@@ -1,7 +1,7 @@
 // Object data: the pixel data of an object decoded into every region that
 // refers to it, the top field on the reference's lines y, y + 2 ... and the
 // bottom field on y + 1, y + 3 ...
-#include "byte_reader.h"
+#include "play/caption/byte_reader.h"
 #include "subtitle_context.h"
 #include "subtitle_pixel_codes.h"
 #include "subtitle_pixels.h"

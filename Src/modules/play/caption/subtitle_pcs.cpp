@@ -1,6 +1,6 @@
 // Page composition: where the decoder stands in the stream (starting, a new
 // epoch, the epoch going on) and which regions the page shows where.
-#include "byte_reader.h"
+#include "play/caption/byte_reader.h"
 #include "subtitle_context.h"
 
 namespace tavello::caption::subtitle {

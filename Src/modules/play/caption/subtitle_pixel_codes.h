@@ -3,7 +3,7 @@
 #ifndef TAVELLO_PLAY_CAPTION_SUBTITLE_PIXEL_CODES_H
 #define TAVELLO_PLAY_CAPTION_SUBTITLE_PIXEL_CODES_H
 
-#include "byte_reader.h"
+#include "play/caption/byte_reader.h"
 
 #include <stdint.h>
 

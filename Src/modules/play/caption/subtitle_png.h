@@ -4,7 +4,7 @@
 #ifndef TAVELLO_PLAY_CAPTION_SUBTITLE_PNG_H
 #define TAVELLO_PLAY_CAPTION_SUBTITLE_PNG_H
 
-#include "caption_palette.h"
+#include "play/caption/caption_palette.h"
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,6 +1,6 @@
 // Region composition: new regions of an epoch with their CLUT and pixel
 // area, new versions of regions during it, fills and object references.
-#include "byte_reader.h"
+#include "play/caption/byte_reader.h"
 #include "subtitle_clut.h"
 #include "subtitle_context.h"
 #include "subtitle_pixels.h"

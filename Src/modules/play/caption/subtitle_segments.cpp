@@ -1,8 +1,8 @@
 // Segment dispatch, and the two small segments: display definition and end
 // of display set.
-#include "byte_reader.h"
+#include "play/caption/byte_reader.h"
+#include "play/caption/subtitle_decoder.h"
 #include "subtitle_context.h"
-#include "subtitle_decoder.h"
 
 #include <algorithm>
 

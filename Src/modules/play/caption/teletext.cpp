@@ -1,10 +1,10 @@
 // Teletext start-up, clearing, and the teletext screen's open and close.
-#include "teletext.h"
+#include "play/caption/teletext.h"
 
 #include "caption_decoders.h"
 #include "caption_draw.h"
 #include "caption_host.h"
-#include "caption_mode.h"
+#include "play/caption/caption_mode.h"
 #include "teletext_charset.h"
 #include "teletext_fonts.h"
 #include "teletext_links.h"

@@ -3,8 +3,8 @@
 // language's characters.
 #include "teletext_charset.h"
 
-#include "teletext_font_data.h"
-#include "teletext_national.h"
+#include "play/caption/teletext_font_data.h"
+#include "play/caption/teletext_national.h"
 
 #include <atomic>
 

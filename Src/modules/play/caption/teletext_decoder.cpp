@@ -2,7 +2,7 @@
 #include "teletext_decoder.h"
 
 #include "caption_host.h"
-#include "caption_mode.h"
+#include "play/caption/caption_mode.h"
 #include "teletext_pages.h"
 #include "teletext_row_cache.h"
 #include "teletext_screen.h"

@@ -4,7 +4,7 @@
 #ifndef TAVELLO_PLAY_CAPTION_TELETEXT_FONTS_H
 #define TAVELLO_PLAY_CAPTION_TELETEXT_FONTS_H
 
-#include "teletext_font_data.h"
+#include "play/caption/teletext_font_data.h"
 
 namespace tavello::caption::teletext {
 

@@ -4,9 +4,9 @@
 // misplace the payload, so such a packet is refused.
 #include "caption_decoders.h"
 #include "caption_host.h"
-#include "caption_mode.h"
 #include "pes_header.h"
-#include "teletext.h"
+#include "play/caption/caption_mode.h"
+#include "play/caption/teletext.h"
 #include "teletext_decoder.h"
 #include "teletext_tasks.h"
 

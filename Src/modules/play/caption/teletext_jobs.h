@@ -4,7 +4,7 @@
 #ifndef TAVELLO_PLAY_CAPTION_TELETEXT_JOBS_H
 #define TAVELLO_PLAY_CAPTION_TELETEXT_JOBS_H
 
-#include "caption_os.h"
+#include "play/caption/caption_os.h"
 
 #include <stdint.h>
 

@@ -2,8 +2,8 @@
 #include "teletext_links.h"
 
 #include "caption_host.h"
-#include "caption_mode.h"
-#include "teletext.h"
+#include "play/caption/caption_mode.h"
+#include "play/caption/teletext.h"
 #include "teletext_charset.h"
 #include "teletext_fonts.h"
 #include "teletext_pages.h"

@@ -4,8 +4,8 @@
 // screen, so the state they share is atomic.
 #include "teletext_pages.h"
 
-#include "caption_mode.h"
-#include "teletext.h"
+#include "play/caption/caption_mode.h"
+#include "play/caption/teletext.h"
 #include "teletext_charset.h"
 #include "teletext_draw.h"
 #include "teletext_fonts.h"

@@ -5,7 +5,7 @@
 #define TAVELLO_PLAY_CAPTION_TELETEXT_SCREEN_H
 
 #include "caption_host.h"
-#include "caption_osd.h"
+#include "play/caption/caption_osd.h"
 
 #include <stdint.h>
 

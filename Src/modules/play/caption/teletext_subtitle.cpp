@@ -4,8 +4,8 @@
 
 #include "caption_draw.h"
 #include "caption_host.h"
-#include "caption_palette.h"
-#include "display_items.h"
+#include "play/caption/caption_palette.h"
+#include "play/caption/display_items.h"
 #include "subtitle_png.h"
 #include "teletext_charset.h"
 #include "teletext_draw.h"

@@ -1,0 +1,241 @@
+// Saving the original list to "channellist.txt" and replacing it from the
+// file.
+#include "channel_file.h"
+
+#include "channel_store.h"
+#include "epg_service_row.h"
+#include "file_replace.h"
+#include "le_bytes.h"
+#include "osal.h"
+#include "runtime/sm_datadir.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_trace.h"
+#include "runtime/sm_utf8.h"
+#include "si/channel_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace tavello::channel;
+using tavello::si::readU32LE;
+using tavello::si::writeU32LE;
+
+namespace {
+
+constexpr size_t kPathMaxBytes = 1023; // without the terminating zero
+constexpr size_t kPathMaxUnits = 1024; // UTF-16 units with the terminator
+constexpr uint32_t kFolderLengthMask = 0xFFFF;
+
+struct FilePath {
+    std::string utf8;
+    uint16_t utf16[kPathMaxUnits];
+};
+
+// The folder text followed by the file name, checked like the conversion
+// to UTF-16 that opens it: malformed UTF-8 or a path over 1023 bytes fails.
+bool buildPath(const char *folder, uint32_t folderLength, FilePath *path) {
+    path->utf8.assign(folder, folderLength & kFolderLengthMask);
+    path->utf8 += CHANNEL_FILE_NAME;
+    std::memset(path->utf16, 0, sizeof(path->utf16));
+    if (path->utf8.size() > kPathMaxBytes || path->utf8.find('\0') != std::string::npos) {
+        return false;
+    }
+    auto *out = reinterpret_cast<uint8_t *>(path->utf16);
+    return SM_Utf8ToUtf16(path->utf8.c_str(), out, sizeof(path->utf16) - sizeof(uint16_t)) > 0;
+}
+
+// The file image of the original list, built under the list lock: header
+// and one service item per node, in list order. Null when no memory.
+uint8_t *buildImage(size_t *size) {
+    ListAccess access;
+    ServiceNode *first = *access.head(SER_LIST_ORIGINAL);
+    size_t count = 0;
+    for (ServiceNode *node = first; node != nullptr; node = node->next) {
+        ++count;
+    }
+    const auto payload = static_cast<uint32_t>(count * CHANNEL_ITEM_SERVICE_BYTES);
+    *size = CHANNEL_FILE_HEADER_BYTES + payload;
+    auto *image = static_cast<uint8_t *>(SM_Malloc(*size));
+    if (image == nullptr) {
+        return nullptr;
+    }
+    std::memset(image, 0, *size);
+    writeU32LE(image, CHANNEL_FILE_FORMAT);
+    writeU32LE(image + 4, payload);
+    uint8_t *item = image + CHANNEL_FILE_HEADER_BYTES;
+    for (ServiceNode *node = first; node != nullptr; node = node->next) {
+        item += CHANNEL_SaveServiceInfoToBuff(&node->service, item, CHANNEL_ITEM_SERVICE_BYTES);
+    }
+    return image;
+}
+
+long remainingBytes(FILE *file) {
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    const long end = std::ftell(file);
+    if (end < 0 || std::fseek(file, here, SEEK_SET) != 0) {
+        return -1;
+    }
+    return end - here;
+}
+
+// The payload as far as the file really holds it: never more than the bytes
+// after the header, whatever the header claims. Sets *size to 0 (and
+// returns null) when there is none; null with *size > 0 when no memory.
+uint8_t *readPayload(FILE *file, uint32_t claimed, size_t *size) {
+    const long available = remainingBytes(file);
+    *size = available > 0 ? std::min<size_t>(claimed, static_cast<size_t>(available)) : 0;
+    if (*size == 0) {
+        return nullptr;
+    }
+    auto *payload = static_cast<uint8_t *>(SM_Malloc(*size));
+    if (payload != nullptr) {
+        *size = std::fread(payload, 1, *size, file);
+    }
+    return payload;
+}
+
+// Builds the new list from the items, writing the row of every valid
+// service into the guide database on the way (no lock is held: the list is
+// not shared yet). Null with *failed set when a node cannot be allocated.
+ServiceNode *buildList(const uint8_t *payload, size_t size, bool *failed) {
+    ServiceNode *first = nullptr;
+    size_t offset = 0;
+    *failed = false;
+    while (offset < size) {
+        dvb_service_t service{};
+        const uint32_t consumed = CHANNEL_GetServiceInfoFromBuff(
+            &service, payload + offset, static_cast<uint32_t>(size - offset));
+        if (consumed == 0) {
+            break;
+        }
+        offset += consumed;
+        if (mergeService(&first, service) != 0) {
+            *failed = true;
+            freeNodes(first);
+            return nullptr;
+        }
+        if (service.m_bIsVaild == 1) {
+            EPG_UpdateSdtServiceInfo(&service, 0);
+        }
+    }
+    return first;
+}
+
+// Other tasks see either the old list or the complete new one.
+void replaceOriginalList(ServiceNode *first) {
+    ServiceNode *old = nullptr;
+    {
+        ListAccess access;
+        old = *access.head(SER_LIST_ORIGINAL);
+        *access.head(SER_LIST_ORIGINAL) = first;
+    }
+    freeNodes(old);
+}
+
+int loadFrom(FILE *file) {
+    uint8_t header[CHANNEL_FILE_HEADER_BYTES];
+    if (std::fread(header, 1, sizeof(header), file) != sizeof(header) ||
+        readU32LE(header) != CHANNEL_FILE_FORMAT) {
+        sm_trace_l4(TRACE_MOD_CHANNEL,
+                    "CHANNEL_GetAllServiceInfoFromFile()- not a channel list file. \r\n");
+        return -1;
+    }
+    size_t size = 0;
+    uint8_t *payload = readPayload(file, readU32LE(header + 4), &size);
+    if (payload == nullptr) {
+        if (size == 0) {
+            return 0; // no services: the list stays as it is
+        }
+        sm_trace_l4(TRACE_MOD_CHANNEL,
+                    "CHANNEL_GetAllServiceInfoFromFile()- fail to SM_Malloc( memory. \r\n");
+        return -1;
+    }
+    bool failed = false;
+    ServiceNode *first = buildList(payload, size, &failed);
+    SM_Free(payload);
+    if (failed) {
+        return -1;
+    }
+    replaceOriginalList(first);
+    return 0;
+}
+
+// The file's path from the caller's folder; false after the line of the
+// operation (the save names itself "CHANNEL_SaveAllServiceInfoToFile" in
+// its argument check).
+bool pathFromFolder(const char *checkName, const char *function, const char *folder,
+                    uint32_t folderLength, FilePath *path) {
+    if (folder == nullptr || (folderLength & kFolderLengthMask) == 0) {
+        sm_trace_l4(TRACE_MOD_CHANNEL, "%s()- invalid parameters. \r\n", checkName);
+        return false;
+    }
+    if (!buildPath(folder, folderLength, path)) {
+        sm_trace_l4(TRACE_MOD_CHANNEL, "%s()- fail to get file directory and file name\r\n",
+                    function);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+int CHANNEL_SaveServiceInfoToFile(const char *folder, uint32_t folderLength) {
+    FilePath path;
+    if (!pathFromFolder("CHANNEL_SaveAllServiceInfoToFile", __func__, folder, folderLength,
+                        &path)) {
+        return -1;
+    }
+    size_t size = 0;
+    uint8_t *image = buildImage(&size);
+    if (image == nullptr) {
+        sm_trace_l4(TRACE_MOD_CHANNEL,
+                    "CHANNEL_SaveServiceInfoToFile()- fail to SM_Malloc( memory. \r\n");
+        return -1;
+    }
+    const bool written = tavello::si::replaceFileContents(path.utf8, image, size);
+    SM_Free(image);
+    if (!written) {
+        sm_trace_l4(TRACE_MOD_CHANNEL, "CHANNEL_SaveServiceInfoToFile()- fail to write %s\r\n",
+                    path.utf8.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int CHANNEL_GetAllServiceInfoFromFile(const char *folder, uint32_t folderLength) {
+    FilePath path;
+    if (!pathFromFolder(__func__, __func__, folder, folderLength, &path)) {
+        return -1;
+    }
+    FILE *file = OSAL_FOpenW(path.utf16, "rb");
+    if (file == nullptr) {
+        sm_trace_l4(TRACE_MOD_CHANNEL,
+                    "CHANNEL_GetAllServiceInfoFromFile()- invalid parameters. \r\n");
+        return -1;
+    }
+    const int result = loadFrom(file);
+    std::fclose(file);
+    return result;
+}
+
+int CHANNEL_EraseAllServiceInfoFromFile(void) {
+    uint16_t path[SM_DATA_PATH_MAX];
+    if (SM_GetDataFilePath(CHANNEL_FILE_NAME, path, sizeof(path)) == 0) {
+        return -1;
+    }
+    FILE *file = OSAL_FOpenW(path, "w");
+    if (file == nullptr) {
+        return -1;
+    }
+    std::fclose(file);
+    return 0;
+}
+
+} // extern "C"

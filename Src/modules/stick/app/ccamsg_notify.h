@@ -1,0 +1,17 @@
+// The user interface's mail callback. It is called without the store lock,
+// so it may use the store itself.
+#ifndef TAVELLO_STICK_CCAMSG_NOTIFY_H
+#define TAVELLO_STICK_CCAMSG_NOTIFY_H
+
+#include "stick/app/ccamsg.h"
+
+namespace tavello::ccamsg {
+
+void notifyUserInterface(const CaMsgInfo_t &record);
+// The record that tells the user interface whether unread mail waits
+// (motion type 1) or not (motion type 0).
+void notifyMailState(bool unreadMailWaits);
+
+} // namespace tavello::ccamsg
+
+#endif

@@ -1,0 +1,57 @@
+#include "stick/db/db_connection.h"
+
+#include "stick/db/db_datadir.h"
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+std::atomic<uint32_t> busyTimeoutMs{DB_BUSY_TIMEOUT_MS};
+
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+static_assert(kOpenFlags == 0x8006, "read-write, create and no-mutex");
+
+// Error texts of the connection settings are of no use to the caller.
+void execIgnoringErrors(sqlite3 *db, const char *sql) {
+    char *error = nullptr;
+    sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    sqlite3_free(error);
+}
+
+} // namespace
+
+extern "C" int DB_Open(const char *fileName, sqlite3 **db) {
+    if (fileName == nullptr || db == nullptr) {
+        return -1;
+    }
+    *db = nullptr;
+    const char *directory = DB_GetDataDirectory();
+    if (directory == nullptr) {
+        return SQLITE_CANTOPEN;
+    }
+    const std::string path = std::string(directory) + fileName;
+    if (path.size() > DB_PATH_MAX) {
+        return SQLITE_CANTOPEN;
+    }
+    const int result = sqlite3_open_v2(path.c_str(), db, kOpenFlags, nullptr);
+    if (result != SQLITE_OK) {
+        return result;
+    }
+    sqlite3_busy_timeout(*db, static_cast<int>(DB_GetBusyTimeout()));
+    execIgnoringErrors(*db, "PRAGMA journal_mode=WAL;");
+    execIgnoringErrors(*db, "PRAGMA synchronous = OFF;");
+    return SQLITE_OK;
+}
+
+extern "C" int DB_Close(sqlite3 *db) {
+    return sqlite3_close_v2(db);
+}
+
+extern "C" void DB_SetBusyTimeout(uint32_t ms) {
+    busyTimeoutMs.store(ms);
+}
+
+extern "C" uint32_t DB_GetBusyTimeout(void) {
+    return busyTimeoutMs.load();
+}

@@ -1,0 +1,41 @@
+// State shared by the parts of the USB link: the open stick, the reset
+// request, the reported state and the registered callbacks.
+#ifndef TAVELLO_STICK_USB_LINK_STATE_H
+#define TAVELLO_STICK_USB_LINK_STATE_H
+
+#include "runtime/sm.h"
+#include "stick/link/usb_link.h"
+#include "usb_stick_handle.h"
+
+#include <atomic>
+
+namespace tavello::stick {
+
+inline constexpr uint32_t kUsbEventAid = 15;
+inline constexpr uint32_t kUsbEventSlots = 20;
+inline constexpr uint32_t kStartupChecks = 20;
+inline constexpr uint32_t kStartupCheckPeriodMs = 500;
+inline constexpr int32_t kResetRequestWaitMs = 500;
+inline constexpr int32_t kTsReadTimeoutMs = 300;
+
+struct UsbLinkState {
+    UsbStickHandle stick;
+    SM_SEM resetRequest = nullptr;
+    std::atomic<uint8_t> lastReportedState{UCAM_STICK_UNKNOWN};
+    std::atomic<uint8_t> startupReset{0};
+    uint8_t startupRetries = 0;
+    std::atomic<Ucam_StickStateCallback> stateCallback{nullptr};
+    std::atomic<Ucam_TsCallback> tsCallback{nullptr};
+    std::atomic<uint32_t> eventTaskId{0};
+};
+
+// Process-wide; never destroyed, since the link's threads run until exit.
+UsbLinkState &usbLink();
+
+// Tells the stick-state callback and the event bus that the stick is out,
+// and remembers the given state as the last reported one.
+void announceStickOut(uint8_t rememberedState);
+
+} // namespace tavello::stick
+
+#endif
