@@ -32,9 +32,9 @@ QString WithTrailingSlash(QString folder) {
 } // namespace
 
 KvNetWorkManager::KvNetWorkManager(QString dataFolder, QObject *parent, int watchdogMs)
-    : QObject(parent), m_dataFolder(WithTrailingSlash(std::move(dataFolder))),
-      m_watchdogMs(watchdogMs) {
-    connect(&m_watchdog, &QTimer::timeout, this, &KvNetWorkManager::downloadTimeOut);
+    : QObject(parent), m_watchdog(watchdogMs),
+      m_dataFolder(WithTrailingSlash(std::move(dataFolder))) {
+    connect(&m_watchdog, &TransferWatchdog::Tick, this, &KvNetWorkManager::downloadTimeOut);
 }
 
 KvNetWorkManager::~KvNetWorkManager() {
@@ -55,7 +55,9 @@ void KvNetWorkManager::DownloadFile(const QString &url, QString &localPath) {
     }
     if (m_reply != nullptr) {
         // The cancelled request has not reported its end: drop it unheard.
+        const QString part = PartPath();
         CleanUp();
+        QFile::remove(part);
     }
 
     m_url = QUrl(url);
@@ -115,8 +117,7 @@ void KvNetWorkManager::StartRequest() {
     connect(m_reply, &QNetworkReply::downloadProgress, this,
             &KvNetWorkManager::updateDataReadProgress);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &KvNetWorkManager::DownloadErrorSlot);
-    m_watchdog.stop();
-    m_watchdog.start(m_watchdogMs);
+    m_watchdog.Start();
 }
 
 void KvNetWorkManager::httpReadyRead() {
@@ -136,7 +137,7 @@ void KvNetWorkManager::httpReadyRead() {
 }
 
 void KvNetWorkManager::updateDataReadProgress(qlonglong bytesRead, qlonglong totalBytes) {
-    m_bytesReceived = bytesRead;
+    m_watchdog.Received(bytesRead);
     int percent = 0;
     if (totalBytes > 0) {
         percent = static_cast<int>(static_cast<double>(bytesRead) / totalBytes * 100.0);
@@ -146,10 +147,8 @@ void KvNetWorkManager::updateDataReadProgress(qlonglong bytesRead, qlonglong tot
 }
 
 void KvNetWorkManager::downloadTimeOut() {
-    if (m_bytesReceived == m_bytesAtLastTick) {
+    if (!m_watchdog.Progressed()) {
         timeOutSlot();
-    } else {
-        m_bytesAtLastTick = m_bytesReceived;
     }
 }
 
@@ -252,9 +251,7 @@ void KvNetWorkManager::CleanUp() {
         m_reply = nullptr;
     }
     m_file.reset();
-    m_bytesReceived = 0;
-    m_bytesAtLastTick = 0;
-    m_watchdog.stop();
+    m_watchdog.Stop();
 }
 
 QString KvNetWorkManager::PartPath() const {

@@ -5,11 +5,12 @@
 #ifndef TAVELLO_APP_KV_NETWORK_MANAGER_H
 #define TAVELLO_APP_KV_NETWORK_MANAGER_H
 
+#include "transfer_watchdog.h"
+
 #include <QFile>
 #include <QNetworkReply>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -78,12 +79,9 @@ private:
     QNetworkAccessManager *m_accessManager = nullptr;
     QNetworkReply *m_reply = nullptr;
     std::unique_ptr<QFile> m_file;
-    qint64 m_bytesReceived = 0;
-    qint64 m_bytesAtLastTick = 0;
-    QTimer m_watchdog;
+    TransferWatchdog m_watchdog;
 
     const QString m_dataFolder;
-    const int m_watchdogMs;
     // The file the download ends in; the body is written beside it first.
     QString m_targetPath;
     qint64 m_bytesWritten = 0;

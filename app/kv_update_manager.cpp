@@ -37,9 +37,9 @@ bool IsNewer(const QString &offered, const QString &installed) {
 
 KvUpdateManager::KvUpdateManager(UpdateCheckSettings &settings, QObject *parent, int watchdogMs,
                                  FileVersionReader readFileVersion)
-    : QObject(parent), m_settings(settings), m_watchdogMs(watchdogMs),
+    : QObject(parent), m_watchdog(watchdogMs), m_settings(settings),
       m_readFileVersion(std::move(readFileVersion)) {
-    connect(&m_watchdog, &QTimer::timeout, this, &KvUpdateManager::downloadTimeOut);
+    connect(&m_watchdog, &TransferWatchdog::Tick, this, &KvUpdateManager::downloadTimeOut);
 }
 
 void KvUpdateManager::CheckUpdate() {
@@ -74,8 +74,7 @@ void KvUpdateManager::DownloadConfig() {
     connect(m_reply, &QNetworkReply::finished, this, &KvUpdateManager::configDownloadfinish);
     connect(m_reply, &QNetworkReply::readyRead, this, &KvUpdateManager::configReadyread);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &KvUpdateManager::configDloadProgress);
-    m_watchdog.stop();
-    m_watchdog.start(m_watchdogMs);
+    m_watchdog.Start();
 }
 
 void KvUpdateManager::configReadyread() {
@@ -92,14 +91,12 @@ void KvUpdateManager::configReadyread() {
 }
 
 void KvUpdateManager::configDloadProgress(qlonglong bytesReceived, qlonglong) {
-    m_bytesReceived = bytesReceived;
+    m_watchdog.Received(bytesReceived);
 }
 
 void KvUpdateManager::downloadTimeOut() {
-    if (m_bytesReceived == m_bytesAtLastTick) {
+    if (!m_watchdog.Progressed()) {
         timeOutSlot();
-    } else {
-        m_bytesAtLastTick = m_bytesReceived;
     }
 }
 
@@ -121,9 +118,7 @@ void KvUpdateManager::configDownloadfinish() {
     if (reply == nullptr || sender() != reply) {
         return;
     }
-    m_bytesReceived = 0;
-    m_bytesAtLastTick = 0;
-    m_watchdog.stop();
+    m_watchdog.Stop();
 
     if (Succeeded(reply)) {
         configReadyread();

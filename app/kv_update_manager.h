@@ -4,13 +4,13 @@
 #define TAVELLO_APP_KV_UPDATE_MANAGER_H
 
 #include "program_file_version.h"
+#include "transfer_watchdog.h"
 #include "update_check_settings.h"
 #include "update_description.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 
@@ -90,12 +90,9 @@ private:
     QString m_localPlayerVersion;
     QNetworkAccessManager *m_accessManager = nullptr;
     QNetworkReply *m_reply = nullptr;
-    qint64 m_bytesReceived = 0;
-    qint64 m_bytesAtLastTick = 0;
-    QTimer m_watchdog;
+    TransferWatchdog m_watchdog;
 
     UpdateCheckSettings &m_settings;
-    const int m_watchdogMs;
     const FileVersionReader m_readFileVersion;
 };
 

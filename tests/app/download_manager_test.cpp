@@ -5,6 +5,7 @@
 #include "kv_network_manager.h"
 #include "loopback_http/loopback_http_server.h"
 #include "loopback_http/test_certificates.h"
+#include "payload_files.h"
 #include "verified_request.h"
 
 #include <QDir>
@@ -26,21 +27,6 @@ using tavello::test::TestCertificates;
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-QByteArray Bytes(int size, int seed) {
-    QByteArray bytes(size, '\0');
-    quint32 state = 2166136261u ^ static_cast<quint32>(seed);
-    for (char &byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
-
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool WaitForEnd(KvNetWorkManager &manager, DownloadLog &log) {
     return QTest::qWaitFor([&] { return !manager.IsDownloading() && log.Ended(); }, kWaitMs);
@@ -202,7 +188,7 @@ void DownloadManagerTest::downloadsTheWholeFile() {
     QFETCH(Server, server);
     QFETCH(bool, chunked);
     QFETCH(int, size);
-    const QByteArray body = Bytes(size, size);
+    const QByteArray body = Payload(size, size);
     LoopbackHttpServer &host = ServerFor(server);
     host.SetRoute("/files/stick.bin",
                   chunked ? LoopbackRoute::Chunked(body) : LoopbackRoute::Body(body));
@@ -217,7 +203,7 @@ void DownloadManagerTest::downloadsTheWholeFile() {
 
     QCOMPARE(log.errors, QStringList());
     QCOMPARE(log.succeeded, 1);
-    QCOMPARE(ReadAll(localPath), body);
+    QCOMPARE(FileBytes(localPath), body);
     QVERIFY(!QFile::exists(localPath + ".part"));
     QVERIFY(!manager.IsDownloading());
     if (!chunked && size > 0) {
@@ -229,7 +215,7 @@ void DownloadManagerTest::downloadsTheWholeFile() {
 // The pieces of a chunked body come one at a time, so the reports before
 // the end show the total as unknown.
 void DownloadManagerTest::unknownTotalGivesZeroPercent() {
-    const QByteArray body = Bytes(64 * 100, 4);
+    const QByteArray body = Payload(64 * 100, 4);
     LoopbackRoute route = LoopbackRoute::Chunked(body);
     route.trickleBytes = 100;
     route.holdPieces = true;
@@ -244,7 +230,7 @@ void DownloadManagerTest::unknownTotalGivesZeroPercent() {
     QVERIFY(WaitForEnd(manager, log));
 
     QCOMPARE(log.succeeded, 1);
-    QCOMPARE(ReadAll(localPath), body);
+    QCOMPARE(FileBytes(localPath), body);
     QCOMPARE(log.percents.size(), log.reports.size());
     QCOMPARE(log.reports.first().second, -1LL);
     for (int report = 0; report < log.reports.size(); ++report) {
@@ -292,13 +278,13 @@ void DownloadManagerTest::savesUnderTheDecodedLastPathComponent() {
     QFETCH(QString, target);
     QFETCH(QString, name);
     QFETCH(bool, olderFile);
-    const QByteArray body = Bytes(1500, 7);
+    const QByteArray body = Payload(1500, 7);
     m_https->SetRoute(target.toUtf8(), LoopbackRoute::Body(body));
     if (olderFile) {
         QVERIFY(QDir().mkpath(Downloads()));
         QFile older(Downloads() + name);
         QVERIFY(older.open(QIODevice::WriteOnly));
-        older.write(Bytes(5000, 99));
+        older.write(Payload(5000, 99));
     }
 
     KvNetWorkManager manager(m_data->path());
@@ -309,7 +295,7 @@ void DownloadManagerTest::savesUnderTheDecodedLastPathComponent() {
 
     QCOMPARE(log.succeeded, 1);
     QCOMPARE(localPath, Downloads() + name);
-    QCOMPARE(ReadAll(Downloads() + name), body);
+    QCOMPARE(FileBytes(Downloads() + name), body);
     QCOMPARE(m_https->Requests(), QList<QByteArray>{target.toUtf8()});
     QCOMPARE(QDir(Downloads()).entryList(QDir::Files), QStringList{name});
 }
@@ -328,7 +314,7 @@ void DownloadManagerTest::followsOnlyAllowedRedirections_data() {
 void DownloadManagerTest::followsOnlyAllowedRedirections() {
     QFETCH(Hops, hops);
     QFETCH(bool, followed);
-    const QByteArray body = Bytes(4096, 3);
+    const QByteArray body = Payload(4096, 3);
     m_https->SetRoute("/b/x.bin", LoopbackRoute::Body(body));
     m_http->SetRoute("/b/x.bin", LoopbackRoute::Body(body));
     switch (hops) {
@@ -370,7 +356,7 @@ void DownloadManagerTest::followsOnlyAllowedRedirections() {
     if (followed) {
         QCOMPARE(log.errors, QStringList());
         QCOMPARE(log.succeeded, 1);
-        QCOMPARE(ReadAll(Downloads() + "x.bin"), body);
+        QCOMPARE(FileBytes(Downloads() + "x.bin"), body);
         QVERIFY(!QFile::exists(Downloads() + "x.bin.part"));
     } else {
         QCOMPARE(log.succeeded, 0);
@@ -393,7 +379,7 @@ void DownloadManagerTest::failedDownloadLeavesNoFile_data() {
 
 void DownloadManagerTest::failedDownloadLeavesNoFile() {
     QFETCH(Failure, failure);
-    const QByteArray body = Bytes(64 * 1024, 11);
+    const QByteArray body = Payload(64 * 1024, 11);
     QString url;
     switch (failure) {
     case Failure::NotFound:
@@ -440,7 +426,7 @@ void DownloadManagerTest::failedDownloadLeavesNoFile() {
 
 void DownloadManagerTest::watchdogAbortsAStallAfterTheHeaders() {
     const int intervalMs = 200;
-    LoopbackRoute stall = LoopbackRoute::Body(Bytes(1024, 5));
+    LoopbackRoute stall = LoopbackRoute::Body(Payload(1024, 5));
     stall.stallAfterHeaders = true;
     m_https->SetRoute("/stall.bin", stall);
 
@@ -463,7 +449,7 @@ void DownloadManagerTest::watchdogAbortsAStallAfterTheHeaders() {
 // test lets it, so the outcome does not depend on how busy the machine is.
 void DownloadManagerTest::watchdogKeepsATransferWithProgressBetweenTicks() {
     const int pieceBytes = 64;
-    const QByteArray body = Bytes(64 * pieceBytes, 13);
+    const QByteArray body = Payload(64 * pieceBytes, 13);
     LoopbackRoute trickle = LoopbackRoute::Body(body);
     trickle.trickleBytes = pieceBytes;
     trickle.holdPieces = true;
@@ -483,7 +469,7 @@ void DownloadManagerTest::watchdogKeepsATransferWithProgressBetweenTicks() {
     QVERIFY(WaitForEnd(manager, log));
     QCOMPARE(log.errors, QStringList());
     QCOMPARE(log.succeeded, 1);
-    QCOMPARE(ReadAll(localPath), body);
+    QCOMPARE(FileBytes(localPath), body);
 
     // A tick with progress since the last one, then one without: aborted.
     m_https->SetRoute("/held.bin", trickle);
@@ -511,7 +497,7 @@ void DownloadManagerTest::downloadThatCannotStartMakesNoRequest_data() {
 
 void DownloadManagerTest::downloadThatCannotStartMakesNoRequest() {
     QFETCH(Refusal, refusal);
-    m_http->SetRoute("/f.bin", LoopbackRoute::Body(Bytes(100, 1)));
+    m_http->SetRoute("/f.bin", LoopbackRoute::Body(Payload(100, 1)));
     QString url = m_http->Url("/f.bin");
     switch (refusal) {
     case Refusal::DownloadIsAFile: {
@@ -559,7 +545,7 @@ void DownloadManagerTest::downloadThatCannotStartMakesNoRequest() {
 
 // A file size limit makes the writes into the partial file fail part way.
 void DownloadManagerTest::failedWriteFailsTheDownload() {
-    const QByteArray body = Bytes(256 * 1024, 21);
+    const QByteArray body = Payload(256 * 1024, 21);
     m_https->SetRoute("/big.bin", LoopbackRoute::Body(body));
     KvNetWorkManager manager(m_data->path());
     DownloadLog log(manager);
@@ -583,10 +569,10 @@ void DownloadManagerTest::failedWriteFailsTheDownload() {
 }
 
 void DownloadManagerTest::newDownloadCancelsTheRunningOne() {
-    LoopbackRoute stall = LoopbackRoute::Body(Bytes(1024, 5));
+    LoopbackRoute stall = LoopbackRoute::Body(Payload(1024, 5));
     stall.stallAfterHeaders = true;
     m_https->SetRoute("/first.bin", stall);
-    const QByteArray body = Bytes(3000, 8);
+    const QByteArray body = Payload(3000, 8);
     m_https->SetRoute("/second.bin", LoopbackRoute::Body(body));
 
     KvNetWorkManager manager(m_data->path());
@@ -602,12 +588,12 @@ void DownloadManagerTest::newDownloadCancelsTheRunningOne() {
 
     QCOMPARE(log.succeeded, 1);
     QCOMPARE(log.errors.size(), 2);
-    QCOMPARE(ReadAll(secondPath), body);
+    QCOMPARE(FileBytes(secondPath), body);
     QVERIFY(NothingSaved("first.bin"));
 }
 
 void DownloadManagerTest::destroyingTheManagerRemovesThePartialFile() {
-    LoopbackRoute stall = LoopbackRoute::Body(Bytes(1024, 5));
+    LoopbackRoute stall = LoopbackRoute::Body(Payload(1024, 5));
     stall.stallAfterHeaders = true;
     m_https->SetRoute("/stall.bin", stall);
     {

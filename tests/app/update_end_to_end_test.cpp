@@ -9,6 +9,7 @@
 #include "kv_update_manager.h"
 #include "loopback_http/loopback_http_server.h"
 #include "loopback_http/test_certificates.h"
+#include "payload_files.h"
 #include "recording_update_settings.h"
 #include "update_signal_log.h"
 #include "verified_request.h"
@@ -25,21 +26,6 @@ using tavello::test::TestCertificates;
 namespace {
 
 constexpr int kWaitMs = 30000;
-
-QByteArray Bytes(int size, int seed) {
-    QByteArray bytes(size, '\0');
-    quint32 state = 2166136261u ^ static_cast<quint32>(seed);
-    for (char &byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 23);
-    }
-    return bytes;
-}
-
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -71,9 +57,9 @@ void UpdateEndToEndTest::fetchesDescriptionInstallerAndStickImage() {
     QTemporaryDir data;
     QVERIFY(data.isValid());
 
-    const QByteArray installer = Bytes(700 * 1024, 1);
-    const QByteArray imageA1 = Bytes(96 * 1024, 2);
-    const QByteArray imageB2 = Bytes(128 * 1024, 3);
+    const QByteArray installer = Payload(700 * 1024, 1);
+    const QByteArray imageA1 = Payload(96 * 1024, 2);
+    const QByteArray imageB2 = Payload(128 * 1024, 3);
     const QString description =
         QStringLiteral("<?xml version='1.0' encoding='UTF-8'?>\n"
                        "<update><windows>\n"
@@ -138,8 +124,8 @@ void UpdateEndToEndTest::fetchesDescriptionInstallerAndStickImage() {
         QCOMPARE(stickLog.succeeded, 1);
         QCOMPARE(installerPath, downloads + "Tavello TV Player Setup.exe");
         QCOMPARE(stickPath, downloads + "b2.img");
-        QVERIFY(ReadAll(installerPath) == installer);
-        QVERIFY(ReadAll(stickPath) == imageB2);
+        QVERIFY(FileBytes(installerPath) == installer);
+        QVERIFY(FileBytes(stickPath) == imageB2);
         QStringList saved = QDir(downloads).entryList(QDir::Files);
         saved.sort();
         QCOMPARE(saved, (QStringList{"Tavello TV Player Setup.exe", "b2.img"}));
