@@ -175,8 +175,10 @@ void UpdateManagerTest::readsNamesAndProductsInAnyCase_data() {
                                      .replace("Player", "PLAYER")
                                      .replace("Stick", "STICK")
                                      .replace("Tavello TV PLAYER", "TAVELLO TV PLAYER");
-    QTest::newRow("comment before the url element")
-        << Description("1.2.0.5").replace("<download", "<!-- the installer -->\n<download");
+    QTest::newRow("comments beside the entries")
+        << Description("1.2.0.5")
+               .replace("<download", "<!-- the installer -->\n<download")
+               .replace("loadersequencenumber='9'/>", "loadersequencenumber='9'/>\n<!-- end -->");
 }
 
 void UpdateManagerTest::readsNamesAndProductsInAnyCase() {
