@@ -75,6 +75,27 @@ function(tavello_test name)
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial})
 endfunction()
 
+# tavello_qtest(<name> LABELS ... SOURCES ... DEPS ... [TIMEOUT s])
+#   A QtTest program of the user interface or the application shell, one
+#   CTest test, run without a display (offscreen platform).
+function(tavello_qtest name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    find_package(Qt5 COMPONENTS Core Test REQUIRED)
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    tavello_private_headers(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt5::Test)
+    target_compile_definitions(${name} PRIVATE
+        TAVELLO_TESTDATA="${TAVELLO_TESTDATA}"
+        TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
 # tavello_fuzz_target(<name> SOURCES ... DEPS ... [CAPTURES ...] [PES_CAPTURES ...])
 #   The sources define LLVMFuzzerTestOneInput. The fuzz preset (clang) builds
 #   a libFuzzer program; the test build links the same function into a replay
