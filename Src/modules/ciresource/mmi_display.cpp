@@ -1,10 +1,20 @@
 // The task "MmiDisplay": the APDUs of the module's MMI session, one after
-// the other.
+// the other. display_control is answered, enquiries go to the enquiry
+// callback, and menus and lists (the title, sub-title and bottom line, then
+// the items, each a text_last APDU inside the menu's body) to the menu
+// callback, with "CP" where an item says "CI+".
 #include "ciresource/mmi.h"
 
-#include "mmi_internal.h"
+#include "apdu_walk.h"
+#include "mmi_display.h"
 
 #include "runtime/sm_trace.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +57,91 @@ void onEnquiry(const ApduView &apdu) {
     enquiry.pbText = apdu.body + kEnquiryHeaderBytes;
     enquiry.textLength = apdu.length - kEnquiryHeaderBytes;
     MMI_NotifyEnquiry(&enquiry);
+}
+
+// Menus and lists.
+
+// A title in this coding (two-byte characters) is not shown.
+constexpr uint8_t kTwoByteCoding = 0x11;
+constexpr size_t kHeaderTexts = 3;
+// What CustomiseChangedText reads of a text at most.
+constexpr uint32_t kMaxSourceBytes = 150;
+
+// The zero-terminated copies that a menu_t points into.
+class MenuTexts {
+public:
+    mmi_text_t add(const uint8_t *text, uint32_t length) {
+        std::vector<uint8_t> copy(text, text + length);
+        copy.push_back(0);
+        copies_.push_back(std::move(copy));
+        return mmi_text_t{copies_.back().data(), length};
+    }
+    mmi_text_t empty() { return add(nullptr, 0); }
+
+private:
+    std::vector<std::vector<uint8_t>> copies_;
+};
+
+mmi_text_t headerText(MenuTexts &texts, const ApduView &apdu) {
+    return apdu.tag == APDU_TAG_TEXT_LAST ? texts.add(apdu.body, apdu.length) : texts.empty();
+}
+
+mmi_text_t itemText(MenuTexts &texts, const ApduView &apdu) {
+    if (apdu.tag != APDU_TAG_TEXT_LAST) {
+        return texts.empty();
+    }
+    uint8_t changed[MMI_ITEM_TEXT_SIZE];
+    uint32_t length = sizeof changed;
+    CustomiseChangedText(apdu.body, apdu.length, changed, &length);
+    return texts.add(changed, length);
+}
+
+bool isTwoByteTitle(const ApduView &title) {
+    return title.tag == APDU_TAG_TEXT_LAST && title.length > 0 && title.body[0] == kTwoByteCoding;
+}
+
+void fillMenu(menu_t &menu, MenuTexts &texts, const std::vector<ApduView> &parts) {
+    menu.title = headerText(texts, parts[0]);
+    menu.subTitle = headerText(texts, parts[1]);
+    menu.bottom = headerText(texts, parts[2]);
+    for (size_t part = kHeaderTexts; part < parts.size() && menu.itemCount < MMI_MAX_MENU_ITEMS;
+         ++part) {
+        menu.items[menu.itemCount++] = itemText(texts, parts[part]);
+    }
+}
+
+void show(const menu_t &menu) {
+    const int choice = MMI_NotifyMenu(&menu);
+    if (choice == -1) {
+        sm_trace_l4(TRACE_MOD_MMI, "mmi_menu_display return -1, cam cancel\r\n");
+        return;
+    }
+    mmi_enter_choice(static_cast<uint8_t>(choice & 0xFF));
+}
+
+// choice_nb, then the texts. A body that does not split into whole APDUs,
+// or holds fewer than the three header texts, is dropped.
+void mmiShowMenu(const ApduView &apdu) {
+    std::vector<ApduView> parts;
+    const bool whole =
+        apdu.length > 0 && walkApdus(apdu.body + 1, apdu.length - 1,
+                                     [&](const ApduView &part) { parts.push_back(part); });
+    if (!whole || parts.size() < kHeaderTexts) {
+        sm_trace_l4(TRACE_MOD_MMI, "mmiShowMenu() - bad menu, dropped\r\n");
+        return;
+    }
+    if (isTwoByteTitle(parts[0])) {
+        sm_trace_l4(TRACE_MOD_MMI, "mmiShowMenu() - two-byte title, not shown\r\n");
+        return;
+    }
+    menu_t menu{};
+    MenuTexts texts;
+    fillMenu(menu, texts, parts);
+    if (parts.size() - kHeaderTexts > MMI_MAX_MENU_ITEMS) {
+        sm_trace_l4(TRACE_MOD_MMI, "mmiShowMenu() - %u items, the first %d shown\r\n",
+                    static_cast<unsigned>(parts.size() - kHeaderTexts), MMI_MAX_MENU_ITEMS);
+    }
+    show(menu);
 }
 
 } // namespace
@@ -95,4 +190,31 @@ extern "C" void mmi_display_apdus(uint16_t ssnb, const uint8_t *buffer, uint32_t
     if (!whole) {
         sm_trace_l4(TRACE_MOD_MMI, "%s - length error in apdu\n", __func__);
     }
+}
+
+extern "C" int CustomiseChangedText(const uint8_t *text, uint32_t length, uint8_t *output,
+                                    uint32_t *size) {
+    if (text == nullptr || output == nullptr || size == nullptr) {
+        return -1;
+    }
+    const uint32_t outputSize = *size;
+    std::memset(output, 0, outputSize);
+    const auto *source = reinterpret_cast<const char *>(text);
+    std::string result(source,
+                       strnlen(source, length < kMaxSourceBytes ? length : kMaxSourceBytes));
+    // A replacement that would leave the text as long as the output or
+    // longer ends the replacing.
+    for (size_t at = result.find("CI+"); at != std::string::npos; at = result.find("CI+", at)) {
+        if (result.size() - 1 >= outputSize) {
+            break;
+        }
+        result.replace(at, 3, "CP");
+        at += 2;
+    }
+    const uint32_t kept =
+        outputSize == 0 ? 0
+                        : static_cast<uint32_t>(std::min<size_t>(result.size(), outputSize - 1));
+    std::memcpy(output, result.data(), kept);
+    *size = kept;
+    return 0;
 }

@@ -1,11 +1,11 @@
-// The MMI session: one at a time. Its mark and number are written on "rm"
-// and by mmi_close_session and read by the answer functions on the user
-// interface's thread, so one lock guards them; the close callback and the
-// sends happen outside it.
+// The MMI session: one at a time. It is opened and closed on "rm" and by
+// mmi_close_session and read by the answer functions on the user
+// interface's thread, under the session table's lock; the close callback and
+// the sends happen outside it.
 #include "ciresource/mmi.h"
 
 #include "ai_resource.h"
-#include "mmi_internal.h"
+#include "mmi_display.h"
 #include "resource_messages.h"
 
 #include "runtime/sm_task.h"
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -23,47 +22,34 @@ using namespace tavello::ciresource;
 constexpr uint8_t kAnswerOk = 0x01;
 constexpr uint8_t kAnswerCancelled = 0x00;
 
-struct MmiSession {
-    std::mutex lock;
-    bool open = false;
-    uint16_t ssnb = 0;
-};
+// One session at a time; it holds nothing but its number.
+struct MmiSession {};
+using MmiSessions = SessionTable<MmiSession, 1>;
 
-MmiSession &mmiSession() {
-    static MmiSession *session = new MmiSession; // lives until the process ends
-    return *session;
+MmiSessions &mmiSessions() {
+    static MmiSessions *sessions = new MmiSessions; // lives until the process ends
+    return *sessions;
 }
 
-std::optional<uint16_t> openSession() {
-    MmiSession &session = mmiSession();
-    const std::lock_guard<std::mutex> guard(session.lock);
-    return session.open ? std::optional<uint16_t>(session.ssnb) : std::nullopt;
+// The open session's number, if one is open.
+std::optional<uint16_t> currentSession() {
+    std::optional<uint16_t> open;
+    mmiSessions().lock().forEach([&](uint16_t ssnb, MmiSession &) { open = ssnb; });
+    return open;
 }
 
 // Marks the session closed; its number when it was open.
 std::optional<uint16_t> closeSession() {
-    MmiSession &session = mmiSession();
-    const std::lock_guard<std::mutex> guard(session.lock);
-    if (!session.open) {
-        return std::nullopt;
-    }
-    session.open = false;
-    return session.ssnb;
+    MmiSessions::Locked sessions = mmiSessions().lock();
+    std::optional<uint16_t> open;
+    sessions.forEach([&](uint16_t ssnb, MmiSession &) { open = ssnb; });
+    sessions.clear();
+    return open;
 }
 
+// A second session while one is open is busy.
 void onOpenRequest(const itc_session_request_t &request) {
-    uint8_t status = SS_OK;
-    {
-        MmiSession &session = mmiSession();
-        const std::lock_guard<std::mutex> guard(session.lock);
-        if (session.open) {
-            status = SS_BUSY;
-        } else {
-            session.open = true;
-            session.ssnb = request.ssnb;
-        }
-    }
-    answerOpenSession(request, status);
+    openSession(mmiSessions(), request, MmiSession{}, SS_BUSY);
 }
 
 void onSessionBroken(uint16_t) {
@@ -123,7 +109,7 @@ extern "C" int mmi_on_message(xmsg *msg) {
 }
 
 extern "C" int mmi_enter_choice(uint8_t choice) {
-    const std::optional<uint16_t> ssnb = openSession();
+    const std::optional<uint16_t> ssnb = currentSession();
     if (!ssnb) {
         sm_trace_l4(TRACE_MOD_MMI, "mmi_enter_input() - mmi is not opened\r\n");
         return -1;
@@ -137,7 +123,7 @@ extern "C" int mmi_enter_input(int flag, const uint8_t *text, int length) {
         sm_trace_l4(TRACE_MOD_MMI, "mmi_enter_input() - invalid parameters\r\n");
         return -1;
     }
-    const std::optional<uint16_t> ssnb = openSession();
+    const std::optional<uint16_t> ssnb = currentSession();
     if (!ssnb) {
         sm_trace_l4(TRACE_MOD_MMI, "mmi_enter_input() - mmi is not opened\r\n");
         return -4;
