@@ -5,8 +5,12 @@
 #   folder and in the SUBDIRS named (not recursive). A module whose folder
 #   has "include/" exposes only that: its users include its headers by module
 #   path ("si/search.h"); the folder and its SUBDIRS hold private headers that
-#   no other library sees. A folder without "include/" (the platform
-#   stand-ins) is itself on its users' include path.
+#   no other library sees. A source finds the private headers beside it by
+#   their bare names; only a module with SUBDIRS puts its folders on its own
+#   include path, so that a module folder holding another module's folder
+#   (play/caption) does not open that module's private headers. A folder
+#   without "include/" (the platform stand-ins) is itself on its users'
+#   include path.
 #   Tests, fuzz targets and benchmarks see every module's private headers
 #   (tavello_private_headers below): they check the modules' insides.
 function(tavello_library target)
@@ -33,7 +37,7 @@ function(tavello_library target)
     endif()
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${public_root}")
-    if(private_dirs)
+    if(private_dirs AND ARG_SUBDIRS)
         target_include_directories(${target} PRIVATE ${private_dirs})
     endif()
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)

@@ -1,10 +1,14 @@
 #include "psisi_fuzz_support.h"
 
+#include "ciresource/hc_resource.h"
 #include "psisi.h"
 #include "psisi_table_slots.h"
 #include "runtime/sm.h"
 #include "si/channel_list.h"
-#include "si/si_neighbours.h"
+#include "si/epg_ingest.h"
+#include "si/search.h"
+#include "si/si_monitor.h"
+#include "si/zapper.h"
 
 #include <cstdlib>
 #include <vector>

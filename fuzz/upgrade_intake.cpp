@@ -7,8 +7,8 @@
 //
 // Input: one byte choosing the start (bit 0: loader), then messages of
 // {tag choice (1 byte), length (16 bits, big-endian), data}.
-#include "upgrade_intake.h"
 #include "upgrade_machine.h"
+#include "upgrade_messages.h"
 
 #include "ciresource/sas_dongle.h"
 

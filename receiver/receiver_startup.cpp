@@ -1,6 +1,7 @@
 #include "receiver/receiver_startup.h"
 
 #include "ciresource/dt_clock.h"
+#include "ciresource/resource_proxy.h"
 #include "cistack/cistack_main.h"
 #include "graph/graph_api.h"
 #include "osal.h"
@@ -38,6 +39,7 @@ extern "C" void Receiver_Start(Receiver_RegisterCallbacks registerCallbacks, voi
         registerCallbacks(context);
     }
     Ucam_Start();
+    cistack_set_rm_task(appproxy_task);
     cistack_main();
     setClockFromPc();
     TS_DispatchInit();

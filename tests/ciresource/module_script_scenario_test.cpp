@@ -11,6 +11,7 @@
 #include "ciresource/dt_clock.h"
 #include "ciresource/hc_resource.h"
 #include "ciresource/mmi.h"
+#include "ciresource/resource_proxy.h"
 #include "cistack/cistack_main.h"
 #include "module_scripts.h"
 
@@ -74,6 +75,7 @@ protected:
         controller_ = &MmiTestController::install();
         hc_set_tune_callback(recordTune);
         dt_set_utc_time(&kPcTime);
+        cistack_set_rm_task(appproxy_task);
         ASSERT_EQ(0, cistack_main());
         rig_->startLink(true);
         ASSERT_TRUE(until([&] { return rig_->module().openSessions().size() == sessions; }));

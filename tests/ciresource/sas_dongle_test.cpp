@@ -1,9 +1,9 @@
 // The stick's private application on the real SAS resource: its
 // connection, the walk over the messages of one SAS message and where each
-// message goes.
+// message goes. The stick's applications receive them, the upgrade's intake
+// recorded on its way in and the tuner's answers by a recording listener.
 #include "sas_link.h"
 
-#include "si_neighbour_standins.h"
 #include "stick_app_standins.h"
 #include "trace_capture.h"
 #include "ui_test_controller.h"
@@ -12,8 +12,10 @@
 #include "ciresource/sas_dongle.h"
 #include "ciresource/sas_resource.h"
 #include "runtime/event.h"
+#include "stick/app/ccamsg.h"
+#include "stick/app/stick_info.h"
 #include "stick/app/tuner.h"
-#include "stick/app/tuner_neighbours.h"
+#include "stick/app/upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +27,20 @@ using namespace tavello::test;
 
 const Bytes kAppId = {'M', 'U', 'R', 'L', 'A', 'V', 'E', 'N'};
 
+int recordedUpgradeIntake(uint16_t tag, const uint8_t *data, uint32_t length) {
+    recordStickCall(StickNeighbour::Upgrade, tag, data, length);
+    return SAS_UPGRADE_Process(tag, data, length);
+}
+
 class SasDongleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clearPosts();
         clearStickCalls();
+        const SAS_Dongle_Receivers receivers{Tuner_SASNotifyRsp, recordedUpgradeIntake,
+                                             SAS_Dongle_SaveDongleInfo, CCAMsg_SasDataProc,
+                                             SAS_Dongle_SaveCustomiseInfo};
+        SAS_Dongle_SetReceivers(&receivers);
+        recordTunerAnswers();
         ASSERT_EQ(0, SAS_Dongle_Register());
     }
 
@@ -118,13 +129,22 @@ TEST_F(SasDongleTest, ALockAnswerAndAStatusAnswerReachTheTunerInOrder) {
     status[13] = 1;
     fromStick({stickMessage(SAS_TAG_TUNER_LOCK_RSP, {0, 0, 0, 0}),
                stickMessage(SAS_TAG_TUNER_STATUS_RSP, status)});
-    ASSERT_TRUE(waitForPost(Neighbour::Search, [](const Post &post) {
-        return post.command == tavello::tuner::kSearchTunerStatus;
-    }));
-    const auto posts = postsTo(Neighbour::Search);
-    ASSERT_EQ(2u, posts.size());
-    EXPECT_EQ(tavello::tuner::kSearchLockAnswer, posts[0].command);
-    EXPECT_EQ(tavello::tuner::kSearchTunerStatus, posts[1].command);
+    // The tuner takes a status answer only once the lock answer has locked
+    // it.
+    ASSERT_TRUE(waitForCall(StickNeighbour::SignalStatus, [](const StickCall &) { return true; }));
+    EXPECT_EQ(TUNER_STATE_LOCKED, callsTo(StickNeighbour::SignalStatus)[0].value);
+    ASSERT_EQ(1u, callsTo(StickNeighbour::LockAnswer).size());
+}
+
+TEST_F(SasDongleTest, WithoutReceiversTheMessagesAreTracedAndDropped) {
+    SAS_Dongle_SetReceivers(nullptr);
+    connect();
+    fromStick({stickMessage(SAS_TAG_STICK_TYPE_RSP, {'A'}), stickMessage(SAS_TAG_CA_MESSAGE, {1}),
+               stickMessage(SAS_TAG_TUNER_LOCK_RSP, {0, 0, 0, 0})});
+    EXPECT_TRUE(trace_.waitFor("SAS_Dongle_Callback()-no receiver for tag 0x22."));
+    EXPECT_TRUE(trace_.waitFor("SAS_Dongle_Callback()-no receiver for tag 0x23."));
+    EXPECT_TRUE(trace_.waitFor("SAS_Dongle_Callback()-no receiver for tag 0x4."));
+    EXPECT_TRUE(callsTo(StickNeighbour::Upgrade).empty());
 }
 
 TEST_F(SasDongleTest, DeviceInformationGoesToTheUpgradeThenBecomesEvent13) {

@@ -50,6 +50,7 @@ class CiStackScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         installResourceStandIns();
+        cistack_set_rm_task(appproxy_task);
         ASSERT_EQ(0, cistack_main());
         rig_.startLink(true);
         ASSERT_TRUE(allSessionsOpen());

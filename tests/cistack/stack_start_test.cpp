@@ -1,5 +1,6 @@
 // The stack start: its trace levels and relay, and a task it cannot create.
 #include "cistack/cistack_main.h"
+#include "cistack/itc.h"
 
 #include "runtime/sm_task.h"
 #include "runtime/sm_trace.h"
@@ -36,11 +37,19 @@ void idleTask(void *) {
     }
 }
 
+// Stands in for the resource proxy, which lives in the library above.
+void idleResourceProxy(void *) {
+    xmsg message{};
+    while (SM_ReceiveQueueByTaskid(SM_GetCurrentTaskId(), &message, SM_WAIT_FOREVER) == 1) {
+    }
+}
+
 class StackStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(0, SM_Init());
         cistack_set_trace_callback(relayed);
+        cistack_set_rm_task(idleResourceProxy);
     }
 };
 
@@ -65,6 +74,17 @@ TEST_F(StackStartTest, TaskThatCannotBeCreatedIsReported) {
     }
     EXPECT_EQ(-1, cistack_main());
     EXPECT_TRUE(wasRelayed("start_alltask() - create rm task failed"));
+}
+
+TEST_F(StackStartTest, WithoutAnRmTaskBodyTheOtherTasksStartAndTheStartFails) {
+    cistack_set_rm_task(nullptr);
+    EXPECT_EQ(-1, cistack_main());
+    EXPECT_TRUE(wasRelayed("start_alltask() - no body registered for the rm task"));
+    EXPECT_TRUE(wasRelayed("start_alltask() - create rm task failed"));
+    for (uint32_t aid : {1u, 4u, 7u, 20u}) {
+        EXPECT_NE(0u, SM_GetTaskIdByAid(aid)) << "aid " << aid;
+    }
+    EXPECT_EQ(0u, SM_GetTaskIdByAid(5));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "ui_test_controller.h"
 #include "wait_until.h"
 
-#include "play.h"
+#include "play/play.h"
 #include "runtime/event.h"
 #include "runtime/sm.h"
 #include "stick/link/es_list.h"

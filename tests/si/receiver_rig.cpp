@@ -2,18 +2,21 @@
 
 #include "data_folder.h"
 
+#include "ciresource/resource_proxy.h"
 #include "ciresource/sas_dongle.h"
 #include "ciresource/sas_resource.h"
 #include "cistack/cistack_main.h"
 #include "module_apdu.h"
-#include "play.h"
 #include "play/caption_glue.h"
+#include "play/play.h"
 #include "psisi.h"
 #include "runtime/apptimer.h"
 #include "runtime/event.h"
 #include "si/channel_list.h"
 #include "si/status_monitor.h"
+#include "si/tuner_listener.h"
 #include "si/zapper.h"
+#include "stick/app/stick_app.h"
 #include "stick/app/tuner.h"
 #include "stick/link/ts_dispatch.h"
 
@@ -47,6 +50,9 @@ ReceiverRig::ReceiverRig(os::TestClock &clock, vstick::VirtualStickConfig config
 
 bool ReceiverRig::start() {
     InstallDataFolder();
+    StickApp_RegisterSasReceivers();
+    SI_RegisterTunerListener();
+    cistack_set_rm_task(appproxy_task);
     if (TIMER_Init() != 0 || Tuner_Init() != 0 || cistack_main() != 0) {
         ADD_FAILURE() << "the CI stack did not start";
         return false;

@@ -6,8 +6,8 @@
 
 #include "channel_file.h"
 #include "runtime/event.h"
+#include "si/si_monitor.h"
 #include "si/tuner_base_param.h"
-#include "si_monitor.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,15 +2,15 @@
 // play task recorded (zap_rig.h).
 #include "zap_rig.h"
 
-#include "si_monitor.h"
+#include "si/si_monitor.h"
 #include "si_monitor_filters.h"
 #include "wait_until.h"
 
 #include "channel_store.h"
+#include "play/play.h"
 #include "psisi.h"
 #include "runtime/event.h"
 #include "runtime/sm_trace.h"
-#include "zapper_neighbours.h"
 
 #include <cstring>
 
@@ -132,13 +132,13 @@ TEST_F(SiMonitorTest, KnownStreamIsArmedAtOnceAndAChangedPmtReachesThePlayTask) 
     EXPECT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
     EXPECT_TRUE(tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
     EXPECT_TRUE(tableOpen(0x100, PSISI_TID_PMT));
-    EXPECT_TRUE(playCommands().calls(zapper::kPlayPmtData).empty());
+    EXPECT_TRUE(playCommands().calls(PLAY_CMD_PMT_DATA).empty());
 
     post(MONITOR_PSISI_CMD_STOP);
     start(474000, 0); // same stream, versions known: armed without collecting
     post(MONITOR_PSISI_CMD_RECEIVE, result(0x100, 2, 4, {2, 0xB0, 9, 0x01, 0x01}));
-    ASSERT_TRUE(WaitUntil([] { return !playCommands().calls(zapper::kPlayPmtData).empty(); }));
-    EXPECT_EQ((Bytes{2, 0xB0, 9, 0x01, 0x01}), playCommands().calls(zapper::kPlayPmtData)[0].data);
+    ASSERT_TRUE(WaitUntil([] { return !playCommands().calls(PLAY_CMD_PMT_DATA).empty(); }));
+    EXPECT_EQ((Bytes{2, 0xB0, 9, 0x01, 0x01}), playCommands().calls(PLAY_CMD_PMT_DATA)[0].data);
 
     post(MONITOR_PSISI_CMD_STOP);
     start(474000, 1); // another PLP: collected again from the NIT

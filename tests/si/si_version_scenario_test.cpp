@@ -9,7 +9,7 @@
 
 #include "channel_file.h"
 #include "runtime/event.h"
-#include "si_monitor.h"
+#include "si/si_monitor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "zap_rig.h"
 
-#include "si/si_neighbours.h"
+#include "si/si_monitor.h"
 #include "si_neighbour_standins.h"
 #include "wait_until.h"
 

@@ -9,10 +9,10 @@
 #include "ts_packetiser.h"
 
 #include "ciresource/dt_clock.h"
-#include "play.h"
+#include "play/play.h"
 #include "private_app.h"
 #include "runtime/event.h"
-#include "si/si_neighbours.h"
+#include "si/si_monitor.h"
 #include "stick/link/es_list.h"
 #include "stick/link/ts_chunk_ring.h"
 

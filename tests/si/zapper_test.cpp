@@ -3,13 +3,14 @@
 // answer of the stick and each PAT, PMT and time-out.
 #include "zap_rig.h"
 
-#include "si/si_neighbours.h"
 #include "si_neighbour_standins.h"
 #include "si_table_builder.h"
 #include "wait_until.h"
 
+#include "play/play.h"
 #include "psisi.h"
 #include "runtime/apptimer.h"
+#include "si/si_monitor.h"
 #include "stick/app/tuner.h"
 
 #include <filesystem>
@@ -25,10 +26,6 @@ constexpr uint16_t kOtherTsId = 8466;
 constexpr uint32_t kFrequency = 474000;
 constexpr uint32_t kOtherFrequency = 482000;
 constexpr uint16_t kPmtPid = 0x300;
-constexpr uint32_t kPlayPmt = 0;
-constexpr uint32_t kPlayEsClose = 7;
-constexpr uint32_t kPlayDecodeStart = 8;
-constexpr uint32_t kPlayDecodeStop = 9;
 
 const dvb_service_t kFirst = t2Service(kTsId, 0x101, kFrequency, 0);
 const dvb_service_t kSamePlp = t2Service(kTsId, 0x102, kFrequency, 0);
@@ -101,10 +98,10 @@ TEST_F(ZapperTest, ASwitchTunesLocksAndHandsThePmtToThePlayTask) {
     EXPECT_EQ(0u, tuning.m_dwModulation);
     EXPECT_EQ(TUNER_TYPE_DVBT2, tuning.m_bTunerType);
     EXPECT_EQ(1u, captionStops().calls().size());
-    const auto pmts = playCommands().calls(kPlayPmt);
+    const auto pmts = playCommands().calls(PLAY_CMD_PMT_DATA);
     ASSERT_EQ(1u, pmts.size());
     EXPECT_EQ(pmtOf(0x101, 5), pmts[0].data);
-    EXPECT_EQ(1u, playCommands().count(kPlayDecodeStart));
+    EXPECT_EQ(1u, playCommands().count(PLAY_CMD_ES_DECODE_START));
     EXPECT_FALSE(tableOpen(PSISI_PID_PAT, PSISI_TID_PAT));
     EXPECT_FALSE(tableOpen(kPmtPid, PSISI_TID_PMT));
     EXPECT_EQ(PSISI_STATUS_IDLE, PSISI_GetPsisiTaskStatus());
@@ -120,11 +117,11 @@ TEST_F(ZapperTest, ASwitchTunesLocksAndHandsThePmtToThePlayTask) {
 TEST_F(ZapperTest, SwitchingAgainToTheSameServiceOnlyRestartsThePolls) {
     play(kFirst);
     const size_t lockPolls = tunerCommands().count(TUNER_CMD_GET_LOCK_STATUS);
-    const size_t closes = playCommands().count(kPlayEsClose);
+    const size_t closes = playCommands().count(PLAY_CMD_ES_CLOSE);
     switchTo(kFirst.m_stService);
     settle();
     EXPECT_EQ(1u, tunings());
-    EXPECT_EQ(closes, playCommands().count(kPlayEsClose));
+    EXPECT_EQ(closes, playCommands().count(PLAY_CMD_ES_CLOSE));
     EXPECT_EQ(lockPolls + 1, tunerCommands().count(TUNER_CMD_GET_LOCK_STATUS));
     EXPECT_EQ(1u, captionStops().calls().size());
 }
@@ -181,7 +178,7 @@ TEST_F(ZapperTest, ALockRegainedAfterTheSwitchTakesThePatAndPmtAgain) {
     zapper(ZAPPER_CMD_FILTER_DATA, pid(kPmtPid));
     zapper(ZAPPER_CMD_FILTER_DATA, pmtOf(0x101));
     settle();
-    EXPECT_EQ(2u, playCommands().calls(kPlayPmt).size());
+    EXPECT_EQ(2u, playCommands().calls(PLAY_CMD_PMT_DATA).size());
     EXPECT_EQ(2u, monitorStarts().size());
 }
 
@@ -215,7 +212,7 @@ TEST_F(ZapperTest, APatWithoutTheServiceEndsTheSwitchWithoutPmt) {
     EXPECT_EQ(ZAPPER_STATE_IDLE, state());
     EXPECT_FALSE(tableOpen(PSISI_PID_PAT, PSISI_TID_PAT));
     EXPECT_EQ(1, PSISI_IsFinishPmtFilter());
-    EXPECT_TRUE(playCommands().calls(kPlayPmt).empty());
+    EXPECT_TRUE(playCommands().calls(PLAY_CMD_PMT_DATA).empty());
     EXPECT_EQ((Started{{0x1FFF, 0xFF}}), monitorStartedOn());
 }
 
@@ -230,7 +227,7 @@ TEST_F(ZapperTest, APmtOfAnotherProgramIsIgnoredUntilThePmtTimesOut) {
     zapper(ZAPPER_CMD_FILTER_TIMEOUT, Cat({pid(kPmtPid), U16(PSISI_TID_PMT)}));
     settle();
     EXPECT_EQ(ZAPPER_STATE_IDLE, state());
-    EXPECT_TRUE(playCommands().calls(kPlayPmt).empty());
+    EXPECT_TRUE(playCommands().calls(PLAY_CMD_PMT_DATA).empty());
     ASSERT_EQ((Started{{kPmtPid, 0xFF}}), monitorStartedOn());
     EXPECT_EQ(1, monitorStarts()[0].m_abT2Para[0]); // PLP id
     EXPECT_EQ(1, monitorStarts()[0].m_abT2Para[1]); // profile
@@ -254,7 +251,7 @@ TEST_F(ZapperTest, AServiceOutsideTheListClosesTheStreamsAndStartsTheMonitorOnTh
     const ServiceKey unknown{1, 2, 3, TUNER_TYPE_DVBT2, 0, kFrequency};
     switchTo(unknown);
     settle();
-    EXPECT_EQ(1u, playCommands().count(kPlayEsClose));
+    EXPECT_EQ(1u, playCommands().count(PLAY_CMD_ES_CLOSE));
     EXPECT_TRUE(events_->waitForEvents(EVENT_SERVICE_NOT_IN_LIST));
     EXPECT_EQ(0u, tunings());
     ASSERT_EQ((Started{{0x1FFF, 0xFF}}), monitorStartedOn());
@@ -290,13 +287,13 @@ TEST_F(ZapperTest, InstallAndResetForgetTheServiceAndResetStopsDecoding) {
     play(kFirst);
     zapper(ZAPPER_CMD_RESET);
     settle();
-    EXPECT_EQ(1u, playCommands().count(kPlayDecodeStop));
+    EXPECT_EQ(1u, playCommands().count(PLAY_CMD_ES_DECODE_STOP));
     switchTo(kFirst.m_stService); // no longer the current service: tuned again
     zapper(ZAPPER_CMD_CHANNEL_INSTALL);
     settle();
     EXPECT_EQ(2u, tunings());
     EXPECT_EQ(ZAPPER_STATE_IDLE, state());
-    EXPECT_EQ(1u, playCommands().count(kPlayDecodeStop));
+    EXPECT_EQ(1u, playCommands().count(PLAY_CMD_ES_DECODE_STOP));
 }
 
 TEST_F(ZapperTest, TheBroadcastTimeGoesOutEveryThirtySecondsAfterASwitch) {

@@ -2,7 +2,6 @@
 #include "ca_message_builder.h"
 #include "trace_capture.h"
 
-#include "ccamsg_crc16.h"
 #include "ccamsg_parse.h"
 
 #include <gtest/gtest.h>

@@ -4,14 +4,12 @@
 #include "stick_app_rig.h"
 
 #include "ca_message_builder.h"
-#include "si_neighbour_standins.h"
 #include "stick_app_standins.h"
 #include "wait_until.h"
 
 #include "ciresource/sas_dongle.h"
 #include "runtime/event.h"
 #include "stick/app/tuner.h"
-#include "stick/app/tuner_neighbours.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +30,7 @@ constexpr uint32_t kFrequency = 474000;
 
 class StickAppFaults : public ::testing::Test {
 protected:
-    void SetUp() override {
-        clearPosts();
-        clearStickCalls();
-    }
+    void SetUp() override { clearStickCalls(); }
 
     void lock(int plp = -1) {
         const auto tuning = tuningRecord(kFrequency, plp);
@@ -102,16 +97,12 @@ TEST_F(StickAppFaults, BatchedAnswersArriveInOrder) {
     app_.sas().batchAnswers(2);
     TUNER_SendCmd(TUNER_CMD_GET_STATUS, nullptr, 0);
     TUNER_SendCmd(TUNER_CMD_GET_LOCK_STATUS, nullptr, 0);
-    ASSERT_TRUE(waitForPost(Neighbour::Zapper, [](const Post &post) {
-        return post.command == tavello::tuner::kZapperTunerStatus;
-    }));
+    ASSERT_TRUE(waitForCall(StickNeighbour::LockStatus, [](const StickCall &) { return true; }));
     EXPECT_EQ(before + 1, sasMessagesToHost());
-    const auto calls = callsTo(StickNeighbour::SignStatus);
-    ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ(0u, calls[0].value);
+    const auto calls = callsTo(StickNeighbour::SignalStatus);
+    ASSERT_EQ(1u, calls.size());
     EXPECT_EQ(80, calls[0].data[14]);
     EXPECT_EQ(70, calls[0].data[15]);
-    EXPECT_EQ(1u, postsTo(Neighbour::Search, tavello::tuner::kSearchTunerStatus).size());
 }
 
 TEST_F(StickAppFaults, APushedFingerprintReachesTheMailCallback) {
@@ -132,24 +123,20 @@ TEST_F(StickAppFaults, LockLossAndLockFailures) {
     ASSERT_TRUE(app_.readyEvents(1));
     app_.app().loseLock(1, 0);
     lock();
-    ASSERT_TRUE(waitForPost(Neighbour::Zapper, [](const Post &) { return true; }));
-    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 1}), postsTo(Neighbour::Zapper)[0].data);
+    ASSERT_TRUE(waitForCall(StickNeighbour::LockAnswer, [](const StickCall &) { return true; }));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 1}), callsTo(StickNeighbour::LockAnswer)[0].data);
     ASSERT_TRUE(WaitUntil([] { return Tuner_GetState() == TUNER_STATE_IDLE; }));
 
     TUNER_SendCmd(TUNER_CMD_GET_LOCK_STATUS, nullptr, 0); // the lost poll
-    ASSERT_TRUE(waitForPost(Neighbour::Zapper, [](const Post &post) {
-        return post.command == tavello::tuner::kZapperTunerStatus;
-    }));
+    ASSERT_TRUE(waitForCall(StickNeighbour::LockStatus, [](const StickCall &) { return true; }));
     lock(7); // no such PLP
-    ASSERT_TRUE(waitForPost(Neighbour::Zapper, [](const Post &post) {
-        return post.command == 1 && post.data[3] == 1;
-    }));
+    ASSERT_TRUE(waitForCall(StickNeighbour::LockAnswer,
+                            [](const StickCall &call) { return call.data[3] == 1; }));
     app_.app().forceLockResult(2);
     lock();
-    ASSERT_TRUE(waitForPost(Neighbour::Zapper, [](const Post &post) {
-        return post.command == 1 && post.data[3] == 2;
-    }));
-    const auto status = postsTo(Neighbour::Zapper, tavello::tuner::kZapperTunerStatus);
+    ASSERT_TRUE(waitForCall(StickNeighbour::LockAnswer,
+                            [](const StickCall &call) { return call.data[3] == 2; }));
+    const auto status = callsTo(StickNeighbour::LockStatus);
     ASSERT_EQ(1u, status.size());
     EXPECT_EQ(0, status[0].data[13]);
 }

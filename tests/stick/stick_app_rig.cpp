@@ -1,14 +1,17 @@
 #include "stick_app_rig.h"
 
 #include "data_folder.h"
+#include "stick_app_standins.h"
 #include "virtual_stick_fixture.h"
 
+#include "ciresource/resource_proxy.h"
 #include "ciresource/sas_dongle.h"
 #include "ciresource/sas_resource.h"
 #include "cistack/cistack_main.h"
 #include "runtime/apptimer.h"
 #include "runtime/event.h"
 #include "stick/app/ccamsg.h"
+#include "stick/app/stick_app.h"
 #include "stick/app/stick_info.h"
 #include "stick/app/tuner.h"
 
@@ -64,10 +67,13 @@ StickAppRig::StickAppRig(os::TestClock &clock, std::vector<vstick::SessionStep> 
 
 void StickAppRig::start() {
     InstallDataFolder();
+    StickApp_RegisterSasReceivers();
+    recordTunerAnswers();
     ASSERT_EQ(0, TIMER_Init());
     ASSERT_EQ(0, Tuner_Init());
     ASSERT_EQ(0, CCAMsg_Init());
     ASSERT_EQ(0, StickInfo_Init());
+    cistack_set_rm_task(appproxy_task);
     ASSERT_EQ(0, cistack_main());
     while (SAS_IsTaskRunning() == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,17 +1,16 @@
 // The stick's private application end to end: the module's SAS session
 // connects "MURLAVEN", the stick's identity and customisation reach the
-// user interface, a lock reaches the scan and the zapper, and a replug
+// user interface, a lock's answer is handed on, and a replug
 // connects again on a new session.
 #include "stick_app_rig.h"
 
-#include "si_neighbour_standins.h"
+#include "stick_app_standins.h"
 #include "wait_until.h"
 
 #include "ciresource/sas_dongle.h"
 #include "runtime/event.h"
 #include "stick/app/stick_info.h"
 #include "stick/app/tuner.h"
-#include "stick/app/tuner_neighbours.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +33,7 @@ std::string field(const std::vector<uint8_t> &payload, int index) {
 class StickAppSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        clearPosts();
+        clearStickCalls();
         app_.start();
         ASSERT_TRUE(app_.readyEvents(1));
     }
@@ -75,10 +74,8 @@ TEST_F(StickAppSession, ConnectsAndCarriesIdentityCustomisationAndLocks) {
     // A lock without a PLP on the DVB-T2 multiplex: the detailed answer.
     const auto tuning = tuningRecord(kFrequency);
     TUNER_SendCmd(TUNER_CMD_LOCK, tuning.data(), static_cast<uint32_t>(tuning.size()));
-    ASSERT_TRUE(waitForPost(Neighbour::Zapper, [](const Post &post) {
-        return post.command == tavello::tuner::kZapperLockAnswer;
-    }));
-    const auto answers = postsTo(Neighbour::Search, tavello::tuner::kSearchLockAnswer);
+    ASSERT_TRUE(waitForCall(StickNeighbour::LockAnswer, [](const StickCall &) { return true; }));
+    const auto answers = callsTo(StickNeighbour::LockAnswer);
     ASSERT_EQ(1u, answers.size());
     const std::vector<uint8_t> expected = {0, 0, 0, 0, 0x00, 0x07, 0x3B, 0x90, 0, 0, 0,
                                            0, 0, 0, 0, 0,    8,    2,    0,    0, 1, 1};
@@ -109,8 +106,8 @@ TEST_F(StickAppSession, AReplugConnectsAgainOnTheNewSession) {
     ASSERT_TRUE(app_.advanceUntil([&] { return !app_.sessionsOf(SAS_TAG_TUNER_LOCK).empty(); }));
     EXPECT_EQ(std::vector<uint16_t>{*second}, app_.sessionsOf(SAS_TAG_TUNER_LOCK));
     // A lock with a chosen PLP gets the plain answer.
-    ASSERT_TRUE(waitForPost(Neighbour::Zapper, [](const Post &) { return true; }));
-    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0}), postsTo(Neighbour::Zapper)[0].data);
+    ASSERT_TRUE(waitForCall(StickNeighbour::LockAnswer, [](const StickCall &) { return true; }));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0}), callsTo(StickNeighbour::LockAnswer)[0].data);
 }
 
 } // namespace

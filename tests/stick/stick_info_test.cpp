@@ -11,6 +11,7 @@
 #include "ciresource/sas_dongle.h"
 #include "runtime/apptimer.h"
 #include "runtime/event.h"
+#include "stick/app/stick_app.h"
 #include "stick/app/stick_info.h"
 #include "test_clock.h"
 
@@ -111,6 +112,7 @@ TEST(StickInfoParseTest, CustomisationData) {
 class StickInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        StickApp_RegisterSasReceivers();
         ASSERT_EQ(0, SAS_Dongle_Register());
         ASSERT_EQ(0, TIMER_Init());
         ASSERT_EQ(0, StickInfo_Init());

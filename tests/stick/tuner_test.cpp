@@ -1,21 +1,19 @@
 // The task "tuner" with the real SAS resource and stick application in
 // front of it: commands go out as the stick's messages, the stick's answers
 // come back through the session, and what the tuner passes on is recorded
-// by the neighbours' stand-ins.
+// by a listener of its own.
 #include "sas_link.h"
 
-#include "si_neighbour_standins.h"
 #include "stick_app_standins.h"
 #include "trace_capture.h"
 #include "ui_test_controller.h"
 #include "wait_until.h"
 
 #include "ciresource/sas_dongle.h"
-#include "psisi_context.h"
 #include "runtime/apptimer.h"
 #include "runtime/event.h"
+#include "stick/app/stick_app.h"
 #include "stick/app/tuner.h"
-#include "stick/app/tuner_neighbours.h"
 #include "test_clock.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +21,6 @@
 namespace {
 
 using namespace tavello::test;
-using tavello::tuner::kSearchLockAnswer;
-using tavello::tuner::kSearchTunerStatus;
-using tavello::tuner::kZapperLockAnswer;
-using tavello::tuner::kZapperResetAnswer;
-using tavello::tuner::kZapperTunerStatus;
 
 constexpr uint16_t kSession = 1;
 constexpr uint32_t kUnknownCommand = 99;
@@ -39,20 +32,12 @@ Bytes result(uint8_t value) {
     return {0, 0, 0, value};
 }
 
-Bytes status(uint8_t lock, uint8_t strength, uint8_t quality, size_t size = 16) {
-    Bytes answer(16, 0);
-    answer[13] = lock;
-    answer[14] = strength;
-    answer[15] = quality;
-    answer.resize(size);
-    return answer;
-}
-
 class TunerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clearPosts();
         clearStickCalls();
+        StickApp_RegisterSasReceivers();
+        recordTunerAnswers();
         ASSERT_EQ(0, SAS_Dongle_Register());
         ASSERT_EQ(0, TIMER_Init());
         ASSERT_EQ(0, Tuner_Init());
@@ -113,7 +98,7 @@ protected:
     bool connected_ = false;
 };
 
-TEST_F(TunerTest, ALockedAnswerReachesTheScanThenTheZapperAndLocks) {
+TEST_F(TunerTest, ALockedAnswerIsHandedOnThenLocks) {
     connect();
     TUNER_SendCmd(TUNER_CMD_LOCK, kTuning.data(), static_cast<uint32_t>(kTuning.size()));
     ASSERT_TRUE(sent(1));
@@ -125,35 +110,34 @@ TEST_F(TunerTest, ALockedAnswerReachesTheScanThenTheZapperAndLocks) {
 
     const Bytes t2Answer = {0, 0, 0, 0, 0, 0x07, 0x3B, 0x90, 0, 0, 0, 0, 0, 0, 0, 0, 8, 1, 0, 0};
     fromStick(SAS_TAG_TUNER_LOCK_RSP, t2Answer);
-    ASSERT_TRUE(waitForPost(Neighbour::Zapper, [](const Post &p) { return p.command == 1; }));
-    ASSERT_EQ(1u, postsTo(Neighbour::Search, kSearchLockAnswer).size());
-    EXPECT_EQ(t2Answer, postsTo(Neighbour::Search, kSearchLockAnswer)[0].data);
-    EXPECT_EQ(t2Answer, postsTo(Neighbour::Zapper, kZapperLockAnswer)[0].data);
-    ASSERT_TRUE(stateBecomes(TUNER_STATE_LOCKED));
-    ASSERT_TRUE(waitForCall(StickNeighbour::LockedFlag, [](const StickCall &) { return true; }));
-    EXPECT_EQ(1u, callsTo(StickNeighbour::LockedFlag)[0].value);
+    ASSERT_TRUE(waitForCall(StickNeighbour::LockResult, [](const StickCall &) { return true; }));
+    ASSERT_EQ(1u, callsTo(StickNeighbour::LockAnswer).size());
+    EXPECT_EQ(t2Answer, callsTo(StickNeighbour::LockAnswer)[0].data);
+    EXPECT_EQ(TUNER_STATE_LOCKING, callsTo(StickNeighbour::LockAnswer)[0].value);
+    EXPECT_EQ(1u, callsTo(StickNeighbour::LockResult)[0].value);
+    EXPECT_EQ(TUNER_STATE_LOCKED, Tuner_GetState());
 }
 
 TEST_F(TunerTest, LockAnswersByLengthResultAndState) {
     connect();
     lockAndAnswer({0, 0, 0}); // too short: refused, still locking
-    EXPECT_TRUE(postsTo(Neighbour::Search).empty());
+    EXPECT_TRUE(callsTo(StickNeighbour::LockAnswer).empty());
     EXPECT_EQ(TUNER_STATE_LOCKING, Tuner_GetState());
 
     fromStick(SAS_TAG_TUNER_LOCK_RSP, result(1)); // not locked
     settle();
     EXPECT_EQ(TUNER_STATE_IDLE, Tuner_GetState());
-    ASSERT_EQ(1u, callsTo(StickNeighbour::LockedFlag).size());
-    EXPECT_EQ(0u, callsTo(StickNeighbour::LockedFlag)[0].value);
+    ASSERT_EQ(1u, callsTo(StickNeighbour::LockResult).size());
+    EXPECT_EQ(0u, callsTo(StickNeighbour::LockResult)[0].value);
 
     lockAndAnswer(result(0)); // the plain form of a lock
     EXPECT_EQ(TUNER_STATE_LOCKED, Tuner_GetState());
-    EXPECT_EQ(2u, postsTo(Neighbour::Search, kSearchLockAnswer).size());
+    EXPECT_EQ(2u, callsTo(StickNeighbour::LockAnswer).size());
 
     fromStick(SAS_TAG_TUNER_LOCK_RSP, result(0)); // in state 1: dropped
     settle();
-    EXPECT_EQ(2u, postsTo(Neighbour::Search, kSearchLockAnswer).size());
-    EXPECT_EQ(2u, postsTo(Neighbour::Zapper, kZapperLockAnswer).size());
+    EXPECT_EQ(2u, callsTo(StickNeighbour::LockAnswer).size());
+    EXPECT_EQ(2u, callsTo(StickNeighbour::LockResult).size());
     EXPECT_TRUE(trace_.contains("ProcessTunerLockRspCmd()-no need to process, task status is 1."));
 }
 
@@ -166,7 +150,7 @@ TEST_F(TunerTest, ALockWhileOneIsOutIsSentAgainAndBothAnswersCount) {
     fromStick(SAS_TAG_TUNER_LOCK_RSP, result(1));
     fromStick(SAS_TAG_TUNER_LOCK_RSP, result(0));
     settle();
-    EXPECT_EQ(2u, postsTo(Neighbour::Search, kSearchLockAnswer).size());
+    EXPECT_EQ(2u, callsTo(StickNeighbour::LockAnswer).size());
     EXPECT_EQ(TUNER_STATE_LOCKED, Tuner_GetState());
 }
 
@@ -219,7 +203,7 @@ TEST_F(TunerTest, AnUnansweredResetOrStandbyFallsBackAfterTheGuardTime) {
     EXPECT_EQ((Bytes{'S', 'T', 'B', 'Y'}), link_.stickMessages()[2].data);
 }
 
-TEST_F(TunerTest, ResetAnswersGoToTheZapper) {
+TEST_F(TunerTest, ResetAnswersAreHandedOnWhileResetting) {
     connect();
     lockAndAnswer(result(0));
     TUNER_SendCmd(TUNER_CMD_RESET, nullptr, 0);
@@ -231,41 +215,42 @@ TEST_F(TunerTest, ResetAnswersGoToTheZapper) {
     fromStick(SAS_TAG_TUNER_RESET_RSP, result(0));
     ASSERT_TRUE(stateBecomes(TUNER_STATE_IDLE));
     settle();
-    const auto answers = postsTo(Neighbour::Zapper, kZapperResetAnswer);
+    const auto answers = callsTo(StickNeighbour::ResetAnswer);
     ASSERT_EQ(2u, answers.size());
     EXPECT_EQ(result(5), answers[0].data);
     EXPECT_EQ(result(0), answers[1].data);
     // A late answer in state 0 is dropped.
     fromStick(SAS_TAG_TUNER_RESET_RSP, result(0));
     settle();
-    EXPECT_EQ(2u, postsTo(Neighbour::Zapper, kZapperResetAnswer).size());
+    EXPECT_EQ(2u, callsTo(StickNeighbour::ResetAnswer).size());
 }
 
-TEST_F(TunerTest, StatusAnswersArePassedOnAndOnlyFullOnesStoreTheSignal) {
+TEST_F(TunerTest, StatusAnswersAreHandedOnByKindWhateverTheirLength) {
     connect();
-    ASSERT_EQ(0, PSISI_SetCurSignal(11, 22));
-    fromStick(SAS_TAG_TUNER_STATUS_RSP, status(1, 80, 70, 15));
+    fromStick(SAS_TAG_TUNER_STATUS_RSP, tunerStatus(1, 80, 70, 15));
+    fromStick(SAS_TAG_TUNER_STATUS_RSP, tunerStatus(1, 80, 70));
+    fromStick(SAS_TAG_TUNER_LOCK_STATUS_RSP, tunerStatus(1, 60, 50));
     settle();
-    uint8_t strength = 0;
-    uint8_t quality = 0;
-    PSISI_GetCurSignal(&strength, &quality);
-    EXPECT_EQ(11, strength);
-    EXPECT_EQ(22, quality);
-    ASSERT_EQ(1u, postsTo(Neighbour::Search, kSearchTunerStatus).size());
+    const auto signal = callsTo(StickNeighbour::SignalStatus);
+    ASSERT_EQ(2u, signal.size());
+    EXPECT_EQ(tunerStatus(1, 80, 70, 15), signal[0].data);
+    EXPECT_EQ(tunerStatus(1, 80, 70), signal[1].data);
+    ASSERT_EQ(1u, callsTo(StickNeighbour::LockStatus).size());
+    EXPECT_EQ(tunerStatus(1, 60, 50), callsTo(StickNeighbour::LockStatus)[0].data);
+}
 
-    fromStick(SAS_TAG_TUNER_STATUS_RSP, status(1, 80, 70));
-    fromStick(SAS_TAG_TUNER_LOCK_STATUS_RSP, status(1, 60, 50));
+// Until a listener is registered the answers go nowhere, and say so.
+TEST_F(TunerTest, WithoutAListenerAnswersAreTracedAndDropped) {
+    Tuner_SetAnswerListener(nullptr);
+    connect();
+    lockAndAnswer(result(0));
+    EXPECT_EQ(TUNER_STATE_LOCKED, Tuner_GetState());
+    fromStick(SAS_TAG_TUNER_STATUS_RSP, tunerStatus(1, 80, 70));
     settle();
-    PSISI_GetCurSignal(&strength, &quality);
-    EXPECT_EQ(60, strength);
-    EXPECT_EQ(50, quality);
-    ASSERT_EQ(1u, postsTo(Neighbour::Zapper, kZapperTunerStatus).size());
-    EXPECT_EQ(status(1, 60, 50), postsTo(Neighbour::Zapper, kZapperTunerStatus)[0].data);
-    const auto monitor = callsTo(StickNeighbour::SignStatus);
-    ASSERT_EQ(3u, monitor.size());
-    EXPECT_EQ(0u, monitor[0].value);
-    EXPECT_EQ(15u, monitor[0].data.size());
-    EXPECT_EQ(1u, monitor[2].value);
+    EXPECT_TRUE(trace_.contains("Tuner_task() - no listener for the lock answer."));
+    EXPECT_TRUE(trace_.contains("Tuner_task() - no listener for the lock result."));
+    EXPECT_TRUE(trace_.contains("Tuner_task() - no listener for the signal status."));
+    EXPECT_TRUE(callsTo(StickNeighbour::LockAnswer).empty());
 }
 
 TEST_F(TunerTest, StandbyHoldsStatusRequestsUntilItsAnswer) {

@@ -12,9 +12,10 @@
 #include "ciresource/sas_dongle.h"
 #include "runtime/event.h"
 #include "runtime/sm_trace.h"
+#include "stick/app/stick_app.h"
 #include "stick/app/upgrade.h"
 #include "test_clock.h"
-#include "upgrade_intake.h"
+#include "upgrade_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ class UpgradeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sm_trace_set_level(TRACE_MOD_UPGRADE, 10);
+        StickApp_RegisterSasReceivers();
         ASSERT_EQ(0, SAS_Dongle_Register());
         ASSERT_EQ(0, SASUPGRADE_Init());
         link_.connect(kSession);

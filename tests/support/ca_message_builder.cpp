@@ -1,6 +1,6 @@
 #include "ca_message_builder.h"
 
-#include "ccamsg_crc16.h"
+#include "ccamsg_parse.h"
 
 namespace tavello::test {
 

@@ -1,7 +1,5 @@
 #include "si_neighbour_standins.h"
 
-#include "si/si_neighbours.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -26,7 +24,9 @@ PostLog &log() {
 
 std::atomic<TuneCallback> g_tuneCallback{nullptr};
 
-int record(Neighbour neighbour, uint32_t command, const void *data, int64_t length) {
+} // namespace
+
+int recordPost(Neighbour neighbour, uint32_t command, const void *data, int64_t length) {
     PostLog &posts = log();
     int result = 1;
     {
@@ -45,8 +45,6 @@ int record(Neighbour neighbour, uint32_t command, const void *data, int64_t leng
     posts.added.notify_all();
     return result;
 }
-
-} // namespace
 
 std::vector<Post> postsTo(Neighbour neighbour) {
     PostLog &posts = log();
@@ -95,30 +93,8 @@ TuneCallback registeredTuneCallback() {
     return g_tuneCallback.load();
 }
 
+void recordTuneCallback(TuneCallback callback) {
+    g_tuneCallback.store(callback);
+}
+
 } // namespace tavello::test
-
-using tavello::test::Neighbour;
-
-extern "C" {
-
-// The scan and the SI version monitor are real modules of the si library:
-// programs linked with --wrap for their send functions reach these instead.
-int __wrap_SEARCH_SendCmd(uint32_t command, const void *data, int length) {
-    return tavello::test::record(Neighbour::Search, command, data, length);
-}
-
-// Reached instead of the real zapper by programs linked with
-// --wrap=ZAPPER_SendMsg (the recorded_si_neighbours target).
-int __wrap_ZAPPER_SendMsg(uint32_t command, const void *data, uint32_t length) {
-    return tavello::test::record(Neighbour::Zapper, command, data, length);
-}
-
-int __wrap_MONITOR_PsisiSendCmd(uint32_t command, const void *data, uint32_t length) {
-    return tavello::test::record(Neighbour::Monitor, command, data, length);
-}
-
-void __wrap_hc_set_tune_callback(HC_TuneCallback callback) {
-    tavello::test::g_tuneCallback.store(callback);
-}
-
-} // extern "C"

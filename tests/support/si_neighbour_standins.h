@@ -1,8 +1,9 @@
-// Recording stand-ins for the modules that the PSI/SI module and the service
-// lists post to: the channel scan, the SI version monitor and the
-// host-control resource, and the zapper for programs that link the
-// recorded_si_neighbours target (the real zapper is in the si library).
-// Each post is recorded with a copy of its data, from any thread.
+// Recording stand-ins for the modules that the modules of the si library
+// post to, for programs linked with --wrap for their entries: the channel
+// scan and the SI version monitor (recorded_scan_and_monitor), and also the
+// zapper, the status monitors and the host-control resource's tune callback
+// (recorded_si_neighbours). Each post is recorded with a copy of its data,
+// from any thread.
 #ifndef TAVELLO_TEST_SUPPORT_SI_NEIGHBOUR_STANDINS_H
 #define TAVELLO_TEST_SUPPORT_SI_NEIGHBOUR_STANDINS_H
 
@@ -13,7 +14,13 @@
 
 namespace tavello::test {
 
-enum class Neighbour { Search, Zapper, Monitor };
+enum class Neighbour {
+    Search,     // SEARCH_SendCmd
+    Zapper,     // ZAPPER_SendMsg
+    Monitor,    // MONITOR_PsisiSendCmd (the SI version monitor)
+    LockedFlag, // MONITOR_SetLockedFlag: command = flag
+    SignStatus, // MONITOR_NotifySignStatus: command = answer kind
+};
 
 struct Post {
     uint32_t command;
@@ -32,6 +39,11 @@ void setPostResult(Neighbour neighbour, int result);
 using TuneCallback = void (*)(uint16_t, uint16_t, uint16_t, uint16_t);
 // What the service lists registered with the host-control resource.
 TuneCallback registeredTuneCallback();
+
+// What the wrapped entries call (si_neighbour_wraps.cpp): the post's
+// result.
+int recordPost(Neighbour neighbour, uint32_t command, const void *data, int64_t length);
+void recordTuneCallback(TuneCallback callback);
 
 } // namespace tavello::test
 

@@ -1,5 +1,8 @@
 #include "stick_app_standins.h"
 
+#include "stick/app/tuner.h"
+#include "stick/app/tuner_status.h"
+
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -18,6 +21,11 @@ struct CallLog {
 CallLog &log() {
     static CallLog &calls = *new CallLog;
     return calls;
+}
+
+// With the tuner's state at the call.
+void recordAnswer(StickNeighbour neighbour, const uint8_t *data, uint32_t length) {
+    recordStickCall(neighbour, Tuner_GetState(), data, length);
 }
 
 } // namespace
@@ -60,6 +68,38 @@ void clearStickCalls() {
     CallLog &calls = log();
     std::lock_guard<std::mutex> lock(calls.mutex);
     calls.calls.clear();
+}
+
+std::vector<uint8_t> tunerStatus(uint8_t lockState, uint8_t strength, uint8_t quality,
+                                 size_t size) {
+    tuner_status_t status{};
+    status.m_bLockState = lockState;
+    status.m_bStrength = strength;
+    status.m_bQuality = quality;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&status);
+    std::vector<uint8_t> answer(bytes, bytes + sizeof(status));
+    answer.resize(size);
+    return answer;
+}
+
+void recordTunerAnswers() {
+    Tuner_AnswerListener listener{};
+    listener.lockAnswer = [](const uint8_t *data, uint32_t length) {
+        recordAnswer(StickNeighbour::LockAnswer, data, length);
+    };
+    listener.lockResult = [](uint8_t locked) {
+        recordStickCall(StickNeighbour::LockResult, locked, nullptr, 0);
+    };
+    listener.resetAnswer = [](const uint8_t *data, uint32_t length) {
+        recordAnswer(StickNeighbour::ResetAnswer, data, length);
+    };
+    listener.signalStatus = [](const uint8_t *data, uint32_t length) {
+        recordAnswer(StickNeighbour::SignalStatus, data, length);
+    };
+    listener.lockStatus = [](const uint8_t *data, uint32_t length) {
+        recordAnswer(StickNeighbour::LockStatus, data, length);
+    };
+    Tuner_SetAnswerListener(&listener);
 }
 
 } // namespace tavello::test

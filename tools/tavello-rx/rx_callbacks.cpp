@@ -20,10 +20,6 @@ namespace tavello::rx {
 
 namespace {
 
-// The graph asks for a reset with this code; the reset runs off the graph's
-// own thread, as the user interface runs it on its event loop.
-constexpr uint32_t kGraphResetCode = 14;
-
 std::string mmiText(const mmi_text_t &text) {
     if (text.pbText == nullptr) {
         return {};
@@ -42,8 +38,10 @@ void onSignalStatus(const uint8_t *status, uint32_t length, void *) {
     }
 }
 
+// The graph asks for a reset; the reset runs off the graph's own thread, as
+// the user interface runs it on its event loop.
 void onGraphEvent(void *, uint32_t code, uint32_t, uint32_t) {
-    if (code != kGraphResetCode) {
+    if (code != kPlayNotifyVideoConnectFailed) {
         return;
     }
     printLine("graph reset");

@@ -8,7 +8,6 @@
 #include "runtime/event.h"
 #include "si/channel_list.h"
 #include "si/search.h"
-#include "si/si_neighbours.h"
 #include "si/zapper.h"
 
 #include <cstdlib>

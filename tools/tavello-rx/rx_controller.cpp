@@ -6,7 +6,7 @@
 #include "runtime/event.h"
 #include "si/dvb_service.h"
 #include "si/search.h"
-#include "si/si_neighbours.h"
+#include "si/si_monitor.h"
 #include "stick/app/stick_info.h"
 
 #include <cstddef>
@@ -25,9 +25,6 @@ constexpr uint32_t kUiEvents[] = {0,  1,  5,  6,  7,  8,  9,  9,  11, 12, 13,
 // Events the user interface does not take; printed under a module of their own.
 constexpr uint32_t kOwnModule = 5;
 constexpr uint32_t kOwnEvents[] = {10, 20, 21, 22};
-
-// The main window's answer to event 23: update the list at once.
-constexpr uint32_t kMonitorUpdateConfirm = 6;
 
 template <typename Record> bool copyRecord(Record *out, const uint8_t *payload, uint32_t length) {
     if (payload == nullptr || length < sizeof(Record)) {
@@ -168,8 +165,8 @@ void ConsoleController::printEvent(uint32_t eventId, const uint8_t *payload, uin
         break;
     case EVENT_CHANNEL_NEED_UPDATE: {
         printLine("event 23 change channel lock!");
-        const uint8_t update = 1;
-        MONITOR_PsisiSendCmd(kMonitorUpdateConfirm, &update, sizeof(update));
+        const uint8_t update = 1; // as the main window answers: update the list at once
+        MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_UPDATE_CONFIRM, &update, sizeof(update));
         break;
     }
     default:

@@ -5,6 +5,7 @@
 #ifndef TAVELLO_CIRESOURCE_APP_PROXY_H
 #define TAVELLO_CIRESOURCE_APP_PROXY_H
 
+#include "ciresource/resource_proxy.h"
 #include "cistack/itc.h"
 
 #include <stdint.h>
@@ -62,7 +63,6 @@ typedef struct proxy_sess_t {
     uint8_t ressIndex; // row in ress_table
 } proxy_sess_t;
 
-void appproxy_task(void *arg);
 // 0, or -1 with its message.
 int app_proxy_init(void);
 void proxy_state(xmsg *msg);

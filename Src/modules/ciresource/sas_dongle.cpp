@@ -1,6 +1,6 @@
 // The stick's private application on the SAS resource: its registration,
-// the connection record and the one sending function every receiver module
-// uses.
+// the connection record, the one sending function every receiver module
+// uses and where each message of the stick goes, by its tag.
 #include "ciresource/sas_dongle.h"
 #include "ciresource/sas_resource.h"
 #include "sas_dongle_walk.h"
@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 using namespace tavello::sasdongle;
 
@@ -32,6 +33,63 @@ uint8_t slotOf(uint32_t connection) {
 
 uint16_t ssnbOf(uint32_t connection) {
     return static_cast<uint16_t>(connection);
+}
+
+std::mutex g_receiversLock;
+SAS_Dongle_Receivers g_receivers{};
+
+SAS_Dongle_Receivers receivers() {
+    std::lock_guard<std::mutex> guard(g_receiversLock);
+    return g_receivers;
+}
+
+// -1 when nothing receives the message.
+template <typename Receiver, typename... Arguments>
+int deliver(Receiver receiver, uint16_t tag, Arguments... arguments) {
+    if (receiver == nullptr) {
+        sm_trace_l4(TRACE_MOD_SAS, "SAS_Dongle_Callback()-no receiver for tag 0x%x.\r\n", tag);
+        return -1;
+    }
+    return receiver(arguments...);
+}
+
+void dispatchStickMessage(const StickMessage &message) {
+    const SAS_Dongle_Receivers to = receivers();
+    const uint16_t tag = message.tag;
+    const uint8_t *data = message.data;
+    const uint32_t length = message.length;
+    switch (tag) {
+    case SAS_TAG_TUNER_RESET_RSP:
+    case SAS_TAG_TUNER_LOCK_RSP:
+    case SAS_TAG_TUNER_STATUS_RSP:
+    case SAS_TAG_TUNER_STANDBY_RSP:
+    case SAS_TAG_TUNER_RESUME_RSP:
+    case SAS_TAG_TUNER_LOCK_STATUS_RSP:
+        deliver(to.tunerAnswer, tag, tag, data, length);
+        break;
+    case SAS_TAG_DEVICE_INFO_RSP:
+        // The upgrade reads the loader sequence number before the record is
+        // published.
+        deliver(to.upgradeMessage, tag, tag, data, length);
+        deliver(to.deviceInfo, tag, data, length);
+        break;
+    case SAS_TAG_STICK_TYPE_RSP:
+    case SAS_TAG_UPGRADE_STICK:
+    case SAS_TAG_UPGRADE_NOTICE:
+        deliver(to.upgradeMessage, tag, tag, data, length);
+        break;
+    case SAS_TAG_CA_MESSAGE:
+        if (deliver(to.caMessage, tag, data, length) != 0) {
+            sm_trace_l4(TRACE_MOD_SAS, "SAS_Dongle_Callback() - CCAMsg_SasDataProc failed.\r\n");
+        }
+        break;
+    case SAS_TAG_CUSTOMISATION_RSP:
+        deliver(to.customisation, tag, data, length);
+        break;
+    default:
+        sm_trace_l4(TRACE_MOD_SAS, "SAS_Dongle_Callback()-other tag 0x%x.\r\n", tag);
+        break;
+    }
 }
 
 const uint8_t *applicationId() {
@@ -60,6 +118,11 @@ int messagesArrived(uint8_t slot, uint16_t ssnb, const uint8_t *data, uint32_t l
 } // namespace
 
 extern "C" {
+
+void SAS_Dongle_SetReceivers(const SAS_Dongle_Receivers *receivers) {
+    std::lock_guard<std::mutex> guard(g_receiversLock);
+    g_receivers = receivers != nullptr ? *receivers : SAS_Dongle_Receivers{};
+}
 
 int SAS_Dongle_Register(void) {
     return SAS_AddSasApplication(SAS_Dongle_Callback, applicationId());

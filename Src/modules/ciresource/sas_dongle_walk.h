@@ -35,9 +35,6 @@ void walkStickMessages(const uint8_t *bytes, uint32_t length, Visit &&visit) {
     }
 }
 
-// Hands one message to the module that handles its tag.
-void dispatchStickMessage(const StickMessage &message);
-
 } // namespace tavello::sasdongle
 
 #endif

@@ -33,27 +33,23 @@ struct StackTask {
 const StackTask kTimerTask = {"itc_timer_thread", itc_timer_thread, TIMER_TASK, CISTACK_STACK_SIZE,
                               "main() - create itc_timer_thread\r\n"};
 
-const StackTask kLayerTasks[] = {
-    {"physical", physical, PHYS_TASK, CISTACK_STACK_SIZE,
-     "start_alltask() - create physical task...\r\n"},
-    {"physical_read", physical_read, PHYS_READ_TASK, CISTACK_STACK_SIZE,
-     "start_alltask() - create physical task...\r\n"},
-    {"session", session, SESS_TASK, CISTACK_STACK_SIZE,
-     "start_alltask() - create session task...\r\n"},
-    {"rm", appproxy_task, RM_TASK, CISTACK_RM_STACK_SIZE,
-     "start_alltask() - create rm task...\r\n"},
-};
-
+std::atomic<SM_TaskBody> g_rmTask{nullptr};
 std::atomic<cistack_trace_callback_t> g_clientTrace{nullptr};
 std::atomic<uint32_t> g_startTick{0};
 
 // A task that is missing leaves the stack silent, so the failure is written
-// whatever the trace levels are.
+// whatever the trace levels are. A task without a body (the task "rm" before
+// its registration) is not created.
 bool createTask(const char *caller, const StackTask &task) {
     sm_trace_l8(kStartModule, "%s", task.announcement);
+    if (task.body == nullptr) {
+        sm_trace_write("%s() - no body registered for the %s task\r\n", caller, task.name);
+    }
     const uint32_t taskId =
-        SM_CreateTask(task.name, task.body, nullptr, 0, task.stackSize, CISTACK_TASK_PRIORITY,
-                      QUEUE_WAIT, sizeof(xmsg), ITC_QUEUE_SLOTS, 1, task.aid);
+        task.body != nullptr
+            ? SM_CreateTask(task.name, task.body, nullptr, 0, task.stackSize, CISTACK_TASK_PRIORITY,
+                            QUEUE_WAIT, sizeof(xmsg), ITC_QUEUE_SLOTS, 1, task.aid)
+            : 0;
     if (taskId == 0) {
         sm_trace_write("%s() - create %s task failed\r\n", caller, task.name);
         return false;
@@ -68,7 +64,17 @@ extern "C" int start_alltask(void) {
     g_startTick.store(SM_GetTickCount());
     PHYS_DRVListen();
     bool allCreated = true;
-    for (const StackTask &task : kLayerTasks) {
+    const StackTask layerTasks[] = {
+        {"physical", physical, PHYS_TASK, CISTACK_STACK_SIZE,
+         "start_alltask() - create physical task...\r\n"},
+        {"physical_read", physical_read, PHYS_READ_TASK, CISTACK_STACK_SIZE,
+         "start_alltask() - create physical task...\r\n"},
+        {"session", session, SESS_TASK, CISTACK_STACK_SIZE,
+         "start_alltask() - create session task...\r\n"},
+        {"rm", g_rmTask.load(), RM_TASK, CISTACK_RM_STACK_SIZE,
+         "start_alltask() - create rm task...\r\n"},
+    };
+    for (const StackTask &task : layerTasks) {
         allCreated = createTask("start_alltask", task) && allCreated;
     }
     sm_trace_l10(kStartModule, "start_alltask() - return\r\n");
@@ -84,6 +90,10 @@ extern "C" int cistack_main(void) {
     const bool timerCreated = createTask("main", kTimerTask);
     const bool layersCreated = start_alltask() == 0;
     return timerCreated && layersCreated ? 0 : -1;
+}
+
+extern "C" void cistack_set_rm_task(SM_TaskBody body) {
+    g_rmTask.store(body);
 }
 
 extern "C" void cistack_trace_hook(int kind, const char *line) {

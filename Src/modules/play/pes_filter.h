@@ -4,6 +4,7 @@
 #ifndef TAVELLO_PLAY_PES_FILTER_H
 #define TAVELLO_PLAY_PES_FILTER_H
 
+#include "play/pes.h"
 #include "runtime/sm_semaphore.h"
 #include "stick/link/demux.h"
 
@@ -33,9 +34,6 @@ typedef struct PesInfo {
     Demux_FilterCallback callback;
 } PesInfo;
 
-// Creates the slot locks and the task "pes" on the first call (0); a later
-// call changes nothing (1).
-int PES_Init(void);
 // Starts delivery of one PID, or restarts it in the slot that already holds
 // it; a full table starts nothing. Always 0.
 int PES_StartPesFilter(uint16_t pid, uint32_t dataType);

@@ -3,7 +3,7 @@
 #ifndef TAVELLO_PLAY_PLAY_STATE_H
 #define TAVELLO_PLAY_PLAY_STATE_H
 
-#include "play.h"
+#include "play/play.h"
 #include "play_tables.h"
 
 #include <atomic>

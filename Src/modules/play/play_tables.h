@@ -4,8 +4,8 @@
 #ifndef TAVELLO_PLAY_PLAY_TABLES_H
 #define TAVELLO_PLAY_PLAY_TABLES_H
 
-#include "play.h"
 #include "play/es_info.h"
+#include "play/play.h"
 
 #include <array>
 #include <cstdint>

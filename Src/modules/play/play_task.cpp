@@ -1,5 +1,5 @@
 // The task "play": one command at a time, each with its heap copy of data.
-#include "play.h"
+#include "play/play.h"
 #include "play_state.h"
 #include "runtime/sm.h"
 #include "runtime/sm_task_post.h"

@@ -1,10 +1,11 @@
 // Start of the service lists and the host-control tune: the module in the
 // stick asks for a service by its identifiers.
 #include "channel_store.h"
+#include "ciresource/hc_resource.h"
 #include "runtime/event.h"
 #include "runtime/sm_trace.h"
 #include "si/channel_list.h"
-#include "si/si_neighbours.h"
+#include "si/zapper.h"
 
 using namespace tavello::channel;
 

@@ -5,6 +5,6 @@
 #include "psisi_context.h"
 #include "psisi_parsers.h"
 #include "psisi_tables.h"
-#include "psisi_task.h"
+#include "si/psisi_task.h"
 
 #endif

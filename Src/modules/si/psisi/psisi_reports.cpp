@@ -3,7 +3,9 @@
 #include "psisi_context.h"
 #include "psisi_tables.h"
 #include "runtime/sm_bytes.h"
-#include "si/si_neighbours.h"
+#include "si/search.h"
+#include "si/si_monitor.h"
+#include "si/zapper.h"
 
 namespace tavello::psisi {
 

@@ -3,9 +3,9 @@
 // EIT sections to the guide; and the tables' time-outs.
 #include "psisi_reports.h"
 #include "psisi_table_slots.h"
-#include "psisi_task.h"
 #include "runtime/sm_trace.h"
-#include "si/si_neighbours.h"
+#include "si/epg_ingest.h"
+#include "si/psisi_task.h"
 
 using namespace tavello::psisi;
 

@@ -1,5 +1,5 @@
 // The task "psisi" and its queue.
-#include "psisi_task.h"
+#include "si/psisi_task.h"
 
 #include "psisi_parsers.h"
 #include "runtime/sm.h"

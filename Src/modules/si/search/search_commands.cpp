@@ -5,13 +5,13 @@
 #include "search_trace.h"
 
 #include "channel_file.h"
+#include "play/play.h"
 #include "psisi.h"
 #include "runtime/event.h"
 #include "si/channel_list.h"
 #include "si/epg_ingest.h"
+#include "si/si_monitor.h"
 #include "si/status_monitor.h"
-#include "si_monitor.h"
-#include "zapper_neighbours.h"
 
 #include <cstring>
 
@@ -27,7 +27,7 @@ constexpr uint32_t kResetGuideDatabase = 2;
 void stopPlaying() {
     MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_STOP, nullptr, 0);
     MONITOR_StopStatusMonitor(MONITOR_TYPE_BOTH);
-    PLAY_SendMsg(zapper::kPlayEsClose, nullptr, 0);
+    PLAY_SendMsg(PLAY_CMD_ES_CLOSE, nullptr, 0);
 }
 
 void announceFolder(const uint8_t *folder, uint32_t length) {

@@ -4,16 +4,16 @@
 #define TAVELLO_SI_SEARCH_LOCK_ANSWER_H
 
 #include "psisi_context.h"
+#include "stick/app/tuner_status.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace tavello::search {
 
-inline constexpr uint32_t kLockStatusBytes = 4;
-inline constexpr uint32_t kT2AnswerBytes = 18;
-// Byte 13 of the tuner status is the lock state.
-inline constexpr uint32_t kTunerStatusLockByte = 13;
+// The lock state of the tuner status, and the status bytes up to it.
+inline constexpr uint32_t kTunerStatusLockByte = offsetof(tuner_status_t, m_bLockState);
 inline constexpr uint32_t kTunerStatusMinBytes = kTunerStatusLockByte + 1;
 
 struct LockAnswer {

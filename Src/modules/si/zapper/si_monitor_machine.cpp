@@ -1,6 +1,7 @@
 #include "si_monitor_machine.h"
 
 #include "channel_file.h"
+#include "play/play.h"
 #include "psisi.h"
 #include "runtime/event.h"
 #include "runtime/sm_bytes.h"
@@ -8,7 +9,6 @@
 #include "si/channel_list.h"
 #include "si/search.h"
 #include "si/zapper.h"
-#include "zapper_neighbours.h"
 
 #include <cstring>
 #include <vector>
@@ -270,8 +270,7 @@ void SiMonitorMachine::pmtReceived(uint16_t pid, uint8_t version, const uint8_t 
                     "MONITORPsisiReceive() - received PMT of current service.\r\n");
         if (versions_.pmt != kNoVersion && versions_.pmt != version) {
             sm_trace_l6(TRACE_MOD_SIMONITOR, "MONITORPsisiReceive() - send changed PMT\r\n");
-            PLAY_SendMsg(zapper::kPlayPmtData, data + kResultHeaderBytes,
-                         length - kResultHeaderBytes);
+            PLAY_SendMsg(PLAY_CMD_PMT_DATA, data + kResultHeaderBytes, length - kResultHeaderBytes);
         }
         versions_.pmt = version;
     }

@@ -4,7 +4,7 @@
 #define TAVELLO_SI_SI_MONITOR_MACHINE_H
 
 #include "si/dvb_service.h"
-#include "si_monitor.h"
+#include "si/si_monitor.h"
 #include "si_monitor_filters.h"
 
 #include <atomic>

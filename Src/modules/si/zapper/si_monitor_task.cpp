@@ -1,5 +1,5 @@
 // The task "Monitorpsisi" and its queue.
-#include "si_monitor.h"
+#include "si/si_monitor.h"
 
 #include "si_monitor_machine.h"
 

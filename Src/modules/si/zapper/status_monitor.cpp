@@ -18,8 +18,6 @@ namespace {
 constexpr uint8_t kPollStopped = 2;
 constexpr uint8_t kPollRunning = 3;
 constexpr uint32_t kStatusBytes = sizeof(tuner_status_t);
-constexpr uint8_t kSignalAnswer = 0;
-constexpr uint8_t kLockAnswer = 1;
 
 void requestSignalStatus(uintptr_t) {
     TUNER_SendCmd(TUNER_CMD_GET_STATUS, nullptr, 0);
@@ -193,7 +191,8 @@ int MONITOR_SetSignNotifyCallback(MONITOR_SignNotifyCallback callback, void *con
 int MONITOR_NotifySignStatus(uint8_t kind, const uint8_t *answer, uint32_t length) {
     Monitor &m = monitor();
     if (m.moduleState.load() != MONITOR_STATE_RUNNING || answer == nullptr ||
-        length < kStatusBytes || (kind != kSignalAnswer && kind != kLockAnswer)) {
+        length < kStatusBytes ||
+        (kind != MONITOR_ANSWER_SIGNAL_STATUS && kind != MONITOR_ANSWER_LOCK_STATUS)) {
         return 0;
     }
     MONITOR_SignNotifyCallback callback;

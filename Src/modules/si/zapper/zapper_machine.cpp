@@ -2,6 +2,8 @@
 
 #include "channel_rules.h"
 #include "last_service_file.h"
+#include "play/caption_glue.h"
+#include "play/play.h"
 #include "psisi.h"
 #include "runtime/apptimer.h"
 #include "runtime/event.h"
@@ -9,12 +11,11 @@
 #include "runtime/sm_trace.h"
 #include "si/channel_list.h"
 #include "si/epg_ingest.h"
-#include "si/si_neighbours.h"
+#include "si/si_monitor.h"
 #include "si/status_monitor.h"
 #include "stick/app/tuner.h"
 #include "stick/app/tuner_status.h"
 #include "stick/link/ts_chunk_ring.h"
-#include "zapper_neighbours.h"
 #include "zapper_tuning.h"
 
 #include <cstring>
@@ -53,7 +54,7 @@ void ZapperMachine::handle(uint32_t command, const uint8_t *data, uint32_t lengt
     switch (command & 0xFF) {
     case ZAPPER_CMD_SWITCH_AND_DECODE:
         processSwitch(data, length);
-        PLAY_SendMsg(kPlayDecodeStart, nullptr, 0);
+        PLAY_SendMsg(PLAY_CMD_ES_DECODE_START, nullptr, 0);
         break;
     case ZAPPER_CMD_SWITCH:
         processSwitch(data, length);
@@ -77,11 +78,11 @@ void ZapperMachine::handle(uint32_t command, const uint8_t *data, uint32_t lengt
         processInstall();
         break;
     case ZAPPER_CMD_CHANNEL_DECODE:
-        PLAY_SendMsg(kPlayDecodeStart, nullptr, 0);
+        PLAY_SendMsg(PLAY_CMD_ES_DECODE_START, nullptr, 0);
         break;
     case ZAPPER_CMD_RESET:
         processInstall();
-        PLAY_SendMsg(kPlayDecodeStop, nullptr, 0);
+        PLAY_SendMsg(PLAY_CMD_ES_DECODE_STOP, nullptr, 0);
         break;
     default:
         sm_trace_l4(TRACE_MOD_ZAPPER, "Zapper_task recv msg command is %d.\r\n",
@@ -101,7 +102,7 @@ void ZapperMachine::processSwitch(const uint8_t *data, uint32_t length) {
     MONITOR_StartStatusMonitor(MONITOR_TYPE_LOCK);
     dvb_service_t service{};
     if (!findService(requested, &service, "ProcessSwithCmd")) {
-        PLAY_SendMsg(kPlayEsClose, nullptr, 0);
+        PLAY_SendMsg(PLAY_CMD_ES_CLOSE, nullptr, 0);
         EVENT_SendEvent(EVENT_SERVICE_NOT_IN_LIST, nullptr, 0);
         sendMonitorStart(kNoPid, kNoVersion, requested, false);
         return;
@@ -120,7 +121,7 @@ void ZapperMachine::switchTo(const dvb_service_t &service) {
     TIMER_StartAppTimer(clockTimer_);
     MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_STOP, nullptr, 0);
     PSISI_CloseAllTableFilter();
-    PLAY_SendMsg(kPlayEsClose, nullptr, 0);
+    PLAY_SendMsg(PLAY_CMD_ES_CLOSE, nullptr, 0);
     PSISI_FreeQueueBuf();
     state_ = ZAPPER_STATE_LOCKING;
     PSISI_SetPsisiTaskStatus(PSISI_STATUS_ZAPPING);
@@ -261,7 +262,7 @@ void ZapperMachine::takePmt(const uint8_t *section, uint32_t length) {
     sm_trace_l6(TRACE_MOD_ZAPPER, "ProcessFilterDataCmd()- swtich to service 0x%x. \r\n",
                 currentKey_.m_dwServiceId);
     PSISI_CloseTableFilter(pmtPid_, PSISI_TID_PMT);
-    PLAY_SendMsg(kPlayPmtData, section, length);
+    PLAY_SendMsg(PLAY_CMD_PMT_DATA, section, length);
     PSISI_SetPsisiTaskStatus(PSISI_STATUS_IDLE);
     playingKey_ = currentKey_;
     PSISI_SetCurOrgNetId(playingKey_.m_dwNetId);

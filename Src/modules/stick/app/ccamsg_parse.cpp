@@ -1,5 +1,4 @@
 #include "ccamsg_parse.h"
-#include "ccamsg_crc16.h"
 
 #include "runtime/sm_bytes.h"
 #include "runtime/sm_trace.h"
@@ -10,6 +9,8 @@
 namespace tavello::ccamsg {
 
 namespace {
+
+constexpr uint16_t kReflectedPolynomial = 0xA001; // 0x8005 bit-reversed
 
 constexpr uint8_t kDecoderControl = 1;
 constexpr uint8_t kAttributedDisplay = 4;
@@ -178,6 +179,18 @@ ParseOutcome CCAMsg_Parse(const uint8_t *message, uint32_t length, OptionBlock &
         return CCAMsg_DecConParse(body, msgLength, length);
     }
     return CCAMsg_ADMParse(body, msgLength, length, crc, options);
+}
+
+uint16_t crc16Arc(const uint8_t *bytes, size_t length) {
+    uint16_t crc = 0;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ kReflectedPolynomial)
+                                 : static_cast<uint16_t>(crc >> 1);
+        }
+    }
+    return crc;
 }
 
 } // namespace tavello::ccamsg

@@ -7,6 +7,7 @@
 #include "stick/app/ccamsg.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace tavello::ccamsg {
@@ -31,6 +32,10 @@ struct ParseOutcome {
     uint16_t crc = 0;
     CaMsgInfo_t record{}; // Fingerprint only
 };
+
+// CRC-16/ARC: polynomial 0x8005, reflected input and output, initial value
+// 0, no final inversion ("123456789" gives 0xBB3D). The messages carry it.
+uint16_t crc16Arc(const uint8_t *bytes, size_t length);
 
 // options: the block in force; a fingerprint-options message replaces it.
 ParseOutcome CCAMsg_Parse(const uint8_t *message, uint32_t length, OptionBlock &options);

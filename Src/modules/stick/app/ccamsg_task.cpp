@@ -1,8 +1,8 @@
 // The task "ccamsg": parses each message handed over by the stick's private
 // application and carries out what the parser decided.
-#include "ccamsg_notify.h"
 #include "ccamsg_parse.h"
 #include "ccamsg_store_file.h"
+#include "ccamsg_user_interface.h"
 #include "stick/app/ccamsg.h"
 
 #include "runtime/event.h"

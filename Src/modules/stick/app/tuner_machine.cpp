@@ -2,7 +2,6 @@
 
 #include "ciresource/sas_dongle.h"
 #include "stick/app/tuner.h"
-#include "stick/app/tuner_neighbours.h"
 #include "stick/app/tuner_status.h"
 
 #include "runtime/apptimer.h"
@@ -18,7 +17,6 @@ namespace {
 
 constexpr uint32_t kLetters = 4;
 constexpr uint32_t kResultSize = 4;
-constexpr uint32_t kSignalFieldsEnd = 16; // strength at 14, quality at 15
 
 bool isWaitingState(uint8_t state) {
     return state == TUNER_STATE_RESETTING || state == TUNER_STATE_STANDBY;
@@ -60,6 +58,16 @@ bool awaitedResult(uint8_t state, uint8_t waitingState, const char *handler, con
         return false;
     }
     return readResult(data, length, handler, result);
+}
+
+// Hands an answer on to the entry of the listener, when there is one.
+template <typename Entry, typename... Arguments>
+void tell(Entry entry, const char *what, Arguments... arguments) {
+    if (entry == nullptr) {
+        sm_trace_l4(TRACE_MOD_TUNER, "Tuner_task() - no listener for the %s.\r\n", what);
+        return;
+    }
+    entry(arguments...);
 }
 
 void guardExpired(uintptr_t number) {
@@ -104,10 +112,10 @@ void TunerMachine::handle(uint32_t command, const uint8_t *data, uint32_t length
         ProcessTunerStatusCmd(SAS_TAG_TUNER_LOCK_STATUS, "GLST");
         break;
     case TUNER_CMD_GET_STATUS_RSP:
-        ProcessTunerStatusRspCmd(kMonitorSignalStatus, data, length);
+        ProcessTunerStatusRspCmd(StatusAnswer::Signal, data, length);
         break;
     case TUNER_CMD_GET_LOCK_STATUS_RSP:
-        ProcessTunerStatusRspCmd(kMonitorLockStatus, data, length);
+        ProcessTunerStatusRspCmd(StatusAnswer::Lock, data, length);
         break;
     case TUNER_CMD_DONGLE_OUT:
         ProcessDongleOutCmd();
@@ -144,11 +152,11 @@ void TunerMachine::ProcessTunerLockRspCmd(const uint8_t *data, uint32_t length) 
     if (!readResult(data, length, "ProcessTunerLockRspCmd", &result)) {
         return;
     }
-    SEARCH_SendCmd(kSearchLockAnswer, data, static_cast<int>(length));
-    ZAPPER_SendMsg(kZapperLockAnswer, data, length);
+    const Tuner_AnswerListener listener = answerListener();
+    tell(listener.lockAnswer, "lock answer", data, length);
     const bool locked = result == 0;
     enter(locked ? TUNER_STATE_LOCKED : TUNER_STATE_IDLE);
-    MONITOR_SetLockedFlag(locked ? 1 : 0);
+    tell(listener.lockResult, "lock result", static_cast<uint8_t>(locked ? 1 : 0));
 }
 
 void TunerMachine::ProcessTunerResetCmd() {
@@ -166,7 +174,7 @@ void TunerMachine::ProcessTunerResetRspCmd(const uint8_t *data, uint32_t length)
     } else {
         restoreSavedState();
     }
-    ZAPPER_SendMsg(kZapperResetAnswer, data, length);
+    tell(answerListener().resetAnswer, "reset answer", data, length);
 }
 
 void TunerMachine::ProcessTunerStandbyCmd() {
@@ -211,7 +219,8 @@ void TunerMachine::ProcessTunerStatusCmd(uint16_t tag, const char *request) {
     }
 }
 
-void TunerMachine::ProcessTunerStatusRspCmd(uint8_t kind, const uint8_t *data, uint32_t length) {
+void TunerMachine::ProcessTunerStatusRspCmd(StatusAnswer kind, const uint8_t *data,
+                                            uint32_t length) {
     if (state() != TUNER_STATE_IDLE && state() != TUNER_STATE_LOCKED) {
         noNeedToProcess("ProcessTunerStatusRspCmd", state());
         return;
@@ -220,14 +229,11 @@ void TunerMachine::ProcessTunerStatusRspCmd(uint8_t kind, const uint8_t *data, u
         invalidParameters("ProcessTunerStatusRspCmd");
         return;
     }
-    if (length >= kSignalFieldsEnd) {
-        PSISI_SetCurSignal(data[14], data[15]);
-    }
-    MONITOR_NotifySignStatus(kind, data, length);
-    if (kind == kMonitorSignalStatus) {
-        SEARCH_SendCmd(kSearchTunerStatus, data, static_cast<int>(length));
+    const Tuner_AnswerListener listener = answerListener();
+    if (kind == StatusAnswer::Signal) {
+        tell(listener.signalStatus, "signal status", data, length);
     } else {
-        ZAPPER_SendMsg(kZapperTunerStatus, data, length);
+        tell(listener.lockStatus, "lock status", data, length);
     }
 }
 

@@ -5,13 +5,20 @@
 #ifndef TAVELLO_STICK_TUNER_MACHINE_H
 #define TAVELLO_STICK_TUNER_MACHINE_H
 
+#include "stick/app/tuner.h"
+
 #include <atomic>
 #include <cstdint>
 
 namespace tavello::tuner {
 
+// The listener registered last (entries are null before the registration).
+Tuner_AnswerListener answerListener();
+
 // Internal command: the answer guard expired. Data: the guard's number.
 inline constexpr uint32_t kGuardExpiredCommand = 13;
+
+enum class StatusAnswer { Signal, Lock };
 
 class TunerMachine {
 public:
@@ -31,7 +38,7 @@ private:
     void ProcessTunerResumeCmd(const uint8_t *data, uint32_t length);
     void ProcessTunerResumeRspCmd(const uint8_t *data, uint32_t length);
     void ProcessTunerStatusCmd(uint16_t tag, const char *request);
-    void ProcessTunerStatusRspCmd(uint8_t kind, const uint8_t *data, uint32_t length);
+    void ProcessTunerStatusRspCmd(StatusAnswer kind, const uint8_t *data, uint32_t length);
     void ProcessDongleOutCmd();
     void ProcessGuardExpired(const uint8_t *data, uint32_t length);
 

@@ -1,17 +1,18 @@
-// The task "tuner": its start, its queue and the mapping of the stick's
-// answers to its commands.
+// The task "tuner": its start, its queue, its listener and the mapping of the
+// stick's answers to its commands.
 #include "stick/app/tuner.h"
 #include "tuner_machine.h"
+
+#include "command_task.h"
 
 #include "ciresource/sas_dongle.h"
 
 #include "runtime/apptimer.h"
-#include "runtime/sm_heap.h"
 #include "runtime/sm_task.h"
+#include "runtime/sm_task_post.h"
 #include "runtime/sm_trace.h"
 
 #include <atomic>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -23,21 +24,10 @@ constexpr uint32_t kTunerPriority = 81;
 constexpr uint32_t kTunerQueueSlots = 50;
 constexpr uint32_t kTunerAid = 15;
 
+std::mutex g_listenerLock;
+Tuner_AnswerListener g_listener{};
 std::atomic<uint32_t> g_taskId{0};
 std::atomic<TunerMachine *> g_machine{nullptr}; // lives for the whole process once made
-
-void Tuner_task(void *arg) {
-    auto *machine = static_cast<TunerMachine *>(arg);
-    const uint32_t self = SM_GetCurrentTaskId();
-    for (;;) {
-        SM_TaskMsg message{};
-        if (SM_ReceiveQueueByTaskid(self, &message, -1) != 1) {
-            continue;
-        }
-        machine->handle(message.cmd, static_cast<const uint8_t *>(message.data), message.len);
-        SM_Free(message.data);
-    }
-}
 
 struct AnswerCommand {
     uint16_t tag;
@@ -55,13 +45,21 @@ constexpr AnswerCommand kAnswerCommands[] = {
 
 } // namespace
 
+Tuner_AnswerListener tavello::tuner::answerListener() {
+    std::lock_guard<std::mutex> guard(g_listenerLock);
+    return g_listener;
+}
+
 extern "C" {
+
+void Tuner_SetAnswerListener(const Tuner_AnswerListener *listener) {
+    std::lock_guard<std::mutex> guard(g_listenerLock);
+    g_listener = listener != nullptr ? *listener : Tuner_AnswerListener{};
+}
 
 int Tuner_Init(void) {
     static std::once_flag once;
-    bool first = false;
-    std::call_once(once, [&first] { first = true; });
-    if (!first) {
+    if (!tavello::stick::firstCall(once)) {
         sm_trace_l4(TRACE_MOD_TUNER, "Tuner_Init() have run\r\n");
         return 1;
     }
@@ -69,26 +67,16 @@ int Tuner_Init(void) {
     g_machine.store(machine);
     sm_trace_l8(TRACE_MOD_TUNER, "Tuner_Init() - task tuner, stack %u, priority %u\r\n",
                 kTunerStackSize, kTunerPriority);
-    g_taskId.store(SM_CreateTask("tuner", Tuner_task, machine, 0, kTunerStackSize, kTunerPriority,
-                                 QUEUE_WAIT, sizeof(SM_TaskMsg), kTunerQueueSlots, 1, kTunerAid));
+    g_taskId.store(SM_CreateTask("tuner", tavello::stick::runCommandTask<TunerMachine>, machine, 0,
+                                 kTunerStackSize, kTunerPriority, QUEUE_WAIT, sizeof(SM_TaskMsg),
+                                 kTunerQueueSlots, 1, kTunerAid));
     return 0;
 }
 
 int TUNER_SendMsg(uint32_t command, const void *data, uint32_t length) {
-    SM_TaskMsg message{command, nullptr, 0};
-    if (data != nullptr && length > 0) {
-        message.data = SM_Malloc(length);
-        if (message.data == nullptr) {
-            sm_trace_l4(TRACE_MOD_TUNER, "TUNER_SendMsg()- fail to SM_Malloc memory. \r\n");
-            return -1;
-        }
-        std::memcpy(message.data, data, length);
-        message.len = length;
-    }
-    const uint32_t taskId = g_taskId.load();
-    const int posted = taskId != 0 ? SM_SendQueueByTaskid(taskId, &message) : 0;
-    if (posted != 1) {
-        SM_Free(message.data);
+    const int posted = SM_PostTaskMsgCopy(g_taskId.load(), command, data, length);
+    if (posted == SM_POST_NO_MEMORY) {
+        sm_trace_l4(TRACE_MOD_TUNER, "TUNER_SendMsg()- fail to SM_Malloc memory. \r\n");
     }
     return posted;
 }

@@ -1,6 +1,5 @@
 #include "upgrade_machine.h"
 #include "upgrade_identity.h"
-#include "upgrade_image_file.h"
 
 #include "ciresource/mmi.h"
 #include "ciresource/sas_dongle.h"
@@ -11,6 +10,8 @@
 #include "runtime/sm_trace.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +54,43 @@ bool hasData(const char *handler, const uint8_t *data, uint32_t length) {
 
 bool differs(const SAS_UPGRADE_Identity_t &stored, const SAS_UPGRADE_Identity_t &read) {
     return !sameModel(stored, read) || stored.m_wSubVariant != read.m_wSubVariant;
+}
+
+// Reading one block of a downloaded upgrade image. The file is opened
+// read-only for each block: a download the user may not write to serves as
+// well, and nothing is held open between the loader's requests.
+enum class BlockRead {
+    Read,
+    OpenFailed,
+    SeekFailed,
+    ShortRead, // the file ends inside the block, or reading failed
+};
+
+struct BlockReadResult {
+    BlockRead outcome;
+    int error;          // errno of the failing call, 0 after a read
+    uint32_t bytesRead; // of a short read
+};
+
+// Fills block with length bytes from offset of the file at path (UTF-8).
+BlockReadResult readImageBlock(const char *path, uint32_t offset, uint8_t *block, uint32_t length) {
+    errno = 0;
+    FILE *file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return {BlockRead::OpenFailed, errno, 0};
+    }
+    BlockReadResult result{BlockRead::Read, 0, length};
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
+        result = {BlockRead::SeekFailed, errno, 0};
+    } else {
+        const size_t read = std::fread(block, 1, length, file);
+        if (read != length) {
+            result = {BlockRead::ShortRead, std::ferror(file) != 0 ? errno : 0,
+                      static_cast<uint32_t>(read)};
+        }
+    }
+    std::fclose(file);
+    return result;
 }
 
 // A block that could not be read is not sent; the user interface hears that

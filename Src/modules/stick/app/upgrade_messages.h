@@ -57,6 +57,13 @@ struct LoaderMessage {
 // 0 bytes or more than kLargestBlock.
 std::optional<LoaderMessage> readLoaderMessage(const uint8_t *data, uint32_t length);
 
+// Which command of the upgrade task a message of the stick becomes: tag 17
+// device information, 34 stick type, 4100 upgrade notice, and 4097 by its
+// first bytes: a loader message when the first byte is not 0, otherwise by
+// the 16-bit message id (18, 20, 22, or 0 for a wrapped loader message).
+// Nothing for missing data, other tags and other ids.
+std::optional<uint32_t> upgradeCommandOf(uint16_t tag, const uint8_t *data, uint32_t length);
+
 // Message 18 is complete when it holds the body its length field claims.
 bool isCompleteNewVersionRequest(const uint8_t *data, uint32_t length);
 // The trigger byte of message 20; nothing when it is shorter than 7 bytes.

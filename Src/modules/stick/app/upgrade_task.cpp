@@ -1,8 +1,8 @@
 // The task "sas_upgrade": its start, its queue and the intake of the
 // stick's messages.
 #include "stick/app/upgrade.h"
-#include "upgrade_intake.h"
 #include "upgrade_machine.h"
+#include "upgrade_messages.h"
 
 #include "command_task.h"
 

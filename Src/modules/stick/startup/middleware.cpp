@@ -3,12 +3,23 @@
 #include "ciresource/mmi.h"
 #include "ciresource/sas_dongle.h"
 #include "ciresource/sas_resource.h"
-#include "middleware_neighbours.h"
+#include "play/caption_glue.h"
+#include "play/pes.h"
+#include "play/play.h"
 #include "runtime/apptimer.h"
 #include "runtime/event.h"
 #include "runtime/sm_time.h"
 #include "runtime/sm_trace.h"
+#include "si/channel_list.h"
+#include "si/epg_ingest.h"
+#include "si/psisi_task.h"
+#include "si/search.h"
+#include "si/si_monitor.h"
+#include "si/status_monitor.h"
+#include "si/tuner_listener.h"
+#include "si/zapper.h"
 #include "stick/app/ccamsg.h"
+#include "stick/app/stick_app.h"
 #include "stick/app/stick_info.h"
 #include "stick/app/tuner.h"
 #include "stick/app/upgrade.h"
@@ -16,14 +27,19 @@
 
 namespace {
 
-using namespace tavello::middleware;
-
 void registerEventHandlers() {
     EVENT_RegisterNotifyCallback(Middleware_OnStickOut, nullptr, EVENT_MODULE_RECEIVER,
                                  EVENT_STICK_OUT);
     EVENT_RegisterNotifyCallback(Middleware_OnStickReady, nullptr, EVENT_MODULE_RECEIVER,
                                  EVENT_STICK_READY);
     ANALYSIS_RegisterDecoderEvents();
+}
+
+// The modules of the lower libraries hand on to those of the higher ones
+// through these registrations; they come before any task that calls them.
+void registerListeners() {
+    StickApp_RegisterSasReceivers();
+    SI_RegisterTunerListener();
 }
 
 // A module that fails to start says so in its own trace lines; the others
@@ -57,6 +73,7 @@ extern "C" {
 
 void Middleware_Init(void) {
     registerEventHandlers();
+    registerListeners();
     initialiseModules();
     if (!waitForSasTask()) {
         sm_trace_l4(TRACE_MOD_SAS,
@@ -74,11 +91,11 @@ void Middleware_OnStickOut(uint32_t module, uint32_t eventId, void *, void *, ui
         return;
     }
     TUNER_SendMsg(TUNER_CMD_DONGLE_OUT, nullptr, 0);
-    SEARCH_SendCmd(kSearchReset, nullptr, 0);
-    ZAPPER_SendMsg(kZapperReset, nullptr, 0);
+    SEARCH_SendCmd(SEARCH_CMD_RESET, nullptr, 0);
+    ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
     SAS_UPGRADE_SendMsg(SAS_UPGRADE_CMD_RESET, nullptr, 0);
-    PLAY_SendMsg(kPlayEsClose, nullptr, 0);
-    MONITOR_StopStatusMonitor(kBothStatusMonitors);
+    PLAY_SendMsg(PLAY_CMD_ES_CLOSE, nullptr, 0);
+    MONITOR_StopStatusMonitor(MONITOR_TYPE_BOTH);
     StickInfo_StopTimer();
     MMI_SetDisplayEnable(1);
 }
@@ -87,7 +104,7 @@ void Middleware_OnStickReady(uint32_t module, uint32_t eventId, void *, void *, 
     if (module != EVENT_MODULE_RECEIVER || eventId != EVENT_STICK_READY) {
         return;
     }
-    ZAPPER_SendMsg(kZapperReset, nullptr, 0);
+    ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
     SAS_UPGRADE_SendMsg(SAS_UPGRADE_CMD_SAS_READY, nullptr, 0);
     StickInfo_StartTimer();
 }

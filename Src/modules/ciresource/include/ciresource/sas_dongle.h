@@ -45,6 +45,27 @@ enum {
     SAS_TAG_UPGRADE_NOTICE = 4100,
 };
 
+// Where the stick's messages go, by tag: to the stick's applications (the
+// tuner, the software upgrade, the stick information and the store of
+// conditional-access messages), which live in a library above this one and
+// register here at start-up. Each runs on the task "sas" and copies what
+// it keeps.
+typedef struct SAS_Dongle_Receivers {
+    // Tags 2, 4, 6, 10, 12 and 66.
+    int (*tunerAnswer)(uint16_t tag, const uint8_t *data, uint32_t length);
+    // Tags 17 (before deviceInfo), 34, 4097 and 4100.
+    int (*upgradeMessage)(uint16_t tag, const uint8_t *data, uint32_t length);
+    // Tag 17.
+    int (*deviceInfo)(const uint8_t *data, uint32_t length);
+    // Tag 35; a result other than 0 is traced.
+    int (*caMessage)(const uint8_t *data, uint32_t length);
+    // Tag 50.
+    int (*customisation)(const uint8_t *data, uint32_t length);
+} SAS_Dongle_Receivers;
+
+// Copies the record (null clears it). A message whose receiver is missing
+// is traced and dropped.
+void SAS_Dongle_SetReceivers(const SAS_Dongle_Receivers *receivers);
 // Registers the application with the SAS resource; that call's result.
 int SAS_Dongle_Register(void);
 // Sends one message to the stick on the confirmed session. 0 when queued;

@@ -5,8 +5,6 @@
 #ifndef TAVELLO_SI_SEARCH_H
 #define TAVELLO_SI_SEARCH_H
 
-#include "si/si_neighbours.h"
-
 #include <assert.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -15,20 +13,23 @@
 extern "C" {
 #endif
 
-// Commands (SM_TaskMsg); 5, 6 and 10 are declared with SEARCH_SendCmd.
+// Commands (SM_TaskMsg).
 enum {
-    SEARCH_CMD_MANUAL_LOCK = 0,        // at least 14 bytes of a TunerBaseParam
-    SEARCH_CMD_MANUAL_START = 1,       // none
-    SEARCH_CMD_AUTO_LOCK = 2,          // none
-    SEARCH_CMD_LOCK_RSP = 3,           // the stick's lock answer
-    SEARCH_CMD_LOCK_TUNER_STATUS = 4,  // the 16-byte tuner status
-    SEARCH_CMD_RESET = 7,              // none (stick removed)
-    SEARCH_CMD_CANCEL = 8,             // none (manual Cancel)
-    SEARCH_CMD_EXIT = 9,               // none (manual view left)
-    SEARCH_CMD_CANCEL_TO_INIT = 11,    // none (automatic Cancel)
-    SEARCH_CMD_CONTINUE = 12,          // none (automatic scan goes on)
-    SEARCH_CMD_SAVE_CHANNEL_LIST = 13, // folder text ending with the separator
-    SEARCH_CMD_LOAD_CHANNEL_LIST = 14, // folder text, as for 13
+    SEARCH_CMD_MANUAL_LOCK = 0,         // at least 14 bytes of a TunerBaseParam
+    SEARCH_CMD_MANUAL_START = 1,        // none
+    SEARCH_CMD_AUTO_LOCK = 2,           // none
+    SEARCH_CMD_LOCK_RSP = 3,            // the stick's lock answer
+    SEARCH_CMD_LOCK_TUNER_STATUS = 4,   // the 16-byte tuner status
+    SEARCH_CMD_RECEIVE_PSI = 5,         // a table the scan waits for (PSI/SI module)
+    SEARCH_CMD_RECEIVE_PSI_TIMEOUT = 6, // a table that did not come in time
+    SEARCH_CMD_RESET = 7,               // none (stick removed)
+    SEARCH_CMD_CANCEL = 8,              // none (manual Cancel)
+    SEARCH_CMD_EXIT = 9,                // none (manual view left)
+    SEARCH_CMD_UPDATE_TUNE_PARAM = 10,  // tuning found in the NIT (PSI/SI module)
+    SEARCH_CMD_CANCEL_TO_INIT = 11,     // none (automatic Cancel)
+    SEARCH_CMD_CONTINUE = 12,           // none (automatic scan goes on)
+    SEARCH_CMD_SAVE_CHANNEL_LIST = 13,  // folder text ending with the separator
+    SEARCH_CMD_LOAD_CHANNEL_LIST = 14,  // folder text, as for 13
 };
 
 enum {
@@ -65,6 +66,10 @@ typedef struct SearchProgressInfo_t {
 // Builds the band plan and, once per process, the task: 0; 1 when it has
 // run before.
 int SEARCH_Init(void);
+// Posts the command with a heap copy of the data (none when data is null or
+// length is not positive): the queue's result (1 posted), -1 when no copy
+// can be made.
+int SEARCH_SendCmd(uint32_t command, const void *data, int length);
 // Copies the folder of the current channel list into out (zero-terminated
 // when room is left) and its length into *length: 0, or -1 when no folder
 // is known or it does not fit into size bytes.

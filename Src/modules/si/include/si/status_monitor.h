@@ -17,6 +17,12 @@ enum {
     MONITOR_TYPE_BOTH = 2,
 };
 
+// Kinds of answer that MONITOR_NotifySignStatus hands on.
+enum {
+    MONITOR_ANSWER_SIGNAL_STATUS = 0,
+    MONITOR_ANSWER_LOCK_STATUS = 1,
+};
+
 // Module state.
 enum {
     MONITOR_STATE_NONE = 0,
@@ -38,7 +44,7 @@ void MONITOR_StartStatusMonitor(uint8_t type);
 void MONITOR_StopStatusMonitor(uint8_t type);
 // Stores both when the callback is not null; 0.
 int MONITOR_SetSignNotifyCallback(MONITOR_SignNotifyCallback callback, void *context);
-// kind 0: signal-status answer, 1: lock-status answer. 0.
+// kind: MONITOR_ANSWER_SIGNAL_STATUS or MONITOR_ANSWER_LOCK_STATUS. 0.
 int MONITOR_NotifySignStatus(uint8_t kind, const uint8_t *answer, uint32_t length);
 // flag 1: the tuner locked; 0: a lock failed.
 void MONITOR_SetLockedFlag(uint8_t flag);

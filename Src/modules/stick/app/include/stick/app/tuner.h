@@ -42,6 +42,25 @@ enum {
 // goes back to the state it had.
 #define TUNER_ANSWER_GUARD_MS 5000
 
+// Where the task hands the stick's answers: the channel scan, the zapper,
+// the status monitors and the signal store of the service information, in
+// a library above this one, which registers at start-up. Each entry runs on
+// the task "tuner" and copies what it keeps.
+typedef struct Tuner_AnswerListener {
+    // A lock answer as received, before the task's state follows it.
+    void (*lockAnswer)(const uint8_t *answer, uint32_t length);
+    // After the state followed a lock answer: 1 locked, 0 the lock failed.
+    void (*lockResult)(uint8_t locked);
+    // A reset answer, after the state followed it.
+    void (*resetAnswer)(const uint8_t *answer, uint32_t length);
+    // A signal-status or lock-status answer (tuner_status_t when whole).
+    void (*signalStatus)(const uint8_t *answer, uint32_t length);
+    void (*lockStatus)(const uint8_t *answer, uint32_t length);
+} Tuner_AnswerListener;
+
+// Copies the record (null clears it). An answer whose entry is missing is
+// traced and goes nowhere.
+void Tuner_SetAnswerListener(const Tuner_AnswerListener *listener);
 // Once per process: creates the task; 0, or 1 on a later call.
 int Tuner_Init(void);
 // Posts the command with a heap copy of the data; the post's result, or -1

@@ -30,6 +30,7 @@ typedef struct tuner_status_t {
 #define TUNER_LOCK_RSP_BANDWIDTH 16
 #define TUNER_LOCK_RSP_PLP_COUNT 17
 #define TUNER_LOCK_RSP_PLPS 18
+#define TUNER_LOCK_RSP_PLP_PAIR_SIZE 2
 
 // A lock command carries the 16-byte tuning record.
 #define TUNER_LOCK_DATA_SIZE 16

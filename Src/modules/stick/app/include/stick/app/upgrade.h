@@ -7,8 +7,6 @@
 #ifndef TAVELLO_STICK_UPGRADE_H
 #define TAVELLO_STICK_UPGRADE_H
 
-#include "ciresource/sas_upgrade_entry.h"
-
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -68,6 +66,11 @@ int SAS_UPGRADE_SendMsg(uint32_t command, const void *data, uint32_t length);
 // 65,535; 0 otherwise, and for a sequence number of 0 or 0xFFFF on either
 // side.
 int SAS_UPGRADE_IsNewer(const SAS_UPGRADE_Identity_t *stick, const SAS_UPGRADE_Identity_t *image);
+// The entry for the stick's messages that the upgrade owns (device
+// information, stick type, upgrade messages and notices): posts the command
+// the message becomes with a copy of its data. 0, or -1 for missing data, a
+// message that is not taken or a failed post.
+int SAS_UPGRADE_Process(uint16_t tag, const uint8_t *data, uint32_t length);
 // The task's state as last written (for diagnostics and tests).
 uint8_t SAS_UPGRADE_GetState(void);
 

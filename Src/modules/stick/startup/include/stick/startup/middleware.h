@@ -17,9 +17,11 @@ extern "C" {
 #define MIDDLEWARE_SAS_WAIT_STEP_MS 50
 #define MIDDLEWARE_SAS_WAIT_LIMIT_MS 10000
 
-// Registers the receiver's own event handlers, initialises the receiver
-// modules, waits for the task "sas", registers the stick's private
-// application and starts the stick-information timer. Runs once, on the
+// Registers the receiver's own event handlers and the receivers of the
+// stick's messages and of the tuner's answers (StickApp_RegisterSasReceivers,
+// SI_RegisterTunerListener), initialises the receiver modules, waits for the
+// task "sas", registers the stick's private application and starts the
+// stick-information timer. Runs once, on the
 // thread that starts the receiver.
 void Middleware_Init(void);
 

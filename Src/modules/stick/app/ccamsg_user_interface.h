@@ -1,7 +1,8 @@
-// The user interface's mail callback. It is called without the store lock,
-// so it may use the store itself.
-#ifndef TAVELLO_STICK_CCAMSG_NOTIFY_H
-#define TAVELLO_STICK_CCAMSG_NOTIFY_H
+// The user interface's side of the conditional-access messages: the store
+// operations of its mail views and its mail callback. The callback is
+// called without the store lock, so it may use the store itself.
+#ifndef TAVELLO_STICK_CCAMSG_USER_INTERFACE_H
+#define TAVELLO_STICK_CCAMSG_USER_INTERFACE_H
 
 #include "stick/app/ccamsg.h"
 

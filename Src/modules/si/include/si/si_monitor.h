@@ -6,7 +6,7 @@
 #ifndef TAVELLO_SI_SI_MONITOR_H
 #define TAVELLO_SI_SI_MONITOR_H
 
-#include "si/si_neighbours.h"
+#include "si/zapper.h"
 
 #include <stdint.h>
 
@@ -14,12 +14,16 @@
 extern "C" {
 #endif
 
-// Commands 2 to 5 are declared with MONITOR_PsisiSendCmd.
+// Commands (SM_TaskMsg).
 enum {
     MONITOR_PSISI_CMD_ENABLE = 0,
     MONITOR_PSISI_CMD_DISABLE = 1,
-    MONITOR_PSISI_CMD_UPDATE_CONFIRM = 6, // 1 byte: 1 update the list, 0 do not
-    MONITOR_PSISI_CMD_SAVE_LIST_NAME = 7, // channel-list folder (no effect)
+    MONITOR_PSISI_CMD_START = 2, // the zapper's start record (ZAPPER_MonitorStart_t)
+    MONITOR_PSISI_CMD_STOP = 3,
+    MONITOR_PSISI_CMD_RECEIVE = 4,         // a table the monitor waits for (PSI/SI module)
+    MONITOR_PSISI_CMD_RECEIVE_TIMEOUT = 5, // a table that did not come in time
+    MONITOR_PSISI_CMD_UPDATE_CONFIRM = 6,  // 1 byte: 1 update the list, 0 do not
+    MONITOR_PSISI_CMD_SAVE_LIST_NAME = 7,  // channel-list folder (no effect)
 };
 
 enum {
@@ -33,6 +37,9 @@ enum {
 
 // Creates the task: 0; 1 when it has run before.
 int MONITOR_Psisi_Init(void);
+// Posts the command with a heap copy of the data: the queue's result (1
+// posted), -1 before the task exists or when no copy can be made.
+int MONITOR_PsisiSendCmd(uint32_t command, const void *data, uint32_t length);
 // The monitor state (g_bMonitorPsisiStart), for diagnostics and tests.
 uint8_t MONITOR_PsisiGetState(void);
 

@@ -1,13 +1,50 @@
-// The store operations of the user interface's mail views and of the task.
-#include "ccamsg_notify.h"
+// The store operations of the user interface's mail views and of the task,
+// and the user interface's mail callback.
+#include "ccamsg_user_interface.h"
 #include "ccamsg_store_file.h"
 #include "stick/app/ccamsg.h"
 
 #include "runtime/sm_trace.h"
 
 #include <cstring>
+#include <mutex>
 
 using namespace tavello::ccamsg;
+
+namespace tavello::ccamsg {
+
+namespace {
+
+struct Registration {
+    std::mutex lock;
+    CCAMsg_NotifyCallback callback = nullptr;
+    void *context = nullptr;
+};
+
+Registration g_registration;
+
+} // namespace
+
+void notifyUserInterface(const CaMsgInfo_t &record) {
+    CCAMsg_NotifyCallback callback = nullptr;
+    void *context = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_registration.lock);
+        callback = g_registration.callback;
+        context = g_registration.context;
+    }
+    if (callback != nullptr) {
+        callback(&record, context);
+    }
+}
+
+void notifyMailState(bool unreadMailWaits) {
+    CaMsgInfo_t record{};
+    record.m_MotionType = unreadMailWaits ? 1 : 0;
+    notifyUserInterface(record);
+}
+
+} // namespace tavello::ccamsg
 
 namespace {
 
@@ -176,6 +213,12 @@ int CCAMsg_File_GetCRC(CaMsgCrcEntry_t *destination, uint32_t count) {
         std::memset(destination, 0, count * sizeof(CaMsgCrcEntry_t));
     }
     return result;
+}
+
+void CCAMsg_SetMsgNotifyCallback(CCAMsg_NotifyCallback callback, void *context) {
+    std::lock_guard<std::mutex> guard(g_registration.lock);
+    g_registration.callback = callback;
+    g_registration.context = context;
 }
 
 } // extern "C"
