@@ -41,6 +41,12 @@ function(tavello_library target)
         target_include_directories(${target} PRIVATE ${private_dirs})
     endif()
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
+    # A function defined without a declaration before it fails to compile: a
+    # definition whose prototype drifted from its header, or whose file does
+    # not include the header, cannot pass.
+    target_compile_options(${target} PRIVATE
+        $<$<CXX_COMPILER_ID:GNU>:-Werror=missing-declarations>
+        $<$<CXX_COMPILER_ID:Clang>:-Werror=missing-prototypes>)
     if(ARG_PRIVATE_DEPS)
         target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
     endif()

@@ -8,7 +8,7 @@
 #  - no library has another one's private headers on its include path or
 #    includes them by a path relative to its own folder, and a file compiled
 #    as one of si/ cannot include a private header of stick/link (while a
-#    public one compiles).
+#    public one compiles) nor define a function no header declared.
 #
 # cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DMAKE_PROGRAM=...
 #       -DC_COMPILER=... -DCXX_COMPILER=... -P check_layers.cmake
@@ -297,7 +297,8 @@ endforeach()
 
 # The compiler's word on it: a file compiled as one of si/ includes a private
 # header of stick/link by its bare name and by its module path; a public
-# header of stick/link compiles.
+# header of stick/link compiles; a function defined without a declaration
+# (a prototype that drifted from its header) does not.
 function(compile_as library source result)
     set(target "${json_${library}}")
     set(command "${CXX_COMPILER}")
@@ -341,20 +342,22 @@ else()
     get_filename_component(private "${private}" NAME)
     get_filename_component(public "${public}" NAME)
     set(probes
-        "bare|#include \"${private}\"|fails"
-        "path|#include \"stick/link/${private}\"|fails"
-        "public|#include \"stick/link/${public}\"|compiles")
+        "bare|#include \"${private}\"|fails|${private}"
+        "path|#include \"stick/link/${private}\"|fails|${private}"
+        "public|#include \"stick/link/${public}\"|compiles|"
+        "undeclared|extern \"C\" void Probe_Undeclared(void) {}|fails|Probe_Undeclared")
     foreach(probe IN LISTS probes)
         string(REPLACE "|" ";" probe "${probe}")
         list(GET probe 0 kind)
         list(GET probe 1 line)
         list(GET probe 2 expected)
+        list(GET probe 3 reason)
         set(source "${WORK_DIR}/si_probe_${kind}.cpp")
         file(WRITE "${source}" "${line}\n")
         compile_as(si "${source}" compiled)
         if(expected STREQUAL "fails" AND compiled EQUAL 0)
             fail("a file of si compiles with ${line}")
-        elseif(expected STREQUAL "fails" AND NOT compiled_output MATCHES "${private}")
+        elseif(expected STREQUAL "fails" AND NOT compiled_output MATCHES "${reason}")
             fail("a file of si with ${line} failed for another reason:\n${compiled_output}")
         elseif(expected STREQUAL "compiles" AND NOT compiled EQUAL 0)
             fail("a file of si does not compile with ${line}:\n${compiled_output}")
