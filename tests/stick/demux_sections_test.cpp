@@ -1,7 +1,7 @@
 // Section filters: reassembly over packets, filter words, CRC check and the
 // packets that must be dropped.
 #include "demux_recorder.h"
-#include "stick/link/demux_crc32.h"
+#include "mpegts/section.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "es_codec.h"
 
+#include "mpegts/descriptors.h"
+
 namespace tavello::filters {
 namespace {
 
@@ -15,7 +17,7 @@ const char *CodecForStream(EsKind kind, uint8_t dolbyDescriptor) {
     case EsKind::Video:
         return "mpeg2video";
     case EsKind::Ac3:
-        return dolbyDescriptor == kEnhancedAc3DescriptorTag ? "eac3" : "ac3";
+        return dolbyDescriptor == mpegts::kEnhancedAc3Descriptor ? "eac3" : "ac3";
     case EsKind::Aac:
         return "aac";
     case EsKind::Aac1:

@@ -1,29 +1,33 @@
 #include "es_kind.h"
 
+#include "mpegts/descriptors.h"
+#include "mpegts/pmt.h"
+
 #include <cstdio>
 
 namespace tavello::filters {
 
 EsKind ClassifyStream(uint8_t streamType, uint8_t dolbyDescriptor) {
+    using namespace mpegts;
     switch (streamType) {
-    case 0x24:
+    case kHevcVideo:
         return EsKind::Hevc;
-    case 0x1B:
+    case kH264Video:
         return EsKind::H264;
-    case 0x01:
-    case 0x02:
+    case kMpeg1Video:
+    case kMpeg2Video:
         return EsKind::Video;
-    case 0x03:
-    case 0x04:
+    case kMpeg1Audio:
+    case kMpeg2Audio:
         return EsKind::Audio;
-    case 0x0F:
+    case kAdtsAac:
         return EsKind::Aac;
-    case 0x11:
+    case kLatmAac:
         return EsKind::Aac1;
-    case 0x81:
+    case kAc3Audio:
         return EsKind::Ac3;
-    case 0x06:
-        return dolbyDescriptor == kAc3DescriptorTag || dolbyDescriptor == kEnhancedAc3DescriptorTag
+    case kPrivateData:
+        return dolbyDescriptor == kAc3Descriptor || dolbyDescriptor == kEnhancedAc3Descriptor
                    ? EsKind::Ac3
                    : EsKind::Data;
     default:

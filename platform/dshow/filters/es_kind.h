@@ -11,11 +11,8 @@ namespace tavello::filters {
 
 enum class EsKind : uint32_t { Hevc, H264, Video, Audio, Aac, Aac1, Ac3, Data };
 
-// Descriptor tags in a PMT's ES_info that mark private data (0x06) as Dolby audio.
-constexpr uint8_t kAc3DescriptorTag = 0x6A;
-constexpr uint8_t kEnhancedAc3DescriptorTag = 0x7A;
-
-// dolbyDescriptor: 0, or the AC-3 / E-AC-3 descriptor tag found in ES_info.
+// dolbyDescriptor: 0, or the AC-3 / E-AC-3 descriptor tag found in ES_info,
+// which marks private data as Dolby audio.
 EsKind ClassifyStream(uint8_t streamType, uint8_t dolbyDescriptor);
 const char *EsKindName(EsKind kind);
 bool IsVideoKind(EsKind kind);

@@ -1,6 +1,6 @@
 // Page composition: where the decoder stands in the stream (starting, a new
 // epoch, the epoch going on) and which regions the page shows where.
-#include "play/caption/byte_reader.h"
+#include "mpegts/byte_span.h"
 #include "subtitle_context.h"
 
 namespace tavello::caption::subtitle {
@@ -38,14 +38,14 @@ void InsertByVerticalAddress(PlanningPage &page, VisibleRegion *slot) {
 
 // Reads the page's region entries. With bind set, each must name a region of
 // the epoch and is bound to it at once; entries that do not are skipped.
-void ReadVisibleRegions(ByteReader &in, PlanningPage &page, bool bind) {
+void ReadVisibleRegions(mpegts::ByteSpan &in, PlanningPage &page, bool bind) {
     CompositionBuffer &buffer = Composition();
     buffer.RewindVisibleSlots();
-    while (in.Has(kVisibleRegionEntry)) {
-        uint8_t regionId = in.U8();
-        in.Skip(1);
-        uint16_t x = in.U16();
-        uint16_t y = in.U16();
+    while (in.has(kVisibleRegionEntry)) {
+        uint8_t regionId = in.readU8();
+        in.skip(1);
+        uint16_t x = in.readU16();
+        uint16_t y = in.readU16();
         Region *region = bind ? FindRegion(buffer.regions, regionId) : nullptr;
         if (bind && region == nullptr) {
             continue;
@@ -59,7 +59,7 @@ void ReadVisibleRegions(ByteReader &in, PlanningPage &page, bool bind) {
     }
 }
 
-void StartAcquisitionPage(ByteReader &in, uint16_t pageId, uint8_t timeout, uint8_t version) {
+void StartAcquisitionPage(mpegts::ByteSpan &in, uint16_t pageId, uint8_t timeout, uint8_t version) {
     DecoderContext &context = Context();
     EpochReset();
     PlanningPage &page = context.page;
@@ -79,7 +79,7 @@ void StartAcquisitionPage(ByteReader &in, uint16_t pageId, uint8_t timeout, uint
     }
 }
 
-void ContinuePage(ByteReader &in, uint16_t pageId, uint8_t timeout, uint8_t version,
+void ContinuePage(mpegts::ByteSpan &in, uint16_t pageId, uint8_t timeout, uint8_t version,
                   uint8_t state) {
     DecoderContext &context = Context();
     CompositionBuffer &buffer = Composition();
@@ -103,12 +103,12 @@ void ContinuePage(ByteReader &in, uint16_t pageId, uint8_t timeout, uint8_t vers
 } // namespace
 
 bool ProcessPageComposition(uint16_t pageId, const uint8_t *body, uint32_t length) {
-    ByteReader in(body, length);
-    if (!in.Has(2)) {
+    mpegts::ByteSpan in{body, length};
+    if (!in.has(2)) {
         return true;
     }
-    uint8_t timeout = in.U8();
-    uint8_t flags = in.U8();
+    uint8_t timeout = in.readU8();
+    uint8_t flags = in.readU8();
     uint8_t version = flags >> 4;
     uint8_t state = (flags >> 2) & 0x03;
 

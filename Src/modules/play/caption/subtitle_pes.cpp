@@ -1,7 +1,7 @@
 // Header checks and the segment walk of subtitle PES packets.
 #include "subtitle_pes.h"
 
-#include "pes_header.h"
+#include "mpegts/pes.h"
 #include "subtitle_context.h"
 
 namespace tavello::caption::subtitle {
@@ -17,24 +17,25 @@ constexpr uint8_t kSyncByte = 0x0F;
 } // namespace
 
 bool ReadPesPayload(const uint8_t *data, uint32_t length, PesPayload *payload) {
-    if (data == nullptr || length < pes::kOptionalHeader || !pes::HasStartCode(data) ||
-        data[3] != pes::kPrivateStream1 || (data[6] & kDataAlignment) == 0) {
+    if (data == nullptr || length < mpegts::pes::kOptionalHeader ||
+        !mpegts::pes::HasStartCode(data) || data[3] != mpegts::pes::kPrivateStream1 ||
+        (data[6] & kDataAlignment) == 0) {
         return false;
     }
     // The packet's own length must lie within what was received, and the
     // payload within the packet.
-    uint32_t total = pes::PacketLength(data) + pes::kFixedHeader;
-    uint32_t offset = pes::kOptionalHeader + pes::HeaderDataLength(data);
-    bool hasPts = pes::HasPts(data);
+    uint32_t total = mpegts::pes::PacketLength(data) + mpegts::pes::kFixedHeader;
+    uint32_t offset = mpegts::pes::kOptionalHeader + mpegts::pes::HeaderDataLength(data);
+    bool hasPts = mpegts::pes::HasPts(data);
     if (total > length || offset + kPayloadPrefix > total ||
-        (hasPts && offset < pes::kPtsOffset + pes::kPtsBytes)) {
+        (hasPts && offset < mpegts::pes::kPtsOffset + mpegts::pes::kPtsBytes)) {
         return false;
     }
     const uint8_t *start = data + offset;
     if (start[0] != kSubtitleDataIdentifier || start[1] != kSubtitleStreamId) {
         return false;
     }
-    payload->pts = hasPts ? pes::ReadTimeStamp(data + pes::kPtsOffset) : 0;
+    payload->pts = hasPts ? mpegts::pes::ReadTimeStamp(data + mpegts::pes::kPtsOffset) : 0;
     payload->segments = start + kPayloadPrefix;
     payload->length = total - offset - kPayloadPrefix;
     return true;

@@ -86,11 +86,11 @@ uint32_t BitReader::Bits(uint32_t count) {
     uint32_t value = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (bitsLeft_ == 0) {
-            if (!in_.Has(1)) {
+            if (!in_.has(1)) {
                 exhausted_ = true;
                 return 0;
             }
-            byte_ = in_.U8();
+            byte_ = in_.readU8();
             bitsLeft_ = 8;
         }
         --bitsLeft_;

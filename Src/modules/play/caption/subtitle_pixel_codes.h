@@ -3,7 +3,7 @@
 #ifndef TAVELLO_PLAY_CAPTION_SUBTITLE_PIXEL_CODES_H
 #define TAVELLO_PLAY_CAPTION_SUBTITLE_PIXEL_CODES_H
 
-#include "play/caption/byte_reader.h"
+#include "mpegts/byte_span.h"
 
 #include <stdint.h>
 
@@ -14,12 +14,12 @@ namespace tavello::caption::subtitle {
 // whose bits were used.
 class BitReader {
 public:
-    explicit BitReader(ByteReader &in) : in_(in) {}
+    explicit BitReader(mpegts::ByteSpan &in) : in_(in) {}
     uint32_t Bits(uint32_t count);
     bool Exhausted() const { return exhausted_; }
 
 private:
-    ByteReader &in_;
+    mpegts::ByteSpan &in_;
     uint8_t byte_ = 0;
     uint32_t bitsLeft_ = 0;
     bool exhausted_ = false;

@@ -1,6 +1,6 @@
 // Region composition: new regions of an epoch with their CLUT and pixel
 // area, new versions of regions during it, fills and object references.
-#include "play/caption/byte_reader.h"
+#include "mpegts/byte_span.h"
 #include "subtitle_clut.h"
 #include "subtitle_context.h"
 #include "subtitle_pixels.h"
@@ -30,20 +30,20 @@ struct RegionFields {
     uint8_t code2;
 };
 
-RegionFields ReadFields(ByteReader &in) {
+RegionFields ReadFields(mpegts::ByteSpan &in) {
     RegionFields fields{};
-    fields.id = in.U8();
-    uint8_t flags = in.U8();
+    fields.id = in.readU8();
+    uint8_t flags = in.readU8();
     fields.version = flags >> 4;
     fields.fill = (flags & 0x08) != 0;
-    fields.width = in.U16();
-    fields.height = in.U16();
-    uint8_t levels = in.U8();
+    fields.width = in.readU16();
+    fields.height = in.readU16();
+    uint8_t levels = in.readU8();
     fields.compatibilityBits = 1u << (levels >> 5);
     fields.depthBits = 1u << (levels >> 2 & 0x07);
-    fields.clutId = in.U8();
-    fields.code8 = in.U8();
-    uint8_t codes = in.U8();
+    fields.clutId = in.readU8();
+    fields.code8 = in.readU8();
+    uint8_t codes = in.readU8();
     fields.code4 = codes >> 4;
     fields.code2 = codes >> 2 & 0x03;
     return fields;
@@ -118,15 +118,15 @@ uint8_t FillCode(const Region &region, const RegionFields &fields) {
 
 // Bitmap objects become references of the region; false when one does not
 // fit and the epoch goes on (a new epoch drops it and reads on).
-bool ReadObjectReferences(ByteReader &in, Region &region, bool newEpoch) {
-    while (in.Has(kObjectReference)) {
-        uint16_t objectId = in.U16();
-        uint16_t typeAndX = in.U16();
-        uint16_t y = in.U16() & 0x0FFF;
+bool ReadObjectReferences(mpegts::ByteSpan &in, Region &region, bool newEpoch) {
+    while (in.has(kObjectReference)) {
+        uint16_t objectId = in.readU16();
+        uint16_t typeAndX = in.readU16();
+        uint16_t y = in.readU16() & 0x0FFF;
         uint8_t type = typeAndX >> 14;
         uint8_t provider = typeAndX >> 12 & 0x03;
         if (type != kBitmapObject) {
-            in.Skip(kPixelCodes);
+            in.skip(kPixelCodes);
         }
         if (type != kBitmapObject || provider == kRomObject) {
             continue;
@@ -149,8 +149,8 @@ bool ReadObjectReferences(ByteReader &in, Region &region, bool newEpoch) {
 
 bool ProcessRegionComposition(const uint8_t *body, uint32_t length) {
     uint8_t mode = Context().mode;
-    ByteReader in(body, length);
-    if (mode == kStarting || !in.Has(kFixedFields)) {
+    mpegts::ByteSpan in{body, length};
+    if (mode == kStarting || !in.has(kFixedFields)) {
         return true;
     }
     RegionFields fields = ReadFields(in);

@@ -1,6 +1,6 @@
 // Segment dispatch, and the two small segments: display definition and end
 // of display set.
-#include "play/caption/byte_reader.h"
+#include "mpegts/byte_span.h"
 #include "play/caption/subtitle_decoder.h"
 #include "subtitle_context.h"
 
@@ -52,14 +52,14 @@ bool Dispatch(uint8_t type, uint16_t pageId, const uint8_t *body, uint32_t lengt
 
 // The display definition gives the largest pixel coordinates of the display.
 bool ProcessDisplayDefinition(const uint8_t *body, uint32_t length) {
-    ByteReader in(body, length);
-    if (!in.Has(5)) {
+    mpegts::ByteSpan in{body, length};
+    if (!in.has(5)) {
         return true;
     }
-    in.Skip(1); // version and window flag; the window is not used
+    in.skip(1); // version and window flag; the window is not used
     DecoderContext &context = Context();
-    context.displayWidth = DisplayExtent(in.U16());
-    context.displayHeight = DisplayExtent(in.U16());
+    context.displayWidth = DisplayExtent(in.readU16());
+    context.displayHeight = DisplayExtent(in.readU16());
     return true;
 }
 

@@ -1,12 +1,12 @@
 // The TS fan-out on the reader thread and the task "Demux_Task" that cuts
 // its chunks into packets for the demultiplexer.
 #include "stick/link/ts_dispatch.h"
+#include "mpegts/ts_packet.h"
 #include "runtime/sm_task.h"
 #include "stick/link/analysis.h"
 #include "stick/link/demux.h"
 #include "stick/link/ts_chunk_ring.h"
 #include "stick/link/ts_data_source.h"
-#include "stick/link/ts_packet.h"
 #include "stick/link/usb_link.h"
 #include "ts_chunk_msg.h"
 
@@ -25,8 +25,8 @@ std::atomic<uint64_t> g_demuxDrops{0};
 std::atomic<uint64_t> g_analysisCopies{0};
 
 void FilterChunk(const uint8_t *chunk, uint32_t length) {
-    tavello::ts::ForEachPacket(chunk, length, [](const uint8_t *packet) {
-        Demux_ProcessPacket(tavello::ts::kPacketSize, packet);
+    tavello::mpegts::ForEachPacket(chunk, length, [](const uint8_t *packet) {
+        Demux_ProcessPacket(tavello::mpegts::kPacketSize, packet);
     });
     g_demuxBytes.fetch_add(length, std::memory_order_relaxed);
     g_demuxChunks.fetch_add(1, std::memory_order_relaxed);
@@ -56,7 +56,7 @@ extern "C" void TS_DispatchChunk(const uint8_t *chunk, uint32_t length) {
     if (chunk == nullptr || length == 0) {
         return;
     }
-    length = std::min(length, tavello::ts::kMaxChunk);
+    length = std::min(length, tavello::mpegts::kMaxChunk);
     TS_ChunkRingPut(chunk, length);
     if (TS_PostChunkCopy(g_demuxTaskId.load(), chunk, length) != 1) {
         g_demuxDrops.fetch_add(1, std::memory_order_relaxed);

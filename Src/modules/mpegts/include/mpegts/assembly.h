@@ -1,49 +1,24 @@
-// The demultiplexer's record of one PID: its filter slots and the state of
-// the section or PES packet being put together from its packets.
-#ifndef TAVELLO_STICK_DEMUX_PID_BLOCK_H
-#define TAVELLO_STICK_DEMUX_PID_BLOCK_H
+// Putting the sections or the PES packets of one PID together from its
+// transport packets, as the demultiplexer does for its filters.
+#ifndef TAVELLO_MPEGTS_ASSEMBLY_H
+#define TAVELLO_MPEGTS_ASSEMBLY_H
 
-#include "stick/link/demux.h"
-#include "stick/link/ts_packet.h"
+#include "mpegts/ts_packet.h"
 
 #include <cstdint>
 
-namespace tavello::demux {
-
-enum class FilterKind : uint32_t { Free = 0, TsPacket = 1, Section = 2, Pes = 3 };
-
-struct SectionMatch {
-    uint8_t value[DEMUX_MAX_FILTER_WORDS];
-    uint8_t mask[DEMUX_MAX_FILTER_WORDS];
-    uint8_t crcCheck;
-};
-
-struct FilterSlot {
-    FilterKind kind;
-    bool running;
-    Demux_FilterCallback callback;
-    SectionMatch match;
-    // Unique per open, so a delivery can tell whether its filter is still
-    // the one it was collected for.
-    uint64_t serial;
-};
+namespace tavello::mpegts {
 
 // Reassembly of one PID. The buffer holds sections or one PES packet,
-// depending on the kind of the PID's first running filter.
+// depending on which of the two copy functions below the PID is fed to.
 struct Assembly {
-    FilterKind kind;
     uint8_t lastCounter;
     uint32_t assembled;
     uint32_t capacity;
     uint8_t *buffer;
     // Start of a PES packet whose 6-byte header is not complete yet.
-    uint8_t pending[ts::kPacketSize];
+    uint8_t pending[kPacketSize];
     uint32_t pendingLength;
-};
-
-struct PidBlock {
-    Assembly assembly;
-    FilterSlot slots[DEMUX_SLOTS_PER_PID];
 };
 
 // Data completed by one packet, taken out of the PID's assembly. The units
@@ -60,6 +35,9 @@ struct CompletedData {
     uint32_t count = 0;
     Unit units[kMaxUnits];
 
+    CompletedData() = default;
+    CompletedData(const CompletedData &) = delete;
+    CompletedData &operator=(const CompletedData &) = delete;
     ~CompletedData();
     // Takes the assembly's buffer over; the assembly starts empty.
     uint8_t *TakeBuffer(Assembly &assembly);
@@ -68,7 +46,7 @@ struct CompletedData {
 };
 
 // Discards whatever is being put together on the PID.
-void ResetAssembly(Assembly &assembly, FilterKind kind);
+void ResetAssembly(Assembly &assembly);
 // Frees the buffer and what it held.
 void DiscardBuffer(Assembly &assembly);
 // Gives the assembly a buffer of capacity bytes unless it has one; false
@@ -83,6 +61,6 @@ void Filter_SectionCopyData(Assembly &assembly, const uint8_t *packet, Completed
 // completed, if any.
 void Filter_PesCopyData(Assembly &assembly, const uint8_t *packet, CompletedData &done);
 
-} // namespace tavello::demux
+} // namespace tavello::mpegts
 
 #endif

@@ -1,20 +1,25 @@
 // Field access on one 188-byte transport-stream packet, for the code that
 // cuts chunks into packets and looks at their headers.
-#ifndef TAVELLO_STICK_TS_PACKET_H
-#define TAVELLO_STICK_TS_PACKET_H
+#ifndef TAVELLO_MPEGTS_TS_PACKET_H
+#define TAVELLO_MPEGTS_TS_PACKET_H
 
 #include <cstdint>
 
-namespace tavello::ts {
+namespace tavello::mpegts {
 
 constexpr uint32_t kPacketSize = 188;
 constexpr uint8_t kSyncByte = 0x47;
 constexpr uint16_t kPidCount = 8192;
+// The PID of null packets, which carry nothing but stuffing.
+constexpr uint16_t kNullPid = 0x1FFF;
 // Largest chunk the stick delivers in one transfer: 256 packets.
 constexpr uint32_t kMaxChunk = 0xBC00;
 
 inline uint16_t Pid(const uint8_t *packet) {
     return static_cast<uint16_t>(((packet[1] & 0x1F) << 8) | packet[2]);
+}
+inline bool TransportError(const uint8_t *packet) {
+    return (packet[1] & 0x80) != 0;
 }
 inline bool UnitStart(const uint8_t *packet) {
     return (packet[1] & 0x40) != 0;
@@ -49,6 +54,6 @@ template <typename Visit> void ForEachPacket(const uint8_t *chunk, uint32_t leng
     }
 }
 
-} // namespace tavello::ts
+} // namespace tavello::mpegts
 
 #endif
