@@ -3,12 +3,12 @@
 // short.
 #include "seeds.h"
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 namespace tavello::fuzz::seeds {
 namespace {
 
-using tavello::test::Bytes;
+using tavello::streamkit::Bytes;
 
 constexpr uint8_t kSdtActual = 0x42;
 constexpr uint16_t kTsId = 0x0101;
@@ -48,7 +48,7 @@ Bytes Service(uint16_t serviceId, uint8_t type, const Bytes &provider, const Byt
 }
 
 Bytes Sdt(const std::vector<Bytes> &services) {
-    tavello::test::LongSection section;
+    tavello::streamkit::LongSection section;
     section.tableId = kSdtActual;
     section.tableIdExtension = kTsId;
     section.privateBit = true;
@@ -57,7 +57,7 @@ Bytes Sdt(const std::vector<Bytes> &services) {
     for (const Bytes &service : services) {
         section.body.insert(section.body.end(), service.begin(), service.end());
     }
-    return tavello::test::BuildSection(section);
+    return tavello::streamkit::BuildSection(section);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "guide_db_file.h"
 #include "receiver_rig.h"
 #include "si_neighbour_standins.h"
-#include "ts_packetiser.h"
+#include "streamkit/ts_packetiser.h"
 
 #include "ciresource/dt_clock.h"
 #include "play.h"
@@ -25,6 +25,8 @@
 #include <thread>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "si/si_neighbours.h"
 #include "si_neighbour_standins.h"
-#include "si_table_builder.h"
+#include "streamkit/si_table_builder.h"
 #include "wait_until.h"
 
 #include "psisi.h"
@@ -16,6 +16,8 @@
 #include <fstream>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 namespace fs = std::filesystem;

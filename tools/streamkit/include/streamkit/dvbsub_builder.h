@@ -1,15 +1,15 @@
 // Builds DVB subtitle segments, their pixel data and the PES packets that
 // carry them, for tests of the subtitle decoder.
-#ifndef TAVELLO_TEST_SUPPORT_DVBSUB_BUILDER_H
-#define TAVELLO_TEST_SUPPORT_DVBSUB_BUILDER_H
+#ifndef TAVELLO_STREAMKIT_DVBSUB_BUILDER_H
+#define TAVELLO_STREAMKIT_DVBSUB_BUILDER_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 #include <array>
 #include <optional>
 #include <vector>
 
-namespace tavello::test::dvbsub {
+namespace tavello::streamkit::dvbsub {
 
 // Page states of a page composition.
 enum PageState : uint8_t { kNormalCase = 0, kAcquisitionPoint = 1, kModeChange = 2 };
@@ -125,6 +125,6 @@ Object LinesObject(uint16_t pageId, uint8_t depthCode,
 // data identifier and stream id, the segments and the end marker.
 Bytes SubtitlePes(std::optional<uint64_t> pts, const std::vector<Bytes> &segments);
 
-} // namespace tavello::test::dvbsub
+} // namespace tavello::streamkit::dvbsub
 
 #endif

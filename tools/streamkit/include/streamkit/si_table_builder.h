@@ -1,13 +1,13 @@
 // Builds the bodies of SDT, NIT, PMT, TDT and TOT sections and their
 // descriptors for the PSI/SI tests.
-#ifndef TAVELLO_TESTS_SI_SI_TABLE_BUILDER_H
-#define TAVELLO_TESTS_SI_SI_TABLE_BUILDER_H
+#ifndef TAVELLO_STREAMKIT_SI_TABLE_BUILDER_H
+#define TAVELLO_STREAMKIT_SI_TABLE_BUILDER_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 #include <string>
 
-namespace tavello::test {
+namespace tavello::streamkit {
 
 Bytes U16(uint16_t value);
 Bytes U32(uint32_t value);
@@ -45,6 +45,6 @@ Bytes LocalTimeOffsetEntry(const std::string &country, bool negative, uint16_t o
 // Flips the last CRC byte.
 Bytes WithBadCrc(Bytes section);
 
-} // namespace tavello::test
+} // namespace tavello::streamkit
 
 #endif

@@ -1,6 +1,8 @@
-#include "eit_builder.h"
+#include "streamkit/eit_builder.h"
 
-namespace tavello::test {
+#include "mpegts/descriptors.h"
+
+namespace tavello::streamkit {
 
 namespace {
 
@@ -78,7 +80,7 @@ Bytes ShortEventDescriptor(const std::string &language, const std::string &name,
     append(body, textBytes(name));
     body.push_back(static_cast<uint8_t>(text.size()));
     append(body, textBytes(text));
-    return descriptor(0x4D, body);
+    return descriptor(mpegts::kShortEventDescriptor, body);
 }
 
 Bytes ExtendedEventDescriptor(uint8_t number, uint8_t lastNumber, const std::string &language,
@@ -89,7 +91,7 @@ Bytes ExtendedEventDescriptor(uint8_t number, uint8_t lastNumber, const std::str
     append(body, items);
     body.push_back(static_cast<uint8_t>(text.size()));
     append(body, textBytes(text));
-    return descriptor(0x4E, body);
+    return descriptor(mpegts::kExtendedEventDescriptor, body);
 }
 
 Bytes ContentDescriptor(const std::vector<std::pair<uint8_t, uint8_t>> &entries) {
@@ -98,7 +100,7 @@ Bytes ContentDescriptor(const std::vector<std::pair<uint8_t, uint8_t>> &entries)
         body.push_back(nibbles);
         body.push_back(user);
     }
-    return descriptor(0x54, body);
+    return descriptor(mpegts::kContentDescriptor, body);
 }
 
-} // namespace tavello::test
+} // namespace tavello::streamkit

@@ -1,6 +1,6 @@
-#include "pes_builder.h"
+#include "streamkit/pes_builder.h"
 
-namespace tavello::test {
+namespace tavello::streamkit {
 namespace {
 
 constexpr size_t kFixedHeader = 6;
@@ -53,4 +53,4 @@ Bytes PaddingPes(uint16_t stuffing) {
     return pes;
 }
 
-} // namespace tavello::test
+} // namespace tavello::streamkit

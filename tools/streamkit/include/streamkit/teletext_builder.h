@@ -1,15 +1,15 @@
 // Builds teletext data units and PES packets as EN 300 472 carries them:
 // every byte with its bits in reverse order, addresses and page headers in
 // Hamming 8/4, characters with odd parity.
-#ifndef TAVELLO_TESTS_PLAY_TELETEXT_BUILDER_H
-#define TAVELLO_TESTS_PLAY_TELETEXT_BUILDER_H
+#ifndef TAVELLO_STREAMKIT_TELETEXT_BUILDER_H
+#define TAVELLO_STREAMKIT_TELETEXT_BUILDER_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 #include <optional>
 #include <string>
 
-namespace tavello::test::teletext {
+namespace tavello::streamkit::teletext {
 
 // A 4-bit value as a Hamming 8/4 byte, and a 7-bit code as a character byte.
 uint8_t HammingByte(uint8_t value);
@@ -43,6 +43,6 @@ inline Bytes TeletextPes(const std::vector<Bytes> &units,
     return TeletextPes(Payload(units), pts);
 }
 
-} // namespace tavello::test::teletext
+} // namespace tavello::streamkit::teletext
 
 #endif

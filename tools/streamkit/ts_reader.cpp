@@ -1,24 +1,25 @@
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
+
+#include "mpegts/ts_packet.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-namespace tavello::test {
+namespace tavello::streamkit {
 
 TsHeader ReadHeader(const uint8_t *p) {
     TsHeader header{};
-    header.transportError = (p[1] & 0x80) != 0;
-    header.unitStart = (p[1] & 0x40) != 0;
-    header.pid = static_cast<uint16_t>(((p[1] & 0x1F) << 8) | p[2]);
-    header.scrambling = p[3] >> 6;
-    header.adaptationControl = (p[3] >> 4) & 0x03;
-    header.counter = p[3] & 0x0F;
+    header.transportError = mpegts::TransportError(p);
+    header.unitStart = mpegts::UnitStart(p);
+    header.pid = mpegts::Pid(p);
+    header.scrambling = mpegts::ScramblingControl(p);
+    header.adaptationControl = mpegts::AdaptationControl(p);
+    header.counter = mpegts::ContinuityCounter(p);
     bool adaptation = (header.adaptationControl & 0x02) != 0;
     header.discontinuity = adaptation && p[4] > 0 && (p[5] & 0x80) != 0;
-    size_t offset = adaptation ? 5u + p[4] : 4u;
-    bool payload = (header.adaptationControl & 0x01) != 0;
-    header.payloadOffset = payload && offset < kTsPacketSize ? offset : kTsPacketSize;
+    size_t offset = mpegts::PayloadOffset(p);
+    header.payloadOffset = mpegts::HasPayload(p) && offset < kTsPacketSize ? offset : kTsPacketSize;
     return header;
 }
 
@@ -86,4 +87,4 @@ size_t ContinuityChecker::Breaks(uint16_t pid) const {
     return found == pids_.end() ? 0 : found->second.breaks;
 }
 
-} // namespace tavello::test
+} // namespace tavello::streamkit

@@ -1,6 +1,8 @@
-#include "si_table_builder.h"
+#include "streamkit/si_table_builder.h"
 
-namespace tavello::test {
+#include "mpegts/descriptors.h"
+
+namespace tavello::streamkit {
 
 namespace {
 
@@ -53,10 +55,11 @@ Bytes Descriptor(uint8_t tag, const Bytes &body) {
 }
 
 Bytes ServiceDescriptor(uint8_t serviceType, const Bytes &provider, const Bytes &name) {
-    return Descriptor(0x48, Cat({{serviceType, static_cast<uint8_t>(provider.size())},
-                                 provider,
-                                 {static_cast<uint8_t>(name.size())},
-                                 name}));
+    return Descriptor(mpegts::kServiceDescriptor,
+                      Cat({{serviceType, static_cast<uint8_t>(provider.size())},
+                           provider,
+                           {static_cast<uint8_t>(name.size())},
+                           name}));
 }
 
 Bytes SdtService(uint16_t serviceId, const Bytes &descriptors) {
@@ -131,4 +134,4 @@ Bytes WithBadCrc(Bytes section) {
     return section;
 }
 
-} // namespace tavello::test
+} // namespace tavello::streamkit

@@ -1,12 +1,12 @@
 // Builds PES packets for tests.
-#ifndef TAVELLO_TEST_SUPPORT_PES_BUILDER_H
-#define TAVELLO_TEST_SUPPORT_PES_BUILDER_H
+#ifndef TAVELLO_STREAMKIT_PES_BUILDER_H
+#define TAVELLO_STREAMKIT_PES_BUILDER_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 #include <optional>
 
-namespace tavello::test {
+namespace tavello::streamkit {
 
 struct PesSpec {
     uint8_t streamId = 0xBD;     // private_stream_1, as teletext and subtitles
@@ -27,6 +27,6 @@ Bytes PesOfSize(uint32_t total, uint8_t streamId = 0xBD);
 // A padding_stream packet: the fixed header, then stuffing bytes 0xFF.
 Bytes PaddingPes(uint16_t stuffing);
 
-} // namespace tavello::test
+} // namespace tavello::streamkit
 
 #endif

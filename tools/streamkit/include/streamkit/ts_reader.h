@@ -1,14 +1,14 @@
 // Reads transport-stream files and packet headers for tests, and checks
 // continuity counters.
-#ifndef TAVELLO_TEST_SUPPORT_TS_READER_H
-#define TAVELLO_TEST_SUPPORT_TS_READER_H
+#ifndef TAVELLO_STREAMKIT_TS_READER_H
+#define TAVELLO_STREAMKIT_TS_READER_H
 
-#include "ts_packetiser.h"
+#include "streamkit/ts_packetiser.h"
 
 #include <map>
 #include <string>
 
-namespace tavello::test {
+namespace tavello::streamkit {
 
 struct TsHeader {
     bool transportError;
@@ -55,6 +55,6 @@ private:
     std::map<uint16_t, PidState> pids_;
 };
 
-} // namespace tavello::test
+} // namespace tavello::streamkit
 
 #endif

@@ -1,14 +1,14 @@
 // Cuts sections and PES packets into transport-stream packets for tests,
 // keeping a continuity counter per PID, and damages packets on purpose.
-#ifndef TAVELLO_TEST_SUPPORT_TS_PACKETISER_H
-#define TAVELLO_TEST_SUPPORT_TS_PACKETISER_H
+#ifndef TAVELLO_STREAMKIT_TS_PACKETISER_H
+#define TAVELLO_STREAMKIT_TS_PACKETISER_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 #include <array>
 #include <map>
 
-namespace tavello::test {
+namespace tavello::streamkit {
 
 constexpr size_t kTsPacketSize = 188;
 using TsPacket = std::array<uint8_t, kTsPacketSize>;
@@ -65,6 +65,6 @@ TsPacket NullPacket();
 Bytes Concat(const TsPackets &packets);
 TsPackets &operator+=(TsPackets &packets, const TsPackets &more);
 
-} // namespace tavello::test
+} // namespace tavello::streamkit
 
 #endif

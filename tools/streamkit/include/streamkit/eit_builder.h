@@ -1,13 +1,13 @@
 // Builds EIT sections and their event descriptors for the guide tests and
 // the demo multiplex.
-#ifndef TAVELLO_TEST_SUPPORT_EIT_BUILDER_H
-#define TAVELLO_TEST_SUPPORT_EIT_BUILDER_H
+#ifndef TAVELLO_STREAMKIT_EIT_BUILDER_H
+#define TAVELLO_STREAMKIT_EIT_BUILDER_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 #include <string>
 
-namespace tavello::test {
+namespace tavello::streamkit {
 
 struct EitEvent {
     uint16_t eventId = 1;
@@ -50,6 +50,6 @@ Bytes ExtendedEventDescriptor(uint8_t number, uint8_t lastNumber, const std::str
 // One {content nibbles, user nibbles} pair per entry.
 Bytes ContentDescriptor(const std::vector<std::pair<uint8_t, uint8_t>> &entries);
 
-} // namespace tavello::test
+} // namespace tavello::streamkit
 
 #endif

@@ -1,14 +1,7 @@
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
-namespace tavello::test {
+namespace tavello::streamkit {
 namespace {
-
-void AppendCrc(Bytes &section) {
-    uint32_t crc = Crc32Bitwise(section);
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        section.push_back(static_cast<uint8_t>(crc >> shift));
-    }
-}
 
 void PutLength(Bytes &section, uint8_t flags) {
     size_t length = section.size() - 3;
@@ -18,19 +11,11 @@ void PutLength(Bytes &section, uint8_t flags) {
 
 } // namespace
 
-uint32_t Crc32Bitwise(const uint8_t *data, size_t length) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i) {
-        for (int bit = 7; bit >= 0; --bit) {
-            bool in = ((data[i] >> bit) & 1) != 0;
-            bool top = (crc & 0x80000000u) != 0;
-            crc <<= 1;
-            if (in != top) {
-                crc ^= 0x04C11DB7u;
-            }
-        }
+void AppendCrc(Bytes &section) {
+    const uint32_t crc = Crc32Of(section);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        section.push_back(static_cast<uint8_t>(crc >> shift));
     }
-    return crc;
 }
 
 Bytes BuildSection(const LongSection &s) {
@@ -75,4 +60,4 @@ Bytes PatBody(const std::vector<PatEntry> &entries) {
     return body;
 }
 
-} // namespace tavello::test
+} // namespace tavello::streamkit

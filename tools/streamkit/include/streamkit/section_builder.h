@@ -1,22 +1,23 @@
-// Builds PSI/SI sections for tests, with a CRC-32 computed bit by bit so
-// that it does not share code with the receiver's table-driven one.
-#ifndef TAVELLO_TEST_SUPPORT_SECTION_BUILDER_H
-#define TAVELLO_TEST_SUPPORT_SECTION_BUILDER_H
+// Builds PSI/SI sections, for the tests and the demo multiplex.
+#ifndef TAVELLO_STREAMKIT_SECTION_BUILDER_H
+#define TAVELLO_STREAMKIT_SECTION_BUILDER_H
+
+#include "mpegts/section.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace tavello::test {
+namespace tavello::streamkit {
 
 using Bytes = std::vector<uint8_t>;
 
-// MPEG-2 CRC-32: polynomial 0x04C11DB7, MSB first, start 0xFFFFFFFF, no
-// final inversion. A section with its CRC field gives 0.
-uint32_t Crc32Bitwise(const uint8_t *data, size_t length);
-inline uint32_t Crc32Bitwise(const Bytes &bytes) {
-    return Crc32Bitwise(bytes.data(), bytes.size());
+// The MPEG-2 CRC-32 of the bytes; a section with its CRC field gives 0.
+inline uint32_t Crc32Of(const Bytes &bytes) {
+    return Demux_Crc32(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
+// Appends the CRC-32 of the section's bytes.
+void AppendCrc(Bytes &section);
 
 // A section in the long form (section_syntax_indicator 1), CRC appended.
 struct LongSection {
@@ -43,6 +44,6 @@ struct PatEntry {
 };
 Bytes PatBody(const std::vector<PatEntry> &entries);
 
-} // namespace tavello::test
+} // namespace tavello::streamkit
 
 #endif

@@ -1,11 +1,13 @@
-// The packet builders of the test support against its own reader: counters
+// The packet builders of the stream kit against its own reader: counters
 // run on per PID, and each injected fault shows where it should.
-#include "pes_builder.h"
-#include "ts_reader.h"
+#include "streamkit/pes_builder.h"
+#include "streamkit/ts_reader.h"
 
 #include <gtest/gtest.h>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 TEST(TsBuildersTest, CountersRunOnPerPidAndInjectedFaultsShow) {
@@ -43,7 +45,7 @@ TEST(TsBuildersTest, CountersRunOnPerPidAndInjectedFaultsShow) {
 TEST(TsBuildersTest, SectionLengthsAndPesHeaderFields) {
     Bytes tot = BuildShortSection(0x73, {1, 2, 3}, true);
     EXPECT_EQ(tot.size(), (((tot[1] & 0x0F) << 8) | tot[2]) + 3u);
-    EXPECT_EQ(0u, Crc32Bitwise(tot));
+    EXPECT_EQ(0u, Crc32Of(tot));
     PesSpec spec;
     spec.pts = 0x123456789ull;
     spec.payload = Bytes(10, 0);

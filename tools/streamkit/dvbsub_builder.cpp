@@ -1,10 +1,10 @@
-#include "dvbsub_builder.h"
+#include "streamkit/dvbsub_builder.h"
 
-#include "pes_builder.h"
+#include "streamkit/pes_builder.h"
 
 #include <algorithm>
 
-namespace tavello::test::dvbsub {
+namespace tavello::streamkit::dvbsub {
 namespace {
 
 constexpr uint8_t kSyncByte = 0x0F;
@@ -366,4 +366,4 @@ Bytes SubtitlePes(std::optional<uint64_t> pts, const std::vector<Bytes> &segment
     return pes;
 }
 
-} // namespace tavello::test::dvbsub
+} // namespace tavello::streamkit::dvbsub

@@ -1,15 +1,15 @@
 // Carries a subtitle PES stream in a transport stream next to an audio PID
 // whose PES time stamps run over the subtitles' times, as a service with
 // subtitles and audio delivers them.
-#ifndef TAVELLO_TEST_SUPPORT_SUBTITLE_MUX_H
-#define TAVELLO_TEST_SUPPORT_SUBTITLE_MUX_H
+#ifndef TAVELLO_STREAMKIT_SUBTITLE_MUX_H
+#define TAVELLO_STREAMKIT_SUBTITLE_MUX_H
 
-#include "ts_packetiser.h"
+#include "streamkit/ts_packetiser.h"
 
 #include <optional>
 #include <vector>
 
-namespace tavello::test {
+namespace tavello::streamkit {
 
 // The PES packets of a file of concatenated packets, each cut at its own
 // length. Bytes after a packet that begin no other packet (captures that kept
@@ -33,6 +33,6 @@ struct AudioClock {
 TsPackets MuxWithAudioClock(const std::vector<Bytes> &subtitles, uint16_t subtitlePid,
                             const AudioClock &clock);
 
-} // namespace tavello::test
+} // namespace tavello::streamkit
 
 #endif

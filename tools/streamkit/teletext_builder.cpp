@@ -1,6 +1,6 @@
-#include "teletext_builder.h"
+#include "streamkit/teletext_builder.h"
 
-namespace tavello::test::teletext {
+namespace tavello::streamkit::teletext {
 namespace {
 
 // The Hamming 8/4 code words of the teletext standard, bit 0 sent first.
@@ -105,4 +105,4 @@ Bytes TeletextPes(const Bytes &payload, std::optional<uint64_t> pts, uint8_t hea
     return pes;
 }
 
-} // namespace tavello::test::teletext
+} // namespace tavello::streamkit::teletext

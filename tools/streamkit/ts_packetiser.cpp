@@ -1,9 +1,11 @@
-#include "ts_packetiser.h"
+#include "streamkit/ts_packetiser.h"
+
+#include "mpegts/ts_packet.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tavello::test {
+namespace tavello::streamkit {
 namespace {
 
 constexpr size_t kHeader = 4;
@@ -13,7 +15,7 @@ constexpr uint8_t kStuffingByte = 0xFF;
 TsPacket Header(uint16_t pid, bool unitStart, uint8_t adaptationControl, uint8_t counter) {
     TsPacket packet;
     packet.fill(kStuffingByte);
-    packet[0] = 0x47;
+    packet[0] = mpegts::kSyncByte;
     packet[1] = static_cast<uint8_t>((unitStart ? 0x40 : 0) | ((pid >> 8) & 0x1F));
     packet[2] = static_cast<uint8_t>(pid);
     packet[3] = static_cast<uint8_t>((adaptationControl << 4) | (counter & 0x0F));
@@ -152,7 +154,7 @@ Bytes ScrambledChunk(uint16_t pid, size_t scrambled, size_t clear) {
 TsPacket NullPacket() {
     TsPacket packet;
     packet.fill(0xFF);
-    packet[0] = 0x47;
+    packet[0] = mpegts::kSyncByte;
     packet[1] = 0x1F;
     packet[2] = 0xFF;
     packet[3] = 0x10;
@@ -173,4 +175,4 @@ TsPackets &operator+=(TsPackets &packets, const TsPackets &more) {
     return packets;
 }
 
-} // namespace tavello::test
+} // namespace tavello::streamkit

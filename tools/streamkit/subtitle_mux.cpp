@@ -1,10 +1,10 @@
-#include "subtitle_mux.h"
+#include "streamkit/subtitle_mux.h"
 
-#include "pes_builder.h"
+#include "streamkit/pes_builder.h"
 
 #include <algorithm>
 
-namespace tavello::test {
+namespace tavello::streamkit {
 namespace {
 
 constexpr size_t kFixedHeader = 6;
@@ -88,4 +88,4 @@ TsPackets MuxWithAudioClock(const std::vector<Bytes> &subtitles, uint16_t subtit
     return packets;
 }
 
-} // namespace tavello::test
+} // namespace tavello::streamkit
