@@ -2,7 +2,7 @@
 
 #include "band_writer.h"
 #include "demo_band.h"
-#include "es_codec.h"
+#include "es_kind.h"
 #include "push_demux_core.h"
 #include "run_program.h"
 #include "streamkit/ts_reader.h"

@@ -1,8 +1,8 @@
 #include "decode_cpu.h"
 
 #include "bench_services.h"
-#include "es_codec.h"
 #include "es_decoder.h"
+#include "es_kind.h"
 #include "pcm_converter.h"
 #include "push_demux_core.h"
 #include "run_program.h"

@@ -12,7 +12,7 @@
 #include "ciresource/hc_resource.h"
 #include "ciresource/mmi.h"
 #include "cistack/cistack_main.h"
-#include "module_scripts.h"
+#include "scripted_module.h"
 
 #include <gtest/gtest.h>
 

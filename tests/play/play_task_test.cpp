@@ -10,7 +10,7 @@
 #include "play.h"
 #include "runtime/event.h"
 #include "runtime/sm.h"
-#include "stick/link/es_list.h"
+#include "stick/link/decoder_bridge.h"
 
 #include <gtest/gtest.h>
 

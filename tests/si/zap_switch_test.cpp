@@ -13,7 +13,7 @@
 #include "private_app.h"
 #include "runtime/event.h"
 #include "si/si_neighbours.h"
-#include "stick/link/es_list.h"
+#include "stick/link/decoder_bridge.h"
 #include "stick/link/ts_chunk_ring.h"
 
 #include <gtest/gtest.h>

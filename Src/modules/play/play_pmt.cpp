@@ -2,7 +2,7 @@
 
 #include "mpegts/descriptors.h"
 #include "mpegts/pmt.h"
-#include "play_language.h"
+#include "play_tables.h"
 #include "runtime/sm_trace.h"
 
 #include <cstring>

@@ -4,7 +4,6 @@
 #include "mpegts/byte_span.h"
 #include "subtitle_context.h"
 #include "subtitle_pixel_codes.h"
-#include "subtitle_pixels.h"
 
 #include <cstring>
 

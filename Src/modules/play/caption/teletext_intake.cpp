@@ -2,7 +2,6 @@
 // header with the 36 bytes of header data that EN 300 472 fixes, then the
 // data_identifier and the data units; a header of any other length would
 // misplace the payload, so such a packet is refused.
-#include "caption_decoders.h"
 #include "caption_host.h"
 #include "mpegts/pes.h"
 #include "play/caption/caption_mode.h"

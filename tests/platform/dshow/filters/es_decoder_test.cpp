@@ -1,5 +1,5 @@
-#include "es_codec.h"
 #include "es_decoder.h"
+#include "es_kind.h"
 #include "osal.h"
 #include "push_demux_core.h"
 #include "streamkit/ts_reader.h"

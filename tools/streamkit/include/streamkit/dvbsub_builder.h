@@ -1,5 +1,5 @@
 // Builds DVB subtitle segments, their pixel data and the PES packets that
-// carry them, for tests of the subtitle decoder.
+// carry them, for the tests of the subtitle decoder and the demo band.
 #ifndef TAVELLO_STREAMKIT_DVBSUB_BUILDER_H
 #define TAVELLO_STREAMKIT_DVBSUB_BUILDER_H
 

@@ -1,4 +1,4 @@
-// Builds PES packets for tests.
+// Builds PES packets.
 #ifndef TAVELLO_STREAMKIT_PES_BUILDER_H
 #define TAVELLO_STREAMKIT_PES_BUILDER_H
 

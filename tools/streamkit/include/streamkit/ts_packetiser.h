@@ -1,4 +1,4 @@
-// Cuts sections and PES packets into transport-stream packets for tests,
+// Cuts sections and PES packets into transport-stream packets,
 // keeping a continuity counter per PID, and damages packets on purpose.
 #ifndef TAVELLO_STREAMKIT_TS_PACKETISER_H
 #define TAVELLO_STREAMKIT_TS_PACKETISER_H

@@ -1,4 +1,4 @@
-// Reads transport-stream files and packet headers for tests, and checks
+// Reads transport-stream files and packet headers, and checks
 // continuity counters.
 #ifndef TAVELLO_STREAMKIT_TS_READER_H
 #define TAVELLO_STREAMKIT_TS_READER_H

@@ -1,7 +1,7 @@
 // The module's CA support: answers ca_info_enq with its CA systems (none
 // when refusing) and records every CA PMT the host sends, decoded.
-#ifndef TAVELLO_VIRTUALSTICK_MODULE_SCRIPT_CAS_H
-#define TAVELLO_VIRTUALSTICK_MODULE_SCRIPT_CAS_H
+#ifndef TAVELLO_VIRTUALSTICK_MODULE_SCRIPT_CA_SUPPORT_H
+#define TAVELLO_VIRTUALSTICK_MODULE_SCRIPT_CA_SUPPORT_H
 
 #include "module_script.h"
 

@@ -1,5 +1,6 @@
 // The play-control request FIFO.
-#include "graph/play_control_fifo.h"
+#include "graph/play_requests.h"
+
 #include "runtime/sm_heap.h"
 #include "runtime/sm_semaphore_guard.h"
 

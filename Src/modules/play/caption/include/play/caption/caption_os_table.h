@@ -1,8 +1,8 @@
 // What the caption module needs from its host: tasks, queues, semaphores,
 // memory and a print function in one table, plus the host's application
 // timers and debug output. The module knows nothing else of the program.
-#ifndef TAVELLO_PLAY_CAPTION_CAPTION_OS_H
-#define TAVELLO_PLAY_CAPTION_CAPTION_OS_H
+#ifndef TAVELLO_PLAY_CAPTION_CAPTION_OS_TABLE_H
+#define TAVELLO_PLAY_CAPTION_CAPTION_OS_TABLE_H
 
 #include <stddef.h>
 #include <stdint.h>

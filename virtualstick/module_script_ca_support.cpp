@@ -1,4 +1,4 @@
-#include "module_script_cas.h"
+#include "module_script_ca_support.h"
 
 #include "runtime/sm_bytes.h"
 

@@ -1,7 +1,8 @@
 // The PES packets of the subtitle stream: checking the header and walking the
-// segments that belong to the decoded pages.
-#ifndef TAVELLO_PLAY_CAPTION_SUBTITLE_PES_H
-#define TAVELLO_PLAY_CAPTION_SUBTITLE_PES_H
+// segments that belong to the decoded pages; each segment goes to its
+// decoder.
+#ifndef TAVELLO_PLAY_CAPTION_SUBTITLE_SEGMENTS_H
+#define TAVELLO_PLAY_CAPTION_SUBTITLE_SEGMENTS_H
 
 #include <stdint.h>
 

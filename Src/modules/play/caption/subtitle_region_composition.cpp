@@ -3,7 +3,7 @@
 #include "mpegts/byte_span.h"
 #include "subtitle_clut.h"
 #include "subtitle_context.h"
-#include "subtitle_pixels.h"
+#include "subtitle_pixel_codes.h"
 
 #include <cstring>
 

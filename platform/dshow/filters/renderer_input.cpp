@@ -1,4 +1,4 @@
-#include "renderer_input_pin.h"
+#include "renderer_input.h"
 
 namespace tavello::filters {
 
@@ -28,6 +28,16 @@ HRESULT CRendererInputPin::BeginFlush() {
     HRESULT hr = CBaseInputPin::BeginFlush();
     target_->OnBeginFlush();
     return hr;
+}
+
+int64_t TimeAnchor::Place(int64_t time, bool discontinuity, int64_t now) {
+    int64_t early = time + offset_ - now;
+    bool farOff = discontinuity ? (early > kDiscontinuityWindow || early < -kDiscontinuityWindow)
+                                : (early > kMaxEarly || early < -kMaxLate);
+    if (farOff) {
+        offset_ = now - time;
+    }
+    return time + offset_;
 }
 
 } // namespace tavello::filters
