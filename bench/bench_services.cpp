@@ -2,10 +2,10 @@
 
 #include "band_writer.h"
 #include "demo_band.h"
-#include "es_codec.h"
+#include "es_kind.h"
 #include "push_demux_core.h"
 #include "run_program.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,7 +99,7 @@ EsList DecodedStreams(const std::string &file, uint16_t program) {
     EsList list{};
     bool video = false;
     bool audio = false;
-    for (const EsOutput &output : OutputList().Read(test::ReadFileBytes(file))) {
+    for (const EsOutput &output : OutputList().Read(streamkit::ReadFileBytes(file))) {
         bool &taken = filters::IsVideoKind(output.kind) ? video : audio;
         if (output.programNumber != program || taken || !Decodable(output) ||
             output.kind == filters::EsKind::Data) {

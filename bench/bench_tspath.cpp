@@ -9,7 +9,6 @@
 #include "runtime/sm_task.h"
 #include "stick/link/demux.h"
 #include "stick/link/ts_chunk_ring.h"
-#include "stick/link/ts_data_source.h"
 #include "stick/link/ts_dispatch.h"
 
 #include <atomic>

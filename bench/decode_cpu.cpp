@@ -1,12 +1,12 @@
 #include "decode_cpu.h"
 
 #include "bench_services.h"
-#include "es_codec.h"
 #include "es_decoder.h"
+#include "es_kind.h"
 #include "pcm_converter.h"
 #include "push_demux_core.h"
 #include "run_program.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 #include <sys/resource.h>
 
@@ -114,7 +114,7 @@ std::vector<uint8_t> Repeated(const std::vector<uint8_t> &once, int loops) {
 
 void PrintDecodeCpu(const std::string &name, const std::string &cut, int loops,
                     const std::string &looped) {
-    std::vector<uint8_t> file = Repeated(test::ReadFileBytes(cut), loops);
+    std::vector<uint8_t> file = Repeated(streamkit::ReadFileBytes(cut), loops);
     std::ofstream(looped, std::ios::binary)
         .write(reinterpret_cast<const char *>(file.data()),
                static_cast<std::streamsize>(file.size()));

@@ -1,7 +1,7 @@
 #include "eit_capture.h"
 
+#include "mpegts/section.h"
 #include "si/epg_time.h"
-#include "stick/link/demux_crc32.h"
 
 #include <algorithm>
 #include <cctype>

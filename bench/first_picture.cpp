@@ -1,5 +1,6 @@
 #include "first_picture.h"
 
+#include "class_factory.h"
 #include "graph/graph_api.h"
 #include "graph/play_requests.h"
 #include "graph_inspection.h"
@@ -9,8 +10,6 @@
 #include "runtime/sm_task.h"
 #include "stick/link/decoder_bridge.h"
 #include "stick/link/ts_chunk_ring.h"
-#include "stick/link/ts_data_source.h"
-#include "vendor_clsids.h"
 #include "vendor_filters.h"
 #include "video_sink.h"
 

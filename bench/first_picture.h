@@ -5,7 +5,7 @@
 #ifndef TAVELLO_BENCH_FIRST_PICTURE_H
 #define TAVELLO_BENCH_FIRST_PICTURE_H
 
-#include "stick/link/es_list.h"
+#include "stick/link/decoder_bridge.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include "bench_services.h"
 #include "decode_cpu.h"
 #include "first_picture.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +59,7 @@ std::vector<StartTarget> StartTargets(const std::vector<Measured> &cuts) {
             std::printf("%s: no stream to decode in its multiplex\n", service.name.c_str());
             continue;
         }
-        targets.push_back({service.name, tavello::test::ReadFileBytes(service.multiplex),
+        targets.push_back({service.name, tavello::streamkit::ReadFileBytes(service.multiplex),
                            service.packetsPerSecond, streams, GopSeconds(measured.cut)});
     }
     return targets;

@@ -1,6 +1,6 @@
 #include "capture_packets.h"
 
-#include "pes_header.h"
+#include "mpegts/pes.h"
 #include "runtime/sm_bytes.h"
 
 #include <fstream>
@@ -9,7 +9,7 @@
 namespace tavello::fuzz {
 namespace {
 
-namespace pes = tavello::caption::pes;
+namespace pes = tavello::mpegts::pes;
 
 constexpr size_t kTsPacket = 188;
 constexpr uint8_t kTsSync = 0x47;

@@ -1,6 +1,6 @@
 #include "capture_pages.h"
 
-#include "pes_header.h"
+#include "mpegts/pes.h"
 #include "runtime/sm_bytes.h"
 #include "teletext_unit.h"
 
@@ -10,7 +10,7 @@
 namespace tavello::fuzz {
 namespace {
 
-namespace pes = tavello::caption::pes;
+namespace pes = tavello::mpegts::pes;
 namespace ttx = tavello::caption::teletext;
 
 constexpr uint8_t kSegmentSync = 0x0F;

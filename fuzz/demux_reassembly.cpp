@@ -1,8 +1,8 @@
 // Feeds arbitrary packets to the demultiplexer with a CRC-checked section
 // filter, a section filter without CRC and a PES filter open, and checks
 // that every delivered unit has the length its own header gives.
+#include "mpegts/section.h"
 #include "stick/link/demux.h"
-#include "stick/link/demux_crc32.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The play task's PMT walk into its stream, teletext and subtitle tables,
 // and the decoder lists and stream information built from them.
 #include "play_pmt.h"
-#include "play_lists.h"
+#include "play_tables.h"
 
 #include <vector>
 

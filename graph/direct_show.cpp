@@ -6,7 +6,6 @@
 #include "graph_log.h"
 #include "module_config.h"
 #include "ostrin_usb_ts.h"
-#include "vendor_clsids.h"
 
 #include <atomic>
 

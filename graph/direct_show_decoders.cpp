@@ -4,7 +4,6 @@
 #include "graph/direct_show.h"
 #include "graph_log.h"
 #include "stream_kinds.h"
-#include "vendor_clsids.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "ds_utils.h"
 #include "graph/direct_show.h"
 #include "graph_log.h"
-#include "media_guids.h"
+#include "media_type.h"
 #include "module_config.h"
 #include "runtime/sm_time.h"
 #include "stick/link/analysis.h"

@@ -4,7 +4,7 @@
 #include "ds_utils.h"
 #include "graph/direct_show.h"
 #include "graph_log.h"
-#include "media_guids.h"
+#include "media_type.h"
 #include "video_sink.h"
 
 HRESULT DirectShow::AddRendererOnce(IBaseFilter *renderer, uint8_t *addedMark) {

@@ -1,8 +1,8 @@
 // The TS source filter.
 #include "ostrin_usb_ts.h"
+#include "class_factory.h"
 #include "play/caption_glue.h"
 #include "ts_timed_reader.h"
-#include "vendor_clsids.h"
 
 COstrinUsbTs::COstrinUsbTs(HRESULT *phr) : CSource(L"", CLSID_OstrinUsbTs) {
     CAutoLock lock(&m_cStateLock);

@@ -1,15 +1,19 @@
 // Stream types, pin kinds and decoders.
 #include "stream_kinds.h"
 
+#include "mpegts/pmt.h"
+
 #include <cstring>
+
+using namespace tavello::mpegts;
 
 VideoCodec VideoCodecOf(uint32_t streamType) {
     switch (streamType) {
-    case 0x24:
+    case kHevcVideo:
         return VideoCodec::Hevc;
-    case 0x02:
+    case kMpeg2Video:
         return VideoCodec::Mpeg2;
-    case 0x1B:
+    case kH264Video:
         return VideoCodec::H264;
     default:
         return VideoCodec::None;
@@ -18,14 +22,14 @@ VideoCodec VideoCodecOf(uint32_t streamType) {
 
 AudioCodec AudioCodecOf(uint32_t streamType) {
     switch (streamType) {
-    case 0x06:
-    case 0x81:
+    case kPrivateData:
+    case kAc3Audio:
         return AudioCodec::Ac3;
-    case 0x0F:
-    case 0x11:
+    case kAdtsAac:
+    case kLatmAac:
         return AudioCodec::Aac;
-    case 0x03:
-    case 0x04:
+    case kMpeg1Audio:
+    case kMpeg2Audio:
         return AudioCodec::MpegAudio;
     default:
         return AudioCodec::None;
@@ -35,21 +39,21 @@ AudioCodec AudioCodecOf(uint32_t streamType) {
 bool KindMatchesStreamType(const char *kind, uint32_t streamType) {
     auto is = [kind](const char *name) { return std::strcmp(kind, name) == 0; };
     switch (streamType) {
-    case 0x24:
+    case kHevcVideo:
         return is("HEVC");
-    case 0x1B:
+    case kH264Video:
         return is("H264");
-    case 0x01:
-    case 0x02:
+    case kMpeg1Video:
+    case kMpeg2Video:
         return is("Video");
-    case 0x06:
-    case 0x81:
+    case kPrivateData:
+    case kAc3Audio:
         return is("AC3");
-    case 0x0F:
-    case 0x11:
+    case kAdtsAac:
+    case kLatmAac:
         return is("AAC") || is("AAC1");
-    case 0x03:
-    case 0x04:
+    case kMpeg1Audio:
+    case kMpeg2Audio:
         return is("Audio");
     default:
         return false;
@@ -58,13 +62,13 @@ bool KindMatchesStreamType(const char *kind, uint32_t streamType) {
 
 bool IsUndecodedVideoType(uint32_t streamType) {
     switch (streamType) {
-    case 0x01:
-    case 0x10:
-    case 0x1B:
-    case 0x20:
-    case 0x42:
-    case 0xD1:
-    case 0xEA:
+    case kMpeg1Video:
+    case kMpeg4Visual:
+    case kH264Video:
+    case kMvcVideo:
+    case kAvsVideo:
+    case kDiracVideo:
+    case kVc1Video:
         return true;
     default:
         return false;
@@ -72,7 +76,7 @@ bool IsUndecodedVideoType(uint32_t streamType) {
 }
 
 bool IsVideoPinType(uint32_t streamType) {
-    return VideoCodecOf(streamType) != VideoCodec::None || streamType == 0x01;
+    return VideoCodecOf(streamType) != VideoCodec::None || streamType == kMpeg1Video;
 }
 
 bool HasAudioDecoder(uint32_t streamType) {

@@ -2,7 +2,7 @@
 #ifndef TAVELLO_GRAPH_STREAM_KINDS_H
 #define TAVELLO_GRAPH_STREAM_KINDS_H
 
-#include "stick/link/es_list.h"
+#include "stick/link/decoder_bridge.h"
 
 #include <stdint.h>
 

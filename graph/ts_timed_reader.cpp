@@ -1,7 +1,7 @@
 // The reader thread behind TsTimedRead. It lives for the rest of the
 // process: a read in progress cannot be called off.
 #include "ts_timed_reader.h"
-#include "stick/link/ts_data_source.h"
+#include "stick/link/ts_chunk_ring.h"
 
 #include <chrono>
 #include <condition_variable>

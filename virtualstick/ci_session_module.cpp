@@ -2,7 +2,7 @@
 // host and its record of every SPDU.
 #include "ci_session_module.h"
 
-#include "module_spdu.h"
+#include "module_pdu_coding.h"
 
 #include "clock.h"
 

@@ -1,8 +1,9 @@
 // Coding of TDT and TOT sections.
 #include "dvb_time_sections.h"
 
+#include "mpegts/descriptors.h"
+#include "mpegts/section.h"
 #include "runtime/sm_bytes.h"
-#include "stick/link/demux_crc32.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kMjdOf1970 = 40587;
-constexpr uint8_t kLocalTimeOffsetTag = 0x58;
 constexpr uint8_t kOffsetEntrySize = 13;
 // section_syntax_indicator 0, reserved_future_use 1, reserved 11.
 constexpr uint8_t kShortSectionFlags = 0x70;
@@ -77,7 +77,7 @@ void buildTot(int64_t utcSeconds, int offsetMinutes, uint8_t out[kTotSectionSize
     encodeUtcTime(utcSeconds, out + 3);
     // Four reserved bits, then descriptors_loop_length.
     SM_WriteU16BE(out + 8, static_cast<uint16_t>(0xF000 | (2 + kOffsetEntrySize)));
-    out[10] = kLocalTimeOffsetTag;
+    out[10] = mpegts::kLocalTimeOffsetDescriptor;
     out[11] = kOffsetEntrySize;
     writeOffsetEntry(utcSeconds, offsetMinutes, out + 12);
     SM_WriteU32BE(out + 25, Demux_Crc32(out, kTotSectionSize - 4));

@@ -7,7 +7,7 @@
 #define TAVELLO_VIRTUALSTICK_MODULE_SCRIPT_H
 
 #include "ci_session_module.h"
-#include "module_apdu.h"
+#include "module_pdu_coding.h"
 
 #include <atomic>
 #include <mutex>

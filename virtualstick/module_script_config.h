@@ -17,13 +17,21 @@
 #define TAVELLO_VIRTUALSTICK_MODULE_SCRIPT_CONFIG_H
 
 #include "ci_session_module.h"
-#include "module_script_ai.h"
+#include "module_script_mmi.h"
 
 #include <map>
 #include <optional>
 #include <string>
 
 namespace tavello::vstick {
+
+// The application the module announces.
+struct ApplicationConfig {
+    uint8_t type = 0x01; // conditional access
+    uint16_t manufacturer = 0x0001;
+    uint16_t code = 0x0001;
+    std::string menu = "Virtual CAM";
+};
 
 struct ScriptStepConfig {
     bool omit = false;

@@ -2,7 +2,7 @@
 #include "ts_loop_file.h"
 
 #include "dvb_time_sections.h"
-#include "stick/link/ts_packet.h"
+#include "mpegts/ts_packet.h"
 
 #include <cstring>
 #include <fstream>
@@ -12,30 +12,28 @@ namespace tavello::vstick {
 
 namespace {
 
-constexpr uint16_t kNullPid = 0x1FFF;
-
 bool carriesCounter(const uint8_t *packet) {
-    return packet[0] == ts::kSyncByte && ts::Pid(packet) != kNullPid;
+    return packet[0] == mpegts::kSyncByte && mpegts::Pid(packet) != mpegts::kNullPid;
 }
 
 void measureCounterSteps(TsLoopFile &file) {
-    std::array<int, ts::kPidCount> first;
-    std::array<int, ts::kPidCount> last;
+    std::array<int, mpegts::kPidCount> first;
+    std::array<int, mpegts::kPidCount> last;
     first.fill(-1);
     last.fill(-1);
-    ts::ForEachPacket(file.bytes.data(), static_cast<uint32_t>(file.bytes.size()),
-                      [&](const uint8_t *packet) {
-                          if (!carriesCounter(packet)) {
-                              return;
-                          }
-                          uint16_t pid = ts::Pid(packet);
-                          file.hasTimePid = file.hasTimePid || pid == kTimePid;
-                          if (ts::HasPayload(packet)) {
-                              last[pid] = ts::ContinuityCounter(packet);
-                              first[pid] = first[pid] < 0 ? last[pid] : first[pid];
-                          }
-                      });
-    for (size_t pid = 0; pid < ts::kPidCount; ++pid) {
+    mpegts::ForEachPacket(file.bytes.data(), static_cast<uint32_t>(file.bytes.size()),
+                          [&](const uint8_t *packet) {
+                              if (!carriesCounter(packet)) {
+                                  return;
+                              }
+                              uint16_t pid = mpegts::Pid(packet);
+                              file.hasTimePid = file.hasTimePid || pid == kTimePid;
+                              if (mpegts::HasPayload(packet)) {
+                                  last[pid] = mpegts::ContinuityCounter(packet);
+                                  first[pid] = first[pid] < 0 ? last[pid] : first[pid];
+                              }
+                          });
+    for (size_t pid = 0; pid < mpegts::kPidCount; ++pid) {
         if (first[pid] >= 0) {
             file.counterStep[pid] = static_cast<uint8_t>((last[pid] + 1 - first[pid]) & 0x0F);
         }
@@ -45,11 +43,11 @@ void measureCounterSteps(TsLoopFile &file) {
 } // namespace
 
 size_t TsLoopFile::packetCount() const {
-    return bytes.size() / ts::kPacketSize;
+    return bytes.size() / mpegts::kPacketSize;
 }
 
 std::shared_ptr<const TsLoopFile> makeTsLoopFile(std::vector<uint8_t> bytes) {
-    bytes.resize(bytes.size() - bytes.size() % ts::kPacketSize);
+    bytes.resize(bytes.size() - bytes.size() % mpegts::kPacketSize);
     if (bytes.empty()) {
         return nullptr;
     }
@@ -71,9 +69,10 @@ std::shared_ptr<const TsLoopFile> loadTsLoopFile(const std::string &path) {
 TsLoopCursor::TsLoopCursor(std::shared_ptr<const TsLoopFile> file) : file_(std::move(file)) {}
 
 void TsLoopCursor::next(uint8_t *packet) {
-    std::memcpy(packet, file_->bytes.data() + index_ * ts::kPacketSize, ts::kPacketSize);
+    std::memcpy(packet, file_->bytes.data() + index_ * mpegts::kPacketSize, mpegts::kPacketSize);
     if (loop_ > 0 && carriesCounter(packet)) {
-        uint8_t shift = static_cast<uint8_t>((loop_ % 16) * file_->counterStep[ts::Pid(packet)]);
+        uint8_t shift =
+            static_cast<uint8_t>((loop_ % 16) * file_->counterStep[mpegts::Pid(packet)]);
         packet[3] = static_cast<uint8_t>((packet[3] & 0xF0) | ((packet[3] + shift) & 0x0F));
     }
     if (++index_ == file_->packetCount()) {

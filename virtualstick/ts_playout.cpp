@@ -1,14 +1,14 @@
 // Pacing of the played stream.
 #include "ts_playout.h"
 
-#include "stick/link/ts_packet.h"
+#include "mpegts/ts_packet.h"
 
 namespace tavello::vstick {
 
 namespace {
 
 // Bits of one packet, times 1000 for bit rates in bits per second.
-constexpr uint64_t kPacketBitMs = ts::kPacketSize * 8ull * 1000ull;
+constexpr uint64_t kPacketBitMs = mpegts::kPacketSize * 8ull * 1000ull;
 
 } // namespace
 
@@ -54,7 +54,7 @@ uint64_t TsPlayout::dueTimeMs(uint64_t count) const {
 
 void TsPlayout::take(uint8_t *out, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i, ++taken_) {
-        uint8_t *packet = out + static_cast<size_t>(i) * ts::kPacketSize;
+        uint8_t *packet = out + static_cast<size_t>(i) * mpegts::kPacketSize;
         const uint64_t streamMs = taken_ * kPacketBitMs / bitrate_;
         if (injectTime_ && injector_.insert(packet, streamMs)) {
             continue;

@@ -3,7 +3,7 @@
 
 #include "clock.h"
 #include "dvb_time_sections.h"
-#include "stick/link/ts_packet.h"
+#include "mpegts/ts_packet.h"
 
 #include <cstring>
 
@@ -45,7 +45,7 @@ int TsTimeInjector::offsetAt(int64_t utcSeconds) const {
 bool TsTimeInjector::writeTable(uint8_t *packet, uint32_t offset, uint8_t tableId,
                                 uint64_t streamMs) const {
     uint8_t *section = packet + offset + 1;
-    const uint32_t room = ts::kPacketSize - offset - 1;
+    const uint32_t room = mpegts::kPacketSize - offset - 1;
     const int64_t utc = utcAt(streamMs);
     uint32_t size = 0;
     if (tableId == kTdtTableId && room >= kTdtSectionSize) {
@@ -62,12 +62,12 @@ bool TsTimeInjector::writeTable(uint8_t *packet, uint32_t offset, uint8_t tableI
 }
 
 void TsTimeInjector::rewrite(uint8_t *packet, uint64_t streamMs) const {
-    if (!rewrite_ || packet[0] != ts::kSyncByte || ts::Pid(packet) != kTimePid ||
-        !ts::UnitStart(packet) || !ts::HasPayload(packet)) {
+    if (!rewrite_ || packet[0] != mpegts::kSyncByte || mpegts::Pid(packet) != kTimePid ||
+        !mpegts::UnitStart(packet) || !mpegts::HasPayload(packet)) {
         return;
     }
-    const uint32_t offset = ts::PayloadOffset(packet);
-    if (offset + 1 < ts::kPacketSize && packet[offset] == 0) {
+    const uint32_t offset = mpegts::PayloadOffset(packet);
+    if (offset + 1 < mpegts::kPacketSize && packet[offset] == 0) {
         writeTable(packet, offset, packet[offset + 1], streamMs);
     }
 }
@@ -82,7 +82,7 @@ bool TsTimeInjector::insert(uint8_t *packet, uint64_t streamMs) {
         return false;
     }
     // Unit start, PID 0x14, payload only, then a pointer field of 0.
-    packet[0] = ts::kSyncByte;
+    packet[0] = mpegts::kSyncByte;
     packet[1] = 0x40;
     packet[2] = kTimePid;
     packet[3] = static_cast<uint8_t>(0x10 | counter_);

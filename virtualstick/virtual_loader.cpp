@@ -1,6 +1,6 @@
 #include "virtual_loader.h"
 
-#include "module_apdu.h"
+#include "module_pdu_coding.h"
 
 #include <algorithm>
 #include <fstream>

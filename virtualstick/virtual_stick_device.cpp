@@ -3,7 +3,7 @@
 
 #include "clock_wait.h"
 #include "device_change_notice.h"
-#include "stick/link/ts_packet.h"
+#include "mpegts/ts_packet.h"
 #include "stick_identity.h"
 
 #include <algorithm>
@@ -319,7 +319,7 @@ int VirtualStickDevice::readCi(uint32_t enumeration, uint8_t *buffer, int length
 }
 
 int VirtualStickDevice::readTs(uint32_t enumeration, uint8_t *buffer, int length, int timeoutMs) {
-    uint64_t wanted = std::min<uint64_t>(kPacketsPerRead, length / ts::kPacketSize);
+    uint64_t wanted = std::min<uint64_t>(kPacketsPerRead, length / mpegts::kPacketSize);
     if (wanted == 0) {
         return -EOVERFLOW;
     }
@@ -334,7 +334,7 @@ int VirtualStickDevice::readTs(uint32_t enumeration, uint8_t *buffer, int length
         if (due >= wanted || (due > 0 && now >= deadline)) {
             auto count = static_cast<uint32_t>(std::min(due, wanted));
             playout_.take(buffer, count);
-            return static_cast<int>(count * ts::kPacketSize);
+            return static_cast<int>(count * mpegts::kPacketSize);
         }
         if (now >= deadline) {
             return -ETIMEDOUT;

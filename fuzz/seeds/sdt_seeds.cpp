@@ -3,17 +3,17 @@
 // short.
 #include "seeds.h"
 
-#include "section_builder.h"
+#include "mpegts/descriptors.h"
+#include "streamkit/section_builder.h"
 
 namespace tavello::fuzz::seeds {
 namespace {
 
-using tavello::test::Bytes;
+using tavello::streamkit::Bytes;
 
 constexpr uint8_t kSdtActual = 0x42;
 constexpr uint16_t kTsId = 0x0101;
 constexpr uint16_t kOriginalNetworkId = 0x2222;
-constexpr uint8_t kServiceDescriptor = 0x48;
 constexpr uint8_t kHevcTv = 0x1F;
 constexpr uint8_t kRadio = 0x02;
 constexpr uint8_t kTwoByteTable = 0x14;
@@ -33,8 +33,9 @@ Bytes TwoByteText(const std::u16string &text) {
 }
 
 Bytes Service(uint16_t serviceId, uint8_t type, const Bytes &provider, const Bytes &name) {
-    Bytes descriptor = {kServiceDescriptor, static_cast<uint8_t>(3 + provider.size() + name.size()),
-                        type, static_cast<uint8_t>(provider.size())};
+    Bytes descriptor = {tavello::mpegts::kServiceDescriptor,
+                        static_cast<uint8_t>(3 + provider.size() + name.size()), type,
+                        static_cast<uint8_t>(provider.size())};
     descriptor.insert(descriptor.end(), provider.begin(), provider.end());
     descriptor.push_back(static_cast<uint8_t>(name.size()));
     descriptor.insert(descriptor.end(), name.begin(), name.end());
@@ -48,7 +49,7 @@ Bytes Service(uint16_t serviceId, uint8_t type, const Bytes &provider, const Byt
 }
 
 Bytes Sdt(const std::vector<Bytes> &services) {
-    tavello::test::LongSection section;
+    tavello::streamkit::LongSection section;
     section.tableId = kSdtActual;
     section.tableIdExtension = kTsId;
     section.privateBit = true;
@@ -57,7 +58,7 @@ Bytes Sdt(const std::vector<Bytes> &services) {
     for (const Bytes &service : services) {
         section.body.insert(section.body.end(), service.begin(), service.end());
     }
-    return tavello::test::BuildSection(section);
+    return tavello::streamkit::BuildSection(section);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Synthetic seeds of the fuzz corpora, made with the tests' own stream
-// builders: each names a file of fuzz/corpus/<target>/ and its contents.
+// Synthetic seeds of the fuzz corpora, made with the stream builders of
+// tools/streamkit: each names a file of fuzz/corpus/<target>/ and its
+// contents.
 #ifndef TAVELLO_FUZZ_SEEDS_SEEDS_H
 #define TAVELLO_FUZZ_SEEDS_SEEDS_H
 

@@ -3,15 +3,15 @@
 // packets and a few damaged packets.
 #include "seeds.h"
 
-#include "dvbsub_builder.h"
-#include "pes_builder.h"
+#include "streamkit/dvbsub_builder.h"
+#include "streamkit/pes_builder.h"
 #include "subtitle_display_sets.h"
 
 namespace tavello::fuzz::seeds {
 namespace {
 
-namespace dvbsub = tavello::test::dvbsub;
-using tavello::test::Bytes;
+namespace dvbsub = tavello::streamkit::dvbsub;
+using tavello::streamkit::Bytes;
 using tavello::test::OneRegionSet;
 using tavello::test::RegionOf;
 

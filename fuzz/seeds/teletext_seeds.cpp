@@ -3,13 +3,13 @@
 // subtitle page of the target, and a few damaged units and packets.
 #include "seeds.h"
 
-#include "teletext_builder.h"
+#include "streamkit/teletext_builder.h"
 
 namespace tavello::fuzz::seeds {
 namespace {
 
-namespace ttx = tavello::test::teletext;
-using tavello::test::Bytes;
+namespace ttx = tavello::streamkit::teletext;
+using tavello::streamkit::Bytes;
 using Units = std::vector<Bytes>;
 
 constexpr uint64_t kPts = 180000;

@@ -2,7 +2,7 @@
 #include "base_filter.h"
 #include "base_pin.h"
 #include "class_factory.h"
-#include "enum_pins.h"
+#include "enumerators.h"
 
 #include <cwchar>
 

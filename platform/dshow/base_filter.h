@@ -5,13 +5,34 @@
 #ifndef TAVELLO_DSHOW_BASE_FILTER_H
 #define TAVELLO_DSHOW_BASE_FILTER_H
 
-#include "auto_lock.h"
 #include "com_object.h"
 #include "filter_interfaces.h"
 #include "graph_interfaces.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
+
+// The filters' locks: re-entrant, held for the scope of a CAutoLock.
+class CCritSec {
+public:
+    void Lock() { m_mutex.lock(); }
+    void Unlock() { m_mutex.unlock(); }
+
+private:
+    std::recursive_mutex m_mutex;
+};
+
+class CAutoLock {
+public:
+    explicit CAutoLock(CCritSec *lock) : m_lock(lock) { m_lock->Lock(); }
+    ~CAutoLock() { m_lock->Unlock(); }
+    CAutoLock(const CAutoLock &) = delete;
+    CAutoLock &operator=(const CAutoLock &) = delete;
+
+private:
+    CCritSec *m_lock;
+};
 
 class CBasePin;
 

@@ -1,7 +1,7 @@
 // The pin connection protocol: agreeing on a media type and holding the peer.
 #include "base_pin.h"
 #include "class_factory.h"
-#include "enum_media_types.h"
+#include "enumerators.h"
 
 #include <cwchar>
 

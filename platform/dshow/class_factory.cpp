@@ -1,7 +1,6 @@
 // The class table behind CoCreateInstance. The graph manager and the capture
 // graph builder are built in; every other class is registered at run time.
 #include "class_factory.h"
-#include "capture_graph_builder.h"
 #include "filter_graph.h"
 #include "graph_interfaces.h"
 

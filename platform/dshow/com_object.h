@@ -1,13 +1,30 @@
-// Base of the layer's objects: a thread-safe reference count that starts at
-// 0 (the creator takes the first reference through QueryInterface) and the
-// IUnknown methods of the derived class routed to it by DECLARE_IUNKNOWN.
+// The root interface IUnknown and the base of the layer's objects: a
+// thread-safe reference count that starts at 0 (the creator takes the first
+// reference through QueryInterface) and the IUnknown methods of the derived
+// class routed to it by DECLARE_IUNKNOWN.
 #ifndef TAVELLO_DSHOW_COM_OBJECT_H
 #define TAVELLO_DSHOW_COM_OBJECT_H
 
-#include "unknown.h"
+#include "com_types.h"
+#include "guid.h"
 
 #include <atomic>
 #include <new>
+
+// The root interface of every object of the layer: reference counting and
+// asking an object for another of its interfaces.
+constexpr IID IID_IUnknown = MakeGuid("00000000-0000-0000-C000-000000000046");
+
+struct IUnknown {
+    // S_OK with a referenced interface in *ppv, or E_NOINTERFACE with *ppv null.
+    virtual HRESULT QueryInterface(REFIID riid, void **ppv) = 0;
+    // Both return the new count; the object deletes itself when it reaches 0.
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+
+protected:
+    ~IUnknown() = default;
+};
 
 class CUnknown {
 public:

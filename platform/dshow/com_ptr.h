@@ -3,7 +3,7 @@
 #ifndef TAVELLO_DSHOW_COM_PTR_H
 #define TAVELLO_DSHOW_COM_PTR_H
 
-#include "unknown.h"
+#include "com_object.h"
 
 #include <utility>
 

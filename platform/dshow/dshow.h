@@ -2,14 +2,12 @@
 #ifndef TAVELLO_DSHOW_DSHOW_H
 #define TAVELLO_DSHOW_DSHOW_H
 
-#include "auto_lock.h"
 #include "base_filter.h"
 #include "base_pin.h"
 #include "class_factory.h"
 #include "com_object.h"
 #include "com_ptr.h"
-#include "enum_media_types.h"
-#include "enum_pins.h"
+#include "enumerators.h"
 #include "graph_interfaces.h"
 #include "input_pin.h"
 #include "media_sample.h"
@@ -19,8 +17,6 @@
 #include "output_pin.h"
 #include "renderer_interfaces.h"
 #include "source.h"
-#include "vendor_clsids.h"
 #include "video_sink.h"
-#include "video_window.h"
 
 #endif

@@ -1,7 +1,10 @@
-// The graph manager's filter set and connections.
+// The graph manager's filter set and connections, and the capture graph
+// builder.
 #include "filter_graph.h"
-#include "graph_clock.h"
-#include "graph_faults.h"
+
+#include "com_object.h"
+#include "com_ptr.h"
+#include "graph_inspection.h"
 #include "pin_walk.h"
 
 #include <algorithm>
@@ -204,6 +207,49 @@ HRESULT CFilterGraph::Notify(LONG code, intptr_t param1, intptr_t param2) {
         m_events.pop_front();
     }
     return S_OK;
+}
+
+// The capture graph builder: holds the graph it was given.
+namespace {
+
+class CCaptureGraphBuilder : public CUnknown, public ICaptureGraphBuilder2 {
+public:
+    DECLARE_IUNKNOWN
+
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void **ppv) override {
+        if (riid == IID_ICaptureGraphBuilder2) {
+            return GetInterface(static_cast<ICaptureGraphBuilder2 *>(this), ppv);
+        }
+        return CUnknown::NonDelegatingQueryInterface(riid, ppv);
+    }
+
+    HRESULT SetFiltergraph(IGraphBuilder *graph) override {
+        if (graph == nullptr) {
+            return E_POINTER;
+        }
+        m_graph = ComPtr<IGraphBuilder>(graph);
+        return S_OK;
+    }
+
+    HRESULT GetFiltergraph(IGraphBuilder **graph) override {
+        if (graph == nullptr) {
+            return E_POINTER;
+        }
+        *graph = ComPtr<IGraphBuilder>(m_graph).Detach();
+        return *graph != nullptr ? S_OK : E_UNEXPECTED;
+    }
+
+protected:
+    IUnknown *GetOwnUnknown() override { return static_cast<ICaptureGraphBuilder2 *>(this); }
+
+private:
+    ComPtr<IGraphBuilder> m_graph;
+};
+
+} // namespace
+
+HRESULT CreateCaptureGraphBuilder(REFIID riid, void **ppv) {
+    return CreateComObject<CCaptureGraphBuilder>(riid, ppv);
 }
 
 } // namespace tavello::dshow

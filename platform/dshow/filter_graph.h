@@ -1,15 +1,17 @@
 // The filter graph manager (CLSID_FilterGraph): holds the filters, connects
 // their pins directly, changes their states downstream first, gives them a
 // clock, forwards the video window to the video renderer and records the
-// events filters report.
+// events filters report; its own reference clock, and the capture graph
+// builder bound to it.
 #ifndef TAVELLO_DSHOW_FILTER_GRAPH_H
 #define TAVELLO_DSHOW_FILTER_GRAPH_H
 
 #include "com_object.h"
 #include "com_ptr.h"
+#include "filter_interfaces.h"
 #include "graph_inspection.h"
 #include "graph_interfaces.h"
-#include "video_window.h"
+#include "renderer_interfaces.h"
 
 #include <deque>
 #include <mutex>
@@ -99,6 +101,25 @@ private:
 
     std::mutex m_eventLock;
     std::deque<EventRecord> m_events;
+};
+
+// The capture graph builder (CLSID_CaptureGraphBuilder2): only bound to a
+// graph, never asked to build anything.
+// The class factory's creator of CLSID_CaptureGraphBuilder2.
+HRESULT CreateCaptureGraphBuilder(REFIID riid, void **ppv);
+
+// The graph manager's own reference clock: the monotonic system time.
+class CGraphClock : public CUnknown, public IReferenceClock {
+public:
+    DECLARE_IUNKNOWN
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void **ppv) override;
+    HRESULT GetTime(REFERENCE_TIME *time) override;
+
+    // A new clock, referenced.
+    static HRESULT Create(IReferenceClock **clock);
+
+protected:
+    IUnknown *GetOwnUnknown() override { return static_cast<IReferenceClock *>(this); }
 };
 
 } // namespace tavello::dshow

@@ -1,8 +1,9 @@
-// The graph manager's state changes and its choice of clock.
+// The graph manager's state changes, its choice of clock and its own clock.
 #include "filter_graph.h"
 #include "pin_walk.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace tavello::dshow {
 namespace {
@@ -164,6 +165,28 @@ HRESULT CFilterGraph::GetSyncSource(IReferenceClock **clock) {
     }
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     *clock = ComPtr<IReferenceClock>(m_syncSource).Detach();
+    return S_OK;
+}
+
+// The graph manager's own clock. Media presentation follows real time, so it
+// reads the steady clock directly rather than the program's test clock.
+HRESULT CGraphClock::Create(IReferenceClock **clock) {
+    return CreateComObject<CGraphClock>(IID_IReferenceClock, reinterpret_cast<void **>(clock));
+}
+
+HRESULT CGraphClock::NonDelegatingQueryInterface(REFIID riid, void **ppv) {
+    if (riid == IID_IReferenceClock) {
+        return GetInterface(static_cast<IReferenceClock *>(this), ppv);
+    }
+    return CUnknown::NonDelegatingQueryInterface(riid, ppv);
+}
+
+HRESULT CGraphClock::GetTime(REFERENCE_TIME *time) {
+    if (time == nullptr) {
+        return E_POINTER;
+    }
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    *time = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
     return S_OK;
 }
 

@@ -3,8 +3,8 @@
 #ifndef TAVELLO_DSHOW_FILTER_INTERFACES_H
 #define TAVELLO_DSHOW_FILTER_INTERFACES_H
 
+#include "com_object.h"
 #include "media_type.h"
-#include "unknown.h"
 
 struct IBaseFilter;
 struct IFilterGraph;

@@ -1,9 +1,13 @@
-// The inspection view of a graph manager.
+// The inspection view of a graph manager and its failure switches.
 #include "graph_inspection.h"
+
 #include "base_pin.h"
 #include "filter_graph.h"
 #include "pin_walk.h"
 #include "renderer_interfaces.h"
+
+#include <mutex>
+#include <unordered_set>
 
 namespace tavello::dshow {
 namespace {
@@ -155,3 +159,61 @@ GraphView InspectGraph(IUnknown *graph) {
 }
 
 } // namespace tavello::dshow
+
+// The graph manager's test switches.
+namespace {
+
+using tavello::dshow::GuidHash;
+
+struct Faults {
+    std::mutex mutex;
+    std::unordered_set<CLSID, GuidHash> connect;
+    std::unordered_set<CLSID, GuidHash> remove;
+};
+
+// Never destroyed, like the class table.
+Faults &AllFaults() {
+    static auto *faults = new Faults;
+    return *faults;
+}
+
+void Switch(std::unordered_set<CLSID, GuidHash> &set, REFCLSID clsid, bool on) {
+    if (on) {
+        set.insert(clsid);
+    } else {
+        set.erase(clsid);
+    }
+}
+
+} // namespace
+
+void DS_SetConnectFailure(REFCLSID clsid, bool fail) {
+    Faults &faults = AllFaults();
+    std::lock_guard<std::mutex> lock(faults.mutex);
+    Switch(faults.connect, clsid, fail);
+}
+
+void DS_SetRemoveFailure(REFCLSID clsid, bool fail) {
+    Faults &faults = AllFaults();
+    std::lock_guard<std::mutex> lock(faults.mutex);
+    Switch(faults.remove, clsid, fail);
+}
+
+void DS_ClearGraphFaults() {
+    Faults &faults = AllFaults();
+    std::lock_guard<std::mutex> lock(faults.mutex);
+    faults.connect.clear();
+    faults.remove.clear();
+}
+
+bool DS_ConnectFails(REFCLSID clsid) {
+    Faults &faults = AllFaults();
+    std::lock_guard<std::mutex> lock(faults.mutex);
+    return faults.connect.count(clsid) != 0;
+}
+
+bool DS_RemoveFails(REFCLSID clsid) {
+    Faults &faults = AllFaults();
+    std::lock_guard<std::mutex> lock(faults.mutex);
+    return faults.remove.count(clsid) != 0;
+}

@@ -1,12 +1,14 @@
 // A read-only view of a filter graph for tests and diagnostics: its filters
 // and their states, pins, connections and sample counts, the video window and
-// aspect mode of its video renderer, and the events its filters reported.
+// aspect mode of its video renderer, and the events its filters reported;
+// and the test switches that make the graph manager fail on purpose.
 #ifndef TAVELLO_DSHOW_GRAPH_INSPECTION_H
 #define TAVELLO_DSHOW_GRAPH_INSPECTION_H
 
 #include "com_ptr.h"
+#include "com_types.h"
 #include "graph_interfaces.h"
-#include "wide_text.h"
+#include "guid.h"
 
 #include <string>
 #include <vector>
@@ -74,5 +76,20 @@ GraphView InspectGraph(IUnknown *graph);
 std::vector<ComPtr<IGraphBuilder>> LiveGraphs();
 
 } // namespace tavello::dshow
+
+// Test switches of the graph manager: make connections or removals of a
+// class's filters fail, to reach the graph code's failure paths.
+// While on, ConnectDirect fails with VFW_E_CANNOT_CONNECT when either pin
+// belongs to a filter of class clsid.
+void DS_SetConnectFailure(REFCLSID clsid, bool fail);
+// While on, RemoveFilter of a filter of class clsid fails with E_FAIL and
+// leaves it in the graph.
+void DS_SetRemoveFailure(REFCLSID clsid, bool fail);
+// Turns every switch of this file off.
+void DS_ClearGraphFaults();
+
+// What the graph manager asks.
+bool DS_ConnectFails(REFCLSID clsid);
+bool DS_RemoveFails(REFCLSID clsid);
 
 #endif

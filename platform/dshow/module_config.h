@@ -3,8 +3,32 @@
 #ifndef TAVELLO_DSHOW_MODULE_CONFIG_H
 #define TAVELLO_DSHOW_MODULE_CONFIG_H
 
-#include "unknown.h"
-#include "variant.h"
+#include "com_object.h"
+#include "com_types.h"
+
+// The parameter value of the codec vendor's configuration interface:
+// integers only.
+typedef uint16_t VARTYPE;
+
+constexpr VARTYPE VT_EMPTY = 0;
+constexpr VARTYPE VT_I4 = 3;
+constexpr VARTYPE VT_UI4 = 19;
+
+struct VARIANT {
+    VARTYPE vt;
+    union {
+        LONG lVal;   // VT_I4
+        ULONG ulVal; // VT_UI4
+    };
+};
+
+inline void VariantInit(VARIANT *v) {
+    v->vt = VT_EMPTY;
+    v->ulVal = 0;
+}
+inline void VariantClear(VARIANT *v) {
+    VariantInit(v);
+}
 
 constexpr IID IID_IModuleConfig = MakeGuid("486F726E-4D43-49B9-8A0C-C22A2B0524E8");
 

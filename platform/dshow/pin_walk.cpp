@@ -1,7 +1,7 @@
 // Pin walking helpers.
 #include "pin_walk.h"
+#include "com_types.h"
 #include "graph_interfaces.h"
-#include "wide_text.h"
 
 namespace tavello::dshow {
 

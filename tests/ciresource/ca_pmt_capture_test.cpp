@@ -3,7 +3,7 @@
 #include "capture_pmts.h"
 
 #include "cas_ca_pmt.h"
-#include "module_script_cas.h"
+#include "module_script_ca_support.h"
 
 #include <gtest/gtest.h>
 

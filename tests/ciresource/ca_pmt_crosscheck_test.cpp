@@ -5,7 +5,7 @@
 #include "capture_pmts.h"
 
 #include "cas_ca_pmt.h"
-#include "module_script_cas.h"
+#include "module_script_ca_support.h"
 
 #include <libdvben50221/en50221_app_ca.h>
 #include <libucsi/mpeg/section.h>

@@ -1,12 +1,14 @@
 #include "capture_pmts.h"
 
 #include "demux_recorder.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 #include <algorithm>
 #include <sys/stat.h>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 namespace {
 
@@ -74,10 +76,7 @@ Bytes WithDescriptors(const Bytes &pmt, const Bytes &programDescriptors,
                    firstStreamDescriptors.end());
     PutLength12(&section[stream + 3], esInfoLength + firstStreamDescriptors.size());
     PutLength12(&section[1], section.size() + kCrcBytes - 3);
-    const uint32_t crc = Crc32Bitwise(section);
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        section.push_back(static_cast<uint8_t>(crc >> shift));
-    }
+    AppendCrc(section);
     return section;
 }
 

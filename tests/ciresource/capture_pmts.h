@@ -3,13 +3,15 @@
 #ifndef TAVELLO_TESTS_CIRESOURCE_CAPTURE_PMTS_H
 #define TAVELLO_TESTS_CIRESOURCE_CAPTURE_PMTS_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 struct CapturePmtPid {
     const char *file; // below the captures folder

@@ -2,7 +2,7 @@
 // module's sessions.
 #include "quiet_threads.h"
 #include "resource_harness.h"
-#include "si_table_builder.h"
+#include "streamkit/si_table_builder.h"
 #include "trace_capture.h"
 
 #include "apdu.h"
@@ -15,13 +15,13 @@
 
 namespace {
 
+using tavello::streamkit::Bytes;
+using tavello::streamkit::Cat;
+using tavello::streamkit::Descriptor;
+using tavello::streamkit::PmtBody;
+using tavello::streamkit::PmtSection;
+using tavello::streamkit::PmtStream;
 using tavello::test::ApduBytes;
-using tavello::test::Bytes;
-using tavello::test::Cat;
-using tavello::test::Descriptor;
-using tavello::test::PmtBody;
-using tavello::test::PmtSection;
-using tavello::test::PmtStream;
 using tavello::test::TraceCapture;
 
 const Bytes kCaDescriptor = {0x09, 0x04, 0x06, 0x04, 0xE1, 0x23};

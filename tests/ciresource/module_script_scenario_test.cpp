@@ -3,8 +3,8 @@
 // user interface.
 #include "capture_pmts.h"
 #include "mmi_test_controller.h"
-#include "si_table_builder.h"
 #include "stick_rig.h"
+#include "streamkit/si_table_builder.h"
 
 #include "ai_resource.h"
 #include "ciresource/cas_resource.h"
@@ -13,7 +13,7 @@
 #include "ciresource/mmi.h"
 #include "ciresource/resource_proxy.h"
 #include "cistack/cistack_main.h"
-#include "module_scripts.h"
+#include "scripted_module.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,13 @@
 
 namespace {
 
-using tavello::test::Bytes;
+using tavello::streamkit::Bytes;
+using tavello::streamkit::PmtBody;
+using tavello::streamkit::PmtSection;
+using tavello::streamkit::PmtStream;
 using tavello::test::CapturePmtSections;
 using tavello::test::CapturesFolder;
 using tavello::test::MmiTestController;
-using tavello::test::PmtBody;
-using tavello::test::PmtSection;
-using tavello::test::PmtStream;
 using tavello::test::ShownMenu;
 using tavello::test::StickRig;
 using namespace tavello::vstick;

@@ -2,7 +2,6 @@
 #include "ds_utils.h"
 #include "fake_filters.h"
 #include "graph/demux_pin_table.h"
-#include "graph_faults.h"
 #include "graph_inspection.h"
 #include "pin_walk.h"
 

@@ -3,7 +3,7 @@
 #include "osal.h"
 #include "runtime/sm_task.h"
 #include "stick/link/decoder_bridge.h"
-#include "stick/link/ts_data_source.h"
+#include "stick/link/ts_chunk_ring.h"
 
 #include <atomic>
 #include <chrono>

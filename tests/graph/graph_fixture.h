@@ -6,7 +6,6 @@
 
 #include "fake_filters.h"
 #include "graph/direct_show.h"
-#include "graph_faults.h"
 #include "graph_inspection.h"
 #include "recording_sink.h"
 

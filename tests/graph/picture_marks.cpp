@@ -1,6 +1,6 @@
 #include "picture_marks.h"
 
-#include "picture_fit.h"
+#include "bgra_converter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // recording sink registered for the window the main window posted.
 #include "receiver_playback.h"
 
-#include "vendor_clsids.h"
+#include "class_factory.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 // audio renderer's input.
 #include "graph_fixture.h"
 #include "stick/link/ts_chunk_ring.h"
-#include "stick/link/ts_data_source.h"
 #include "vendor_filters.h"
 #include "wait_until.h"
 

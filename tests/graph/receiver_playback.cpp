@@ -2,6 +2,7 @@
 
 #include "virtual_stick_fixture.h"
 
+#include "class_factory.h"
 #include "graph/graph_api.h"
 #include "graph/play_requests.h"
 #include "runtime/event.h"
@@ -9,7 +10,6 @@
 #include "runtime/sm_task.h"
 #include "si/tuner_base_param.h"
 #include "stick/link/analysis.h"
-#include "vendor_clsids.h"
 #include "vendor_filters.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 #include "ostrin_usb_ts.h"
 #include "runtime/sm_task.h"
 #include "stick/link/ts_chunk_ring.h"
-#include "stick/link/ts_data_source.h"
 #include "ts_timed_reader.h"
 #include "wait_until.h"
 

@@ -8,7 +8,7 @@
 #include "receiver_playback.h"
 #include "video_test_window.h"
 
-#include "vendor_clsids.h"
+#include "class_factory.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -7,10 +7,10 @@
 #include "demo_band_run.h"
 #include "png_reader.h"
 #include "receiver_rig.h"
-#include "subtitle_mux.h"
+#include "streamkit/subtitle_mux.h"
+#include "streamkit/ts_reader.h"
 #include "subtitle_sets.h"
 #include "teletext_view.h"
-#include "ts_reader.h"
 
 #include "pes_filter.h"
 #include "runtime/event.h"
@@ -25,6 +25,8 @@
 #include <thread>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 using demomux::DemoService;

@@ -12,11 +12,11 @@
 #include "caption_fixture.h"
 #include "play/caption/subtitle_decoder.h"
 #include "png_reader.h"
+#include "streamkit/subtitle_mux.h"
+#include "streamkit/ts_reader.h"
 #include "subtitle_clut.h"
 #include "subtitle_context.h"
 #include "subtitle_display_sets.h"
-#include "subtitle_mux.h"
-#include "ts_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,8 @@ extern "C" {
 #include <sstream>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 namespace decoder = tavello::caption::subtitle;

@@ -1,19 +1,21 @@
 // The PES filters: their slot table, and packets from the demultiplexer
 // through the task "pes" into the caption module.
 #include "caption_fixture.h"
-#include "pes_builder.h"
 #include "pes_filter.h"
 #include "play/caption/subtitle_decoder.h"
 #include "runtime/sm.h"
 #include "stick/link/demux.h"
+#include "streamkit/pes_builder.h"
+#include "streamkit/ts_packetiser.h"
 #include "subtitle_display_sets.h"
 #include "trace_capture.h"
-#include "ts_packetiser.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr uint16_t kSubtitlePid = 0x0250;

@@ -2,7 +2,7 @@
 // stream lists (events 20-22) and stream information (event 12). The caption
 // module's entries are replaced (linked with --wrap) and recorded.
 #include "call_recorder.h"
-#include "si_table_builder.h"
+#include "streamkit/si_table_builder.h"
 #include "trace_capture.h"
 #include "ui_test_controller.h"
 #include "wait_until.h"
@@ -10,13 +10,15 @@
 #include "play/play.h"
 #include "runtime/event.h"
 #include "runtime/sm.h"
-#include "stick/link/es_list.h"
+#include "stick/link/decoder_bridge.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr uint32_t kRecorderModule = 9;

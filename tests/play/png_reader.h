@@ -3,13 +3,15 @@
 #ifndef TAVELLO_TESTS_PLAY_PNG_READER_H
 #define TAVELLO_TESTS_PLAY_PNG_READER_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 #include "subtitle_png.h"
 
 #include <array>
 #include <string>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 using Rgba = std::array<uint8_t, 4>;
 

@@ -8,7 +8,7 @@
 #define TAVELLO_TESTS_PLAY_RECORDING_CONTROLLER_H
 
 #include "play/caption_osd_callbacks.h"
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 #include <chrono>
 #include <functional>
@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 struct ShownImage {
     Bytes png;

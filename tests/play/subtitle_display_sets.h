@@ -3,14 +3,16 @@
 #ifndef TAVELLO_TESTS_PLAY_SUBTITLE_DISPLAY_SETS_H
 #define TAVELLO_TESTS_PLAY_SUBTITLE_DISPLAY_SETS_H
 
-#include "dvbsub_builder.h"
 #include "play/caption/display_items.h"
+#include "streamkit/dvbsub_builder.h"
 #include "subtitle_records.h"
 
 #include <optional>
 #include <vector>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 struct OneRegionSet {
     uint16_t pageId = 1;

@@ -7,11 +7,11 @@
 #include "png_reader.h"
 #include "runtime/sm_trace.h"
 #include "stick/link/demux.h"
+#include "streamkit/subtitle_mux.h"
+#include "streamkit/ts_reader.h"
 #include "subtitle_display_sets.h"
-#include "subtitle_mux.h"
 #include "test_clock.h"
 #include "trace_capture.h"
-#include "ts_reader.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@
 #include <fstream>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr uint16_t kSubtitlePid = 0x00CD;

@@ -2,18 +2,20 @@
 // audio PES of the stream, and the page time-out clears the display. The
 // display timer and the application timers run on the test clock.
 #include "caption_fixture.h"
-#include "pes_builder.h"
 #include "play/caption/audio_pts.h"
 #include "play/caption/display_items.h"
 #include "st_os_table.h"
+#include "streamkit/pes_builder.h"
+#include "streamkit/ts_packetiser.h"
 #include "subtitle_png.h"
 #include "test_clock.h"
-#include "ts_packetiser.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr uint16_t kAudioPid = 0x0101;

@@ -5,10 +5,13 @@
 
 #include "caption_fixture.h"
 #include "play/caption/teletext.h"
-#include "teletext_builder.h"
+#include "streamkit/teletext_builder.h"
 #include "teletext_view.h"
 
 namespace tavello::test::teletext {
+
+using namespace tavello::streamkit;
+using namespace tavello::streamkit::teletext;
 
 class TeletextTest : public CaptionTest {
 protected:

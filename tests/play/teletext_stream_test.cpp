@@ -5,12 +5,12 @@
 #include "png_reader.h"
 #include "runtime/sm.h"
 #include "stick/link/demux.h"
+#include "streamkit/ts_reader.h"
 #include "subtitle_display_sets.h"
 #include "teletext_fixture.h"
 #include "teletext_streams.h"
 #include "teletext_tasks.h"
 #include "trace_capture.h"
-#include "ts_reader.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,9 @@
 #include <sstream>
 
 namespace tavello::test::teletext {
+
+using namespace tavello::streamkit;
+using namespace tavello::streamkit::teletext;
 namespace {
 
 namespace module = tavello::caption::teletext;

@@ -2,7 +2,7 @@
 
 #include "runtime/sm_utf8.h"
 #include "stick/link/demux.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <sstream>
 
 namespace tavello::test::teletext {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr size_t kOracleRows = 24;

@@ -4,13 +4,15 @@
 #ifndef TAVELLO_TESTS_PLAY_TELETEXT_STREAMS_H
 #define TAVELLO_TESTS_PLAY_TELETEXT_STREAMS_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
 namespace tavello::test::teletext {
+
+using namespace tavello::streamkit;
 
 // Where the captures lie; empty when the folder is missing.
 std::string CapturePath(const std::string &relative);

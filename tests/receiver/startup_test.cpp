@@ -9,10 +9,10 @@
 
 #include "module_script_config.h"
 #include "module_script_sas.h"
-#include "module_scripts.h"
 #include "private_app.h"
 #include "receiver/receiver_startup.h"
 #include "runtime/event.h"
+#include "scripted_module.h"
 #include "stick/startup/middleware.h"
 #include "test_clock.h"
 

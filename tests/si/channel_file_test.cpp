@@ -6,9 +6,9 @@
 #include "epg_service_row.h"
 #include "runtime/sm.h"
 #include "si/channel_list.h"
-#include "si_table_builder.h"
 #include "stick/db/db_create.h"
-#include "ts_reader.h"
+#include "streamkit/si_table_builder.h"
+#include "streamkit/ts_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tavello::test::Bytes;
+using tavello::streamkit::Bytes;
 
 dvb_service_t Service(uint16_t serviceId, const std::string &name, uint8_t valid = 1) {
     dvb_service_t service{};
@@ -40,7 +40,7 @@ Bytes U32LE(uint32_t value) {
 }
 
 Bytes Item(uint32_t tag, const Bytes &data) {
-    return tavello::test::Cat({U32LE(tag), U32LE(static_cast<uint32_t>(data.size())), data});
+    return tavello::streamkit::Cat({U32LE(tag), U32LE(static_cast<uint32_t>(data.size())), data});
 }
 
 Bytes ServiceItem(const dvb_service_t &service) {
@@ -53,7 +53,8 @@ Bytes FileOf(const std::vector<Bytes> &items, uint32_t tag = 1) {
     for (const Bytes &item : items) {
         payload.insert(payload.end(), item.begin(), item.end());
     }
-    return tavello::test::Cat({U32LE(tag), U32LE(static_cast<uint32_t>(payload.size())), payload});
+    return tavello::streamkit::Cat(
+        {U32LE(tag), U32LE(static_cast<uint32_t>(payload.size())), payload});
 }
 
 class ChannelFile : public tavello::test::DataFolderTest {
@@ -96,7 +97,7 @@ protected:
 
 TEST_F(ChannelFile, AnEmptyListWritesTheBareHeaderAndReadingItKeepsTheList) {
     ASSERT_EQ(save(), 0);
-    EXPECT_EQ(tavello::test::ReadFileBytes(file()), FileOf({}));
+    EXPECT_EQ(tavello::streamkit::ReadFileBytes(file()), FileOf({}));
     add(Service(1, "Kept"));
     EXPECT_EQ(load(), 0);
     EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
@@ -109,14 +110,14 @@ TEST_F(ChannelFile, EveryNodeIsWrittenAndReadBackByteForByteInOrder) {
         add(service);
     }
     ASSERT_EQ(save(), 0);
-    const Bytes bytes = tavello::test::ReadFileBytes(file());
+    const Bytes bytes = tavello::streamkit::ReadFileBytes(file());
     ASSERT_EQ(bytes.size(), 8 + 296 * services.size());
     EXPECT_EQ(bytes, FileOf({ServiceItem(services[0]), ServiceItem(services[1]),
                              ServiceItem(services[2])}));
     CHANNEL_FreeServiceInfoList(SER_LIST_ORIGINAL);
     ASSERT_EQ(load(), 0);
     ASSERT_EQ(save(), 0);
-    EXPECT_EQ(tavello::test::ReadFileBytes(file()), bytes);
+    EXPECT_EQ(tavello::streamkit::ReadFileBytes(file()), bytes);
     EXPECT_FALSE(temporaryLeft());
 }
 
@@ -166,7 +167,7 @@ TEST_F(ChannelFile, AServiceItemLongerThanARecordGivesItsFirst288Bytes) {
     // The next item is looked for right after the record, inside the 12
     // further bytes of the long item.
     const Bytes longItem =
-        Item(CHANNEL_ITEM_SERVICE, tavello::test::Cat({data, Item(5, Bytes(4, 0))}));
+        Item(CHANNEL_ITEM_SERVICE, tavello::streamkit::Cat({data, Item(5, Bytes(4, 0))}));
     write(FileOf({longItem, ServiceItem(Service(2, "Next"))}));
     ASSERT_EQ(load(), 0);
     EXPECT_EQ(names(), (std::vector<std::string>{"Long", "Next"}));
@@ -175,7 +176,7 @@ TEST_F(ChannelFile, AServiceItemLongerThanARecordGivesItsFirst288Bytes) {
 TEST_F(ChannelFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     add(Service(1, "Saved"));
     ASSERT_EQ(save(), 0);
-    const Bytes saved = tavello::test::ReadFileBytes(file());
+    const Bytes saved = tavello::streamkit::ReadFileBytes(file());
     add(Service(2, "Not saved"));
     add(Service(3, "Not saved either"));
 
@@ -189,14 +190,14 @@ TEST_F(ChannelFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     const int result = save();
     setrlimit(RLIMIT_FSIZE, &original);
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(tavello::test::ReadFileBytes(file()), saved);
+    EXPECT_EQ(tavello::streamkit::ReadFileBytes(file()), saved);
     EXPECT_FALSE(temporaryLeft());
 
     // The temporary file cannot be made (a folder of its name is in the way;
     // a read-only folder would not stop the root user).
     fs::create_directory(file() + ".tmp");
     EXPECT_EQ(save(), -1);
-    EXPECT_EQ(tavello::test::ReadFileBytes(file()), saved);
+    EXPECT_EQ(tavello::streamkit::ReadFileBytes(file()), saved);
     fs::remove(file() + ".tmp");
 
     const std::string missing = folder_ + "missing/";

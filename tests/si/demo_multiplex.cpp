@@ -1,10 +1,12 @@
 #include "demo_multiplex.h"
 
-#include "eit_builder.h"
-#include "si_table_builder.h"
+#include "streamkit/eit_builder.h"
+#include "streamkit/si_table_builder.h"
 #include "virtual_stick_fixture.h"
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 namespace {
 

@@ -3,13 +3,15 @@
 #ifndef TAVELLO_TESTS_SI_DVBINFO_VIEW_H
 #define TAVELLO_TESTS_SI_DVBINFO_VIEW_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 #include <map>
 #include <optional>
 #include <string>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 struct DvbinfoView {
     uint16_t tsId = 0;

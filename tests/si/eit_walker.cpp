@@ -1,8 +1,10 @@
 #include "eit_walker.h"
 
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #ifndef TAVELLO_TESTS_SI_EIT_WALKER_H
 #define TAVELLO_TESTS_SI_EIT_WALKER_H
 
-#include "ts_packetiser.h"
+#include "streamkit/ts_packetiser.h"
 
 #include <cstdint>
 #include <map>
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 struct WalkedEvent {
     int64_t start; // local seconds

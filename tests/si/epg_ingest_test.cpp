@@ -1,9 +1,9 @@
 // Guide ingestion: EIT sections through the event walk, the keep rules and
 // the version list into a fresh database file, with the receiver clock
 // frozen on 2022-04-02 08:00 local time (offset 0).
-#include "eit_builder.h"
 #include "guide_db_file.h"
 #include "guide_fixture.h"
+#include "streamkit/eit_builder.h"
 #include "wait_until.h"
 
 #include "epg_version_list.h"
@@ -16,6 +16,8 @@
 #include <mutex>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr EitService kService{0x4111, 8465, 8395};

@@ -6,7 +6,7 @@
 #include "eit_walker.h"
 #include "guide_db_file.h"
 #include "receiver_rig.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 #include "virtual_stick_fixture.h"
 #include "wait_until.h"
 
@@ -19,6 +19,8 @@
 #include <thread>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr uint16_t kOnId = 8395;

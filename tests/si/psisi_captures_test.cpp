@@ -4,13 +4,15 @@
 #include "channel_file.h"
 #include "dvbinfo_view.h"
 #include "psisi_fixture.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 #include <cstring>
 #include <filesystem>
 #include <set>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 namespace fs = std::filesystem;

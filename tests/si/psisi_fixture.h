@@ -10,16 +10,18 @@
 #include "runtime/sm.h"
 #include "si/channel_list.h"
 #include "si_neighbour_standins.h"
-#include "si_table_builder.h"
 #include "stick/link/demux.h"
+#include "streamkit/si_table_builder.h"
+#include "streamkit/ts_packetiser.h"
 #include "trace_capture.h"
-#include "ts_packetiser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 inline constexpr uint32_t kTestFrequency = 650000;
 inline constexpr uint16_t kTestOrgNetId = 8395;

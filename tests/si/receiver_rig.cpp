@@ -6,7 +6,7 @@
 #include "ciresource/sas_dongle.h"
 #include "ciresource/sas_resource.h"
 #include "cistack/cistack_main.h"
-#include "module_apdu.h"
+#include "module_pdu_coding.h"
 #include "play/caption_glue.h"
 #include "play/play.h"
 #include "psisi.h"

@@ -2,7 +2,7 @@
 
 #include "data_folder.h"
 #include "quiet_threads.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 #include "channel_file.h"
 #include "runtime/event.h"
@@ -15,6 +15,8 @@
 #include <thread>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 namespace {
 

@@ -3,10 +3,10 @@
 // PSI results are posted as the tuner and PSI/SI tasks would post them.
 #include "zap_rig.h"
 
-#include "si_table_builder.h"
+#include "streamkit/si_table_builder.h"
 
 #include "si/search.h"
-#include "ts_packetiser.h"
+#include "streamkit/ts_packetiser.h"
 #include "wait_until.h"
 
 #include "psisi.h"
@@ -20,6 +20,8 @@
 #include <set>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr uint32_t kFirstKhz = 474000;

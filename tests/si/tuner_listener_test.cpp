@@ -1,9 +1,9 @@
 // The tuner's answers through the real task "tuner" to the service
 // information's listener: which of the scan, the zapper, the status monitors
 // (recorded) and the signal store of the PSI/SI context gets each, in order.
-#include "section_builder.h"
 #include "si_neighbour_standins.h"
 #include "stick_app_standins.h"
+#include "streamkit/section_builder.h"
 #include "wait_until.h"
 
 #include "psisi_context.h"
@@ -18,6 +18,8 @@
 
 namespace tavello::test {
 namespace {
+
+using streamkit::Bytes;
 
 class TunerListenerTest : public ::testing::Test {
 protected:

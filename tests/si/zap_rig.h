@@ -9,7 +9,7 @@
 
 #include "call_recorder.h"
 #include "data_folder.h"
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 #include "test_clock.h"
 #include "trace_capture.h"
 #include "ui_test_controller.h"
@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 // A module number nobody else registers: the events the user interface does
 // not take are recorded on it.

@@ -6,14 +6,14 @@
 #include "guide_db_file.h"
 #include "receiver_rig.h"
 #include "si_neighbour_standins.h"
-#include "ts_packetiser.h"
+#include "streamkit/ts_packetiser.h"
 
 #include "ciresource/dt_clock.h"
 #include "play/play.h"
 #include "private_app.h"
 #include "runtime/event.h"
 #include "si/si_monitor.h"
-#include "stick/link/es_list.h"
+#include "stick/link/decoder_bridge.h"
 #include "stick/link/ts_chunk_ring.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,8 @@
 #include <thread>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include "zap_rig.h"
 
 #include "si_neighbour_standins.h"
-#include "si_table_builder.h"
+#include "streamkit/si_table_builder.h"
 #include "wait_until.h"
 
 #include "play/play.h"
@@ -17,6 +17,8 @@
 #include <fstream>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 namespace fs = std::filesystem;

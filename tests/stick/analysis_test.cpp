@@ -4,7 +4,7 @@
 #include "runtime/event.h"
 #include "runtime/sm_task.h"
 #include "stick/link/analysis.h"
-#include "stick/link/es_list.h"
+#include "stick/link/decoder_bridge.h"
 #include "stick/link/ts_dispatch.h"
 #include "wait_until.h"
 

@@ -5,7 +5,7 @@
 #include "runtime/sm_task.h"
 #include "stick/link/analysis.h"
 #include "stick/link/decoder_bridge.h"
-#include "ts_packetiser.h"
+#include "streamkit/ts_packetiser.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 struct Request {

@@ -3,7 +3,7 @@
 // length its header gives, and the clean capture test-108.ts must give the
 // section counts its verification log lists.
 #include "demux_recorder.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <set>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,7 +37,7 @@ CaptureCheck g_check;
 int CheckSection(int32_t handle, const uint8_t *data, uint32_t length) {
     uint8_t expected = g_check.tableOfHandle[handle];
     uint32_t declared = (((data[1] & 0x0F) << 8) | data[2]) + 3;
-    bool good = declared == length && Crc32Bitwise(data, length) == 0 &&
+    bool good = declared == length && Demux_Crc32(data, length) == 0 &&
                 (expected == kAnyTable || data[0] == expected);
     g_check.badSections += good ? 0 : 1;
     if (expected == kAnyTable) {
@@ -67,7 +69,7 @@ std::set<uint16_t> PmtPids(const TsPackets &packets) {
         const uint8_t *pat = packet.data() + start;
         size_t length = (((pat[1] & 0x0F) << 8) | pat[2]) + 3u;
         if (pat[0] != 0 || length < 12 || start + length > kTsPacketSize ||
-            Crc32Bitwise(pat, length) != 0) {
+            Demux_Crc32(pat, static_cast<uint32_t>(length)) != 0) {
             continue;
         }
         for (size_t entry = 8; entry + 4 <= length - 4; entry += 4) {

@@ -1,6 +1,6 @@
 // Opening and closing filters, and closes that race with deliveries.
 #include "demux_recorder.h"
-#include "pes_builder.h"
+#include "streamkit/pes_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <thread>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 using namespace std::chrono_literals;

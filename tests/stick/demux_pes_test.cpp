@@ -1,10 +1,12 @@
 // PES filters: reassembly of PES packets over TS packets.
 #include "demux_recorder.h"
-#include "pes_builder.h"
+#include "streamkit/pes_builder.h"
 
 #include <gtest/gtest.h>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr uint16_t kTeletextPid = 0x0240;

@@ -3,9 +3,9 @@
 #ifndef TAVELLO_TESTS_STICK_DEMUX_RECORDER_H
 #define TAVELLO_TESTS_STICK_DEMUX_RECORDER_H
 
-#include "section_builder.h"
 #include "stick/link/demux.h"
-#include "ts_packetiser.h"
+#include "streamkit/section_builder.h"
+#include "streamkit/ts_packetiser.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 class DemuxRecorder {
 public:

@@ -1,7 +1,7 @@
 // Section filters: reassembly over packets, filter words, CRC check and the
 // packets that must be dropped.
 #include "demux_recorder.h"
-#include "stick/link/demux_crc32.h"
+#include "mpegts/section.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +34,9 @@ Bytes LongSectionOf(size_t bodySize, uint8_t tableId = 0x42, uint8_t seed = 0) {
 
 using DemuxSectionTest = DemuxFixture;
 
-TEST(DemuxCrc32Test, TableAndBitwiseCrcAgreeOnTheCheckValue) {
+TEST(DemuxCrc32Test, GivesTheCheckValueAndZeroOverAWholeSection) {
     const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(0x0376E6E7u, Demux_Crc32(check, sizeof check));
-    EXPECT_EQ(0x0376E6E7u, Crc32Bitwise(check, sizeof check));
     Bytes section = LongSectionOf(300);
     EXPECT_EQ(0u, Demux_Crc32(section.data(), static_cast<uint32_t>(section.size())));
 }

@@ -3,7 +3,7 @@
 // demultiplexer for two loops of the file.
 #include "demux_recorder.h"
 #include "stick/link/ts_dispatch.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 #include "usb_link_harness.h"
 #include "virtual_stick_fixture.h"
 
@@ -15,6 +15,8 @@
 #include <thread>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr uint32_t kBitrate = 24000000;

@@ -1,7 +1,6 @@
 // The TS chunk ring and the data source hook the source filter reads
 // through.
 #include "stick/link/ts_chunk_ring.h"
-#include "stick/link/ts_data_source.h"
 
 #include <gtest/gtest.h>
 

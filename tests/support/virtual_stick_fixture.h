@@ -3,7 +3,7 @@
 #ifndef TAVELLO_TEST_SUPPORT_VIRTUAL_STICK_FIXTURE_H
 #define TAVELLO_TEST_SUPPORT_VIRTUAL_STICK_FIXTURE_H
 
-#include "ts_packetiser.h"
+#include "streamkit/ts_packetiser.h"
 #include "vstick_config.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 inline constexpr uint32_t kTestFrequencyKhz = 474000;
 // At this bit rate one 188-byte packet is due every millisecond.

@@ -2,7 +2,7 @@
 // its answers to the host, its records, and its SPDU coder checked against
 // the host's.
 #include "ci_session_module.h"
-#include "module_spdu.h"
+#include "module_pdu_coding.h"
 
 #include "session.h"
 #include "test_clock.h"

@@ -1,9 +1,9 @@
 // The virtual stick's transport stream: pacing at the multiplex's bit rate
 // on the platform clock, the loop seam and the time tables it puts in.
-#include "section_builder.h"
 #include "stick_identity.h"
+#include "streamkit/section_builder.h"
+#include "streamkit/ts_reader.h"
 #include "test_clock.h"
-#include "ts_reader.h"
 #include "virtual_stick_device.h"
 #include "virtual_stick_fixture.h"
 
@@ -17,6 +17,8 @@
 #include <thread>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 using namespace std::chrono_literals;
@@ -203,7 +205,7 @@ TEST_F(TsPlayoutTest, InjectedTimeTablesComeEveryFiveSeconds) {
     std::vector<Bytes> tots = SectionsOn(played, kTimePid, 0x73);
     ASSERT_EQ(3u, tots.size());
     for (size_t i = 0; i < tots.size(); ++i) {
-        EXPECT_EQ(0u, Crc32Bitwise(tots[i]));
+        EXPECT_EQ(0u, Crc32Of(tots[i]));
         EXPECT_EQ(ExpectedTotHead(seconds[i]), Bytes(tots[i].begin(), tots[i].end() - 4));
     }
     ContinuityChecker continuity;
@@ -262,7 +264,7 @@ TEST_F(TsPlayoutTest, TimeTablesOfTheStreamAreRewrittenWithTheClocksTime) {
     ASSERT_EQ(2u, tdts.size());
     ASSERT_EQ(2u, tots.size());
     EXPECT_EQ((Bytes{0x70, 0x70, 0x05, 0xEE, 0x71, 0x00, 0x00, 0x00}), tdts[0]);
-    EXPECT_EQ(0u, Crc32Bitwise(tots[1]));
+    EXPECT_EQ(0u, Crc32Of(tots[1]));
     EXPECT_EQ(ExpectedTotHead(0x00), Bytes(tots[1].begin(), tots[1].end() - 4));
     EXPECT_TRUE(SectionsOn(played, kNullPid, 0x70).empty());
 }

@@ -5,7 +5,7 @@
 #include "free_packet_filler.h"
 #include "plp_insertions.h"
 #include "stick_config.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +48,7 @@ bool WritePlp(const BandRequest &request, const LocalClock &clock, const DemoMul
     if (encodedPath.empty()) {
         return false;
     }
-    const TsPackets encoded = test::ReadTsFile(encodedPath);
+    const TsPackets encoded = streamkit::ReadTsFile(encodedPath);
     if (encoded.empty()) {
         *error = "cannot read " + encodedPath;
         return false;

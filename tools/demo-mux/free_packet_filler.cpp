@@ -18,7 +18,7 @@ std::deque<DuePacket> Packetise(std::vector<Insertion> insertions) {
     std::stable_sort(
         insertions.begin(), insertions.end(),
         [](const Insertion &a, const Insertion &b) { return a.duePacket < b.duePacket; });
-    test::TsPacketiser packetiser;
+    streamkit::TsPacketiser packetiser;
     std::deque<DuePacket> queue;
     for (const Insertion &insertion : insertions) {
         const TsPackets packets = insertion.pes.empty()
@@ -36,7 +36,7 @@ std::deque<DuePacket> Packetise(std::vector<Insertion> insertions) {
 TsPackets FillFreePackets(const TsPackets &encoded, const StreamTimeline &timeline,
                           std::vector<Insertion> insertions, std::string *error) {
     std::deque<DuePacket> queue = Packetise(std::move(insertions));
-    const TsPacket null = test::NullPacket();
+    const TsPacket null = streamkit::NullPacket();
     TsPackets out;
     out.reserve(encoded.size());
     for (size_t i = 0; i < encoded.size(); ++i) {

@@ -1,7 +1,7 @@
 #include "guide_sections.h"
 
-#include "eit_builder.h"
 #include "local_time.h"
+#include "streamkit/eit_builder.h"
 
 #include <algorithm>
 
@@ -21,30 +21,30 @@ constexpr size_t kEventHeader = 12;
 // Text bytes of one extended event descriptor (its body holds 255 bytes).
 constexpr size_t kExtendedText = 248;
 
-using Events = std::vector<test::EitEvent>;
+using Events = std::vector<streamkit::EitEvent>;
 
 Bytes ExtendedDescriptors(const std::string &text) {
     const size_t count = (text.size() + kExtendedText - 1) / kExtendedText;
     Bytes all;
     for (size_t i = 0; i < count; ++i) {
-        const Bytes one =
-            test::ExtendedEventDescriptor(static_cast<uint8_t>(i), static_cast<uint8_t>(count - 1),
-                                          "deu", text.substr(i * kExtendedText, kExtendedText));
+        const Bytes one = streamkit::ExtendedEventDescriptor(
+            static_cast<uint8_t>(i), static_cast<uint8_t>(count - 1), "deu",
+            text.substr(i * kExtendedText, kExtendedText));
         all.insert(all.end(), one.begin(), one.end());
     }
     return all;
 }
 
-test::EitEvent EventOf(const Programme &programme) {
-    Bytes descriptors = test::ShortEventDescriptor("deu", programme.title, programme.summary);
+streamkit::EitEvent EventOf(const Programme &programme) {
+    Bytes descriptors = streamkit::ShortEventDescriptor("deu", programme.title, programme.summary);
     const Bytes extended = ExtendedDescriptors(programme.details);
-    const Bytes content = test::ContentDescriptor({{programme.genre, 0x00}});
+    const Bytes content = streamkit::ContentDescriptor({{programme.genre, 0x00}});
     descriptors.insert(descriptors.end(), extended.begin(), extended.end());
     descriptors.insert(descriptors.end(), content.begin(), content.end());
     return {programme.eventId, programme.startUtc, programme.durationSeconds, descriptors};
 }
 
-test::EitService ServiceOf(const GuideOwner &owner) {
+streamkit::EitService ServiceOf(const GuideOwner &owner) {
     return {owner.serviceId, owner.tsId, owner.originalNetworkId};
 }
 
@@ -52,7 +52,7 @@ test::EitService ServiceOf(const GuideOwner &owner) {
 std::vector<Events> SectionsOfSegment(const Events &events) {
     std::vector<Events> sections(1);
     size_t used = 0;
-    for (const test::EitEvent &event : events) {
+    for (const streamkit::EitEvent &event : events) {
         const size_t size = kEventHeader + event.descriptors.size();
         if (used + size > kEventRoom && !sections.back().empty()) {
             sections.emplace_back();
@@ -108,8 +108,8 @@ std::vector<Bytes> PresentFollowingOf(const GuideOwner &owner,
         }
     }
     const uint8_t version = running == programmes.end() ? 0 : running->eventId % 32;
-    return {test::EitSectionOf(kPresentFollowing, ServiceOf(owner), version, present, 0, 1),
-            test::EitSectionOf(kPresentFollowing, ServiceOf(owner), version, following, 1, 1)};
+    return {streamkit::EitSectionOf(kPresentFollowing, ServiceOf(owner), version, present, 0, 1),
+            streamkit::EitSectionOf(kPresentFollowing, ServiceOf(owner), version, following, 1, 1)};
 }
 
 std::vector<Bytes> ScheduleOf(const GuideOwner &owner, const std::vector<Programme> &programmes) {
@@ -128,15 +128,15 @@ std::vector<Bytes> ScheduleOf(const GuideOwner &owner, const std::vector<Program
     for (size_t segment = 0; segment < segments.size(); ++segment) {
         const size_t table = segment / kSegmentsPerTable;
         const size_t lastInTable = std::min(segments.size(), (table + 1) * kSegmentsPerTable) - 1;
-        test::EitPlace place;
+        streamkit::EitPlace place;
         place.lastSectionNumber = LastNumberOf(lastInTable, segments[lastInTable]);
         place.segmentLastSectionNumber = LastNumberOf(segment, segments[segment]);
         place.lastTableId = lastTableId;
         for (size_t n = 0; n < SectionCount(segments[segment]); ++n) {
             place.sectionNumber = NumberOf(segment, n);
-            sections.push_back(test::EitSectionAt(static_cast<uint8_t>(kFirstSchedule + table),
-                                                  ServiceOf(owner), version, segments[segment][n],
-                                                  place));
+            sections.push_back(streamkit::EitSectionAt(static_cast<uint8_t>(kFirstSchedule + table),
+                                                       ServiceOf(owner), version,
+                                                       segments[segment][n], place));
         }
     }
     return sections;

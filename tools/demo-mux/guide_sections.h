@@ -4,11 +4,11 @@
 #define TAVELLO_TOOLS_DEMO_MUX_GUIDE_SECTIONS_H
 
 #include "programmes.h"
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 namespace tavello::demomux {
 
-using test::Bytes;
+using streamkit::Bytes;
 
 struct GuideOwner {
     uint16_t serviceId;

@@ -4,15 +4,15 @@
 #ifndef TAVELLO_TOOLS_DEMO_MUX_INSERTION_H
 #define TAVELLO_TOOLS_DEMO_MUX_INSERTION_H
 
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 namespace tavello::demomux {
 
 struct Insertion {
     size_t duePacket;
     uint16_t pid;
-    std::vector<test::Bytes> sections;
-    test::Bytes pes; // sent instead of sections when not empty
+    std::vector<streamkit::Bytes> sections;
+    streamkit::Bytes pes; // sent instead of sections when not empty
 };
 
 } // namespace tavello::demomux

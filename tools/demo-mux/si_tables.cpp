@@ -1,7 +1,9 @@
 #include "si_tables.h"
 
-#include "eit_builder.h"
-#include "si_table_builder.h"
+#include "mpegts/descriptors.h"
+#include "mpegts/pmt.h"
+#include "streamkit/eit_builder.h"
+#include "streamkit/si_table_builder.h"
 
 #include <cstdlib>
 
@@ -9,29 +11,13 @@ namespace tavello::demomux {
 
 namespace {
 
-using test::Cat;
-using test::Descriptor;
-using test::Text;
-using test::U16;
-using test::U32;
+using streamkit::Cat;
+using streamkit::Descriptor;
+using streamkit::Text;
+using streamkit::U16;
+using streamkit::U32;
 
-// Stream types of the PMT.
-constexpr uint8_t kMpeg2Video = 0x02;
-constexpr uint8_t kMpegAudio = 0x03;
-constexpr uint8_t kPrivateData = 0x06;
-constexpr uint8_t kAdtsAac = 0x0F;
-constexpr uint8_t kHevcVideo = 0x24;
-
-// Descriptor tags.
-constexpr uint8_t kLanguageTag = 0x0A;
-constexpr uint8_t kNetworkNameTag = 0x40;
-constexpr uint8_t kServiceListTag = 0x41;
-constexpr uint8_t kLocalTimeOffsetTag = 0x58;
-constexpr uint8_t kTeletextTag = 0x56;
-constexpr uint8_t kSubtitlingTag = 0x59;
-constexpr uint8_t kAc3Tag = 0x6A;
-constexpr uint8_t kExtensionTag = 0x7F;
-constexpr uint8_t kLogicalChannelTag = 0x83;
+using namespace mpegts;
 
 constexpr uint8_t kT2DeliveryExtension = 0x04;
 // SISO, 8 MHz (code 0), reserved bits set.
@@ -46,19 +32,19 @@ constexpr uint8_t kSubtitlesSd = 0x10;
 constexpr uint8_t kSubtitlesHd = 0x14;
 
 Bytes LanguageDescriptor(const std::string &language) {
-    return Descriptor(kLanguageTag, Cat({Text(language), {0x00}}));
+    return Descriptor(kIso639LanguageDescriptor, Cat({Text(language), {0x00}}));
 }
 
 Bytes AudioStream(const AudioTrack &track, uint16_t pid) {
     switch (track.codec) {
     case Audio::Aac:
-        return test::PmtStream(kAdtsAac, pid, LanguageDescriptor(track.language));
+        return streamkit::PmtStream(kAdtsAac, pid, LanguageDescriptor(track.language));
     case Audio::Ac3:
-        return test::PmtStream(
+        return streamkit::PmtStream(
             kPrivateData, pid,
-            Cat({Descriptor(kAc3Tag, {0x00}), LanguageDescriptor(track.language)}));
+            Cat({Descriptor(kAc3Descriptor, {0x00}), LanguageDescriptor(track.language)}));
     default:
-        return test::PmtStream(kMpegAudio, pid, LanguageDescriptor(track.language));
+        return streamkit::PmtStream(kMpeg1Audio, pid, LanguageDescriptor(track.language));
     }
 }
 
@@ -66,13 +52,15 @@ Bytes AudioStream(const AudioTrack &track, uint16_t pid) {
 Bytes TeletextStream(const DemoService &service) {
     const Bytes pages = Cat(
         {Text("deu"), {kInitialPage << 3 | 1, 0x00}, Text("deu"), {kSubtitlePage << 3 | 0, 0x88}});
-    return test::PmtStream(kPrivateData, TeletextPid(service), Descriptor(kTeletextTag, pages));
+    return streamkit::PmtStream(kPrivateData, TeletextPid(service),
+                                Descriptor(kTeletextDescriptor, pages));
 }
 
 Bytes SubtitleStream(const DemoService &service) {
     const uint8_t type = service.video == Video::Hevc720p ? kSubtitlesHd : kSubtitlesSd;
     const Bytes entry = Cat({Text("deu"), {type}, U16(1), U16(1)});
-    return test::PmtStream(kPrivateData, SubtitlePid(service), Descriptor(kSubtitlingTag, entry));
+    return streamkit::PmtStream(kPrivateData, SubtitlePid(service),
+                                Descriptor(kSubtitlingDescriptor, entry));
 }
 
 // Service list, T2 delivery system (one cell with its centre frequency in
@@ -91,31 +79,32 @@ Bytes StreamDescriptors(const DemoMultiplex &mux, const DemoPlp &plp) {
                           U16(mux.cellId),
                           U32(mux.frequencyKhz * 100),
                           {0x00}});
-    return Cat({Descriptor(kServiceListTag, serviceList), Descriptor(kExtensionTag, t2),
-                Descriptor(kLogicalChannelTag, channels)});
+    return Cat({Descriptor(kServiceListDescriptor, serviceList),
+                Descriptor(kExtensionDescriptor, t2),
+                Descriptor(kLogicalChannelDescriptor, channels)});
 }
 
 // BCD hhmm of an offset in minutes.
 uint16_t BcdOffset(int minutes) {
-    const Bytes bcd = test::BcdDuration(static_cast<uint32_t>(std::abs(minutes) * 60));
+    const Bytes bcd = streamkit::BcdDuration(static_cast<uint32_t>(std::abs(minutes) * 60));
     return static_cast<uint16_t>(bcd[0] << 8 | bcd[1]);
 }
 
 } // namespace
 
 Bytes PatOf(const DemoPlp &plp) {
-    std::vector<test::PatEntry> programs;
+    std::vector<streamkit::PatEntry> programs;
     for (const DemoService &service : plp.services) {
         programs.push_back({service.serviceId, service.pmtPid});
     }
-    return test::PatSection(plp.tsId, programs);
+    return streamkit::PatSection(plp.tsId, programs);
 }
 
 Bytes PmtOf(const DemoService &service, uint16_t pcrPid) {
     std::vector<Bytes> streams;
     if (service.video != Video::None) {
         const uint8_t type = service.video == Video::Hevc720p ? kHevcVideo : kMpeg2Video;
-        streams.push_back(test::PmtStream(type, VideoPid(service)));
+        streams.push_back(streamkit::PmtStream(type, VideoPid(service)));
     }
     for (size_t track = 0; track < service.audio.size(); ++track) {
         streams.push_back(AudioStream(service.audio[track], AudioPid(service, track)));
@@ -124,41 +113,42 @@ Bytes PmtOf(const DemoService &service, uint16_t pcrPid) {
         streams.push_back(TeletextStream(service));
         streams.push_back(SubtitleStream(service));
     }
-    return test::PmtSection(service.serviceId, test::PmtBody({}, streams, pcrPid));
+    return streamkit::PmtSection(service.serviceId, streamkit::PmtBody({}, streams, pcrPid));
 }
 
 Bytes SdtOf(const DemoBand &band, const DemoPlp &plp) {
     std::vector<Bytes> services;
     for (const DemoService &service : plp.services) {
-        services.push_back(test::SdtService(
-            service.serviceId,
-            test::ServiceDescriptor(service.serviceType, Text(band.provider), Text(service.name))));
+        services.push_back(streamkit::SdtService(
+            service.serviceId, streamkit::ServiceDescriptor(
+                                   service.serviceType, Text(band.provider), Text(service.name))));
     }
-    return test::SdtSection(plp.tsId, test::SdtBody(band.originalNetworkId, services));
+    return streamkit::SdtSection(plp.tsId, streamkit::SdtBody(band.originalNetworkId, services));
 }
 
 Bytes NitOf(const DemoBand &band) {
     std::vector<Bytes> streams;
     for (const DemoMultiplex &mux : band.multiplexes) {
         for (const DemoPlp &plp : mux.plps) {
-            streams.push_back(
-                test::NitStream(plp.tsId, band.originalNetworkId, StreamDescriptors(mux, plp)));
+            streams.push_back(streamkit::NitStream(plp.tsId, band.originalNetworkId,
+                                                   StreamDescriptors(mux, plp)));
         }
     }
-    return test::NitSection(
+    return streamkit::NitSection(
         band.networkId,
-        test::NitBody(Descriptor(kNetworkNameTag, Text(band.networkName)), streams));
+        streamkit::NitBody(Descriptor(kNetworkNameDescriptor, Text(band.networkName)), streams));
 }
 
 Bytes TdtOf(int64_t utcSeconds) {
-    return test::TdtSection(test::UtcTimeOf(utcSeconds));
+    return streamkit::TdtSection(streamkit::UtcTimeOf(utcSeconds));
 }
 
 Bytes TotOf(int64_t utcSeconds, const LocalClock &clock) {
-    const Bytes entry = test::LocalTimeOffsetEntry(
+    const Bytes entry = streamkit::LocalTimeOffsetEntry(
         "DEU", clock.offsetMinutes < 0, BcdOffset(clock.offsetMinutes),
-        test::UtcTimeOf(clock.changeUtc), BcdOffset(clock.nextOffsetMinutes));
-    return test::TotSection(test::UtcTimeOf(utcSeconds), Descriptor(kLocalTimeOffsetTag, entry));
+        streamkit::UtcTimeOf(clock.changeUtc), BcdOffset(clock.nextOffsetMinutes));
+    return streamkit::TotSection(streamkit::UtcTimeOf(utcSeconds),
+                                 Descriptor(kLocalTimeOffsetDescriptor, entry));
 }
 
 } // namespace tavello::demomux

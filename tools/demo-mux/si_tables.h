@@ -6,11 +6,11 @@
 
 #include "demo_band.h"
 #include "local_time.h"
-#include "section_builder.h"
+#include "streamkit/section_builder.h"
 
 namespace tavello::demomux {
 
-using test::Bytes;
+using streamkit::Bytes;
 
 Bytes PatOf(const DemoPlp &plp);
 Bytes PmtOf(const DemoService &service, uint16_t pcrPid);

@@ -1,8 +1,8 @@
 #include "stream_timeline.h"
 
 #include "demo_band.h"
-#include "subtitle_mux.h"
-#include "ts_reader.h"
+#include "streamkit/subtitle_mux.h"
+#include "streamkit/ts_reader.h"
 
 namespace tavello::demomux {
 
@@ -25,18 +25,19 @@ StreamTimeline::StreamTimeline(const TsPackets &packets, std::set<uint16_t> enco
     : packets_(packets), encodedPids_(std::move(encodedPids)) {}
 
 bool StreamTimeline::IsFree(size_t packet) const {
-    return encodedPids_.count(test::ReadHeader(packets_[packet]).pid) == 0;
+    return encodedPids_.count(streamkit::ReadHeader(packets_[packet]).pid) == 0;
 }
 
 std::vector<AudioPes> StreamTimeline::PesOf(uint16_t pid) const {
     std::vector<AudioPes> found;
     for (size_t i = 0; i < packets_.size(); ++i) {
-        const test::TsHeader header = test::ReadHeader(packets_[i]);
-        if (header.pid != pid || !header.unitStart || header.payloadOffset >= test::kTsPacketSize) {
+        const streamkit::TsHeader header = streamkit::ReadHeader(packets_[i]);
+        if (header.pid != pid || !header.unitStart ||
+            header.payloadOffset >= streamkit::kTsPacketSize) {
             continue;
         }
         const Bytes start(packets_[i].begin() + header.payloadOffset, packets_[i].end());
-        if (std::optional<uint64_t> pts = test::PesPts(start)) {
+        if (std::optional<uint64_t> pts = streamkit::PesPts(start)) {
             found.push_back({i, *pts});
         }
     }
@@ -59,7 +60,7 @@ uint64_t PtsAt(const std::vector<AudioPes> &pes, size_t packet) {
 
 uint16_t StreamTimeline::PcrPid(const std::vector<uint16_t> &pids) const {
     for (const TsPacket &packet : packets_) {
-        const uint16_t pid = test::ReadHeader(packet).pid;
+        const uint16_t pid = streamkit::ReadHeader(packet).pid;
         for (uint16_t wanted : pids) {
             if (pid == wanted && CarriesPcr(packet)) {
                 return pid;

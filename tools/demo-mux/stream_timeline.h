@@ -5,15 +5,15 @@
 #ifndef TAVELLO_TOOLS_DEMO_MUX_STREAM_TIMELINE_H
 #define TAVELLO_TOOLS_DEMO_MUX_STREAM_TIMELINE_H
 
-#include "ts_packetiser.h"
+#include "streamkit/ts_packetiser.h"
 
 #include <set>
 
 namespace tavello::demomux {
 
-using test::Bytes;
-using test::TsPacket;
-using test::TsPackets;
+using streamkit::Bytes;
+using streamkit::TsPacket;
+using streamkit::TsPackets;
 
 // The packet that goes out ms milliseconds into the loop.
 size_t PacketAtMs(uint64_t ms);

@@ -1,6 +1,6 @@
 #include "subtitle_sets.h"
 
-#include "dvbsub_builder.h"
+#include "streamkit/dvbsub_builder.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@ namespace tavello::demomux {
 
 namespace {
 
-namespace dvbsub = test::dvbsub;
+namespace dvbsub = streamkit::dvbsub;
 
 constexpr size_t kSetsPerLoop = 3;
 constexpr uint64_t kLeadMs = 300;
@@ -68,7 +68,7 @@ std::vector<std::vector<uint8_t>> BoxLines(size_t set) {
     return lines;
 }
 
-std::vector<test::Bytes> DisplaySet(const DemoService &service, size_t set) {
+std::vector<streamkit::Bytes> DisplaySet(const DemoService &service, size_t set) {
     const Screen screen = ScreenOf(service);
     const uint8_t version = static_cast<uint8_t>(set);
     dvbsub::Page page;

@@ -1,6 +1,6 @@
 #include "teletext_pages.h"
 
-#include "teletext_builder.h"
+#include "streamkit/teletext_builder.h"
 
 #include <cstdio>
 #include <ctime>
@@ -10,7 +10,7 @@ namespace tavello::demomux {
 
 namespace {
 
-namespace ttx = test::teletext;
+namespace ttx = streamkit::teletext;
 
 constexpr uint8_t kGermanOption = 1; // C12 C13 C14 = 0 0 1
 constexpr uint8_t kPageUnit = 0x02;
@@ -129,7 +129,7 @@ std::string HeaderText(const DemoService &service, int64_t utcSeconds) {
     return text;
 }
 
-void AppendPage(std::vector<test::Bytes> &units, const Page &page, const std::string &header) {
+void AppendPage(std::vector<streamkit::Bytes> &units, const Page &page, const std::string &header) {
     ttx::HeaderFields fields = ttx::HeaderOf(page.magazine, page.page);
     fields.national = kGermanOption;
     fields.text = header;
@@ -150,7 +150,7 @@ void AppendPage(std::vector<test::Bytes> &units, const Page &page, const std::st
 // ended by a time-filling header (page FF) of magazine 8: in parallel
 // transmission only another header of the magazine completes a page, and
 // 888 is the magazine's only page.
-void AppendSubtitle(std::vector<test::Bytes> &units, const char *text) {
+void AppendSubtitle(std::vector<streamkit::Bytes> &units, const char *text) {
     ttx::HeaderFields fields = ttx::HeaderOf(8, 0x88);
     fields.national = kGermanOption;
     fields.erase = true;
@@ -164,22 +164,22 @@ void AppendSubtitle(std::vector<test::Bytes> &units, const char *text) {
     units.push_back(ttx::HeaderUnit(filler));
 }
 
-test::Bytes StuffingUnit() {
-    test::Bytes unit(kUnitSize, 0xFF);
+streamkit::Bytes StuffingUnit() {
+    streamkit::Bytes unit(kUnitSize, 0xFF);
     unit[0] = kStuffingUnit;
     unit[1] = kUnitSize - 2;
     return unit;
 }
 
 // The units in PES packets of kUnitsPerPes, the last one filled up.
-std::vector<test::Bytes> Payloads(std::vector<test::Bytes> units) {
+std::vector<streamkit::Bytes> Payloads(std::vector<streamkit::Bytes> units) {
     while (units.size() % kUnitsPerPes != 0) {
         units.push_back(StuffingUnit());
     }
-    std::vector<test::Bytes> payloads;
+    std::vector<streamkit::Bytes> payloads;
     for (size_t i = 0; i < units.size(); i += kUnitsPerPes) {
         payloads.push_back(ttx::Payload(
-            std::vector<test::Bytes>(units.begin() + i, units.begin() + i + kUnitsPerPes)));
+            std::vector<streamkit::Bytes>(units.begin() + i, units.begin() + i + kUnitsPerPes)));
     }
     return payloads;
 }
@@ -219,7 +219,7 @@ std::vector<Insertion> TeletextOf(const DemoService &service, const LocalClock &
     const std::vector<Page> pages = MagazineOne(service);
     std::vector<Insertion> insertions;
     for (uint64_t cycleMs = 0; PacketAtMs(cycleMs) < loopPackets; cycleMs += kCycleMs) {
-        std::vector<test::Bytes> units;
+        std::vector<streamkit::Bytes> units;
         const std::string header =
             HeaderText(service, clock.nowUtc + static_cast<int64_t>(cycleMs / 1000));
         for (const Page &page : pages) {
@@ -229,7 +229,7 @@ std::vector<Insertion> TeletextOf(const DemoService &service, const LocalClock &
             AppendSubtitle(units, subtitle);
         }
         uint64_t dueMs = cycleMs;
-        for (const test::Bytes &payload : Payloads(units)) {
+        for (const streamkit::Bytes &payload : Payloads(units)) {
             const size_t due = PacketAtMs(dueMs);
             insertions.push_back(
                 {due, TeletextPid(service), {}, ttx::TeletextPes(payload, PtsAt(audio, due))});

@@ -6,7 +6,6 @@
 //
 // Usage: make_teletext_font <font file> <output .cpp>
 #include "play/caption/teletext_font_data.h"
-#include "play/caption/teletext_national.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

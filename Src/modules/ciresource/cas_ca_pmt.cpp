@@ -2,19 +2,20 @@
 // before it is followed: the section comes from the broadcast.
 #include "cas_ca_pmt.h"
 
+#include "mpegts/descriptors.h"
+#include "mpegts/pmt.h"
 #include "runtime/sm_heap.h"
 #include "runtime/sm_trace.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
-// table_id up to program_info_length, then the CRC.
-constexpr int kPmtHeaderBytes = 12;
-constexpr int kCrcBytes = 4;
-constexpr int kMinSectionBytes = kPmtHeaderBytes + kCrcBytes;
 // stream_type, elementary PID, ES_info_length.
 constexpr int kStreamHeaderBytes = 5;
+// stream_type and the two bytes of the elementary PID, as they stand.
+constexpr int kCaPmtStreamBytes = 3;
 // The kept descriptors and the command id must fit a 12-bit loop length.
 constexpr int kDescriptorWorkBytes = 0x0FFF;
 
@@ -48,10 +49,11 @@ private:
 
 // One descriptor loop of the CA PMT: the kept descriptors behind their
 // length and the command id, or an empty loop.
-void putDescriptorLoop(Output &output, uint8_t cmdId, const uint8_t *loop, int loopLength,
+void putDescriptorLoop(Output &output, uint8_t cmdId, tavello::mpegts::ByteSpan loop,
                        uint8_t *work) {
     int kept = kDescriptorWorkBytes;
-    if (loopLength == 0 || cas_GetCaDescritorFromInfo(work, &kept, loop, loopLength) != 0 ||
+    const int loopLength = static_cast<int>(loop.size);
+    if (loopLength == 0 || cas_GetCaDescritorFromInfo(work, &kept, loop.data, loopLength) != 0 ||
         kept == 0) {
         output.put(0);
         output.put(0);
@@ -65,7 +67,7 @@ void putDescriptorLoop(Output &output, uint8_t cmdId, const uint8_t *loop, int l
 }
 
 bool isKeptDescriptor(uint8_t tag) {
-    return tag == CA_DESCRIPTOR_TAG || tag == SCRAMBLING_DESCRIPTOR_TAG;
+    return tag == tavello::mpegts::kCaDescriptor || tag == tavello::mpegts::kScramblingDescriptor;
 }
 
 int lengthError() {
@@ -73,29 +75,14 @@ int lengthError() {
     return -2;
 }
 
-// Walks the programme loop and the streams of a section whose end (before
-// the CRC) is limit. -2 when a loop runs past it.
-int putProgramAndStreams(Output &output, uint8_t cmdId, const uint8_t *section, int limit,
-                         uint8_t *work) {
-    const int programInfoLength = length12(section + 10);
-    int position = kPmtHeaderBytes;
-    if (position + programInfoLength > limit) {
-        return lengthError();
+// The programme loop, then each stream with its loop.
+void putProgramAndStreams(Output &output, uint8_t cmdId, const tavello::mpegts::Pmt &pmt,
+                          uint8_t *work) {
+    putDescriptorLoop(output, cmdId, pmt.programDescriptors, work);
+    for (const tavello::mpegts::PmtStream &stream : pmt.streams) {
+        output.put(stream.entry.data, kCaPmtStreamBytes);
+        putDescriptorLoop(output, cmdId, stream.descriptors, work);
     }
-    putDescriptorLoop(output, cmdId, section + position, programInfoLength, work);
-    position += programInfoLength;
-    // An entry too short for its ES_info_length ends the walk.
-    while (position + kStreamHeaderBytes <= limit) {
-        const int esInfoLength = length12(section + position + 3);
-        if (position + kStreamHeaderBytes + esInfoLength > limit) {
-            return lengthError();
-        }
-        output.put(section + position, 3);
-        putDescriptorLoop(output, cmdId, section + position + kStreamHeaderBytes, esInfoLength,
-                          work);
-        position += kStreamHeaderBytes + esInfoLength;
-    }
-    return 0;
 }
 
 } // namespace
@@ -132,25 +119,28 @@ extern "C" int cas_format_ca_pmt(uint8_t listManagement, uint8_t cmdId, const ui
         sm_trace_l4(TRACE_MOD_CAS, "cas_format_ca_pmt() - invalid parameters\r\n");
         return -1;
     }
-    if (length < kMinSectionBytes) {
-        return lengthError();
-    }
-    const int sectionEnd = length12(section + 1) + 3;
-    if (sectionEnd < kMinSectionBytes || sectionEnd > length) {
+    // The section must hold its whole section_length and the PMT's fixed
+    // part and CRC.
+    const std::optional<tavello::mpegts::Pmt> pmt =
+        length < 0 ? std::nullopt
+                   : tavello::mpegts::DecodePmt(section, static_cast<size_t>(length));
+    if (!pmt) {
         return lengthError();
     }
     auto *work = static_cast<uint8_t *>(SM_Malloc(kDescriptorWorkBytes));
     if (work == nullptr) {
         return -3;
     }
+    // A loop that runs past the section fails the whole CA PMT.
+    if (!pmt->whole()) {
+        SM_Free(work);
+        return lengthError();
+    }
     Output output(out, *outLength);
     output.put(listManagement);
     output.put(section + 3, 3); // program_number, version and current_next
-    const int result = putProgramAndStreams(output, cmdId, section, sectionEnd - kCrcBytes, work);
+    putProgramAndStreams(output, cmdId, *pmt, work);
     SM_Free(work);
-    if (result != 0) {
-        return result;
-    }
     if (output.overflow()) {
         sm_trace_l4(TRACE_MOD_CAS, "cas_format_ca_pmt() - output too small\r\n");
         return -3;
@@ -172,7 +162,7 @@ extern "C" int cas_capmt_body_remove_descriptor(const uint8_t *body, int size, u
     int written = kProgramHeaderBytes;
     int position = kProgramHeaderBytes + length12(body + 4);
     while (position + kStreamHeaderBytes <= size) {
-        std::memcpy(out + written, body + position, 3);
+        std::memcpy(out + written, body + position, kCaPmtStreamBytes);
         out[written + 3] = 0;
         out[written + 4] = 0;
         written += kStreamHeaderBytes;

@@ -14,9 +14,6 @@ extern "C" {
 #define CA_PMT_LIST_UPDATE 5
 #define CA_PMT_CMD_OK_DESCRAMBLING 1
 
-#define CA_DESCRIPTOR_TAG 0x09
-#define SCRAMBLING_DESCRIPTOR_TAG 0x65
-
 // Builds the CA PMT body of a PMT section into out; *outLength holds the
 // capacity and receives the length. The section must hold at least 16
 // bytes and its whole section_length, and every descriptor loop must end

@@ -1,8 +1,8 @@
 // Teletext and subtitle requests of the user interface, resolved against the
 // tables of the current PMT and passed to the caption module.
 #include "play/caption_glue.h"
-#include "play_language.h"
 #include "play_state.h"
+#include "play_tables.h"
 #include "runtime/sm_trace.h"
 
 #include <cstring>

@@ -3,9 +3,9 @@
 // announced on the event bus.
 #include "ciresource/cas_resource.h"
 #include "play/caption_glue.h"
-#include "play_lists.h"
 #include "play_pmt.h"
 #include "play_state.h"
+#include "play_tables.h"
 #include "runtime/event.h"
 #include "runtime/sm_trace.h"
 

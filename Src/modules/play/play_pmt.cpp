@@ -1,7 +1,8 @@
 #include "play_pmt.h"
 
-#include "play/caption/byte_reader.h"
-#include "play_language.h"
+#include "mpegts/descriptors.h"
+#include "mpegts/pmt.h"
+#include "play_tables.h"
 #include "runtime/sm_trace.h"
 
 #include <cstring>
@@ -10,40 +11,28 @@ namespace tavello::play {
 
 namespace {
 
-using caption::ByteReader;
+using mpegts::ByteSpan;
 
-constexpr uint32_t kSectionHeadBytes = 3;
-constexpr uint32_t kFixedBytes = 12; // up to and with program_info_length
-constexpr uint32_t kCrcBytes = 4;
-constexpr uint32_t kStreamHeadBytes = 5;
-constexpr uint8_t kPrivateDataType = 0x06;
-constexpr uint8_t kIso639Tag = 0x0A;
-constexpr uint8_t kTeletextTag = 0x56;
-constexpr uint8_t kSubtitlingTag = 0x59;
 constexpr uint32_t kIso639ItemBytes = 4;
 constexpr uint32_t kTeletextItemBytes = 5;
 constexpr uint32_t kSubtitlingItemBytes = 8;
 constexpr uint8_t kHighestTeletextType = 5;
 
-uint16_t length12(const uint8_t *bytes) {
-    return static_cast<uint16_t>((bytes[0] & 0x0F) << 8 | bytes[1]);
-}
-
 // The first item whose code is in the language table; 16 when none is.
-uint32_t iso639Language(ByteReader body) {
-    if (!body.Has(kIso639ItemBytes)) {
+uint32_t iso639Language(ByteSpan body) {
+    if (!body.has(kIso639ItemBytes)) {
         return 0;
     }
-    while (body.Has(kIso639ItemBytes)) {
-        ByteReader item = body.Take(kIso639ItemBytes);
-        if (const uint32_t index = languageIndexOf(item.At()); index != 0) {
+    while (body.has(kIso639ItemBytes)) {
+        const ByteSpan item = body.take(kIso639ItemBytes);
+        if (const uint32_t index = languageIndexOf(item.data); index != 0) {
             return index;
         }
     }
     return PLAY_LANGUAGE_NOT_LISTED;
 }
 
-void readTeletext(CaptionTables &captions, const EsInfo &stream, ByteReader body) {
+void readTeletext(CaptionTables &captions, const EsInfo &stream, ByteSpan body) {
     if (captions.teletextCount >= kMaxTeletextStreams) {
         return;
     }
@@ -51,77 +40,67 @@ void readTeletext(CaptionTables &captions, const EsInfo &stream, ByteReader body
     entry = TeletextEntry{};
     entry.es = stream;
     entry.es.languageIndex = 0;
-    while (body.Has(kTeletextItemBytes) && entry.pageCount < TELETEXT_MAX_PAGES) {
-        ByteReader item = body.Take(kTeletextItemBytes);
-        const uint8_t *bytes = item.At();
-        const uint8_t type = bytes[3] >> 3;
+    while (body.has(kTeletextItemBytes) && entry.pageCount < TELETEXT_MAX_PAGES) {
+        const ByteSpan item = body.take(kTeletextItemBytes);
+        const uint8_t type = item.u8(3) >> 3;
         if (type == 0 || type > kHighestTeletextType) {
             continue;
         }
         TeletextPageItem &page = entry.pages[entry.pageCount++];
         page.teletextType = type;
-        page.magazine = bytes[3] & 0x07;
-        page.page = bytes[4];
-        std::memcpy(page.language, bytes, 3);
+        page.magazine = item.u8(3) & 0x07;
+        page.page = item.u8(4);
+        std::memcpy(page.language, item.data, 3);
     }
     if (entry.pageCount > 0) {
         ++captions.teletextCount;
     }
 }
 
-void readSubtitling(CaptionTables &captions, const EsInfo &stream, ByteReader body) {
-    while (body.Has(kSubtitlingItemBytes) && captions.subtitleCount < kMaxSubtitles) {
-        ByteReader item = body.Take(kSubtitlingItemBytes);
+void readSubtitling(CaptionTables &captions, const EsInfo &stream, ByteSpan body) {
+    while (body.has(kSubtitlingItemBytes) && captions.subtitleCount < kMaxSubtitles) {
+        ByteSpan item = body.take(kSubtitlingItemBytes);
         DvbSubtitleEntry &entry = captions.subtitles[captions.subtitleCount++];
         entry = DvbSubtitleEntry{};
         entry.es = stream;
-        entry.es.languageIndex = languageIndexOf(item.At());
-        item.Skip(3);
-        entry.subtitlingType = item.U8();
-        entry.compositionPageId = item.U16();
-        entry.ancillaryPageId = item.U16();
+        entry.es.languageIndex = languageIndexOf(item.data);
+        item.skip(3);
+        entry.subtitlingType = item.readU8();
+        entry.compositionPageId = item.readU16();
+        entry.ancillaryPageId = item.readU16();
     }
 }
 
 // The first descriptor that one of the rules takes is handled and ends the
 // walk; a descriptor running past the loop ends it too.
-void readDescriptors(CaptionTables &captions, EsInfo &stream, ByteReader loop) {
-    if (!loop.Has(2)) {
+void readDescriptors(CaptionTables &captions, EsInfo &stream, ByteSpan loop) {
+    if (!loop.has(mpegts::kDescriptorHeadBytes)) {
         sm_trace_l4(TRACE_MOD_PSISI, "ProcessMoreInfoDescriptors()- invalid parameters. \r\n");
         return;
     }
-    while (loop.Has(2)) {
-        const uint8_t tag = loop.U8();
-        const uint8_t length = loop.U8();
-        if (!loop.Has(length)) {
-            return;
-        }
-        ByteReader body = loop.Take(length);
-        if (stream.kind == ES_KIND_AUDIO && tag == kIso639Tag) {
+    mpegts::forEachDescriptor(loop, [&](uint8_t tag, ByteSpan body) {
+        if (stream.kind == ES_KIND_AUDIO && tag == mpegts::kIso639LanguageDescriptor) {
             stream.languageIndex = iso639Language(body);
-            return;
+            return false;
         }
-        if (stream.streamType == kPrivateDataType && tag == kTeletextTag) {
+        if (stream.streamType == mpegts::kPrivateData && tag == mpegts::kTeletextDescriptor) {
             stream.kind = ES_KIND_TELETEXT;
             readTeletext(captions, stream, body);
-            return;
+            return false;
         }
-        if (stream.streamType == kPrivateDataType && tag == kSubtitlingTag) {
+        if (stream.streamType == mpegts::kPrivateData && tag == mpegts::kSubtitlingDescriptor) {
             stream.kind = ES_KIND_DVB_SUBTITLE;
             readSubtitling(captions, stream, body);
-            return;
+            return false;
         }
-    }
+        return true;
+    });
 }
 
-void addStream(PlayTables &tables, ByteReader &streams) {
-    const uint8_t streamType = streams.U8();
-    const uint16_t pid = streams.U16() & ES_PID_NONE;
-    const uint16_t infoLength = streams.U16() & 0x0FFF;
-    ByteReader descriptors = streams.Take(infoLength);
-    EsInfo stream{kindOfStreamType(streamType), 0, pid, streamType, 0};
+void addStream(PlayTables &tables, const mpegts::PmtStream &entry) {
+    EsInfo stream{kindOfStreamType(entry.streamType), 0, entry.pid, entry.streamType, 0};
     if (stream.kind != ES_KIND_VIDEO) {
-        readDescriptors(tables.captions, stream, descriptors);
+        readDescriptors(tables.captions, stream, entry.descriptors);
     }
     if (!tables.es.open(stream)) {
         sm_trace_l4(TRACE_MOD_ZAPPER, "PLAY_EsOpenAndLock() failed to get the  ES  .\r\n");
@@ -131,20 +110,21 @@ void addStream(PlayTables &tables, ByteReader &streams) {
 } // namespace
 
 uint32_t kindOfStreamType(uint8_t streamType) {
+    using namespace mpegts;
     switch (streamType) {
-    case 0x01:
-    case 0x02:
-    case 0x1B:
-    case 0x24:
-    case 0x42:
+    case kMpeg1Video:
+    case kMpeg2Video:
+    case kH264Video:
+    case kHevcVideo:
+    case kAvsVideo:
         return ES_KIND_VIDEO;
-    case 0x03:
-    case 0x04:
-    case 0x06:
-    case 0x0F:
-    case 0x11:
-    case 0x81:
-    case 0x82:
+    case kMpeg1Audio:
+    case kMpeg2Audio:
+    case kPrivateData:
+    case kAdtsAac:
+    case kLatmAac:
+    case kAc3Audio:
+    case kDtsAudio:
         return ES_KIND_AUDIO;
     default:
         return ES_KIND_OTHER;
@@ -152,24 +132,16 @@ uint32_t kindOfStreamType(uint8_t streamType) {
 }
 
 std::optional<uint16_t> readPmt(PlayTables &tables, const uint8_t *section, uint32_t length) {
-    if (section == nullptr || length < kSectionHeadBytes) {
+    const std::optional<mpegts::Pmt> pmt = mpegts::DecodePmt(section, length);
+    if (!pmt) {
         return std::nullopt;
     }
-    const uint32_t total = length12(section + 1) + kSectionHeadBytes;
-    if (length < total || total < kFixedBytes + kCrcBytes) {
-        return std::nullopt;
+    // A stream whose ES_info_length runs past the section keeps what there
+    // is of its descriptors.
+    for (const mpegts::PmtStream &stream : pmt->streams) {
+        addStream(tables, stream);
     }
-    const auto programNumber = static_cast<uint16_t>(section[3] << 8 | section[4]);
-    ByteReader streams(section + kFixedBytes, total - kCrcBytes - kFixedBytes);
-    const uint16_t programInfoLength = length12(section + 10);
-    if (!streams.Has(programInfoLength)) {
-        return programNumber;
-    }
-    streams.Skip(programInfoLength);
-    while (streams.Has(kStreamHeadBytes) && !streams.Overrun()) {
-        addStream(tables, streams);
-    }
-    return programNumber;
+    return pmt->programNumber;
 }
 
 } // namespace tavello::play

@@ -4,16 +4,18 @@
 // PES filter or a filter without its mode. It is the outermost lock and is
 // never taken on the "pes" task, the demultiplexer's or the source filter's
 // thread, the caption tasks or in a drawing callback; the steps inside call
-// each other's unlocked forms, as no semaphore is re-entrant.
-#include "play/caption_glue.h"
-
+// each other's unlocked forms, as no semaphore is re-entrant. Also the
+// start-up of the caption glue and the feeds into the caption module.
 #include "pes_filter.h"
+#include "play/caption/audio_pts.h"
 #include "play/caption/caption_mode.h"
 #include "play/caption/display_items.h"
 #include "play/caption/subtitle_decoder.h"
 #include "play/caption/teletext.h"
+#include "play/caption_glue.h"
+#include "play/caption_osd_callbacks.h"
 #include "runtime/sm_semaphore_guard.h"
-#include "st_caption_control.h"
+#include "st_os_table.h"
 #include "st_recorded_entries.h"
 
 namespace tavello::play {
@@ -89,16 +91,11 @@ uint32_t TeletextPageNumber(uint8_t magazine, uint8_t page) {
     return hundreds * 100 + (page >> 4) * 10 + (page & 0x0F);
 }
 
-} // namespace
-
 bool CreateControlLock() {
     return g_controlLock != nullptr || SM_CreateSemaphore(&g_controlLock, "captionControl", 1) == 0;
 }
 
-void DeleteControlLock() {
-    SM_DeleteSemaphore(g_controlLock);
-    g_controlLock = nullptr;
-}
+} // namespace
 
 } // namespace tavello::play
 
@@ -168,6 +165,57 @@ int ST_StopTeletextSubtitle(void) {
 int ST_StopAllCaption(void) {
     SemaphoreGuard guard(g_controlLock);
     return StopAll();
+}
+
+} // extern "C"
+
+// Start-up of the caption glue and the feeds into the caption module.
+namespace tavello::play {
+namespace {
+
+const CaptionOsdCallbacks kForwarders = {
+    ST_OsdShow,      ST_OsdHide,           ST_OsdOpen,    ST_OsdClose,      ST_OsdReserved1,
+    ST_OsdReserved2, ST_OsdTransparentBox, ST_OsdFillBox, ST_OsdDrawBitmap, ST_OsdDrawSubtitleBmp,
+};
+
+} // namespace
+} // namespace tavello::play
+
+extern "C" {
+
+using namespace tavello::play;
+
+int ST_Init(void) {
+    if (!CreateControlLock() || !CreateCaptionLock() || !CreatePrintLock()) {
+        return -1;
+    }
+    ClearRecordedEntries();
+    module_SetOsdCallbacks(&kForwarders);
+    module_SetOsTable(ST_OsTable());
+    module_SetHostServices(ST_HostServices());
+    module_teletextInit();
+    return module_subtitleInit();
+}
+
+void ST_Deinit(void) {
+    DeleteCaptionLock();
+    DeletePrintLock();
+}
+
+int ST_FeedPes(const uint8_t *data, uint32_t length) {
+    return module_FeedPes(data, length);
+}
+
+uint16_t ST_SetAudioPid(uint16_t pid) {
+    return module_SetAudioPid(pid);
+}
+
+int ST_FeedAudioPts(const uint8_t *data, uint32_t length) {
+    return module_AudioPtsFeed(data, length);
+}
+
+void ST_GetPalette(CaptionPaletteEntry **palette, uint8_t *depth) {
+    module_GetPalette(palette, depth);
 }
 
 } // extern "C"

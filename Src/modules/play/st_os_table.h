@@ -3,7 +3,7 @@
 #ifndef TAVELLO_PLAY_ST_OS_TABLE_H
 #define TAVELLO_PLAY_ST_OS_TABLE_H
 
-#include "play/caption/caption_os.h"
+#include "play/caption/caption_os_table.h"
 #include "runtime/apptimer.h"
 
 #include <stddef.h>

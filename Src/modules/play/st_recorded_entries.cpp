@@ -1,6 +1,9 @@
-// The recorded entries and the caption lock that guards them.
+// The recorded entries and the caption lock that guards them, and the
+// teletext page functions of the user interface, which run under that lock.
 #include "st_recorded_entries.h"
 
+#include "play/caption/teletext.h"
+#include "play/caption_glue.h"
 #include "runtime/sm_semaphore_guard.h"
 
 namespace tavello::play {
@@ -55,4 +58,49 @@ void ClearRecordedEntries() {
     g_teletext = TeletextEntry{};
 }
 
+namespace {
+
+template <typename Action> auto UnderCaptionLock(Action action) -> decltype(action()) {
+    LockCaption();
+    struct Unlock {
+        ~Unlock() { UnlockCaption(); }
+    } unlock;
+    return action();
+}
+
+} // namespace
 } // namespace tavello::play
+
+extern "C" {
+
+using tavello::play::UnderCaptionLock;
+
+void ST_TeletextDownPage(void) {
+    UnderCaptionLock([] { teletextDownPage(); });
+}
+
+void ST_TeletextUpPage(void) {
+    UnderCaptionLock([] { teletextUpPage(); });
+}
+
+void ST_TeletextGoToIndexPage(void) {
+    UnderCaptionLock([] { teletextSetPage(TELETEXT_FIRST_PAGE); });
+}
+
+void ST_TeletextOriginalPage(void) {
+    UnderCaptionLock([] { teletextOriginalPage(); });
+}
+
+void ST_TeletextSetPage(uint32_t page) {
+    UnderCaptionLock([page] { teletextSetPage(page); });
+}
+
+void ST_TeletextResetPage(void) {
+    UnderCaptionLock([] { teletextResetPage(); });
+}
+
+uint32_t ST_TeletextGetPage(void) {
+    return UnderCaptionLock([] { return teletextGetPage(); });
+}
+
+} // extern "C"

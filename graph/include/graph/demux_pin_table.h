@@ -5,7 +5,7 @@
 #define TAVELLO_GRAPH_DEMUX_PIN_TABLE_H
 
 #include "filter_interfaces.h"
-#include "stick/link/es_list.h"
+#include "stick/link/decoder_bridge.h"
 
 #define DEMUX_PIN_MAX 128
 #define DEMUX_PIN_KIND_LEN 32

@@ -9,13 +9,11 @@
 #include "com_ptr.h"
 #include "graph/demux_pin_table.h"
 #include "graph/graph_api.h"
-#include "graph/play_control_fifo.h"
 #include "graph/play_requests.h"
 #include "graph_interfaces.h"
 #include "renderer_interfaces.h"
 #include "runtime/sm_task.h"
-#include "stick/link/es_list.h"
-#include "video_window.h"
+#include "stick/link/decoder_bridge.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 
 #include "audio_volume.h"
 #include "osal.h"
-#include "pcm_format.h"
+#include "pcm_converter.h"
 
 #include <algorithm>
 

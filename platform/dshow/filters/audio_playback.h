@@ -7,7 +7,7 @@
 #define TAVELLO_DSHOW_FILTERS_AUDIO_PLAYBACK_H
 
 #include "audio_output.h"
-#include "time_anchor.h"
+#include "renderer_input.h"
 
 #include <condition_variable>
 #include <cstdint>

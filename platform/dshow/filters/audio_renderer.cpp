@@ -1,8 +1,8 @@
 #include "audio_renderer.h"
 
+#include "class_factory.h"
 #include "filter_media_types.h"
-#include "pcm_format.h"
-#include "vendor_clsids.h"
+#include "pcm_converter.h"
 
 #include <cstring>
 

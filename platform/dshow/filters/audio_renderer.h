@@ -7,7 +7,7 @@
 
 #include "audio_playback.h"
 #include "dshow.h"
-#include "renderer_input_pin.h"
+#include "renderer_input.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "decoder_filter.h"
 
-#include "es_codec.h"
+#include "es_kind.h"
 #include "osal.h"
-#include "pcm_format.h"
+#include "pcm_converter.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -5,15 +5,53 @@
 #ifndef TAVELLO_DSHOW_FILTERS_ES_DECODER_H
 #define TAVELLO_DSHOW_FILTERS_ES_DECODER_H
 
-#include "av_frame_ptr.h"
-#include "rate_limited_log.h"
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
+
+namespace tavello::filters {
+
+// Owning pointers of FFmpeg's reference-counted records.
+struct AvFrameFree {
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+using AvFramePtr = std::unique_ptr<AVFrame, AvFrameFree>;
+
+// A new reference to the same picture or sound; empty when out of memory.
+inline AvFramePtr CloneFrame(const AVFrame *frame) {
+    return AvFramePtr(av_frame_clone(frame));
+}
+
+// A log line that may come with every damaged packet of a stream: written
+// at most once per interval, with the number of lines held back since.
+class RateLimitedLog {
+public:
+    static constexpr uint64_t kIntervalMs = 5000;
+
+    // prefix: who writes, e.g. "hevc decoder".
+    explicit RateLimitedLog(std::string prefix);
+    // Writes "<prefix>: <what> (error <code>)" to the debug output unless a
+    // line went out less than the interval ago; returns whether it did.
+    bool Report(const char *what, int code);
+    uint64_t Total() const { return total_; }
+
+private:
+    std::string prefix_;
+    bool written_ = false;
+    uint64_t lastMs_ = 0;
+    uint64_t held_ = 0;
+    uint64_t total_ = 0;
+};
+
+} // namespace tavello::filters
 
 struct AVCodecContext;
 struct AVCodecParserContext;

@@ -1,6 +1,6 @@
 #include "filter_media_types.h"
 
-#include "pcm_format.h"
+#include "pcm_converter.h"
 
 #include <cstring>
 

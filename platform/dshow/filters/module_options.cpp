@@ -1,6 +1,6 @@
 #include "module_options.h"
 
-#include "hresult.h"
+#include "com_types.h"
 
 namespace tavello::filters {
 

@@ -4,7 +4,7 @@
 #define TAVELLO_DSHOW_FILTERS_MODULE_OPTIONS_H
 
 #include "guid.h"
-#include "variant.h"
+#include "module_config.h"
 
 #include <initializer_list>
 #include <mutex>

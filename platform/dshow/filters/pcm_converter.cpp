@@ -1,7 +1,5 @@
 #include "pcm_converter.h"
 
-#include "pcm_format.h"
-
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>

@@ -1,7 +1,7 @@
 #include "pes_assembler.h"
 
-#include "pes_packet.h"
-#include "stick/link/ts_packet.h"
+#include "mpegts/pes.h"
+#include "mpegts/ts_packet.h"
 
 namespace tavello::filters {
 namespace {
@@ -18,28 +18,28 @@ CounterStep StepOf(bool haveCounter, uint8_t last, uint8_t counter) {
 } // namespace
 
 void PesAssembler::AddPacket(const uint8_t *packet, const Sink &sink) {
-    if (!ts::HasPayload(packet)) {
+    if (!mpegts::HasPayload(packet)) {
         return;
     }
-    uint32_t offset = ts::PayloadOffset(packet);
-    uint8_t counter = ts::ContinuityCounter(packet);
+    uint32_t offset = mpegts::PayloadOffset(packet);
+    uint8_t counter = mpegts::ContinuityCounter(packet);
     CounterStep step = StepOf(haveCounter_, lastCounter_, counter);
     haveCounter_ = true;
     lastCounter_ = counter;
-    if (step == CounterStep::Repeat || offset >= ts::kPacketSize) {
+    if (step == CounterStep::Repeat || offset >= mpegts::kPacketSize) {
         return; // a repeated packet, or one whose adaptation field fills it
     }
     if (step == CounterStep::Gap) {
         Discard(); // a packet is missing: what was assembled has a hole
     }
-    if (ts::UnitStart(packet)) {
+    if (mpegts::UnitStart(packet)) {
         Deliver(sink);
         assembling_ = true;
     }
     if (!assembling_) {
         return; // waiting for the first unit start
     }
-    buffer_.insert(buffer_.end(), packet + offset, packet + ts::kPacketSize);
+    buffer_.insert(buffer_.end(), packet + offset, packet + mpegts::kPacketSize);
     if (buffer_.size() > kMaxPesSize) {
         Discard();
         return;
@@ -58,10 +58,10 @@ void PesAssembler::Discard() {
 }
 
 void PesAssembler::Deliver(const Sink &sink) {
-    if (assembling_ && buffer_.size() >= kPesFixedHeader) {
+    if (assembling_ && buffer_.size() >= mpegts::pes::kFixedHeader) {
         // An open length ends with the data; a declared one must be complete,
         // and whatever follows it in the last packet is stuffing.
-        size_t declared = DeclaredPesSize(buffer_.data());
+        size_t declared = mpegts::pes::DeclaredSize(buffer_.data());
         if (declared == 0) {
             sink(buffer_.data(), buffer_.size());
         } else if (declared <= buffer_.size()) {
@@ -72,10 +72,10 @@ void PesAssembler::Deliver(const Sink &sink) {
 }
 
 void PesAssembler::DeliverIfComplete(const Sink &sink) {
-    if (buffer_.size() < kPesFixedHeader) {
+    if (buffer_.size() < mpegts::pes::kFixedHeader) {
         return;
     }
-    size_t declared = DeclaredPesSize(buffer_.data());
+    size_t declared = mpegts::pes::DeclaredSize(buffer_.data());
     if (declared != 0 && buffer_.size() >= declared) {
         Deliver(sink);
     }

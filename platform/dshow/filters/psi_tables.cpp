@@ -1,106 +1,95 @@
 #include "psi_tables.h"
 
-#include "es_kind.h"
-
-#include "runtime/sm_bytes.h"
-#include "stick/link/demux_crc32.h"
+#include "mpegts/descriptors.h"
+#include "mpegts/pmt.h"
 
 namespace tavello::filters {
 namespace {
 
-constexpr size_t kLongHeader = 8;
-constexpr size_t kCrcSize = 4;
+using mpegts::kCrcBytes;
+using mpegts::kLongHeaderBytes;
+
 constexpr size_t kPatEntrySize = 4;
-constexpr size_t kPmtFixedPart = 4; // PCR PID and program_info_length
-constexpr size_t kEsHeader = 5;
-constexpr size_t kDescriptorHeader = 2;
-
-uint16_t Read13(const uint8_t *bytes) {
-    return SM_ReadU16BE(bytes) & 0x1FFF;
-}
-
-uint16_t Read12(const uint8_t *bytes) {
-    return SM_ReadU16BE(bytes) & 0x0FFF;
-}
 
 // The first AC-3 or E-AC-3 descriptor tag in a descriptor loop, or 0. A
 // descriptor that runs past the loop ends the search.
-uint8_t FindDolbyDescriptor(const uint8_t *loop, size_t length) {
-    size_t offset = 0;
-    while (offset + kDescriptorHeader <= length) {
-        uint8_t tag = loop[offset];
-        size_t size = kDescriptorHeader + loop[offset + 1];
-        if (offset + size > length) {
-            break;
+uint8_t FindDolbyDescriptor(mpegts::ByteSpan loop) {
+    uint8_t found = 0;
+    mpegts::forEachDescriptor(loop, [&found](uint8_t tag, mpegts::ByteSpan) {
+        if (tag == mpegts::kAc3Descriptor || tag == mpegts::kEnhancedAc3Descriptor) {
+            found = tag;
         }
-        if (tag == kAc3DescriptorTag || tag == kEnhancedAc3DescriptorTag) {
-            return tag;
-        }
-        offset += size;
-    }
-    return 0;
+        return found == 0;
+    });
+    return found;
 }
 
 } // namespace
 
-bool ReadSectionHeader(const uint8_t *section, size_t length, SectionHeader &header) {
-    if (length < kLongHeader + kCrcSize || (section[1] & 0x80) == 0) {
+SectionReader::SectionReader() {
+    mpegts::ResetAssembly(assembly_);
+}
+
+SectionReader::~SectionReader() {
+    mpegts::DiscardBuffer(assembly_);
+}
+
+void SectionReader::AddPacket(const uint8_t *packet, const Sink &sink) {
+    mpegts::CompletedData done;
+    mpegts::Filter_SectionCopyData(assembly_, packet, done);
+    for (uint32_t i = 0; i < done.count; ++i) {
+        sink(done.units[i].data, done.units[i].length);
+    }
+}
+
+bool ReadSectionHeader(const uint8_t *section, size_t length, mpegts::SectionHeader &header) {
+    if (length < kLongHeaderBytes + kCrcBytes) {
         return false;
     }
-    if (Read12(section + 1) + 3u != length || (section[5] & 0x01) == 0) {
+    header = mpegts::ReadSectionHeader(section);
+    if (!header.longForm || mpegts::SectionSize(section) != length || !header.currentNext) {
         return false;
     }
     if (Demux_Crc32(section, static_cast<uint32_t>(length)) != 0) {
         return false;
     }
-    header.tableId = section[0];
-    header.tableIdExtension = SM_ReadU16BE(section + 3);
-    header.version = (section[5] >> 1) & 0x1F;
-    header.sectionNumber = section[6];
-    header.lastSectionNumber = section[7];
-    return header.sectionNumber <= header.lastSectionNumber;
+    return header.number <= header.lastNumber;
 }
 
-bool ParsePatSection(const uint8_t *section, size_t length, SectionHeader &header,
+bool ParsePatSection(const uint8_t *section, size_t length, mpegts::SectionHeader &header,
                      std::vector<PatProgram> &programs) {
-    if (!ReadSectionHeader(section, length, header) || header.tableId != kPatTableId) {
+    if (!ReadSectionHeader(section, length, header) || header.tableId != mpegts::kPatTableId) {
         return false;
     }
     programs.clear();
-    size_t end = length - kCrcSize;
-    for (size_t offset = kLongHeader; offset + kPatEntrySize <= end; offset += kPatEntrySize) {
-        uint16_t number = SM_ReadU16BE(section + offset);
+    const mpegts::ByteSpan entries =
+        mpegts::ByteSpan{section, length - kCrcBytes}.from(kLongHeaderBytes);
+    mpegts::forEachItem(entries, kPatEntrySize, [&programs](mpegts::ByteSpan entry) {
+        const uint16_t number = entry.u16(0);
         if (number != 0) {
-            programs.push_back({number, Read13(section + offset + 2)});
+            programs.push_back({number, entry.pid13(2)});
         }
-    }
+    });
     return true;
 }
 
 bool ParsePmtSection(const uint8_t *section, size_t length, PmtTable &table) {
-    SectionHeader header;
-    if (!ReadSectionHeader(section, length, header) || header.tableId != kPmtTableId) {
+    mpegts::SectionHeader header;
+    if (!ReadSectionHeader(section, length, header) || header.tableId != mpegts::kPmtTableId) {
         return false;
     }
-    size_t end = length - kCrcSize;
-    if (kLongHeader + kPmtFixedPart > end) {
+    const std::optional<mpegts::Pmt> pmt = mpegts::DecodePmt(section, length);
+    if (!pmt || !pmt->whole()) {
         return false;
     }
-    size_t offset = kLongHeader + kPmtFixedPart + Read12(section + kLongHeader + 2);
-    table.programNumber = header.tableIdExtension;
-    table.version = header.version;
+    table.programNumber = pmt->programNumber;
+    table.version = pmt->version;
     table.streams.clear();
-    while (offset + kEsHeader <= end) {
-        const uint8_t *es = section + offset;
-        size_t infoLength = Read12(es + 3);
-        if (offset + kEsHeader + infoLength > end) {
-            return false;
-        }
+    for (const mpegts::PmtStream &stream : pmt->streams) {
         table.streams.push_back(
-            {Read13(es + 1), es[0], FindDolbyDescriptor(es + kEsHeader, infoLength)});
-        offset += kEsHeader + infoLength;
+            {stream.pid, stream.streamType, FindDolbyDescriptor(stream.descriptors)});
     }
-    return offset <= end;
+    return true;
 }
 
 } // namespace tavello::filters

@@ -1,7 +1,7 @@
 #include "push_demux_core.h"
 
-#include "pes_packet.h"
-#include "stick/link/ts_packet.h"
+#include "mpegts/pes.h"
+#include "mpegts/ts_packet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,7 +39,7 @@ void PushDemuxCore::Restart() {
 
 void PushDemuxCore::ResetPidRoles() {
     roles_.fill(PidRole::None);
-    roles_[kPatPid] = PidRole::Pat;
+    roles_[mpegts::kPatPid] = PidRole::Pat;
     for (const auto &[program, pmtPid] : programs_) {
         roles_[pmtPid] = PidRole::Pmt;
     }
@@ -67,17 +67,17 @@ void PushDemuxCore::SetWanted(uint16_t pid, bool wanted) {
 void PushDemuxCore::Feed(const uint8_t *data, size_t length) {
     pending_.insert(pending_.end(), data, data + length);
     size_t offset = 0;
-    while (pending_.size() - offset >= ts::kPacketSize) {
-        if (pending_[offset] != ts::kSyncByte) {
+    while (pending_.size() - offset >= mpegts::kPacketSize) {
+        if (pending_[offset] != mpegts::kSyncByte) {
             ++offset;
             inSync_ = false;
             continue;
         }
         // A sync byte is trusted when the next packet starts where it should;
         // at the end of the bytes so far, only while the stream was in step.
-        size_t next = offset + ts::kPacketSize;
+        size_t next = offset + mpegts::kPacketSize;
         if (next < pending_.size()) {
-            if (pending_[next] != ts::kSyncByte) {
+            if (pending_[next] != mpegts::kSyncByte) {
                 ++offset;
                 inSync_ = false;
                 continue;
@@ -93,10 +93,10 @@ void PushDemuxCore::Feed(const uint8_t *data, size_t length) {
 }
 
 void PushDemuxCore::ProcessPacket(const uint8_t *packet) {
-    if ((packet[1] & 0x80) != 0 || ts::ScramblingControl(packet) != 0) {
+    if (mpegts::TransportError(packet) || mpegts::ScramblingControl(packet) != 0) {
         return; // transport error or scrambled: nothing usable in it
     }
-    uint16_t pid = ts::Pid(packet);
+    uint16_t pid = mpegts::Pid(packet);
     switch (roles_[pid]) {
     case PidRole::Pat:
         sectionReaders_[pid].AddPacket(packet, [this](const uint8_t *section, size_t length) {
@@ -125,7 +125,7 @@ void PushDemuxCore::ProcessPacket(const uint8_t *packet) {
 }
 
 void PushDemuxCore::OnPatSection(const uint8_t *section, size_t length) {
-    SectionHeader header;
+    mpegts::SectionHeader header;
     std::vector<PatProgram> programs;
     if (!ParsePatSection(section, length, header, programs)) {
         return;
@@ -133,13 +133,13 @@ void PushDemuxCore::OnPatSection(const uint8_t *section, size_t length) {
     if (patVersion_ != header.version) {
         // A new PAT version replaces the programme list as its sections come.
         patVersion_ = header.version;
-        patSectionsSeen_.assign(header.lastSectionNumber + 1u, false);
+        patSectionsSeen_.assign(header.lastNumber + 1u, false);
         programs_.clear();
     }
-    if (header.sectionNumber >= patSectionsSeen_.size()) {
+    if (header.number >= patSectionsSeen_.size()) {
         return;
     }
-    patSectionsSeen_[header.sectionNumber] = true;
+    patSectionsSeen_[header.number] = true;
     for (const PatProgram &program : programs) {
         programs_[program.programNumber] = program.pmtPid;
     }
@@ -198,8 +198,8 @@ void PushDemuxCore::UpdateParsingDone() {
 }
 
 void PushDemuxCore::OnPes(EsPid &es, uint16_t pid, const uint8_t *pes, size_t length) {
-    PesHeader header;
-    if (!ParsePesHeader(pes, length, header) || header.payloadOffset >= length) {
+    mpegts::pes::Header header;
+    if (!mpegts::pes::ParseHeader(pes, length, header) || header.payloadOffset >= length) {
         return;
     }
     EsUnit unit{pes + header.payloadOffset, length - header.payloadOffset, std::nullopt, false};

@@ -9,7 +9,6 @@
 #include "pes_assembler.h"
 #include "psi_tables.h"
 #include "pts_timeline.h"
-#include "section_reader.h"
 
 #include <array>
 #include <atomic>

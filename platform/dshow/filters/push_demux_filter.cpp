@@ -1,6 +1,6 @@
 #include "push_demux_filter.h"
 
-#include "vendor_clsids.h"
+#include "class_factory.h"
 
 #include <algorithm>
 #include <map>

@@ -1,8 +1,8 @@
 #include "push_demux_pins.h"
 
+#include "com_types.h"
 #include "filter_media_types.h"
 #include "push_demux_filter.h"
-#include "wide_text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "vendor_filters.h"
 
 #include "audio_renderer.h"
+#include "class_factory.h"
 #include "decoder_filter.h"
 #include "push_demux_filter.h"
-#include "vendor_clsids.h"
 #include "video_renderer.h"
 
 namespace tavello::filters {

@@ -2,7 +2,6 @@
 // streaming thread, graph manager (state order, clock, window forwarding,
 // test switches, inspection) and the video sink registry.
 #include "fake_filters.h"
-#include "graph_faults.h"
 #include "graph_inspection.h"
 
 #include <gtest/gtest.h>

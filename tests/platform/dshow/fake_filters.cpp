@@ -1,8 +1,8 @@
 // The fake vendor filters.
 #include "fake_filters.h"
+#include "com_types.h"
 #include "graph_inspection.h"
 #include "ts_test_stream.h"
-#include "wide_text.h"
 
 #include <chrono>
 #include <functional>

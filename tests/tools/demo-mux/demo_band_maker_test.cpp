@@ -1,9 +1,11 @@
 // The maker itself: the encoded streams come from the cache once they are
 // there, while the tables are made anew on every run.
 #include "demo_band_run.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 using DemoBandMaker = DemoBandTest;

@@ -6,9 +6,9 @@
 #include "dvbinfo_view.h"
 #include "eit_walker.h"
 #include "local_time.h"
-#include "si_table_builder.h"
+#include "streamkit/si_table_builder.h"
+#include "streamkit/ts_reader.h"
 #include "teletext_streams.h"
-#include "ts_reader.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +16,8 @@
 #include <sstream>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 using demomux::DemoService;

@@ -3,7 +3,7 @@
 // SDT's names (one with an apostrophe), the PMTs and the TOT's offset.
 #include "demo_band_run.h"
 #include "psisi_fixture.h"
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 
 #include "ciresource/dt_clock.h"
 
@@ -14,6 +14,8 @@
 #include <tuple>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 using demomux::DemoService;

@@ -3,14 +3,16 @@
 // of the continuity counters and carries the time of the stick's clock.
 #include "demo_band_run.h"
 #include "stick_identity.h"
+#include "streamkit/ts_reader.h"
 #include "test_clock.h"
-#include "ts_reader.h"
 #include "virtual_stick_device.h"
 #include "vstick_config.h"
 
 #include <filesystem>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 namespace fs = std::filesystem;

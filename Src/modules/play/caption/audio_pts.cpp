@@ -3,7 +3,7 @@
 #include "play/caption/audio_pts.h"
 
 #include "caption_host.h"
-#include "pes_header.h"
+#include "mpegts/pes.h"
 #include "play/caption/display_items.h"
 
 #include <algorithm>
@@ -90,10 +90,11 @@ bool CarriesNoPts(uint8_t streamId) {
 }
 
 void ParseHeader(const uint8_t *header) {
-    if (!pes::HasStartCode(header) || CarriesNoPts(header[3]) || !pes::HasPts(header)) {
+    if (!mpegts::pes::HasStartCode(header) || CarriesNoPts(header[3]) ||
+        !mpegts::pes::HasPts(header)) {
         return;
     }
-    PutPts(pes::ReadTimeStamp(header + pes::kPtsOffset));
+    PutPts(mpegts::pes::ReadTimeStamp(header + mpegts::pes::kPtsOffset));
 }
 
 void Store(const uint8_t *payload, uint32_t length) {
@@ -106,7 +107,7 @@ void Store(const uint8_t *payload, uint32_t length) {
 void CollectHeader(const uint8_t *payload, uint32_t length) {
     if (length < 4) {
         Store(payload, length);
-    } else if (pes::HasStartCode(payload)) {
+    } else if (mpegts::pes::HasStartCode(payload)) {
         g_partialLength = 0;
         if (length >= kHeaderNeeded) {
             ParseHeader(payload);

@@ -3,7 +3,7 @@
 #ifndef TAVELLO_PLAY_CAPTION_CAPTION_HOST_H
 #define TAVELLO_PLAY_CAPTION_CAPTION_HOST_H
 
-#include "play/caption/caption_os.h"
+#include "play/caption/caption_os_table.h"
 
 namespace tavello::caption::host {
 

@@ -1,7 +1,6 @@
 // Opening and closing the caption modes, and the PES intake by mode.
 #include "play/caption/caption_mode.h"
 
-#include "caption_decoders.h"
 #include "caption_draw.h"
 #include "caption_host.h"
 #include "play/caption/caption_palette.h"

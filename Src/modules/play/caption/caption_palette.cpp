@@ -1,7 +1,6 @@
 // The palette, its Y/Cr/Cb companion table and the teletext colour map.
 #include "play/caption/caption_palette.h"
 
-#include "caption_decoders.h"
 #include "play/caption/caption_mode.h"
 
 #include <cstring>

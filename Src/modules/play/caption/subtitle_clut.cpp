@@ -1,7 +1,7 @@
 // CLUT records, their default tables and the CLUT definition segment.
 #include "subtitle_clut.h"
 
-#include "play/caption/byte_reader.h"
+#include "mpegts/byte_span.h"
 #include "subtitle_context.h"
 
 #include <array>
@@ -67,22 +67,22 @@ bool SetEntry(Clut &clut, uint32_t table, uint8_t entryId, uint32_t colour) {
 }
 
 // The colour of one entry; false when the segment ends inside it.
-bool ReadColour(ByteReader &in, bool fullRange, uint32_t *colour) {
+bool ReadColour(mpegts::ByteSpan &in, bool fullRange, uint32_t *colour) {
     if (fullRange) {
-        if (!in.Has(4)) {
+        if (!in.has(4)) {
             return false;
         }
-        uint8_t y = in.U8();
-        uint8_t cr = in.U8();
-        uint8_t cb = in.U8();
-        *colour = Colour(y, cr, cb, in.U8());
+        uint8_t y = in.readU8();
+        uint8_t cr = in.readU8();
+        uint8_t cb = in.readU8();
+        *colour = Colour(y, cr, cb, in.readU8());
         return true;
     }
-    if (!in.Has(2)) {
+    if (!in.has(2)) {
         return false;
     }
     // Y 6 bits, Cr 4, Cb 4, T 2, each moved to the top of its byte.
-    uint16_t packed = in.U16();
+    uint16_t packed = in.readU16();
     *colour = Colour(static_cast<uint8_t>(packed >> 8 & 0xFC),
                      static_cast<uint8_t>((packed >> 6 & 0x0F) << 4),
                      static_cast<uint8_t>((packed >> 2 & 0x0F) << 4),
@@ -130,19 +130,19 @@ Clut *FindOrCreateClut(uint8_t id) {
 
 bool ProcessClutDefinition(const uint8_t *body, uint32_t length) {
     DecoderContext &context = Context();
-    ByteReader in(body, length);
-    if (context.mode == kStarting || !in.Has(2)) {
+    mpegts::ByteSpan in{body, length};
+    if (context.mode == kStarting || !in.has(2)) {
         return true;
     }
-    Clut *clut = FindClut(in.U8());
-    uint8_t version = in.U8() >> 4;
+    Clut *clut = FindClut(in.readU8());
+    uint8_t version = in.readU8() >> 4;
     if (clut == nullptr || (context.mode == kNormalMode && version == clut->version)) {
         return true;
     }
     clut->version = version;
-    while (in.Has(2)) {
-        uint8_t entryId = in.U8();
-        uint8_t flags = in.U8();
+    while (in.has(2)) {
+        uint8_t entryId = in.readU8();
+        uint8_t flags = in.readU8();
         uint32_t colour = 0;
         if (!ReadColour(in, (flags & kFullRangeFlag) != 0, &colour)) {
             return true;

@@ -7,13 +7,12 @@
 // refused can never keep a slot in use.
 #include "play/caption/subtitle_decoder.h"
 
-#include "caption_decoders.h"
 #include "caption_draw.h"
 #include "caption_host.h"
 #include "play/caption/caption_mode.h"
 #include "subtitle_context.h"
 #include "subtitle_display.h"
-#include "subtitle_pes.h"
+#include "subtitle_segments.h"
 
 #include <atomic>
 #include <cstring>

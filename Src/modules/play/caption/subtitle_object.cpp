@@ -1,10 +1,9 @@
 // Object data: the pixel data of an object decoded into every region that
 // refers to it, the top field on the reference's lines y, y + 2 ... and the
 // bottom field on y + 1, y + 3 ...
-#include "play/caption/byte_reader.h"
+#include "mpegts/byte_span.h"
 #include "subtitle_context.h"
 #include "subtitle_pixel_codes.h"
-#include "subtitle_pixels.h"
 
 #include <cstring>
 
@@ -76,16 +75,16 @@ class ObjectDecoder {
 public:
     ObjectDecoder(bool nonModifying) : nonModifying_(nonModifying) {}
 
-    void DecodeBlock(ByteReader in, const Fields &fields) {
+    void DecodeBlock(mpegts::ByteSpan in, const Fields &fields) {
         uint32_t lineCounter = 0;
         ForEachPlacement(fields, [](Placement &p) { MoveTo(p, 0); });
-        while (in.Left() > 0) {
-            uint8_t type = in.U8();
+        while (in.size > 0) {
+            uint8_t type = in.readU8();
             if (type == kInsertedHeader) {
-                in.Skip(kInsertedHeaderRest);
-                type = in.U8();
+                in.skip(kInsertedHeaderRest);
+                type = in.readU8();
             }
-            if (in.Overrun()) {
+            if (in.overrun) {
                 return;
             }
             DecodeDataType(in, type, fields, &lineCounter);
@@ -99,7 +98,8 @@ private:
         placement.column = placement.x;
     }
 
-    void DecodeDataType(ByteReader &in, uint8_t type, const Fields &fields, uint32_t *lineCounter) {
+    void DecodeDataType(mpegts::ByteSpan &in, uint8_t type, const Fields &fields,
+                        uint32_t *lineCounter) {
         switch (type) {
         case k2BitCodes:
             DecodeString(in, 2, fields);
@@ -111,8 +111,8 @@ private:
             DecodeString(in, 8, fields);
             break;
         case k2To4Map: {
-            uint8_t high = in.U8();
-            uint8_t low = in.U8();
+            uint8_t high = in.readU8();
+            uint8_t low = in.readU8();
             uint8_t values[4] = {static_cast<uint8_t>(high >> 4), static_cast<uint8_t>(high & 0xF),
                                  static_cast<uint8_t>(low >> 4), static_cast<uint8_t>(low & 0xF)};
             std::memcpy(maps_.twoToFour, values, sizeof values);
@@ -135,13 +135,13 @@ private:
         }
     }
 
-    static void ReadMap(ByteReader &in, uint8_t *map, uint32_t size) {
+    static void ReadMap(mpegts::ByteSpan &in, uint8_t *map, uint32_t size) {
         for (uint32_t i = 0; i < size; ++i) {
-            map[i] = in.U8();
+            map[i] = in.readU8();
         }
     }
 
-    void DecodeString(ByteReader &in, uint32_t codeBits, const Fields &fields) {
+    void DecodeString(mpegts::ByteSpan &in, uint32_t codeBits, const Fields &fields) {
         BitReader bits(in);
         PixelRun run{};
         while (NextRun(bits, codeBits, &run)) {
@@ -189,16 +189,16 @@ void PlaceObject(uint16_t objectId, Placement **top, Placement **bottom) {
 } // namespace
 
 bool ProcessObjectData(const uint8_t *body, uint32_t length) {
-    ByteReader in(body, length);
-    if (Context().mode == kStarting || !in.Has(kFixedFields)) {
+    mpegts::ByteSpan in{body, length};
+    if (Context().mode == kStarting || !in.has(kFixedFields)) {
         return true;
     }
-    uint16_t objectId = in.U16();
-    uint8_t flags = in.U8();
+    uint16_t objectId = in.readU16();
+    uint8_t flags = in.readU8();
     uint8_t coding = flags >> 2 & 0x03;
     bool nonModifying = (flags & 0x02) != 0;
-    uint16_t topLength = in.U16();
-    uint16_t bottomLength = in.U16();
+    uint16_t topLength = in.readU16();
+    uint16_t bottomLength = in.readU16();
 
     CompositionBuffer &buffer = Composition();
     CompositionBuffer::Mark mark = buffer.DisplaySetMark();
@@ -207,12 +207,12 @@ bool ProcessObjectData(const uint8_t *body, uint32_t length) {
     PlaceObject(objectId, &top, &bottom);
     if ((top != nullptr || bottom != nullptr) && coding != kCharacterCoding) {
         ObjectDecoder decoder(nonModifying);
-        ByteReader topBlock = in.Take(topLength);
+        mpegts::ByteSpan topBlock = in.take(topLength);
         if (bottomLength == 0) {
             decoder.DecodeBlock(topBlock, Fields{{top, bottom}, 2});
         } else {
             decoder.DecodeBlock(topBlock, Fields{{top, nullptr}, 1});
-            decoder.DecodeBlock(in.Take(bottomLength), Fields{{bottom, nullptr}, 1});
+            decoder.DecodeBlock(in.take(bottomLength), Fields{{bottom, nullptr}, 1});
         }
     }
     buffer.ReturnTo(mark);

@@ -1,9 +1,11 @@
 // The run-length coded pixel strings of DVB subtitle objects (2, 4 and 8
-// bits per pixel), read one run at a time.
+// bits per pixel), read one run at a time, and the writing of pixels into a
+// region's packed pixel area.
 #ifndef TAVELLO_PLAY_CAPTION_SUBTITLE_PIXEL_CODES_H
 #define TAVELLO_PLAY_CAPTION_SUBTITLE_PIXEL_CODES_H
 
-#include "play/caption/byte_reader.h"
+#include "mpegts/byte_span.h"
+#include "subtitle_records.h"
 
 #include <stdint.h>
 
@@ -14,12 +16,12 @@ namespace tavello::caption::subtitle {
 // whose bits were used.
 class BitReader {
 public:
-    explicit BitReader(ByteReader &in) : in_(in) {}
+    explicit BitReader(mpegts::ByteSpan &in) : in_(in) {}
     uint32_t Bits(uint32_t count);
     bool Exhausted() const { return exhausted_; }
 
 private:
-    ByteReader &in_;
+    mpegts::ByteSpan &in_;
     uint8_t byte_ = 0;
     uint32_t bitsLeft_ = 0;
     bool exhausted_ = false;
@@ -33,6 +35,18 @@ struct PixelRun {
 // The next run of a string of codes of the given size (2, 4 or 8 bits);
 // false at the end of the string or of the data.
 bool NextRun(BitReader &bits, uint32_t codeBits, PixelRun *run);
+
+// Writes into a region's packed pixel area.
+
+// Bytes of the packed pixels of a region (rows without gaps).
+uint64_t PixelAreaBytes(uint32_t width, uint32_t height, uint8_t depth);
+
+// Sets count pixels of one line from column on to value; what lies beyond
+// the region's right edge or below its last line is left alone.
+void WritePixels(Region &region, uint32_t line, uint32_t column, uint32_t count, uint8_t value);
+
+// Sets the whole area to value.
+void FillRegion(Region &region, uint8_t value);
 
 } // namespace tavello::caption::subtitle
 

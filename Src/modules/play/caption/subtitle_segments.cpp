@@ -1,6 +1,10 @@
-// Segment dispatch, and the two small segments: display definition and end
-// of display set.
-#include "play/caption/byte_reader.h"
+// The header checks and segment walk of subtitle PES packets, the segment
+// dispatch, and the two small segments: display definition and end of
+// display set.
+#include "subtitle_segments.h"
+
+#include "mpegts/byte_span.h"
+#include "mpegts/pes.h"
 #include "play/caption/subtitle_decoder.h"
 #include "subtitle_context.h"
 
@@ -52,14 +56,14 @@ bool Dispatch(uint8_t type, uint16_t pageId, const uint8_t *body, uint32_t lengt
 
 // The display definition gives the largest pixel coordinates of the display.
 bool ProcessDisplayDefinition(const uint8_t *body, uint32_t length) {
-    ByteReader in(body, length);
-    if (!in.Has(5)) {
+    mpegts::ByteSpan in{body, length};
+    if (!in.has(5)) {
         return true;
     }
-    in.Skip(1); // version and window flag; the window is not used
+    in.skip(1); // version and window flag; the window is not used
     DecoderContext &context = Context();
-    context.displayWidth = DisplayExtent(in.U16());
-    context.displayHeight = DisplayExtent(in.U16());
+    context.displayWidth = DisplayExtent(in.readU16());
+    context.displayHeight = DisplayExtent(in.readU16());
     return true;
 }
 
@@ -94,6 +98,64 @@ void ProcessSegment(const uint8_t *segment, uint32_t size) {
     if (!whole || !Dispatch(segment[1], pageId, segment + kSegmentHeader, size - kSegmentHeader)) {
         Context().mode = kStarting;
     }
+}
+
+namespace {
+
+constexpr uint8_t kDataAlignment = 0x04;
+constexpr uint8_t kSubtitleDataIdentifier = 0x20;
+constexpr uint8_t kSubtitleStreamId = 0x00;
+constexpr uint32_t kPayloadPrefix = 2; // data identifier and stream id
+
+} // namespace
+
+bool ReadPesPayload(const uint8_t *data, uint32_t length, PesPayload *payload) {
+    if (data == nullptr || length < mpegts::pes::kOptionalHeader ||
+        !mpegts::pes::HasStartCode(data) || data[3] != mpegts::pes::kPrivateStream1 ||
+        (data[6] & kDataAlignment) == 0) {
+        return false;
+    }
+    // The packet's own length must lie within what was received, and the
+    // payload within the packet.
+    uint32_t total = mpegts::pes::PacketLength(data) + mpegts::pes::kFixedHeader;
+    uint32_t offset = mpegts::pes::kOptionalHeader + mpegts::pes::HeaderDataLength(data);
+    bool hasPts = mpegts::pes::HasPts(data);
+    if (total > length || offset + kPayloadPrefix > total ||
+        (hasPts && offset < mpegts::pes::kPtsOffset + mpegts::pes::kPtsBytes)) {
+        return false;
+    }
+    const uint8_t *start = data + offset;
+    if (start[0] != kSubtitleDataIdentifier || start[1] != kSubtitleStreamId) {
+        return false;
+    }
+    payload->pts = hasPts ? mpegts::pes::ReadTimeStamp(data + mpegts::pes::kPtsOffset) : 0;
+    payload->segments = start + kPayloadPrefix;
+    payload->length = total - offset - kPayloadPrefix;
+    return true;
+}
+
+uint32_t WalkSegments(const PesPayload &payload, SegmentVisitor visit, void *context) {
+    uint16_t composition = CompositionPageId();
+    uint16_t ancillary = AncillaryPageId();
+    const uint8_t *segment = payload.segments;
+    uint32_t remaining = payload.length;
+    uint32_t visited = 0;
+    while (remaining >= kSegmentHeader && segment[0] == kSyncByte) {
+        uint32_t size = (segment[4] << 8 | segment[5]) + kSegmentHeader;
+        if (size > remaining) {
+            break;
+        }
+        uint16_t pageId = static_cast<uint16_t>(segment[2] << 8 | segment[3]);
+        if (pageId == composition || pageId == ancillary) {
+            if (!visit(context, segment, size)) {
+                break;
+            }
+            ++visited;
+        }
+        segment += size;
+        remaining -= size;
+    }
+    return visited;
 }
 
 } // namespace tavello::caption::subtitle

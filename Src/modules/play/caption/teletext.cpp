@@ -1,7 +1,6 @@
 // Teletext start-up, clearing, and the teletext screen's open and close.
 #include "play/caption/teletext.h"
 
-#include "caption_decoders.h"
 #include "caption_draw.h"
 #include "caption_host.h"
 #include "play/caption/caption_mode.h"

@@ -4,7 +4,6 @@
 #include "teletext_charset.h"
 
 #include "play/caption/teletext_font_data.h"
-#include "play/caption/teletext_national.h"
 
 #include <atomic>
 

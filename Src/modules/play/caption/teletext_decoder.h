@@ -4,7 +4,7 @@
 #ifndef TAVELLO_PLAY_CAPTION_TELETEXT_DECODER_H
 #define TAVELLO_PLAY_CAPTION_TELETEXT_DECODER_H
 
-#include "teletext_jobs.h"
+#include "teletext_tasks.h"
 
 namespace tavello::caption::teletext {
 

@@ -2,9 +2,8 @@
 // header with the 36 bytes of header data that EN 300 472 fixes, then the
 // data_identifier and the data units; a header of any other length would
 // misplace the payload, so such a packet is refused.
-#include "caption_decoders.h"
 #include "caption_host.h"
-#include "pes_header.h"
+#include "mpegts/pes.h"
 #include "play/caption/caption_mode.h"
 #include "play/caption/teletext.h"
 #include "teletext_decoder.h"
@@ -16,7 +15,7 @@ namespace tavello::caption::teletext {
 namespace {
 
 constexpr uint32_t kTeletextHeaderDataLength = 0x24;
-constexpr uint32_t kPayloadOffset = pes::kOptionalHeader + kTeletextHeaderDataLength;
+constexpr uint32_t kPayloadOffset = mpegts::pes::kOptionalHeader + kTeletextHeaderDataLength;
 
 struct TeletextPayload {
     const uint8_t *data;
@@ -25,12 +24,14 @@ struct TeletextPayload {
 };
 
 bool ReadTeletextPes(const uint8_t *data, uint32_t length, TeletextPayload *payload) {
-    if (data == nullptr || length <= kPayloadOffset || !pes::HasStartCode(data) ||
-        data[3] != pes::kPrivateStream1 || length < pes::PacketLength(data) + pes::kFixedHeader ||
-        pes::HeaderDataLength(data) != kTeletextHeaderDataLength) {
+    if (data == nullptr || length <= kPayloadOffset || !mpegts::pes::HasStartCode(data) ||
+        data[3] != mpegts::pes::kPrivateStream1 ||
+        length < mpegts::pes::PacketLength(data) + mpegts::pes::kFixedHeader ||
+        mpegts::pes::HeaderDataLength(data) != kTeletextHeaderDataLength) {
         return false;
     }
-    payload->pts = pes::HasPts(data) ? pes::ReadTimeStamp(data + pes::kPtsOffset) : 0;
+    payload->pts =
+        mpegts::pes::HasPts(data) ? mpegts::pes::ReadTimeStamp(data + mpegts::pes::kPtsOffset) : 0;
     payload->data = data + kPayloadOffset;
     payload->length = length - kPayloadOffset;
     return true;

@@ -3,7 +3,7 @@
 #ifndef TAVELLO_PLAY_CAPTION_TELETEXT_STORE_H
 #define TAVELLO_PLAY_CAPTION_TELETEXT_STORE_H
 
-#include "play/caption/caption_os.h"
+#include "play/caption/caption_os_table.h"
 #include "teletext_unit.h"
 
 #include <stddef.h>

@@ -1,6 +1,6 @@
 #include "epg_descriptors.h"
 
-#include "psisi_descriptors.h"
+#include "mpegts/descriptors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,11 +9,8 @@ namespace tavello::epg {
 
 namespace {
 
-using psisi::ByteSpan;
+using mpegts::ByteSpan;
 
-constexpr uint8_t kShortEventTag = 0x4D;
-constexpr uint8_t kExtendedEventTag = 0x4E;
-constexpr uint8_t kContentTag = 0x54;
 constexpr size_t kShortEventHead = 4;    // language, event_name_length
 constexpr size_t kExtendedEventHead = 4; // numbers, language
 constexpr size_t kContentEntryBytes = 2;
@@ -54,15 +51,15 @@ template <typename Item> Item *findLanguage(Item *items, uint8_t count, const La
 } // namespace
 
 void readEventDescriptors(EPG_EventNode_t &node, ByteSpan loop) {
-    psisi::forEachDescriptor(loop, [&](uint8_t tag, ByteSpan body) {
+    mpegts::forEachDescriptor(loop, [&](uint8_t tag, ByteSpan body) {
         switch (tag) {
-        case kShortEventTag:
+        case mpegts::kShortEventDescriptor:
             readShortEvent(node, body);
             break;
-        case kExtendedEventTag:
+        case mpegts::kExtendedEventDescriptor:
             readExtendedEvent(node, body);
             break;
-        case kContentTag:
+        case mpegts::kContentDescriptor:
             readContent(node, body);
             break;
         default:
@@ -151,7 +148,7 @@ void readExtendedEvent(EPG_EventNode_t &node, ByteSpan body) {
 // A later content descriptor replaces the items of an earlier one.
 void readContent(EPG_EventNode_t &node, ByteSpan body) {
     node.m_bContentCount = 0;
-    psisi::forEachItem(body, kContentEntryBytes, [&](ByteSpan entry) {
+    mpegts::forEachItem(body, kContentEntryBytes, [&](ByteSpan entry) {
         if (node.m_bContentCount < EPG_MAX_CONTENTS) {
             node.m_astContents[node.m_bContentCount++] = EPG_Content_t{entry.u8(0), entry.u8(1)};
         }

@@ -5,17 +5,17 @@
 #ifndef TAVELLO_SI_EPG_DESCRIPTORS_H
 #define TAVELLO_SI_EPG_DESCRIPTORS_H
 
-#include "section_bytes.h"
+#include "mpegts/byte_span.h"
 #include "si/epg_event_records.h"
 
 namespace tavello::epg {
 
 // Walks the event's descriptor loop into the node's items.
-void readEventDescriptors(EPG_EventNode_t &node, psisi::ByteSpan loop);
+void readEventDescriptors(EPG_EventNode_t &node, mpegts::ByteSpan loop);
 
-void readShortEvent(EPG_EventNode_t &node, psisi::ByteSpan body);
-void readExtendedEvent(EPG_EventNode_t &node, psisi::ByteSpan body);
-void readContent(EPG_EventNode_t &node, psisi::ByteSpan body);
+void readShortEvent(EPG_EventNode_t &node, mpegts::ByteSpan body);
+void readExtendedEvent(EPG_EventNode_t &node, mpegts::ByteSpan body);
+void readContent(EPG_EventNode_t &node, mpegts::ByteSpan body);
 
 } // namespace tavello::epg
 

@@ -12,7 +12,7 @@ namespace tavello::epg {
 
 namespace {
 
-using psisi::ByteSpan;
+using mpegts::ByteSpan;
 
 constexpr uint32_t kMinimumSection = 18;
 constexpr size_t kSectionHeadBytes = 3;

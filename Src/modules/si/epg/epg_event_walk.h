@@ -3,7 +3,7 @@
 #ifndef TAVELLO_SI_EPG_EVENT_WALK_H
 #define TAVELLO_SI_EPG_EVENT_WALK_H
 
-#include "section_bytes.h"
+#include "mpegts/byte_span.h"
 #include "si/epg_event_records.h"
 
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace tavello::epg {
 
 struct EitSection {
     EPG_EitHeader_t header{}; // without events
-    psisi::ByteSpan events;   // between the fixed part and the CRC, inside the data
+    mpegts::ByteSpan events;  // between the fixed part and the CRC, inside the data
 };
 
 enum class SectionTake { Take, TooShort, Invalid };
@@ -45,7 +45,7 @@ using KeepRule = std::function<bool(const EPG_EventNode_t &)>;
 // Start times are the broadcast's UTC plus offsetSeconds. An event whose
 // descriptor loop runs past the region keeps no items and ends the walk;
 // so does a node that cannot be allocated.
-EventChain walkEvents(const EPG_EitHeader_t &header, psisi::ByteSpan events, int32_t offsetSeconds,
+EventChain walkEvents(const EPG_EitHeader_t &header, mpegts::ByteSpan events, int32_t offsetSeconds,
                       const KeepRule &keep);
 
 } // namespace tavello::epg

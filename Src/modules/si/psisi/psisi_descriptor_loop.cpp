@@ -5,22 +5,22 @@ namespace tavello::psisi {
 void ProcessDescriptor(ByteSpan loop, dvb_service_t &record, enSerListType list) {
     forEachDescriptor(loop, [&](uint8_t tag, ByteSpan body) {
         switch (tag) {
-        case kServiceListDescriptor:
+        case mpegts::kServiceListDescriptor:
             ProcessServiceListDesc(body, record, list);
             break;
-        case kServiceDescriptor:
+        case mpegts::kServiceDescriptor:
             ProcessServiceDesc(body, record);
             break;
-        case kTerrestrialDeliveryDescriptor:
+        case mpegts::kTerrestrialDeliveryDescriptor:
             ProcessTDeliverySysDesc(body);
             break;
-        case kExtensionDescriptor:
+        case mpegts::kExtensionDescriptor:
             ProcessExtensionDesc(body);
             break;
-        case kLogicalChannelDescriptor:
+        case mpegts::kLogicalChannelDescriptor:
             ProcessLcnDesc(body, record, list);
             break;
-        case kLogicalChannelV2Descriptor:
+        case mpegts::kLogicalChannelV2Descriptor:
             ProcessLcnV2Desc(body, record, list);
             break;
         default: // the component descriptor and every other tag say nothing here

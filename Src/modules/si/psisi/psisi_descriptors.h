@@ -4,35 +4,12 @@
 #ifndef TAVELLO_SI_PSISI_DESCRIPTORS_H
 #define TAVELLO_SI_PSISI_DESCRIPTORS_H
 
-#include "section_bytes.h"
+#include "mpegts/descriptors.h"
 #include "si/channel_list.h"
 
 namespace tavello::psisi {
 
-enum DescriptorTag : uint8_t {
-    kServiceListDescriptor = 0x41,
-    kServiceDescriptor = 0x48,
-    kComponentDescriptor = 0x50,
-    kTerrestrialDeliveryDescriptor = 0x5A,
-    kLocalTimeOffsetDescriptor = 0x58,
-    kExtensionDescriptor = 0x7F,
-    kLogicalChannelDescriptor = 0x83,
-    kLogicalChannelV2Descriptor = 0x86,
-};
-
-// Runs fn(tag, body) for each descriptor; one whose body passes the end of
-// the loop ends the walk.
-template <typename Visit> void forEachDescriptor(ByteSpan loop, Visit visit) {
-    size_t offset = 0;
-    while (loop.covers(offset, 2)) {
-        const uint8_t length = loop.u8(offset + 1);
-        if (!loop.covers(offset + 2, length)) {
-            return;
-        }
-        visit(loop.u8(offset), loop.sub(offset + 2, length));
-        offset += 2 + size_t{length};
-    }
-}
+using mpegts::ByteSpan;
 
 void ProcessDescriptor(ByteSpan loop, dvb_service_t &record, enSerListType list);
 

@@ -6,6 +6,7 @@
 #include "psisi_pat_result.h"
 #include "psisi_reports.h"
 #include "psisi_section.h"
+#include "runtime/sm_bytes.h"
 #include "si/channel_list.h"
 
 using namespace tavello::psisi;

@@ -2,27 +2,27 @@
 // service the list holds; in zapping status every section goes to the
 // zapper.
 #include "channel_rules.h"
+#include "mpegts/pmt.h"
 #include "psisi_context_internal.h"
 #include "psisi_descriptors.h"
 #include "psisi_parsers.h"
 #include "psisi_reports.h"
 #include "psisi_section.h"
+#include "runtime/sm_bytes.h"
 #include "runtime/sm_heap.h"
 #include "runtime/sm_trace.h"
 #include "si/channel_list.h"
 
-#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 using namespace tavello::psisi;
 using namespace tavello::channel;
+namespace mpegts = tavello::mpegts;
 
 namespace {
 
-constexpr size_t kProgramInfoLengthAt = 10;
-constexpr size_t kProgramInfoAt = 12;
-constexpr size_t kStreamHeaderBytes = 5;
-constexpr size_t kStreamLoopLengthAt = 3;
 constexpr size_t kResultHeaderBytes = 5;
 constexpr char kUnknownName[] = "Unknow service name";
 
@@ -38,16 +38,17 @@ void sendToZapperWhenZapping(const ContextView &context, const uint8_t *section,
     }
 }
 
-const ParserRules kPmt{"ProcessPmtTable", kProgramInfoAt + kCrcBytes, true, fitsPmt,
+const ParserRules kPmt{"ProcessPmtTable", mpegts::kPmtMinimumBytes, true, fitsPmt,
                        sendToZapperWhenZapping};
 
 bool isVideo(uint8_t streamType) {
+    using namespace mpegts;
     switch (streamType) {
-    case 0x01:
-    case 0x02:
-    case 0x1B:
-    case 0x24:
-    case 0x42:
+    case kMpeg1Video:
+    case kMpeg2Video:
+    case kH264Video:
+    case kHevcVideo:
+    case kAvsVideo:
         return true;
     default:
         return false;
@@ -55,13 +56,14 @@ bool isVideo(uint8_t streamType) {
 }
 
 bool isAudio(uint8_t streamType) {
+    using namespace mpegts;
     switch (streamType) {
-    case 0x03:
-    case 0x04:
-    case 0x0F:
-    case 0x11:
-    case 0x81:
-    case 0x82:
+    case kMpeg1Audio:
+    case kMpeg2Audio:
+    case kAdtsAac:
+    case kLatmAac:
+    case kAc3Audio:
+    case kDtsAudio:
         return true;
     default:
         return false;
@@ -69,22 +71,25 @@ bool isAudio(uint8_t streamType) {
 }
 
 bool isData(uint8_t streamType) {
-    return streamType == 0x0B;
+    return streamType == mpegts::kDsmccSections;
 }
 
-// The streams mark a service that no service descriptor has described.
-void ProcessEsData(ByteSpan streams, dvb_service_t &record, enSerListType list) {
+// The streams mark a service that no service descriptor has described. A
+// stream whose ES_info_length runs past the section ends the walk.
+void ProcessEsData(const std::vector<mpegts::PmtStream> &streams, dvb_service_t &record,
+                   enSerListType list) {
     bool video = false;
     bool audio = false;
     bool data = false;
-    forEachLoopEntry(streams, kStreamHeaderBytes, kStreamLoopLengthAt,
-                     [&](ByteSpan stream, ByteSpan descriptors) {
-                         const uint8_t type = stream.u8(0);
-                         video = video || isVideo(type);
-                         audio = audio || isAudio(type);
-                         data = data || isData(type);
-                         ProcessDescriptor(descriptors, record, list);
-                     });
+    for (const mpegts::PmtStream &stream : streams) {
+        if (!stream.whole) {
+            break;
+        }
+        video = video || isVideo(stream.streamType);
+        audio = audio || isAudio(stream.streamType);
+        data = data || isData(stream.streamType);
+        ProcessDescriptor(stream.descriptors, record, list);
+    }
     if (record.m_bSerType != kClassUndescribed) {
         return;
     }
@@ -97,13 +102,12 @@ void ProcessEsData(ByteSpan streams, dvb_service_t &record, enSerListType list) 
     }
 }
 
-void describeService(ByteSpan bytes, dvb_service_t &record, const ContextView &context,
+// The program info loop is cut at the end of the section when its length
+// runs past it.
+void describeService(const mpegts::Pmt &pmt, dvb_service_t &record, const ContextView &context,
                      enSerListType list) {
-    const size_t infoLength = bytes.length12(kProgramInfoLengthAt);
-    const ByteSpan afterHeader = bytes.from(kProgramInfoAt);
-    const size_t infoBytes = std::min(infoLength, afterHeader.size);
-    ProcessDescriptor(afterHeader.sub(0, infoBytes), record, list);
-    ProcessEsData(afterHeader.from(infoBytes), record, list);
+    ProcessDescriptor(pmt.programDescriptors, record, list);
+    ProcessEsData(pmt.streams, record, list);
     record.m_bPlpId = context.t2.m_bPlpId;
     record.m_bProfileType = context.t2.m_bProfile;
     record.m_bSgnlStrength = context.strength;
@@ -149,8 +153,11 @@ void parsePmt(LockedSlot &table, const ContextView &context, const uint8_t *sect
     key.m_bTunerType = context.tuning.m_bTunerType;
     key.m_dwFrqn = context.tuning.m_dwFrequency;
     dvb_service_t record{};
-    if (CHANNEL_ServiceInfoGet(&key, &record, list) == 0) {
-        describeService(withoutCrc(section, header), record, context, list);
+    // The parser's rules let only sections through that hold their whole
+    // section length and the PMT's fixed part.
+    const std::optional<mpegts::Pmt> pmt = mpegts::DecodePmt(section, mpegts::SectionSize(section));
+    if (pmt && CHANNEL_ServiceInfoGet(&key, &record, list) == 0) {
+        describeService(*pmt, record, context, list);
         CHANNEL_UpdateServiceInfoToList(&record, list);
     } else {
         sm_trace_l4(TRACE_MOD_PSISI, "ProcessPmtTable()- no valid sevice in the list. \r\n");

@@ -7,6 +7,7 @@
 #include "psisi_parsers.h"
 #include "psisi_reports.h"
 #include "psisi_section.h"
+#include "runtime/sm_bytes.h"
 #include "si/channel_list.h"
 
 using namespace tavello::psisi;

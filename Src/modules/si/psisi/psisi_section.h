@@ -4,23 +4,17 @@
 #ifndef TAVELLO_SI_PSISI_SECTION_H
 #define TAVELLO_SI_PSISI_SECTION_H
 
+#include "mpegts/byte_span.h"
+#include "mpegts/section.h"
 #include "psisi_context_internal.h"
 #include "psisi_table_slots.h"
-#include "section_bytes.h"
 
 namespace tavello::psisi {
 
-constexpr size_t kLongHeaderBytes = 8;
-constexpr size_t kCrcBytes = 4;
-
-struct SectionHeader {
-    uint16_t sectionLength;
-    uint16_t extension;
-    uint8_t version;
-    bool currentNext;
-    uint8_t number;
-    uint8_t lastNumber;
-};
+using mpegts::ByteSpan;
+using mpegts::kCrcBytes;
+using mpegts::kLongHeaderBytes;
+using mpegts::SectionHeader;
 
 struct ParserRules {
     const char *name; // the parser's name in its trace lines
@@ -41,7 +35,6 @@ bool refuseArguments(const char *parser, const uint8_t *section, uint32_t length
 // than its table needs or than its section length says.
 LockedSlot openSectionTable(const ParserRules &rules, uint8_t status, int32_t handle,
                             const uint8_t *section, uint32_t length);
-SectionHeader readHeader(const uint8_t *section);
 // Takes the version and marks the section; false when the section is not to
 // be parsed (not current, or seen before).
 bool takeSection(PSISI_TableInfo &table, const SectionHeader &header, bool testsCurrentNext);
@@ -66,7 +59,7 @@ int runParser(const ParserRules &rules, int32_t handle, const uint8_t *section, 
     if (!table) {
         return 0;
     }
-    const SectionHeader header = readHeader(section);
+    const SectionHeader header = mpegts::ReadSectionHeader(section);
     if (rules.whole != nullptr) {
         rules.whole(context, section, header);
     }

@@ -44,7 +44,7 @@ ByteSpan totLoop(const uint8_t *section, uint32_t length) {
 bool findOffset(ByteSpan loop, LocalTimeOffset *found) {
     bool taken = false;
     forEachDescriptor(loop, [&](uint8_t tag, ByteSpan body) {
-        if (taken || tag != kLocalTimeOffsetDescriptor) {
+        if (taken || tag != tavello::mpegts::kLocalTimeOffsetDescriptor) {
             return;
         }
         forEachItem(body, kOffsetEntryBytes, [&](ByteSpan entry) {

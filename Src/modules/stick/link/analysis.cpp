@@ -1,11 +1,11 @@
 // Scrambling analysis on "Analysis_Task" and the decoder events that start
 // it again.
 #include "stick/link/analysis.h"
+#include "mpegts/ts_packet.h"
 #include "runtime/event.h"
 #include "runtime/sm_task.h"
 #include "runtime/sm_trace.h"
 #include "stick/link/decoder_bridge.h"
-#include "stick/link/ts_packet.h"
 #include "ts_chunk_msg.h"
 
 #include <algorithm>
@@ -50,11 +50,11 @@ bool FullList(const void *payload, uint32_t length) {
 // Counts the packet for the first listed stream it belongs to; more than
 // five of a kind in the chunk decide that stream's state.
 void AnalysePacket(const uint8_t *packet, uint32_t &scrambled, uint32_t &clear) {
-    if (!tavello::ts::HasPayload(packet)) {
+    if (!tavello::mpegts::HasPayload(packet)) {
         return;
     }
-    uint32_t pid = tavello::ts::Pid(packet);
-    bool isScrambled = tavello::ts::ScramblingControl(packet) != 0;
+    uint32_t pid = tavello::mpegts::Pid(packet);
+    bool isScrambled = tavello::mpegts::ScramblingControl(packet) != 0;
     std::lock_guard<std::mutex> lock(g_lock);
     for (uint32_t i = 0; i < EntryCount(g_analysisList); ++i) {
         if (g_analysisList.entries[i].pid != pid) {
@@ -127,7 +127,7 @@ extern "C" void ANALYSIS_ProcessChunk(const uint8_t *chunk, uint32_t length) {
     }
     uint32_t scrambled = 0;
     uint32_t clear = 0;
-    tavello::ts::ForEachPacket(
+    tavello::mpegts::ForEachPacket(
         chunk, length, [&](const uint8_t *packet) { AnalysePacket(packet, scrambled, clear); });
     FinishChunk();
 }

@@ -6,8 +6,10 @@
 // it runs, and a close waits while another thread is inside a callback of
 // the filter it closes, so no callback runs once its close has returned.
 #include "stick/link/demux.h"
-#include "stick/link/demux_crc32.h"
-#include "stick/link/demux_pid_block.h"
+
+#include "mpegts/assembly.h"
+#include "mpegts/section.h"
+#include "mpegts/ts_packet.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,12 +23,43 @@
 namespace tavello::demux {
 namespace {
 
+using mpegts::Assembly;
+using mpegts::CompletedData;
+
+enum class FilterKind : uint32_t { Free = 0, TsPacket = 1, Section = 2, Pes = 3 };
+
+struct SectionMatch {
+    uint8_t value[DEMUX_MAX_FILTER_WORDS];
+    uint8_t mask[DEMUX_MAX_FILTER_WORDS];
+    uint8_t crcCheck;
+};
+
+struct FilterSlot {
+    FilterKind kind;
+    bool running;
+    Demux_FilterCallback callback;
+    SectionMatch match;
+    // Unique per open, so a delivery can tell whether its filter is still
+    // the one it was collected for.
+    uint64_t serial;
+};
+
+// The record of one PID: its filter slots and the state of the section or
+// PES packet being put together from its packets.
+struct PidBlock {
+    Assembly assembly;
+    // Which of the two the assembly holds: the kind of the PID's first
+    // running section or PES filter.
+    FilterKind assembled;
+    FilterSlot slots[DEMUX_SLOTS_PER_PID];
+};
+
 // The demultiplexer task runs until the process ends, so what it uses is
 // never destroyed: exit must not pull it from under the task.
 std::mutex g_lock;
 std::condition_variable &g_callbackEnded = *new std::condition_variable;
 // Read without the lock to skip PIDs that have no filter.
-std::atomic<PidBlock *> g_pids[ts::kPidCount];
+std::atomic<PidBlock *> g_pids[mpegts::kPidCount];
 uint64_t g_nextSerial = 1;
 
 // Callbacks running right now, by filter serial and thread.
@@ -58,7 +91,7 @@ uint32_t PidOf(int32_t handle) {
 void FreeBlock(uint32_t pid) {
     PidBlock *block = g_pids[pid].load(std::memory_order_relaxed);
     if (block != nullptr) {
-        DiscardBuffer(block->assembly);
+        mpegts::DiscardBuffer(block->assembly);
         g_pids[pid].store(nullptr, std::memory_order_release);
         delete block;
     }
@@ -73,7 +106,7 @@ int Refuse(int32_t *handle) {
 
 int OpenFilter(uint16_t pid, FilterKind kind, Demux_FilterCallback callback,
                const SectionMatch &match, int32_t *handle) {
-    if (callback == nullptr || handle == nullptr || pid >= ts::kPidCount) {
+    if (callback == nullptr || handle == nullptr || pid >= mpegts::kPidCount) {
         return Refuse(handle);
     }
     std::lock_guard<std::mutex> lock(g_lock);
@@ -88,7 +121,7 @@ int OpenFilter(uint16_t pid, FilterKind kind, Demux_FilterCallback callback,
     for (uint32_t i = 0; i < DEMUX_SLOTS_PER_PID; ++i) {
         FilterSlot &slot = block->slots[i];
         if (slot.kind == FilterKind::Free) {
-            ResetAssembly(block->assembly, block->assembly.kind);
+            mpegts::ResetAssembly(block->assembly);
             slot = FilterSlot{kind, true, callback, match, g_nextSerial++};
             *handle = MakeHandle(pid, i);
             return 0;
@@ -107,7 +140,7 @@ bool OtherThreadRuns(uint64_t serial) {
 int CloseFilter(int32_t handle, FilterKind kind) {
     uint32_t pid = PidOf(handle);
     uint32_t index = SlotOf(handle);
-    if (handle < 0 || index >= DEMUX_SLOTS_PER_PID || pid >= ts::kPidCount) {
+    if (handle < 0 || index >= DEMUX_SLOTS_PER_PID || pid >= mpegts::kPidCount) {
         return -1;
     }
     std::unique_lock<std::mutex> lock(g_lock);
@@ -209,13 +242,15 @@ uint32_t Collect(uint16_t pid, const uint8_t *packet, CompletedData &done, Deliv
         }
         if (!assembled && slot.kind != FilterKind::TsPacket) {
             Assembly &assembly = block->assembly;
-            if (assembly.kind != slot.kind) {
-                ResetAssembly(assembly, slot.kind); // the PID changed from sections to PES
+            if (block->assembled != slot.kind) {
+                // the PID changed from sections to PES
+                mpegts::ResetAssembly(assembly);
+                block->assembled = slot.kind;
             }
             if (slot.kind == FilterKind::Section) {
-                Filter_SectionCopyData(assembly, packet, done);
+                mpegts::Filter_SectionCopyData(assembly, packet, done);
             } else {
-                Filter_PesCopyData(assembly, packet, done);
+                mpegts::Filter_PesCopyData(assembly, packet, done);
             }
             assembled = true;
             assembledKind = slot.kind;
@@ -240,8 +275,8 @@ SectionMatch MatchOf(const Demux_SectionFilterRequest &request) {
 } // namespace tavello::demux
 
 using namespace tavello::demux;
-using tavello::ts::kPacketSize;
-using tavello::ts::kPidCount;
+using tavello::mpegts::kPacketSize;
+using tavello::mpegts::kPidCount;
 
 extern "C" void Demux_Init(void) {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -251,10 +286,10 @@ extern "C" void Demux_Init(void) {
 }
 
 extern "C" void Demux_ProcessPacket(uint32_t length, const uint8_t *packet) {
-    if (packet == nullptr || length < kPacketSize || packet[0] != tavello::ts::kSyncByte) {
+    if (packet == nullptr || length < kPacketSize || packet[0] != tavello::mpegts::kSyncByte) {
         return;
     }
-    uint16_t pid = tavello::ts::Pid(packet);
+    uint16_t pid = tavello::mpegts::Pid(packet);
     if (g_pids[pid].load(std::memory_order_acquire) == nullptr) {
         return;
     }

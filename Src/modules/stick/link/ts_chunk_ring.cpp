@@ -1,9 +1,10 @@
 // The TS chunk ring: one lock around the indexes and a counting semaphore
-// that lets the reader of the ring sleep.
+// that lets the reader of the ring sleep; and the source filter's read hook.
 #include "stick/link/ts_chunk_ring.h"
 #include "runtime/sm_heap.h"
 #include "runtime/sm_semaphore.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -85,4 +86,27 @@ extern "C" void TS_ChunkRingFlush(void) {
         SM_Free(g_entries[g_read].data);
         g_entries[g_read] = {};
     }
+}
+
+namespace {
+std::atomic<TsDataHook> g_hook{nullptr};
+} // namespace
+
+extern "C" int TsDataSourceSetHook(TsDataHook hook) {
+    if (hook == nullptr) {
+        return -1;
+    }
+    g_hook.store(hook);
+    return 0;
+}
+
+extern "C" int TsDataSourceRead(uint32_t *length, uint8_t *buffer) {
+    TsDataHook hook = g_hook.load();
+    if (hook != nullptr) {
+        return hook(length, buffer);
+    }
+    if (length != nullptr) {
+        *length = 0;
+    }
+    return -1;
 }

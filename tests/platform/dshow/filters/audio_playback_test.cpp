@@ -1,7 +1,7 @@
+#include "audio_output.h"
 #include "audio_playback.h"
 #include "audio_volume.h"
-#include "null_audio_output.h"
-#include "pcm_format.h"
+#include "pcm_converter.h"
 #include "test_clock.h"
 #include "wait_until.h"
 

@@ -1,12 +1,14 @@
 #include "capture_source.h"
 
-#include "ts_reader.h"
+#include "streamkit/ts_reader.h"
 #include "ts_test_stream.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 namespace {
 
 constexpr LONG kChunk = 48128;

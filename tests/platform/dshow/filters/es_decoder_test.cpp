@@ -1,10 +1,10 @@
-#include "es_codec.h"
 #include "es_decoder.h"
+#include "es_kind.h"
 #include "osal.h"
 #include "push_demux_core.h"
+#include "streamkit/ts_reader.h"
 #include "test_clock.h"
 #include "ts_fixture.h"
-#include "ts_reader.h"
 
 #include <gtest/gtest.h>
 

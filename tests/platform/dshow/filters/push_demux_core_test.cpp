@@ -1,6 +1,6 @@
 #include "push_demux_core.h"
+#include "streamkit/ts_reader.h"
 #include "ts_fixture.h"
-#include "ts_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,39 +1,22 @@
 #include "ts_fixture.h"
 
+#include "streamkit/si_table_builder.h"
+
 #include <filesystem>
 
 namespace tavello::test {
 
-Bytes PmtBody(uint16_t pcrPid, const std::vector<PmtEntry> &streams) {
-    Bytes body = {static_cast<uint8_t>(0xE0 | (pcrPid >> 8)), static_cast<uint8_t>(pcrPid), 0xF0,
-                  0x00};
-    for (const PmtEntry &entry : streams) {
-        body.push_back(entry.streamType);
-        body.push_back(static_cast<uint8_t>(0xE0 | (entry.pid >> 8)));
-        body.push_back(static_cast<uint8_t>(entry.pid));
-        body.push_back(static_cast<uint8_t>(0xF0 | (entry.descriptors.size() >> 8)));
-        body.push_back(static_cast<uint8_t>(entry.descriptors.size()));
-        body.insert(body.end(), entry.descriptors.begin(), entry.descriptors.end());
-    }
-    return body;
-}
-
 Bytes PatSection(const std::vector<PatEntry> &programs, uint8_t version) {
-    LongSection section;
-    section.tableId = 0x00;
-    section.tableIdExtension = 1;
-    section.version = version;
-    section.body = PatBody(programs);
-    return BuildSection(section);
+    return streamkit::PatSection(1, programs, version);
 }
 
 Bytes PmtSection(uint16_t programNumber, const std::vector<PmtEntry> &streams, uint8_t version) {
-    LongSection section;
-    section.tableId = 0x02;
-    section.tableIdExtension = programNumber;
-    section.version = version;
-    section.body = PmtBody(streams.empty() ? 0x1FFF : streams.front().pid, streams);
-    return BuildSection(section);
+    std::vector<Bytes> entries;
+    for (const PmtEntry &entry : streams) {
+        entries.push_back(streamkit::PmtStream(entry.streamType, entry.pid, entry.descriptors));
+    }
+    const uint16_t pcrPid = streams.empty() ? 0x1FFF : streams.front().pid;
+    return streamkit::PmtSection(programNumber, streamkit::PmtBody({}, entries, pcrPid), version);
 }
 
 Bytes TimedPes(uint8_t streamId, uint64_t pts, const Bytes &payload, bool unbounded) {

@@ -3,13 +3,15 @@
 #ifndef TAVELLO_TESTS_DSHOW_FILTERS_TS_FIXTURE_H
 #define TAVELLO_TESTS_DSHOW_FILTERS_TS_FIXTURE_H
 
-#include "pes_builder.h"
-#include "section_builder.h"
-#include "ts_packetiser.h"
+#include "streamkit/pes_builder.h"
+#include "streamkit/section_builder.h"
+#include "streamkit/ts_packetiser.h"
 
 #include <string>
 
 namespace tavello::test {
+
+using namespace tavello::streamkit;
 
 struct PmtEntry {
     uint8_t streamType;
@@ -17,7 +19,7 @@ struct PmtEntry {
     Bytes descriptors; // ES_info
 };
 
-Bytes PmtBody(uint16_t pcrPid, const std::vector<PmtEntry> &streams);
+// Transport stream id 1; the first stream's PID carries the PCR.
 Bytes PatSection(const std::vector<PatEntry> &programs, uint8_t version = 0);
 Bytes PmtSection(uint16_t programNumber, const std::vector<PmtEntry> &streams, uint8_t version = 0);
 // One PES with the given PTS (90 kHz) and payload.

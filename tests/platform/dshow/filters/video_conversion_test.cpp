@@ -1,7 +1,6 @@
-#include "av_frame_ptr.h"
 #include "bgra_converter.h"
-#include "picture_fit.h"
-#include "time_anchor.h"
+#include "es_decoder.h"
+#include "renderer_input.h"
 
 extern "C" {
 #include <libavutil/frame.h>

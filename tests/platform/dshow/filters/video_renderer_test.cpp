@@ -2,7 +2,7 @@
 // graph's clock, except the first one of a run or after a flush, which is
 // shown as soon as it comes. The graph's clock here is the test's own, and
 // it stands still unless the test moves it.
-#include "av_frame_ptr.h"
+#include "es_decoder.h"
 #include "fake_filters.h"
 #include "filter_media_types.h"
 #include "recording_sink.h"

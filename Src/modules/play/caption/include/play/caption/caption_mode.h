@@ -31,6 +31,15 @@ int module_FeedPes(const uint8_t *data, uint32_t length);
 
 #ifdef __cplusplus
 }
+
+namespace tavello::caption {
+
+// Which decoders of the module are initialised; a mode opens only when its
+// decoder is.
+void MarkDecoderInitialised(uint32_t mode);
+bool IsDecoderInitialised(uint32_t mode);
+
+} // namespace tavello::caption
 #endif
 
 #endif

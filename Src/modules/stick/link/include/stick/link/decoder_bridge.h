@@ -1,13 +1,34 @@
-// Decoder requests to "DecoderPlay_Task": each carries a heap copy of the
-// stream list. Posting never blocks; when the task's queue is full the
-// oldest waiting request is dropped to make room.
+// The decoder's stream list and the decoder requests that carry it to
+// "DecoderPlay_Task". The stream list holds the streams of one service that
+// the play task wants decoded; the decoder events carry it too. Each request
+// carries a heap copy of the list. Posting never blocks; when the task's
+// queue is full the oldest waiting request is dropped to make room.
 #ifndef TAVELLO_STICK_DECODER_BRIDGE_H
 #define TAVELLO_STICK_DECODER_BRIDGE_H
 
-#include "stick/link/es_list.h"
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
+#endif
+
+#define ES_LIST_MAX_ENTRIES 16
+
+typedef struct EsListEntry {
+    uint32_t decodeFlag; // 1 in every filled entry
+    uint32_t pid;
+    uint32_t streamType;
+} EsListEntry;
+
+typedef struct EsList {
+    EsListEntry entries[ES_LIST_MAX_ENTRIES]; // filled from index 0 without gaps
+    uint16_t count;
+    uint16_t programNumber;
+} EsList;
+
+#ifdef __cplusplus
+static_assert(sizeof(EsListEntry) == 12, "EsList entry layout");
+static_assert(sizeof(EsList) == 196, "EsList layout");
 #endif
 
 enum {

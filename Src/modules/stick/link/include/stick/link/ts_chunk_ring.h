@@ -1,6 +1,7 @@
 // The TS chunk ring between the TS reader and the playback graph's source
 // filter: 3000 entries, the oldest chunk is dropped when it is full, so the
-// reader never waits.
+// reader never waits. The source filter reads the stream through a hook
+// that the TS fan-out points at the ring.
 #ifndef TAVELLO_STICK_TS_CHUNK_RING_H
 #define TAVELLO_STICK_TS_CHUNK_RING_H
 
@@ -21,6 +22,15 @@ int TS_ChunkRingGet(uint32_t *length, uint8_t *buffer);
 // Frees every chunk in the ring. Gets that were counted for them return at
 // once with length 0.
 void TS_ChunkRingFlush(void);
+
+// Where the playback graph's source filter reads the stream from. The hook
+// fills buffer (at least 0xBC00 bytes) and sets the length; 0 or -1.
+typedef int (*TsDataHook)(uint32_t *length, uint8_t *buffer);
+
+// Installs a non-null hook; 0, or -1 for null.
+int TsDataSourceSetHook(TsDataHook hook);
+// The hook's result; -1 with length 0 while no hook is installed.
+int TsDataSourceRead(uint32_t *length, uint8_t *buffer);
 
 #ifdef __cplusplus
 }
