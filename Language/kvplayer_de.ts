@@ -1,4 +1,22 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
+<context>
+    <name>KvNetWorkManager</name>
+    <message>
+        <source>Internet abnormal</source>
+        <translation>Internetverbindung gestört</translation>
+    </message>
+    <message>
+        <source>Unable to save the file %1: %2.</source>
+        <translation>Die Datei %1 kann nicht gespeichert werden: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>KvUpdateManager</name>
+    <message>
+        <source>Internet abnormal</source>
+        <translation>Internetverbindung gestört</translation>
+    </message>
+</context>
 </TS>
