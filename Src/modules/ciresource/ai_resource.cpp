@@ -1,5 +1,6 @@
 // The application table is read by the user interface's thread while "rm"
-// writes it, so every access holds its lock; APDUs are sent outside it.
+// writes it, so every access holds the session table's lock; APDUs are sent
+// outside it.
 #include "ai_resource.h"
 
 #include "resource_messages.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -18,61 +18,44 @@ using namespace tavello::ciresource;
 // type (1), manufacturer (2), code (2), menu string length (1).
 constexpr uint32_t kInfoHeaderBytes = 6;
 
-struct AiEntry {
-    bool inUse;
+// Open, or informed once the application_info arrived; info.ssnb is the
+// session's number.
+struct AiSession {
     bool informed;
     ai_application_t info;
 };
 
-std::mutex g_lock;
-AiEntry g_entries[AI_MAX_SESSIONS];
+using AiSessions = SessionTable<AiSession, AI_MAX_SESSIONS>;
+AiSessions g_sessions;
 
-AiEntry *entryOf(uint16_t ssnb) {
-    for (AiEntry &entry : g_entries) {
-        if (entry.inUse && entry.info.ssnb == ssnb) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-// The index-th informed entry, or null; count gets the number of informed
-// entries up to it (all of them when there is none).
-AiEntry *informedEntry(int index, int &count) {
+// The index-th informed session, or null; count gets the number of informed
+// sessions before it (all of them when there is none).
+AiSession *informedSession(AiSessions::Locked &sessions, int index, int &count) {
     count = 0;
-    for (AiEntry &entry : g_entries) {
-        if (entry.inUse && entry.informed) {
+    AiSession *found = nullptr;
+    sessions.forEach([&](uint16_t, AiSession &session) {
+        if (found == nullptr && session.informed) {
             if (count == index) {
-                return &entry;
+                found = &session;
+            } else {
+                ++count;
             }
-            ++count;
         }
-    }
-    return nullptr;
+    });
+    return found;
 }
 
 void onOpenRequest(const itc_session_request_t &request) {
-    uint8_t status = SS_UNAVAILABLE;
-    {
-        const std::lock_guard<std::mutex> guard(g_lock);
-        for (AiEntry &entry : g_entries) {
-            if (!entry.inUse) {
-                entry = AiEntry{};
-                entry.inUse = true;
-                entry.info.ssnb = request.ssnb;
-                status = SS_OK;
-                break;
-            }
-        }
-    }
-    answerOpenSession(request, status);
+    AiSession session{};
+    session.info.ssnb = request.ssnb;
+    openSession(g_sessions, request, session);
 }
 
 void onSessionOpened(uint16_t ssnb) {
     bool known = false;
     {
-        const std::lock_guard<std::mutex> guard(g_lock);
-        known = entryOf(ssnb) != nullptr;
+        AiSessions::Locked sessions = g_sessions.lock();
+        known = sessions.find(ssnb) != nullptr;
     }
     if (known) {
         send_app_apdu_to_proxy(ssnb, APDU_TAG_APPLICATION_INFO_ENQ, nullptr, 0);
@@ -80,12 +63,7 @@ void onSessionOpened(uint16_t ssnb) {
 }
 
 void onSessionBroken(uint16_t ssnb) {
-    {
-        const std::lock_guard<std::mutex> guard(g_lock);
-        if (AiEntry *entry = entryOf(ssnb)) {
-            *entry = AiEntry{};
-        }
-    }
+    g_sessions.lock().free(ssnb);
     sm_trace_l4(TRACE_MOD_CI, "Application information changed\r\n");
 }
 
@@ -97,19 +75,19 @@ void onApplicationInfo(uint16_t ssnb, const ApduView &apdu) {
                     apdu.length);
         return;
     }
-    const std::lock_guard<std::mutex> guard(g_lock);
-    AiEntry *entry = entryOf(ssnb);
-    if (entry == nullptr) {
+    AiSessions::Locked sessions = g_sessions.lock();
+    AiSession *session = sessions.find(ssnb);
+    if (session == nullptr) {
         return;
     }
     const uint8_t *body = apdu.body;
     const uint32_t menuLength = std::min<uint32_t>(body[5], apdu.length - kInfoHeaderBytes);
-    entry->informed = true;
-    entry->info.applicationType = body[0];
-    entry->info.applicationManufacturer = SM_ReadU16BE(body + 1);
-    entry->info.manufacturerCode = SM_ReadU16BE(body + 3);
-    std::memcpy(entry->info.menuString, body + kInfoHeaderBytes, menuLength);
-    entry->info.menuString[menuLength] = '\0';
+    session->informed = true;
+    session->info.applicationType = body[0];
+    session->info.applicationManufacturer = SM_ReadU16BE(body + 1);
+    session->info.manufacturerCode = SM_ReadU16BE(body + 3);
+    std::memcpy(session->info.menuString, body + kInfoHeaderBytes, menuLength);
+    session->info.menuString[menuLength] = '\0';
     sm_trace_l4(TRACE_MOD_CI, "Application information changed\r\n");
 }
 
@@ -141,10 +119,7 @@ ResourceHandlers handlers() {
 } // namespace
 
 extern "C" int ai_init(void) {
-    const std::lock_guard<std::mutex> guard(g_lock);
-    for (AiEntry &entry : g_entries) {
-        entry = AiEntry{};
-    }
+    g_sessions.lock().clear();
     return 0;
 }
 
@@ -157,12 +132,12 @@ extern "C" int ai_enter_menu(int index) {
     int count = 0;
     uint16_t ssnb = 0;
     {
-        const std::lock_guard<std::mutex> guard(g_lock);
-        const AiEntry *entry = informedEntry(index, count);
-        if (entry == nullptr) {
+        AiSessions::Locked sessions = g_sessions.lock();
+        const AiSession *session = informedSession(sessions, index, count);
+        if (session == nullptr) {
             return count - 1;
         }
-        ssnb = entry->info.ssnb;
+        ssnb = session->info.ssnb;
     }
     send_app_apdu_to_proxy(ssnb, APDU_TAG_ENTER_MENU, nullptr, 0);
     return index;
@@ -173,12 +148,12 @@ extern "C" int ai_get_application(int index, ai_application_t *out) {
         sm_trace_l4(TRACE_MOD_CI, "ai_get_application() - invalid parameters\r\n");
         return -1;
     }
-    const std::lock_guard<std::mutex> guard(g_lock);
+    AiSessions::Locked sessions = g_sessions.lock();
     int count = 0;
-    const AiEntry *entry = informedEntry(index, count);
-    if (entry == nullptr) {
+    const AiSession *session = informedSession(sessions, index, count);
+    if (session == nullptr) {
         return -1;
     }
-    *out = entry->info;
+    *out = session->info;
     return 0;
 }

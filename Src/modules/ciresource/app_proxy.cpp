@@ -2,9 +2,6 @@
 // and the resources (APP_ messages, delivered by a call of their handler).
 #include "app_proxy.h"
 
-#include "host_resources.h"
-#include "proxy_sessions.h"
-
 #include "runtime/sm_trace.h"
 
 using namespace tavello::ciresource;

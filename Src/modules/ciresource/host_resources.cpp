@@ -1,7 +1,7 @@
 // The host's resource rows: identifier, row order, initialisation order and
 // the resource's handler. A row whose resource is not built yet keeps its
 // identifier with a stand-in that refuses every session with 0xF1.
-#include "host_resources.h"
+#include "app_proxy.h"
 
 #include "ai_resource.h"
 #include "ciresource/cas_resource.h"

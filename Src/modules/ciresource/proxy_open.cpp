@@ -1,7 +1,7 @@
 // Which resource serves a module's session request: a host resource through
 // a proxy session, a module that offers it (the session layer routes), or a
 // refusal.
-#include "proxy_sessions.h"
+#include "app_proxy.h"
 
 #include "runtime/sm_trace.h"
 

@@ -1,6 +1,6 @@
 // The proxy session table (only the task "rm" touches it) and the proxy's
 // ways out: resource handlers and the session layer.
-#include "proxy_sessions.h"
+#include "app_proxy.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The tasks "physical" (writes the session layer's SPDUs) and
 // "physical_read" (polls and reads the module). Both run the one state
 // machine under phys_lock.
-#include "phys_shared.h"
 #include "physical.h"
 
 #include "runtime/sm_semaphore.h"

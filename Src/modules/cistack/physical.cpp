@@ -2,7 +2,6 @@
 // messages and SPDUs for the session layer, and writes the session layer's
 // SPDUs to the module.
 #include "physical.h"
-#include "phys_shared.h"
 
 #include "runtime/sm_trace.h"
 

@@ -60,6 +60,15 @@ int PHYS_DRVWrite(uint16_t slotId, const uint8_t *bytes, uint32_t length);
 
 #ifdef __cplusplus
 }
+
+namespace tavello::cistack {
+
+// What the two tasks of the physical layer share: the read buffer and the
+// lock that serialises the state machine between them.
+uint8_t *physicalReadBuffer();
+void createPhysLock();
+
+} // namespace tavello::cistack
 #endif
 
 #endif

@@ -1,5 +1,5 @@
 // Sending SPDUs and proxy messages from the task "session".
-#include "sess_send.h"
+#include "session.h"
 
 #include "runtime/sm_bytes.h"
 #include "runtime/sm_trace.h"

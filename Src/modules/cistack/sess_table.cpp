@@ -1,5 +1,5 @@
 // The 32 session entries and their guard timers.
-#include "sess_table.h"
+#include "session.h"
 
 #include "cistack/itc.h"
 #include "itc_timer.h"

@@ -2,8 +2,6 @@
 // messages from the resource proxy and guard-timer expiries, and hands each
 // to the state machine of its session entry.
 #include "session.h"
-#include "sess_send.h"
-#include "sess_table.h"
 
 #include "runtime/sm_trace.h"
 

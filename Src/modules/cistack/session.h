@@ -86,6 +86,37 @@ void SESS_Kill_Timer(int ssnbIndex);
 
 #ifdef __cplusplus
 }
+
+// Inside the task "session".
+namespace tavello::cistack {
+
+// The session table, shared by the task's dispatcher and its state machine.
+// Only that task touches it.
+sess_entry_t &sessionEntry(int ssnbIndex);
+bool isInUse(const sess_entry_t &entry);
+bool isRouted(const sess_entry_t &entry);
+// Arms the entry's guard timer (replacing a running one).
+void armGuardTimer(int ssnbIndex);
+
+// What the session layer sends: SPDUs to the physical layer and session
+// messages to the resource proxy.
+// Codes the SPDU into a new buffer and sends it on tcid; false when no buffer
+// was found (traced under the name of the caller) or the send failed.
+bool sendSpdu(const char *caller, uint8_t tcid, uint8_t tag, uint16_t ssnb, const xpdu_t &fields);
+bool sendOpenSessionResponse(const char *caller, uint8_t tcid, uint8_t status, uint32_t ressId,
+                             uint16_t ssnb);
+bool sendCloseSessionRequest(const char *caller, uint8_t tcid, uint16_t ssnb);
+bool sendCloseSessionResponse(const char *caller, uint8_t tcid, uint8_t status, uint16_t ssnb);
+// Sends the SPDU buffer of msg on tcid with ssnb written into it; the buffer
+// leaves msg when it was sent.
+bool forwardSpdu(xmsg &msg, uint8_t tcid, uint16_t ssnb);
+
+// Posts a message to the proxy (sndrcver 0x45).
+bool sendToProxy(xmsg &msg);
+bool sendSessionEventToProxy(uint8_t type, uint16_t ssnb, uint8_t tcid);
+bool sendConnectionToProxy(uint8_t type, uint8_t tcid);
+
+} // namespace tavello::cistack
 #endif
 
 #endif

@@ -1,7 +1,5 @@
 // The state machine of one session entry. The event of a run is the message
 // type, or the SPDU tag for SPDU messages.
-#include "sess_send.h"
-#include "sess_table.h"
 #include "session.h"
 
 #include "runtime/sm_trace.h"

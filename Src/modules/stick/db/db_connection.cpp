@@ -1,3 +1,5 @@
+// Connections to the database file: the folder it is in, how it is opened,
+// and how long a statement waits for it while it is busy.
 #include "stick/db/db_connection.h"
 
 #include "stick/db/db_datadir.h"
@@ -7,6 +9,8 @@
 
 namespace {
 
+// The database folder text, kept by reference for the whole run.
+std::atomic<const char *> databaseFolder{nullptr};
 std::atomic<uint32_t> busyTimeoutMs{DB_BUSY_TIMEOUT_MS};
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -20,6 +24,17 @@ void execIgnoringErrors(sqlite3 *db, const char *sql) {
 }
 
 } // namespace
+
+extern "C" int DB_SetDataDirectory(const char *utf8Folder) {
+    if (utf8Folder != nullptr) {
+        databaseFolder.store(utf8Folder, std::memory_order_release);
+    }
+    return 0;
+}
+
+extern "C" const char *DB_GetDataDirectory(void) {
+    return databaseFolder.load(std::memory_order_acquire);
+}
 
 extern "C" int DB_Open(const char *fileName, sqlite3 **db) {
     if (fileName == nullptr || db == nullptr) {
