@@ -83,8 +83,8 @@ public:
         }
     }
 
-    // True once a whole line of standard output is line; false when the
-    // program ends first.
+    // True once standard output holds the line; false when the program
+    // ends first.
     bool WaitForLine(const QByteArray &line) {
         QElapsedTimer timer;
         timer.start();
@@ -123,14 +123,22 @@ public:
     }
 
     const QByteArray &Errors() const { return errors_; }
+    // The event lines so far, whether the program still runs, and the end
+    // of its standard error.
     QByteArray Report() const {
-        return output_.right(4000) + "\n--- stderr\n" + errors_.right(4000);
+        QByteArray report = Running() ? "running; " : "ended; ";
+        for (const QByteArray &line : output_.split('\n')) {
+            if (line.contains("event ")) {
+                report += line + " | ";
+            }
+        }
+        return report + "stderr: " + errors_.right(2000);
     }
 
 private:
-    bool HasLine(const QByteArray &line) const {
-        return output_.startsWith(line + '\n') || output_.contains('\n' + line + '\n');
-    }
+    // The controller's lines end with a line feed; a trace line that does
+    // not may stand before one.
+    bool HasLine(const QByteArray &line) const { return output_.contains(line + '\n'); }
 
     QProcess process_;
     QByteArray output_;
