@@ -5,7 +5,7 @@
     <name>KvNetWorkManager</name>
     <message>
         <source>Internet abnormal</source>
-        <translation>Keine Internetverbindung</translation>
+        <translation>Internetverbindung gestört</translation>
     </message>
     <message>
         <source>Unable to save the file %1: %2.</source>
@@ -16,7 +16,7 @@
     <name>KvUpdateManager</name>
     <message>
         <source>Internet abnormal</source>
-        <translation>Keine Internetverbindung</translation>
+        <translation>Internetverbindung gestört</translation>
     </message>
 </context>
 </TS>

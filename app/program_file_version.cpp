@@ -1,5 +1,7 @@
 #include "program_file_version.h"
 
+#include "file_version.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -11,5 +13,6 @@ QString ProgramFileVersion(const QString &path) {
     if (file != QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()) {
         return QString();
     }
-    return QStringLiteral(TAVELLO_PLAYER_VERSION);
+    return QString::fromStdString(
+        tavello::desktop::FormatFileVersion(TAVELLO_PLAYER_VERSION_MS, TAVELLO_PLAYER_VERSION_LS));
 }

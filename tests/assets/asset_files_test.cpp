@@ -175,7 +175,8 @@ private slots:
             "auto e = \"QPushButton{image: url(%1Resources/skin/image/Initial/"
             "arrow-right.png);}\";\n"
             "auto f = \"%1/ChannelLogo/DefaultLogo.svg.png\";\n"
-            "auto g = \"Language/\";\n"));
+            "auto g = \"Language/\";\n"
+            "auto h = QIcon(\":/Resources/playerlogo.ico\");\n"));
         const auto literals =
             assets::FindAssetPathLiterals(tree.path(), assets::UiSourceFiles(tree.path()));
         QCOMPARE(int(literals.size()), 6);

@@ -40,8 +40,12 @@ bool Inside(const std::vector<Span> &spans, int position) {
     return false;
 }
 
-// The paths one literal names, relative to the application folder.
+// The paths one literal names, relative to the application folder. A
+// literal that starts with ":/" names a resource compiled into the program.
 void AddPaths(const QString &literal, AssetPathLiteral found, std::vector<AssetPathLiteral> &out) {
+    if (literal.startsWith(QLatin1String(":/"))) {
+        return;
+    }
     found.literal = literal;
     if (kBackslashPath.match(literal).hasMatch()) {
         found.backslash = true;

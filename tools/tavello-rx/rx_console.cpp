@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace tavello::rx {
 namespace {
@@ -26,14 +27,22 @@ void takeConsole(bool keepTraces) {
     g_console = stream;
 }
 
+// The line goes out in one write: the receiver's trace lines, which share
+// standard output when they are kept, never land inside it.
 void printLine(const char *format, ...) {
-    static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
     va_list args;
     va_start(args, format);
-    std::vfprintf(g_console, format, args);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::vsnprintf(line.data(), line.size() + 1, format, args);
     va_end(args);
-    std::fputc('\n', g_console);
+    line += '\n';
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    std::fwrite(line.data(), 1, line.size(), g_console);
     std::fflush(g_console);
 }
 

@@ -1,0 +1,57 @@
+// The settings singleton's life cycle: creation, the start-up sequence and
+// what it saves and frees at the end.
+#include "kv_player_manager.h"
+
+#include "channel_list_index.h"
+#include "settings.h"
+
+#include <QTranslator>
+
+namespace {
+
+KvPlayerManager *g_manager = nullptr;
+
+} // namespace
+
+KvPlayerManager *KvPlayerManager::GetInstance() {
+    if (g_manager == nullptr) {
+        g_manager = new KvPlayerManager;
+    }
+    return g_manager;
+}
+
+void KvPlayerManager::ReleaseInstance() {
+    delete g_manager;
+    g_manager = nullptr;
+    Settings::close();
+}
+
+KvPlayerManager::KvPlayerManager() : translator_(std::make_unique<QTranslator>()) {}
+
+void KvPlayerManager::Init(const PlayerLocations &locations) {
+    locations_ = locations;
+    InitPaths();
+    LoadStyleSheets();
+    LoadFonts();
+    InitDatabasePath();
+    OpenSettings();
+    ReadSystemInfo();
+    InitRegistryRoot();
+    LoadOsdLanguage();
+    BuildChannelLogoTable();
+    BuildChannelOrderTable();
+    CreateChnanelListDataBase();
+    LoadChannelListNames();
+}
+
+// The play-list stores themselves are freed later, by the main window.
+KvPlayerManager::~KvPlayerManager() {
+    if (playListChanged_) {
+        SaveCustomPlayList();
+        SaveDeletePlayList();
+    }
+    ClearDeletePlayList();
+    SaveChannelListNames();
+    translator_.reset();
+    FreeChnanelListDataBase();
+}

@@ -1,0 +1,105 @@
+// The application object's hook: every mouse-button release reaches the
+// registered drag list first and is then delivered as usual; a list that
+// is gone is not called.
+#include "drag_out_list.h"
+#include "global_application.h"
+#include "shell_test_main.h"
+#include "single_instance.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Stands for the channel-sorting page's custom list.
+class RecordingDragList : public QObject, public DragOutList {
+    Q_OBJECT
+    Q_INTERFACES(DragOutList)
+
+public:
+    void FinishDragOut(QEvent *event) override { types.append(event->type()); }
+    QList<QEvent::Type> types;
+};
+
+// A widget that counts the releases it gets.
+class ReleaseCounter : public QWidget {
+public:
+    int releases = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
+};
+
+void Send(QWidget *widget, QEvent::Type type, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(1, 1), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Release(QWidget *widget) {
+    Send(widget, QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+} // namespace
+
+class GlobalApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void instanceIsTheApplication() {
+        QVERIFY(GlobalApplication::instance() != nullptr);
+        QCOMPARE(static_cast<QCoreApplication *>(GlobalApplication::instance()),
+                 QCoreApplication::instance());
+    }
+
+    void releaseWithoutListIsDeliveredAsUsual() {
+        ReleaseCounter widget;
+        Release(&widget);
+        QCOMPARE(widget.releases, 1);
+    }
+
+    // Only releases, and each before the widget has it.
+    void listSeesReleasesAnywhere() {
+        RecordingDragList list;
+        GlobalApplication::instance()->SetDragList(&list);
+        ReleaseCounter widget;
+        Send(&widget, QEvent::MouseButtonPress, Qt::LeftButton);
+        Send(&widget, QEvent::MouseMove, Qt::LeftButton);
+        Release(&widget);
+        QCOMPARE(list.types, QList<QEvent::Type>{QEvent::MouseButtonRelease});
+        QCOMPARE(widget.releases, 1);
+    }
+
+    void laterListReplacesEarlier() {
+        RecordingDragList first;
+        RecordingDragList second;
+        GlobalApplication::instance()->SetDragList(&first);
+        GlobalApplication::instance()->SetDragList(&second);
+        ReleaseCounter widget;
+        Release(&widget);
+        QVERIFY(first.types.isEmpty());
+        QCOMPARE(second.types.size(), 1);
+    }
+
+    void listThatIsGoneIsNotCalled() {
+        auto list = std::make_unique<RecordingDragList>();
+        GlobalApplication::instance()->SetDragList(list.get());
+        list.reset();
+        ReleaseCounter widget;
+        Release(&widget);
+        QCOMPARE(widget.releases, 1);
+    }
+
+    // The guard held once is held for the rest of the process.
+    void guardHeldTwice() {
+        QVERIFY(CheckSingleInstance(
+            QStringLiteral("Tavello TV Player test %1").arg(QCoreApplication::applicationPid())));
+        QVERIFY(CheckSingleInstance(QStringLiteral("any name")));
+        ReleaseSingleInstance();
+    }
+};
+
+TAVELLO_SHELL_TEST_MAIN(GlobalApplicationTest)
+#include "global_application_test.moc"
