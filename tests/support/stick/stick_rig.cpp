@@ -93,7 +93,7 @@ bool StickRig::advanceUntil(const std::function<bool()> &condition, uint64_t max
 
 void StickRig::settle() {
     std::this_thread::sleep_for(kStickLook);
-    WaitForOtherThreads(kQuietLimit);
+    os::WaitForOtherThreads(kQuietLimit);
 }
 
 std::vector<int> StickRig::stickEvents() const {
