@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace tavello::test {
+namespace tavello::os {
 
 namespace {
 
@@ -43,6 +43,10 @@ bool busy(char state) {
 
 } // namespace
 
+bool ThreadRuns(pid_t tid) {
+    return busy(threadState(std::to_string(tid)));
+}
+
 bool OtherThreadsWait() {
     DIR *tasks = opendir("/proc/self/task");
     if (tasks == nullptr) {
@@ -72,4 +76,4 @@ bool WaitForOtherThreads(std::chrono::milliseconds timeout) {
     return true;
 }
 
-} // namespace tavello::test
+} // namespace tavello::os
