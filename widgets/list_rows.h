@@ -1,0 +1,17 @@
+// Rows of the list widgets whose rows are item widgets.
+#ifndef TAVELLO_WIDGETS_LIST_ROWS_H
+#define TAVELLO_WIDGETS_LIST_ROWS_H
+
+class QListWidget;
+class QListWidgetItem;
+class QWidget;
+
+// Appends a list item as large as the widget is (right after it was made)
+// and puts the widget into it.
+QListWidgetItem *AppendItemWidget(QListWidget *list, QWidget *widget);
+
+// Removes row 0 as many times as the list had rows; each row's item widget
+// goes with it.
+void RemoveEveryRow(QListWidget *list);
+
+#endif
