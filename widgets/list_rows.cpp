@@ -2,11 +2,12 @@
 
 #include <QListWidget>
 
-QListWidgetItem *AppendItemWidget(QListWidget *list, QWidget *widget) {
+void AppendRow(QListWidget *list, QWidget *widget) {
     auto *item = new QListWidgetItem(list);
-    item->setSizeHint(widget->size());
-    list->setItemWidget(item, widget);
-    return item;
+    if (widget != nullptr) {
+        item->setSizeHint(widget->size());
+        list->setItemWidget(item, widget);
+    }
 }
 
 void RemoveEveryRow(QListWidget *list) {

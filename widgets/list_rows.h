@@ -3,12 +3,12 @@
 #define TAVELLO_WIDGETS_LIST_ROWS_H
 
 class QListWidget;
-class QListWidgetItem;
 class QWidget;
 
 // Appends a list item as large as the widget is (right after it was made)
-// and puts the widget into it.
-QListWidgetItem *AppendItemWidget(QListWidget *list, QWidget *widget);
+// and puts the widget into it; a null widget (no item widget registered)
+// appends an empty list item.
+void AppendRow(QListWidget *list, QWidget *widget);
 
 // Removes row 0 as many times as the list had rows; each row's item widget
 // goes with it.

@@ -63,12 +63,11 @@ void PlayListView::SetDragDropEnabled(bool enabled) {
 
 void PlayListView::AddItem(ChannelsItem *record) {
     PlayListRowWidget *row = record != nullptr ? CreatePlayListRowWidget(this) : nullptr;
+    const int rowWidth = row != nullptr ? row->width() : 0;
+    AppendRow(this, row);
     if (row == nullptr) {
-        addItem(new QListWidgetItem());
         return;
     }
-    const int rowWidth = row->width();
-    AppendItemWidget(this, row);
     row->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
     ShowEventTexts(row, *record);
     setMinimumWidth(rowWidth);

@@ -27,11 +27,10 @@ void SearchIconList::AddItem(ServiceKey key, ChannelsItem *record) {
         return;
     }
     GuideTileWidget *tile = CreateGuideTileWidget(this);
+    AppendRow(this, tile);
     if (tile == nullptr) {
-        addItem(new QListWidgetItem());
         return;
     }
-    AppendItemWidget(this, tile);
     tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
     const ChannelEventTexts texts = ReadChannelEventTexts(*record);
     tile->SetTitle(texts.title);

@@ -18,11 +18,10 @@ void SearchLogoIconList::AddItem(ChannelsItem *record) {
         return;
     }
     LogoTileWidget *tile = CreateLogoTileWidget(this);
+    AppendRow(this, tile);
     if (tile == nullptr) {
-        addItem(new QListWidgetItem());
         return;
     }
-    AppendItemWidget(this, tile);
     tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
 }
 

@@ -26,11 +26,10 @@ TvGuideIconList::TvGuideIconList(QWidget *) : QListWidget(nullptr) {
 
 void TvGuideIconList::AddItem(ChannelsItem *record) {
     GuideTileWidget *tile = record != nullptr ? CreateGuideTileWidget(this) : nullptr;
+    AppendRow(this, tile);
     if (tile == nullptr) {
-        addItem(new QListWidgetItem());
         return;
     }
-    AppendItemWidget(this, tile);
     tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
     ShowTileEventTexts(tile, *record);
 }

@@ -15,11 +15,10 @@ TvGuideLogoIconList::TvGuideLogoIconList(QWidget *) : QListWidget(nullptr) {
 
 void TvGuideLogoIconList::AddItem(ChannelsItem *record) {
     LogoTileWidget *tile = record != nullptr ? CreateLogoTileWidget(this) : nullptr;
+    AppendRow(this, tile);
     if (tile == nullptr) {
-        addItem(new QListWidgetItem());
         return;
     }
-    AppendItemWidget(this, tile);
     tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
 }
 

@@ -36,68 +36,58 @@ void TvGuideScheduleIconList::AddBlankEvent(ScheduleRowWidget *row, bool atFront
     ReleaseText(blank.timeText);
 }
 
-void TvGuideScheduleIconList::AddRow(QList<EpgEventEntry *> &events) {
-    ScheduleRowWidget *row = CreateScheduleRowWidget(this);
-    if (row == nullptr) {
-        addItem(new QListWidgetItem());
-        return;
-    }
+void TvGuideScheduleIconList::AddEventsOrBlank(ScheduleRowWidget *row,
+                                               const QList<EpgEventEntry *> &events) {
     if (events.isEmpty()) {
         AddBlankEvent(row, false);
-    } else {
-        for (EpgEventEntry *event : events) {
-            row->AddEvent(event);
-        }
+        return;
     }
-    AppendItemWidget(this, row);
+    for (EpgEventEntry *event : events) {
+        row->AddEvent(event);
+    }
+}
+
+void TvGuideScheduleIconList::AddRow(QList<EpgEventEntry *> &events) {
+    ScheduleRowWidget *row = CreateScheduleRowWidget(this);
+    if (row != nullptr) {
+        AddEventsOrBlank(row, events);
+    }
+    AppendRow(this, row);
+    if (row == nullptr) {
+        return;
+    }
     connect(row, &ScheduleRowWidget::ItemClickedSig, this,
             &TvGuideScheduleIconList::IconListItemClicked);
     connect(row, &ScheduleRowWidget::onScrollBarValueChangedSig, this,
             &TvGuideScheduleIconList::onScrollBarValueChangedSot);
 }
 
-int TvGuideScheduleIconList::PrependBlankEvents(int row, int count) {
+int TvGuideScheduleIconList::RepeatOnRow(int row, int count,
+                                         const std::function<void(ScheduleRowWidget *)> &step) {
     ScheduleRowWidget *widget = RowWidget(row);
     if (widget == nullptr) {
         return 0;
     }
     for (int i = 0; i < count; ++i) {
-        AddBlankEvent(widget, true);
+        step(widget);
     }
     return count;
+}
+
+int TvGuideScheduleIconList::PrependBlankEvents(int row, int count) {
+    return RepeatOnRow(row, count, [](ScheduleRowWidget *widget) { AddBlankEvent(widget, true); });
 }
 
 int TvGuideScheduleIconList::AppendBlankEvents(int row, int count) {
-    ScheduleRowWidget *widget = RowWidget(row);
-    if (widget == nullptr) {
-        return 0;
-    }
-    for (int i = 0; i < count; ++i) {
-        AddBlankEvent(widget, false);
-    }
-    return count;
+    return RepeatOnRow(row, count, [](ScheduleRowWidget *widget) { AddBlankEvent(widget, false); });
 }
 
 int TvGuideScheduleIconList::RemoveFirstEvents(int row, int count) {
-    ScheduleRowWidget *widget = RowWidget(row);
-    if (widget == nullptr) {
-        return 0;
-    }
-    for (int i = 0; i < count; ++i) {
-        widget->RemoveEvent(0);
-    }
-    return count;
+    return RepeatOnRow(row, count, [](ScheduleRowWidget *widget) { widget->RemoveEvent(0); });
 }
 
 int TvGuideScheduleIconList::RemoveLastEvents(int row, int count) {
-    ScheduleRowWidget *widget = RowWidget(row);
-    if (widget == nullptr) {
-        return 0;
-    }
-    for (int i = 0; i < count; ++i) {
-        widget->RemoveLastEvent();
-    }
-    return count;
+    return RepeatOnRow(row, count, [](ScheduleRowWidget *widget) { widget->RemoveLastEvent(); });
 }
 
 void TvGuideScheduleIconList::SetRowEvents(int row, QList<EpgEventEntry *> events) {
@@ -106,13 +96,7 @@ void TvGuideScheduleIconList::SetRowEvents(int row, QList<EpgEventEntry *> event
         return;
     }
     widget->Clear();
-    if (events.isEmpty()) {
-        AddBlankEvent(widget, false);
-        return;
-    }
-    for (EpgEventEntry *event : events) {
-        widget->AddEvent(event);
-    }
+    AddEventsOrBlank(widget, events);
 }
 
 void TvGuideScheduleIconList::IconListItemClicked(int IconListItemIndex) {

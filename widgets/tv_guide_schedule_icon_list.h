@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPoint>
 
+#include <functional>
+
 class ScheduleRowWidget;
 struct EpgEventEntry;
 
@@ -50,6 +52,11 @@ private:
     // A blank cell (" " at time " "), released right after the row took
     // its text.
     static void AddBlankEvent(ScheduleRowWidget *row, bool atFront);
+    // The events in list order, or one blank cell for none.
+    static void AddEventsOrBlank(ScheduleRowWidget *row, const QList<EpgEventEntry *> &events);
+    // The step count times on the row's widget; the count, or 0 without
+    // one.
+    int RepeatOnRow(int row, int count, const std::function<void(ScheduleRowWidget *)> &step);
 };
 
 #endif

@@ -95,11 +95,8 @@ int main(int argc, char **argv) {
     // The application folder the build filled; settings and registry go to
     // a folder of this run.
     QTemporaryDir runFolder;
-    PlayerLocations locations;
-    locations.dataFolder = runFolder.filePath(QStringLiteral("data"));
-    locations.applicationFolder = QStringLiteral(TAVELLO_APP_DIR);
-    locations.registryFile = runFolder.filePath(QStringLiteral("registry.ini"));
-    locations.dmiFolder = runFolder.filePath(QStringLiteral("dmi"));
+    const PlayerLocations locations =
+        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
     KvPlayerManager *manager = KvPlayerManager::GetInstance();
     manager->Init(locations);
     application.setStyleSheet(ApplicationStyleSheet(*manager));

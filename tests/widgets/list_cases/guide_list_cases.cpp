@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QWheelEvent>
 
-Q_DECLARE_METATYPE(QListWidgetItem *)
-
 using tavello::test::RowCentre;
 using tavello::test::RowWidget;
 using tavello::test::ShowList;
@@ -57,16 +55,6 @@ void SendWheel(QWidget *viewport, QPoint pixelDelta, QPoint angleDelta) {
 }
 
 } // namespace
-
-void GuideListCases::initTestCase() {
-    qRegisterMetaType<QListWidgetItem *>();
-    fixture_ = std::make_unique<tavello::test::PlayerFixture>();
-    fixture_->Init();
-}
-
-void GuideListCases::cleanupTestCase() {
-    fixture_.reset();
-}
 
 void GuideListCases::nowTilesShowTheRecords() {
     TvGuideIconList list;

@@ -3,20 +3,14 @@
 
 #include "list_case_support.h"
 
-#include <QObject>
-
-#include <memory>
-
 // The TV guide's NOW tiles, logo strip and day pages.
-class GuideListCases : public QObject {
+class GuideListCases : public ListCaseClass {
     Q_OBJECT
 
 public:
-    explicit GuideListCases(ListItemProbe probe) : probe_(std::move(probe)) {}
+    explicit GuideListCases(ListItemProbe probe) : ListCaseClass(std::move(probe)) {}
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void nowTilesShowTheRecords();
     void nullRecordKeepsLaterIndexes();
     void updateOfAMissingTileDoesNothing();
@@ -33,10 +27,6 @@ private slots:
     void hoverWithNoRowHidesEveryScrollBar();
     void scrollBarMovesAreForwarded();
     void wheelDoesNotScrollTheDayPage();
-
-private:
-    ListItemProbe probe_;
-    std::unique_ptr<tavello::test::PlayerFixture> fixture_;
 };
 
 #endif

@@ -17,9 +17,7 @@ namespace {
 
 // Ten rows, all visible, with room below the last one.
 void ShowTenRows(PlayListView &view) {
-    for (int i = 0; i < 10; ++i) {
-        view.AddItem(MakeRecord().get());
-    }
+    tavello::test::AddPlayListRows(view, 10);
     const int rowHeight = view.item(0)->sizeHint().height();
     QVERIFY(ShowList(view, QSize(0, rowHeight * 12)));
 }
@@ -40,15 +38,6 @@ bool Drag(PlayListView &view, int start, const QPoint &to) {
 }
 
 } // namespace
-
-void PlayListDragCases::initTestCase() {
-    fixture_ = std::make_unique<tavello::test::PlayerFixture>();
-    fixture_->Init();
-}
-
-void PlayListDragCases::cleanupTestCase() {
-    fixture_.reset();
-}
 
 void PlayListDragCases::dropReportsTheMove_data() {
     QTest::addColumn<int>("start");

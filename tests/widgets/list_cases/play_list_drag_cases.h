@@ -3,28 +3,18 @@
 
 #include "list_case_support.h"
 
-#include <QObject>
-
-#include <memory>
-
 // Reordering the play list by real drags (under Xvfb).
-class PlayListDragCases : public QObject {
+class PlayListDragCases : public ListCaseClass {
     Q_OBJECT
 
 public:
-    explicit PlayListDragCases(ListItemProbe probe) : probe_(std::move(probe)) {}
+    explicit PlayListDragCases(ListItemProbe probe) : ListCaseClass(std::move(probe)) {}
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void dropReportsTheMove_data();
     void dropReportsTheMove();
     void noDropWithDragAndDropOff();
     void dragEndingOutsideLeavesNoPressedRow();
-
-private:
-    ListItemProbe probe_;
-    std::unique_ptr<tavello::test::PlayerFixture> fixture_;
 };
 
 #endif

@@ -14,16 +14,6 @@ using tavello::test::ShowList;
 
 namespace {
 
-// Ten rows of the same channel with events "Event 0" to "Event 9".
-void AddTenRows(PlayListView &view) {
-    for (int i = 0; i < 10; ++i) {
-        const QByteArray event = "Event " + QByteArray::number(i);
-        RecordTexts texts;
-        texts.event = event.constData();
-        view.AddItem(MakeRecord(texts).get());
-    }
-}
-
 bool RowVisible(const PlayListView &view, int row) {
     return view.viewport()->rect().intersects(view.visualItemRect(view.item(row)));
 }
@@ -45,15 +35,6 @@ void PointAt(PlayListView &view, const QPoint &inView) {
 }
 
 } // namespace
-
-void PlayListViewCases::initTestCase() {
-    fixture_ = std::make_unique<tavello::test::PlayerFixture>();
-    fixture_->Init();
-}
-
-void PlayListViewCases::cleanupTestCase() {
-    fixture_.reset();
-}
 
 void PlayListViewCases::rowShowsTheRecord_data() {
     QTest::addColumn<QByteArray>("logo");
@@ -144,7 +125,7 @@ void PlayListViewCases::viewTakesTheRowWidth() {
 
 void PlayListViewCases::clicksAndDoubleClicksGiveTheRow() {
     PlayListView view;
-    AddTenRows(view);
+    tavello::test::AddPlayListRows(view, 10);
     QVERIFY(ShowList(view, QSize(0, 400)));
     QSignalSpy clicked(&view, &PlayListView::ChannelsItemClickedSig);
     QSignalSpy doubleClicked(&view, &PlayListView::ChannelsItemDoubleClickedSig);
@@ -158,7 +139,7 @@ void PlayListViewCases::clicksAndDoubleClicksGiveTheRow() {
 
 void PlayListViewCases::enterGivesTheCurrentRow() {
     PlayListView view;
-    AddTenRows(view);
+    tavello::test::AddPlayListRows(view, 10);
     QSignalSpy clicked(&view, &PlayListView::ChannelsItemClickedSig);
     QTest::keyRelease(&view, Qt::Key_Return);
     QCOMPARE(clicked.count(), 1);
@@ -173,7 +154,7 @@ void PlayListViewCases::enterGivesTheCurrentRow() {
 
 void PlayListViewCases::restingNearTheTopScrollsUp() {
     PlayListView view;
-    AddTenRows(view);
+    tavello::test::AddPlayListRows(view, 10);
     QVERIFY(ShowList(view, QSize(0, 300)));
     view.scrollToItem(view.item(3), QAbstractItemView::PositionAtTop);
     QVERIFY(!RowVisible(view, 2));
@@ -188,7 +169,7 @@ void PlayListViewCases::restingNearTheTopScrollsUp() {
 
 void PlayListViewCases::restingNearTheBottomScrollsDown() {
     PlayListView view;
-    AddTenRows(view);
+    tavello::test::AddPlayListRows(view, 10);
     QVERIFY(ShowList(view, QSize(0, 300)));
     view.scrollToTop();
     const int lastVisible = view.row(view.itemAt(0, view.viewport()->height() - 1));

@@ -3,20 +3,14 @@
 
 #include "list_case_support.h"
 
-#include <QObject>
-
-#include <memory>
-
 // The play-list view's rows, clicks, keys and edge scrolling.
-class PlayListViewCases : public QObject {
+class PlayListViewCases : public ListCaseClass {
     Q_OBJECT
 
 public:
-    explicit PlayListViewCases(ListItemProbe probe) : probe_(std::move(probe)) {}
+    explicit PlayListViewCases(ListItemProbe probe) : ListCaseClass(std::move(probe)) {}
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void rowShowsTheRecord_data();
     void rowShowsTheRecord();
     void updateRefreshesEventTextsOnly();
@@ -28,10 +22,6 @@ private slots:
     void restingNearTheBottomScrollsDown();
     void dropRowTable_data();
     void dropRowTable();
-
-private:
-    ListItemProbe probe_;
-    std::unique_ptr<tavello::test::PlayerFixture> fixture_;
 };
 
 #endif

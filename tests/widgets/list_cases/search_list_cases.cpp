@@ -10,9 +10,6 @@
 
 #include <cstring>
 
-Q_DECLARE_METATYPE(dvb_service_t *)
-Q_DECLARE_METATYPE(pChannelsItem)
-
 using tavello::test::RowCentre;
 using tavello::test::RowWidget;
 using tavello::test::ShowList;
@@ -55,18 +52,6 @@ Click ClickRow(SearchIconList &list, int row) {
 }
 
 } // namespace
-
-void SearchListCases::initTestCase() {
-    qRegisterMetaType<dvb_service_t *>();
-    qRegisterMetaType<pChannelsItem>();
-    qRegisterMetaType<pChannelsItem>("pChannelsItem");
-    fixture_ = std::make_unique<tavello::test::PlayerFixture>();
-    fixture_->Init();
-}
-
-void SearchListCases::cleanupTestCase() {
-    fixture_.reset();
-}
 
 void SearchListCases::channelWithoutNameGivesNoTile() {
     SearchLogoIconList list;
