@@ -123,24 +123,32 @@ void UseRows(RowFactory factory) {
     SetListItemFactories(factories);
 }
 
-void BM_FillRows(benchmark::State &state, RowFactory factory) {
+// The panel shown while it fills (a reload in front of the user) or hidden
+// (the list loaded before the panel opens).
+void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown) {
     UseRows(factory);
     const std::vector<Record> records = Records(false);
+    double addMs = 0;
     double viewMs = 0;
     double plainMs = 0;
     for (auto _ : state) {
-        PlayListView view;
-        view.resize(380, 720);
-        view.show();
+        // As in the play-list panel: the view inside a window.
+        QWidget panel;
+        auto *view = new PlayListView(&panel);
+        view->resize(380, 720);
         QListWidget plain;
         plain.resize(380, 720);
-        plain.show();
+        if (panelShown) {
+            panel.show();
+            plain.show();
+        }
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
         for (const Record &record : records) {
-            view.AddItem(record.get());
+            view->AddItem(record.get());
         }
+        addMs += timer.nsecsElapsed() / 1e6;
         QCoreApplication::processEvents();
         const double viewPass = timer.nsecsElapsed() / 1e6;
         timer.restart();
@@ -154,21 +162,23 @@ void BM_FillRows(benchmark::State &state, RowFactory factory) {
         plainMs += plainPass;
     }
     Report(state, viewMs / state.iterations(), plainMs / state.iterations(), 5);
+    state.counters["add_items_ms"] = addMs / state.iterations();
 }
 
 void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
     UseRows(factory);
     const std::vector<Record> before = Records(false);
     const std::vector<Record> after = Records(true);
-    PlayListView view;
-    view.resize(380, 720);
+    QWidget panel;
+    auto *view = new PlayListView(&panel);
+    view->resize(380, 720);
     QListWidget plain;
     plain.resize(380, 720);
     for (const Record &record : before) {
-        view.AddItem(record.get());
+        view->AddItem(record.get());
         plain.addItem(PlainText(*record));
     }
-    view.show();
+    panel.show();
     plain.show();
     QCoreApplication::processEvents();
     double viewMs = 0;
@@ -180,7 +190,7 @@ void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < kRows; ++i) {
-            view.UpdateItem(i, records[i].get());
+            view->UpdateItem(i, records[i].get());
         }
         QCoreApplication::processEvents();
         const double viewPass = timer.nsecsElapsed() / 1e6;
@@ -199,7 +209,11 @@ void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_FillRows, bench_rows, &CreateBenchRow)
+BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_shown, &CreateBenchRow, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_hidden, &CreateBenchRow, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

@@ -2,10 +2,10 @@
 
 #include <QListWidget>
 
-void AppendRow(QListWidget *list, QWidget *widget) {
+void AppendRow(QListWidget *list, QWidget *widget, const QSize &size) {
     auto *item = new QListWidgetItem(list);
     if (widget != nullptr) {
-        item->setSizeHint(widget->size());
+        item->setSizeHint(size);
         list->setItemWidget(item, widget);
     }
 }

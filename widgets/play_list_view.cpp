@@ -63,13 +63,17 @@ void PlayListView::SetDragDropEnabled(bool enabled) {
 
 void PlayListView::AddItem(ChannelsItem *record) {
     PlayListRowWidget *row = record != nullptr ? CreatePlayListRowWidget(this) : nullptr;
-    const int rowWidth = row != nullptr ? row->width() : 0;
-    AppendRow(this, row);
     if (row == nullptr) {
+        AppendRow(this, nullptr);
         return;
     }
+    // The row gets its texts while it is hidden: shown rows would repaint
+    // at once.
+    const QSize rowSize = row->size();
     row->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
     ShowEventTexts(row, *record);
+    AppendRow(this, row, rowSize);
+    const int rowWidth = rowSize.width();
     setMinimumWidth(rowWidth);
     setMaximumWidth(rowWidth);
 }

@@ -27,16 +27,18 @@ void SearchIconList::AddItem(ServiceKey key, ChannelsItem *record) {
         return;
     }
     GuideTileWidget *tile = CreateGuideTileWidget(this);
-    AppendRow(this, tile);
     if (tile == nullptr) {
+        AppendRow(this, nullptr);
         return;
     }
+    const QSize tileSize = tile->size();
     tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
     const ChannelEventTexts texts = ReadChannelEventTexts(*record);
     tile->SetTitle(texts.title);
     tile->SetItemInfo(key, record);
     tile->SetTime(texts.time);
     tile->SetProgress(texts.progress);
+    AppendRow(this, tile, tileSize);
 }
 
 void SearchIconList::ClearItems() {

@@ -18,11 +18,13 @@ void SearchLogoIconList::AddItem(ChannelsItem *record) {
         return;
     }
     LogoTileWidget *tile = CreateLogoTileWidget(this);
-    AppendRow(this, tile);
     if (tile == nullptr) {
+        AppendRow(this, nullptr);
         return;
     }
+    const QSize tileSize = tile->size();
     tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
+    AppendRow(this, tile, tileSize);
 }
 
 void SearchLogoIconList::ClearItems() {

@@ -26,12 +26,14 @@ TvGuideIconList::TvGuideIconList(QWidget *) : QListWidget(nullptr) {
 
 void TvGuideIconList::AddItem(ChannelsItem *record) {
     GuideTileWidget *tile = record != nullptr ? CreateGuideTileWidget(this) : nullptr;
-    AppendRow(this, tile);
     if (tile == nullptr) {
+        AppendRow(this, nullptr);
         return;
     }
+    const QSize tileSize = tile->size();
     tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
     ShowTileEventTexts(tile, *record);
+    AppendRow(this, tile, tileSize);
 }
 
 void TvGuideIconList::UpdateItem(int index, ChannelsItem *record) {

@@ -15,11 +15,13 @@ TvGuideLogoIconList::TvGuideLogoIconList(QWidget *) : QListWidget(nullptr) {
 
 void TvGuideLogoIconList::AddItem(ChannelsItem *record) {
     LogoTileWidget *tile = record != nullptr ? CreateLogoTileWidget(this) : nullptr;
-    AppendRow(this, tile);
     if (tile == nullptr) {
+        AppendRow(this, nullptr);
         return;
     }
+    const QSize tileSize = tile->size();
     tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
+    AppendRow(this, tile, tileSize);
 }
 
 void TvGuideLogoIconList::ClearItems() {

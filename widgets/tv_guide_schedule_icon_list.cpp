@@ -49,13 +49,13 @@ void TvGuideScheduleIconList::AddEventsOrBlank(ScheduleRowWidget *row,
 
 void TvGuideScheduleIconList::AddRow(QList<EpgEventEntry *> &events) {
     ScheduleRowWidget *row = CreateScheduleRowWidget(this);
-    if (row != nullptr) {
-        AddEventsOrBlank(row, events);
-    }
-    AppendRow(this, row);
     if (row == nullptr) {
+        AppendRow(this, nullptr);
         return;
     }
+    const QSize rowSize = row->size();
+    AddEventsOrBlank(row, events);
+    AppendRow(this, row, rowSize);
     connect(row, &ScheduleRowWidget::ItemClickedSig, this,
             &TvGuideScheduleIconList::IconListItemClicked);
     connect(row, &ScheduleRowWidget::onScrollBarValueChangedSig, this,
@@ -113,7 +113,8 @@ void TvGuideScheduleIconList::onScrollBarValueChangedSot(int value) {
     }
     const QRect rowRect = visualItemRect(item(row));
     emit IconListItemScrollBarValueChangedSig(
-        mapToGlobal(QPoint(rowRect.x() + kHoverOffsetX, rowRect.y() + rowRect.height() / 2)),
+        viewport()->mapToGlobal(
+            QPoint(rowRect.x() + kHoverOffsetX, rowRect.y() + rowRect.height() / 2)),
         value);
 }
 
@@ -129,8 +130,8 @@ bool TvGuideScheduleIconList::event(QEvent *event) {
     if (hoveredRow != nullptr) {
         hoveredRow->ShowScrollBar();
         const QRect rowRect = visualItemRect(hovered);
-        emit IconListItemHoverSig(row(hovered),
-                                  mapToGlobal(QPoint(rowRect.x() + kHoverOffsetX, rowRect.y())));
+        emit IconListItemHoverSig(row(hovered), viewport()->mapToGlobal(QPoint(
+                                                    rowRect.x() + kHoverOffsetX, rowRect.y())));
     }
     for (int i = 0; i < count(); ++i) {
         ScheduleRowWidget *other = RowWidget(i);

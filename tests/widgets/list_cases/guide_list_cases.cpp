@@ -265,7 +265,7 @@ void GuideListCases::hoverShowsOnlyTheRowUnderThePointer() {
     QCOMPARE(hovered.at(0).at(0).toInt(), 0);
     const QRect rowRect = page.visualItemRect(page.item(0));
     QCOMPARE(hovered.at(0).at(1).toPoint(),
-             page.mapToGlobal(QPoint(rowRect.x() + 70, rowRect.y())));
+             page.viewport()->mapToGlobal(QPoint(rowRect.x() + 70, rowRect.y())));
     QVERIFY(ScrollBarOn(page, 0));
     QVERIFY(!ScrollBarOn(page, 1));
     QVERIFY(!ScrollBarOn(page, 2));
@@ -295,8 +295,9 @@ void GuideListCases::scrollBarMovesAreForwarded() {
     bar->setValue(30);
     QCOMPARE(moved.count(), 1);
     const QRect rowRect = page.visualItemRect(page.item(1));
-    QCOMPARE(moved.at(0).at(0).toPoint(),
-             page.mapToGlobal(QPoint(rowRect.x() + 70, rowRect.y() + rowRect.height() / 2)));
+    QCOMPARE(
+        moved.at(0).at(0).toPoint(),
+        page.viewport()->mapToGlobal(QPoint(rowRect.x() + 70, rowRect.y() + rowRect.height() / 2)));
     QCOMPARE(moved.at(0).at(1).toInt(), 30);
 }
 
