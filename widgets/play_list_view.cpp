@@ -63,19 +63,14 @@ void PlayListView::SetDragDropEnabled(bool enabled) {
 
 void PlayListView::AddItem(ChannelsItem *record) {
     PlayListRowWidget *row = record != nullptr ? CreatePlayListRowWidget(this) : nullptr;
-    if (row == nullptr) {
-        AppendRow(this, nullptr);
-        return;
+    const QSize rowSize = AppendFilledRow(this, row, [record](PlayListRowWidget *widget) {
+        widget->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
+        ShowEventTexts(widget, *record);
+    });
+    if (row != nullptr) {
+        setMinimumWidth(rowSize.width());
+        setMaximumWidth(rowSize.width());
     }
-    // The row gets its texts while it is hidden: shown rows would repaint
-    // at once.
-    const QSize rowSize = row->size();
-    row->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
-    ShowEventTexts(row, *record);
-    AppendRow(this, row, rowSize);
-    const int rowWidth = rowSize.width();
-    setMinimumWidth(rowWidth);
-    setMaximumWidth(rowWidth);
 }
 
 void PlayListView::UpdateItem(int index, ChannelsItem *record) {

@@ -26,19 +26,14 @@ void SearchIconList::AddItem(ServiceKey key, ChannelsItem *record) {
     if (record == nullptr) {
         return;
     }
-    GuideTileWidget *tile = CreateGuideTileWidget(this);
-    if (tile == nullptr) {
-        AppendRow(this, nullptr);
-        return;
-    }
-    const QSize tileSize = tile->size();
-    tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
-    const ChannelEventTexts texts = ReadChannelEventTexts(*record);
-    tile->SetTitle(texts.title);
-    tile->SetItemInfo(key, record);
-    tile->SetTime(texts.time);
-    tile->SetProgress(texts.progress);
-    AppendRow(this, tile, tileSize);
+    AppendFilledRow(this, CreateGuideTileWidget(this), [key, record](GuideTileWidget *tile) {
+        tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
+        const ChannelEventTexts texts = ReadChannelEventTexts(*record);
+        tile->SetTitle(texts.title);
+        tile->SetItemInfo(key, record);
+        tile->SetTime(texts.time);
+        tile->SetProgress(texts.progress);
+    });
 }
 
 void SearchIconList::ClearItems() {

@@ -17,14 +17,9 @@ void SearchLogoIconList::AddItem(ChannelsItem *record) {
     if (record == nullptr || record->channelsName == nullptr || record->channelsName[0] == '\0') {
         return;
     }
-    LogoTileWidget *tile = CreateLogoTileWidget(this);
-    if (tile == nullptr) {
-        AppendRow(this, nullptr);
-        return;
-    }
-    const QSize tileSize = tile->size();
-    tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
-    AppendRow(this, tile, tileSize);
+    AppendFilledRow(this, CreateLogoTileWidget(this), [record](LogoTileWidget *tile) {
+        tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
+    });
 }
 
 void SearchLogoIconList::ClearItems() {

@@ -26,14 +26,10 @@ TvGuideIconList::TvGuideIconList(QWidget *) : QListWidget(nullptr) {
 
 void TvGuideIconList::AddItem(ChannelsItem *record) {
     GuideTileWidget *tile = record != nullptr ? CreateGuideTileWidget(this) : nullptr;
-    if (tile == nullptr) {
-        AppendRow(this, nullptr);
-        return;
-    }
-    const QSize tileSize = tile->size();
-    tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
-    ShowTileEventTexts(tile, *record);
-    AppendRow(this, tile, tileSize);
+    AppendFilledRow(this, tile, [record](GuideTileWidget *widget) {
+        widget->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
+        ShowTileEventTexts(widget, *record);
+    });
 }
 
 void TvGuideIconList::UpdateItem(int index, ChannelsItem *record) {

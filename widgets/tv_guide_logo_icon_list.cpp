@@ -15,13 +15,9 @@ TvGuideLogoIconList::TvGuideLogoIconList(QWidget *) : QListWidget(nullptr) {
 
 void TvGuideLogoIconList::AddItem(ChannelsItem *record) {
     LogoTileWidget *tile = record != nullptr ? CreateLogoTileWidget(this) : nullptr;
-    if (tile == nullptr) {
-        AppendRow(this, nullptr);
-        return;
-    }
-    const QSize tileSize = tile->size();
-    tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
-    AppendRow(this, tile, tileSize);
+    AppendFilledRow(this, tile, [record](LogoTileWidget *widget) {
+        widget->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
+    });
 }
 
 void TvGuideLogoIconList::ClearItems() {

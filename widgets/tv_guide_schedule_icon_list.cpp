@@ -49,13 +49,11 @@ void TvGuideScheduleIconList::AddEventsOrBlank(ScheduleRowWidget *row,
 
 void TvGuideScheduleIconList::AddRow(QList<EpgEventEntry *> &events) {
     ScheduleRowWidget *row = CreateScheduleRowWidget(this);
+    AppendFilledRow(this, row,
+                    [&events](ScheduleRowWidget *widget) { AddEventsOrBlank(widget, events); });
     if (row == nullptr) {
-        AppendRow(this, nullptr);
         return;
     }
-    const QSize rowSize = row->size();
-    AddEventsOrBlank(row, events);
-    AppendRow(this, row, rowSize);
     connect(row, &ScheduleRowWidget::ItemClickedSig, this,
             &TvGuideScheduleIconList::IconListItemClicked);
     connect(row, &ScheduleRowWidget::onScrollBarValueChangedSig, this,
