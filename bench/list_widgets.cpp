@@ -125,10 +125,18 @@ void UseRows(RowFactory factory) {
 
 // The panel shown while it fills (a reload in front of the user) or hidden
 // (the list loaded before the panel opens).
+// The time of work and the events it leaves (layout, painting), in ms.
+template <typename Work> double SettledMs(Work work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    QCoreApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown) {
     UseRows(factory);
     const std::vector<Record> records = Records(false);
-    double addMs = 0;
     double viewMs = 0;
     double plainMs = 0;
     for (auto _ : state) {
@@ -143,26 +151,21 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown) {
             plain.show();
         }
         QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        for (const Record &record : records) {
-            view->AddItem(record.get());
-        }
-        addMs += timer.nsecsElapsed() / 1e6;
-        QCoreApplication::processEvents();
-        const double viewPass = timer.nsecsElapsed() / 1e6;
-        timer.restart();
-        for (const Record &record : records) {
-            plain.addItem(PlainText(*record));
-        }
-        QCoreApplication::processEvents();
-        const double plainPass = timer.nsecsElapsed() / 1e6;
+        const double viewPass = SettledMs([&] {
+            for (const Record &record : records) {
+                view->AddItem(record.get());
+            }
+        });
+        const double plainPass = SettledMs([&] {
+            for (const Record &record : records) {
+                plain.addItem(PlainText(*record));
+            }
+        });
         state.SetIterationTime(viewPass / 1000);
         viewMs += viewPass;
         plainMs += plainPass;
     }
     Report(state, viewMs / state.iterations(), plainMs / state.iterations(), 5);
-    state.counters["add_items_ms"] = addMs / state.iterations();
 }
 
 void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
@@ -187,19 +190,16 @@ void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
     for (auto _ : state) {
         const std::vector<Record> &records = flip ? before : after;
         flip = !flip;
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kRows; ++i) {
-            view->UpdateItem(i, records[i].get());
-        }
-        QCoreApplication::processEvents();
-        const double viewPass = timer.nsecsElapsed() / 1e6;
-        timer.restart();
-        for (int i = 0; i < kRows; ++i) {
-            plain.item(i)->setText(PlainText(*records[i]));
-        }
-        QCoreApplication::processEvents();
-        const double plainPass = timer.nsecsElapsed() / 1e6;
+        const double viewPass = SettledMs([&] {
+            for (int i = 0; i < kRows; ++i) {
+                view->UpdateItem(i, records[i].get());
+            }
+        });
+        const double plainPass = SettledMs([&] {
+            for (int i = 0; i < kRows; ++i) {
+                plain.item(i)->setText(PlainText(*records[i]));
+            }
+        });
         state.SetIterationTime(viewPass / 1000);
         viewMs += viewPass;
         plainMs += plainPass;
