@@ -9,9 +9,25 @@
 #include "kv_player_manager.h"
 #include "play_list_file_format.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+// gcc says so with __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVELLO_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVELLO_LEAK_CHECKS 1
+#endif
+#endif
+#if defined(TAVELLO_LEAK_CHECKS)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -19,6 +35,43 @@ void require(bool condition) {
     if (!condition) {
         std::abort();
     }
+}
+
+// Qt 5.15's JSON parser leaks a container whose member name comes again
+// later in the same object, and what it has built when it meets an error.
+// So the raw input is read with leak checking off (every other check stays
+// on), and the same document as Qt writes it again, without repeated names,
+// is read with leak checking on and must give the same result; a document
+// that Qt rejects gives nothing either way.
+class LeakChecksOff {
+public:
+    LeakChecksOff() {
+#if defined(TAVELLO_LEAK_CHECKS)
+        __lsan_disable();
+#endif
+    }
+    ~LeakChecksOff() {
+#if defined(TAVELLO_LEAK_CHECKS)
+        __lsan_enable();
+#endif
+    }
+    LeakChecksOff(const LeakChecksOff &) = delete;
+    LeakChecksOff &operator=(const LeakChecksOff &) = delete;
+};
+
+QByteArray RewrittenByQt(const QByteArray &json) {
+    const LeakChecksOff off;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    return error.error == QJsonParseError::NoError ? document.toJson() : QByteArray();
+}
+
+template <typename Read> auto ReadTwice(const QByteArray &json, Read read) {
+    auto raw = [&] {
+        const LeakChecksOff off;
+        return read(json);
+    }();
+    return std::make_pair(std::move(raw), read(RewrittenByQt(json)));
 }
 
 void BuildTables() {
@@ -106,7 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int jsonLength = std::min(rest - 2, (uint8_t(bytes[0]) << 8) | uint8_t(bytes[1]));
         const QByteArray json(bytes + 2, jsonLength);
         const QByteArray names(bytes + 2 + jsonLength, rest - 2 - jsonLength);
-        const QList<PlaylistItemInfo *> first = CustomPlayListEntries(json, names);
+        const auto [rawFirst, first] = ReadTwice(json, [&](const QByteArray &document) {
+            return CustomPlayListEntries(document, names);
+        });
+        require(SameEntries(rawFirst, first) && SameNames(rawFirst, first));
+        Release(rawFirst);
         CheckEntries(first);
         const CustomPlayListContent saved = CustomPlayListFileContent(first);
         require(CustomPlayListNameBytes(saved.json) == saved.data.size());
@@ -123,7 +180,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         break;
     }
     case 1: {
-        const QList<PlaylistItemInfo *> first = DeletePlayListEntries(QByteArray(bytes, rest));
+        const QByteArray json(bytes, rest);
+        const auto [rawFirst, first] = ReadTwice(json, DeletePlayListEntries);
+        require(SameEntries(rawFirst, first));
+        Release(rawFirst);
         CheckEntries(first);
         const QList<PlaylistItemInfo *> second =
             DeletePlayListEntries(DeletePlayListFileContent(first));
@@ -138,8 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         break;
     }
     default: {
+        const QByteArray json(bytes, rest);
+        const auto [rawPairs, pairs] = ReadTwice(json, ChannelListIndexPairs);
+        require(rawPairs == pairs);
         QMap<QString, QString> index;
-        for (const auto &pair : ChannelListIndexPairs(QByteArray(bytes, rest))) {
+        for (const auto &pair : pairs) {
             index.insert(pair.first, pair.second);
         }
         const QList<QPair<QString, QString>> again =
