@@ -42,6 +42,7 @@ public:
     KvController &Controller() { return *m_controller; }
     ControllerRecorder &Recorder() { return *m_recorder; }
     StickRig &Rig() { return *m_rig; }
+    const ClockPump &Pump() const { return *m_pump; }
     vstick::ScriptedResources &Resources() { return m_resources; }
     vstick::PrivateApp &App() { return m_resources.sas->app(); }
 
