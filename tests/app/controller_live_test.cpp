@@ -8,15 +8,18 @@
 #include "ca_message_builder.h"
 #include "data_folder.h"
 #include "demo_band_run.h"
+#include "upgrade_test_data.h"
 
 #include "channel_file.h"
 #include "ciresource/mmi.h"
 #include "module_pdu_coding.h"
+#include "play/play.h"
 #include "runtime/event.h"
 #include "si/epg_time.h"
 #include "si/search.h"
 #include "si/zapper.h"
 #include "stick/app/ccamsg.h"
+#include "stick/app/upgrade.h"
 #include "vstick_config.h"
 
 #include <QtTest>
@@ -40,6 +43,11 @@ constexpr int kWaitMs = 120000;
 // The plug and the scan take a few seconds of the test clock, the guide a
 // few more; the pump moves it about twice as fast as real time.
 constexpr int kStartMinute = 59;
+// The stick's type ("0041", hardware 2, variant 3, manufacturer 165, flag,
+// sub-variant) and an image for it with a newer loader sequence.
+constexpr char kStickType[] = "00410002000300a5010007";
+const std::string kNewerImage = "165#2#3#0#106";
+constexpr uint16_t kBlockLength = 4096;
 // The guide keeps the days from today on.
 constexpr int64_t kGuideDays = 8;
 
@@ -193,9 +201,10 @@ private slots:
         const auto stick = tavello::vstick::loadVirtualStickConfig(m_band + "/stick.json", &error);
         QVERIFY2(stick, error.c_str());
         m_stick = *stick;
+        m_stick.type = kStickType;
         m_clock =
             std::make_unique<tavello::os::ScopedTestClock>(1000000, TodayAt(23, kStartMinute));
-        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick, ModuleConfig());
+        m_live = std::make_unique<LiveReceiver>(**m_clock, m_stick, ModuleConfig());
         m_live->Start();
     }
 
@@ -427,6 +436,79 @@ private slots:
         QVERIFY(status.m_bLockState != 0);
         QCOMPARE(int(status.m_bStrength), int(FirstMultiplexConfig().strength));
         QCOMPARE(int(status.m_bQuality), int(FirstMultiplexConfig().quality));
+    }
+
+    // The played service's streams, and a service the list does not hold.
+    void playingAndUnlisted() {
+        const demomux::DemoService &service = FirstMultiplex().plps.front().services.front();
+        QVERIFY(WaitFor([&] { return Recorder().Count("BackMoreEsInfoSig") > 0; }));
+        const SeenSignal streams = Recorder().Seen("BackMoreEsInfoSig").back();
+        QCOMPARE(streams.record.size(), int(sizeof(MoreInfo_t)));
+        const auto info = RecordOf<MoreInfo_t>(streams);
+        QVERIFY(info.count <= PLAY_MAX_ES);
+        std::vector<uint16_t> pids;
+        for (uint16_t i = 0; i < info.count; ++i) {
+            pids.push_back(info.items[i].pid);
+        }
+        for (size_t track = 0; track < service.audio.size(); ++track) {
+            QVERIFY(std::count(pids.begin(), pids.end(), demomux::AudioPid(service, track)) == 1);
+        }
+
+        const size_t unlisted = Recorder().Count("ServiceNotInListSig");
+        ServiceKey stranger{demomux::TheDemoBand().originalNetworkId,
+                            0x7777,
+                            0x7777,
+                            TUNER_TYPE_DVBT2,
+                            0,
+                            FirstMultiplex().frequencyKhz};
+        ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &stranger, sizeof(stranger));
+        QVERIFY(Recorder().WaitFor("ServiceNotInListSig", unlisted + 1,
+                                   std::chrono::milliseconds(kWaitMs)));
+    }
+
+    // The upgrade of the stick as the upgrade view drives it: the stick
+    // asks for a new version, the view gives the image's parameters and the
+    // downloaded image, the stick restarts into its loader and reports the
+    // result. Each state reaches the view once the stick comes back.
+    void upgradeStates() {
+        const UpgradeImage image = WriteUpgradeImage("image.bin", 5 * kBlockLength + 1000);
+        m_live->App().offerUpgrade({image.path, kBlockLength, 2});
+        const size_t noImage = Recorder().Count("NoUpgradeSwSig");
+        const size_t stored = Recorder().Count("StickStoredSig");
+        const size_t out = Recorder().Count("StickPullOutSig");
+        m_live->Rig().device().unplug();
+        QVERIFY(Recorder().WaitFor("StickPullOutSig", out + 1, std::chrono::milliseconds(kWaitMs)));
+        QVERIFY(m_live->PlugAndWaitForStick());
+        QVERIFY(
+            Recorder().WaitFor("NoUpgradeSwSig", noImage + 1, std::chrono::milliseconds(kWaitMs)));
+        QVERIFY(Recorder().Count("StickStoredSig") > stored);
+        QCOMPARE(Recorder().Seen("StickStoredSig").back().values, std::vector<qlonglong>{1});
+
+        const auto fromView = [](uint32_t command, const std::string &text) {
+            return SAS_UPGRADE_SendMsg(command, text.data(), uint32_t(text.size()));
+        };
+        QCOMPARE(fromView(SAS_UPGRADE_CMD_NOTIFY_NEW_SW_PARAM, kNewerImage), 1);
+        QVERIFY(
+            Recorder().WaitFor("StickUpdateAvailableSig", 1, std::chrono::milliseconds(kWaitMs)));
+        QCOMPARE(Recorder().Seen("StickUpdateAvailableSig").back().values,
+                 std::vector<qlonglong>{1});
+        QCOMPARE(fromView(SAS_UPGRADE_CMD_FINISH_TO_DOWNLOAD_NEW_SW, image.path), 1);
+        QVERIFY(Recorder().WaitFor("StickTriggerStatusSig", 1, std::chrono::milliseconds(kWaitMs)));
+        QCOMPARE(Recorder().Seen("StickTriggerStatusSig").back().values, std::vector<qlonglong>{1});
+
+        // The stick tells at every start whether its loader runs.
+        QVERIFY(WaitFor([&] {
+            const std::vector<SeenSignal> loader = Recorder().Seen("StickRunLoaderSig");
+            return !loader.empty() && loader.back().values == std::vector<qlonglong>{1};
+        }));
+        QVERIFY(
+            Recorder().WaitFor("NoUpgradeSwSig", noImage + 2, std::chrono::milliseconds(kWaitMs)));
+        QCOMPARE(fromView(SAS_UPGRADE_CMD_NOTIFY_NEW_SW_PARAM, kNewerImage), 1);
+        QVERIFY(Recorder().WaitFor("StickUpgradeStatusSig", 1, std::chrono::milliseconds(kWaitMs)));
+        const SeenSignal status = Recorder().Seen("StickUpgradeStatusSig").back();
+        QCOMPARE(status.values, std::vector<qlonglong>{1});
+        QVERIFY(AllZero(status.record));
+        QCOMPARE(m_live->App().loaderReport().blocksMatched, 6u);
     }
 
     // Every queued slot ran on the GUI thread.
