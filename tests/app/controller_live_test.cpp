@@ -6,6 +6,7 @@
 #include "live_receiver.h"
 
 #include "ca_message_builder.h"
+#include "class_factory.h"
 #include "data_folder.h"
 #include "demo_band_run.h"
 #include "upgrade_test_data.h"
@@ -279,6 +280,29 @@ private slots:
                  1);
         QVERIFY(Recorder().WaitFor("GetService", lists + 1, std::chrono::milliseconds(kWaitMs)));
         QCOMPARE(Recorder().Seen("GetService").back().values, std::vector<qlonglong>{0});
+    }
+
+    // The graph cannot build the video decoder of the played service (its
+    // class is not registered): the reset slot is asked for, on the GUI
+    // thread, once for the start request.
+    void graphResetWithoutAVideoDecoder() {
+        const demomux::DemoMultiplex &mux = FirstMultiplex();
+        const demomux::DemoPlp &plp = mux.plps.front();
+        const demomux::DemoService &service = plp.services.front();
+        DS_SetClassNotRegistered(CLSID_HEVCDecoder, true);
+        const ServiceKey key{demomux::TheDemoBand().originalNetworkId,
+                             plp.tsId,
+                             service.serviceId,
+                             TUNER_TYPE_DVBT2,
+                             0,
+                             mux.frequencyKhz};
+        ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
+        const bool reset =
+            Recorder().WaitFor("ResetFilterGraphSig", 1, std::chrono::milliseconds(kWaitMs));
+        DS_SetClassNotRegistered(CLSID_HEVCDecoder, false);
+        QVERIFY(reset);
+        QTest::qWait(500);
+        QCOMPARE(Recorder().Count("ResetFilterGraphSig"), size_t{1});
     }
 
     // The guide of the played multiplex, and one date change when a TOT
