@@ -10,14 +10,17 @@
 #include "data_folder.h"
 #include "demo_band_run.h"
 #include "upgrade_test_data.h"
+#include "virtual_stick_fixture.h"
 
 #include "channel_file.h"
 #include "ciresource/mmi.h"
 #include "module_pdu_coding.h"
 #include "play/play.h"
 #include "runtime/event.h"
+#include "si/channel_list.h"
 #include "si/epg_time.h"
 #include "si/search.h"
+#include "si/si_monitor.h"
 #include "si/zapper.h"
 #include "stick/app/ccamsg.h"
 #include "stick/app/upgrade.h"
@@ -49,6 +52,11 @@ constexpr int kStartMinute = 59;
 constexpr char kStickType[] = "00410002000300a5010007";
 const std::string kNewerImage = "165#2#3#0#106";
 constexpr uint16_t kBlockLength = 4096;
+// A third into the capture its second service goes (PAT, NIT and SDT
+// versions change); at one packet per millisecond that is after 6.4 s.
+const std::string kVersionCapture = "/streams/tsduck-test/input/test-103.ts";
+constexpr uint32_t kVersionsKhz = 474000;
+constexpr uint16_t kKeptServiceId = 1;
 // The guide keeps the days from today on.
 constexpr int64_t kGuideDays = 8;
 
@@ -203,6 +211,16 @@ private slots:
         QVERIFY2(stick, error.c_str());
         m_stick = *stick;
         m_stick.type = kStickType;
+        // A capture whose service information changes while it plays, on a
+        // frequency the demo band leaves free.
+        const std::string versions = std::string(TAVELLO_TESTDATA) + kVersionCapture;
+        if (std::filesystem::exists(versions)) {
+            tavello::vstick::MultiplexConfig mux;
+            mux.frequencyKhz = kVersionsKhz;
+            mux.bitrate = kOnePacketPerMs;
+            mux.plps.push_back({0, 0, versions});
+            m_stick.multiplexes.push_back(mux);
+        }
         m_clock =
             std::make_unique<tavello::os::ScopedTestClock>(1000000, TodayAt(23, kStartMinute));
         m_live = std::make_unique<LiveReceiver>(**m_clock, m_stick, ModuleConfig());
@@ -488,6 +506,32 @@ private slots:
         ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &stranger, sizeof(stranger));
         QVERIFY(Recorder().WaitFor("ServiceNotInListSig", unlisted + 1,
                                    std::chrono::milliseconds(kWaitMs)));
+    }
+
+    // The played multiplex drops a service: the view is asked whether to
+    // update the list and, once it confirmed, told the list was updated.
+    void serviceInformationUpdate() {
+        if (!std::filesystem::exists(std::string(TAVELLO_TESTDATA) + kVersionCapture)) {
+            QSKIP("the capture with changing versions is not there");
+        }
+        dvb_service_t kept{};
+        for (uint16_t i = 0;
+             CHANNEL_GetNextServiceInfoFromListByFreq(&kept, kVersionsKhz, i) == 0 &&
+             kept.m_stService.m_dwServiceId != kKeptServiceId;
+             ++i) {
+        }
+        QCOMPARE(kept.m_stService.m_dwServiceId, kKeptServiceId);
+        const size_t asked = Recorder().Count("ChannelNeedUpdateSig");
+        const size_t updated = Recorder().Count("ChannelUppdateSig");
+        ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &kept.m_stService, sizeof(ServiceKey));
+        QVERIFY(Recorder().WaitFor("ChannelNeedUpdateSig", asked + 1,
+                                   std::chrono::milliseconds(kWaitMs)));
+        const uint8_t update = 1;
+        QCOMPARE(MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_UPDATE_CONFIRM, &update, 1), 1);
+        QVERIFY(Recorder().WaitFor("ChannelUppdateSig", updated + 1,
+                                   std::chrono::milliseconds(kWaitMs)));
+        QCOMPARE(Recorder().Seen("ChannelUppdateSig").at(updated).values,
+                 std::vector<qlonglong>{1});
     }
 
     // The upgrade of the stick as the upgrade view drives it: the stick
