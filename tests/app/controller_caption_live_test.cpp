@@ -90,6 +90,7 @@ private:
     std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
     std::unique_ptr<LiveReceiver> m_live;
     AudioClock m_audio;
+    std::string m_subtitleStream;
 
     ControllerRecorder &Recorder() { return m_live->Recorder(); }
 
@@ -105,7 +106,7 @@ private slots:
         tavello::vstick::VirtualStickConfig stick;
         for (const auto &[khz, path] :
              {std::pair{kTeletextKhz, teletext},
-              std::pair{kSubtitleKhz, WriteTsFile("subtitles.ts", muxed)}}) {
+              std::pair{kSubtitleKhz, m_subtitleStream = WriteTsFile("subtitles.ts", muxed)}}) {
             tavello::vstick::MultiplexConfig mux;
             mux.frequencyKhz = khz;
             mux.bitrate = kBitrate;
@@ -206,7 +207,12 @@ private slots:
                             [](uint8_t b) { return b == 0; }));
     }
 
-    void cleanupTestCase() { m_live.reset(); }
+    void cleanupTestCase() {
+        m_live.reset();
+        if (!m_subtitleStream.empty()) {
+            std::filesystem::remove(m_subtitleStream);
+        }
+    }
 };
 
 } // namespace

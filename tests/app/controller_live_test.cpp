@@ -154,6 +154,7 @@ private:
     std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
     std::unique_ptr<LiveReceiver> m_live;
     tavello::vstick::VirtualStickConfig m_stick;
+    std::string m_upgradeImage;
 
     const tavello::vstick::MultiplexConfig &FirstMultiplexConfig() const {
         return m_stick.multiplexes.front();
@@ -540,6 +541,7 @@ private slots:
     // result. Each state reaches the view once the stick comes back.
     void upgradeStates() {
         const UpgradeImage image = WriteUpgradeImage("image.bin", 5 * kBlockLength + 1000);
+        m_upgradeImage = image.path;
         m_live->App().offerUpgrade({image.path, kBlockLength, 2});
         const size_t noImage = Recorder().Count("NoUpgradeSwSig");
         const size_t stored = Recorder().Count("StickStoredSig");
@@ -593,6 +595,9 @@ private slots:
         m_live.reset();
         if (!m_band.empty()) {
             RemoveDemoBand(m_band);
+        }
+        if (!m_upgradeImage.empty()) {
+            std::filesystem::remove(m_upgradeImage);
         }
     }
 };
