@@ -200,6 +200,20 @@ private:
         return demomux::TheDemoBand().multiplexes.front();
     }
 
+    // Switches to the first service of the band, as the channel list does.
+    ServiceKey PlayFirstService() const {
+        const demomux::DemoMultiplex &mux = FirstMultiplex();
+        const demomux::DemoPlp &plp = mux.plps.front();
+        const ServiceKey key{demomux::TheDemoBand().originalNetworkId,
+                             plp.tsId,
+                             plp.services.front().serviceId,
+                             TUNER_TYPE_DVBT2,
+                             0,
+                             mux.frequencyKhz};
+        ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
+        return key;
+    }
+
 private slots:
     void initTestCase() {
         if (!DemoBandEncoderAvailable()) {
@@ -305,17 +319,8 @@ private slots:
     // class is not registered): the reset slot is asked for, on the GUI
     // thread, once for the start request.
     void graphResetWithoutAVideoDecoder() {
-        const demomux::DemoMultiplex &mux = FirstMultiplex();
-        const demomux::DemoPlp &plp = mux.plps.front();
-        const demomux::DemoService &service = plp.services.front();
         DS_SetClassNotRegistered(CLSID_HEVCDecoder, true);
-        const ServiceKey key{demomux::TheDemoBand().originalNetworkId,
-                             plp.tsId,
-                             service.serviceId,
-                             TUNER_TYPE_DVBT2,
-                             0,
-                             mux.frequencyKhz};
-        ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
+        PlayFirstService();
         const bool reset =
             Recorder().WaitFor("ResetFilterGraphSig", 1, std::chrono::milliseconds(kWaitMs));
         DS_SetClassNotRegistered(CLSID_HEVCDecoder, false);
@@ -327,16 +332,8 @@ private slots:
     // The guide of the played multiplex, and one date change when a TOT
     // takes the receiver's clock past local midnight.
     void guideAndDate() {
-        const demomux::DemoMultiplex &mux = FirstMultiplex();
-        const demomux::DemoPlp &plp = mux.plps.front();
-        const demomux::DemoService &service = plp.services.front();
-        const ServiceKey key{demomux::TheDemoBand().originalNetworkId,
-                             plp.tsId,
-                             service.serviceId,
-                             TUNER_TYPE_DVBT2,
-                             0,
-                             mux.frequencyKhz};
-        ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
+        const demomux::DemoPlp &plp = FirstMultiplex().plps.front();
+        const ServiceKey key = PlayFirstService();
         const auto changed = [&](int kind) {
             for (const SeenSignal &seen : Recorder().Seen("EpgEventInfoChangeSig")) {
                 const auto info = RecordOf<EPG_EventChangeInfo_t>(seen);
