@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -74,6 +75,16 @@ TEST_F(UsbLinkTest, SecondCheckWithTheStickOpenReportsNothing) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(1u, Reports().states.size());
     EXPECT_EQ(1u, Reports().events.size());
+}
+
+// The CI stack registers its stick-state callback from a task of its own,
+// which may run only after the stick was found: the state reported so far
+// is handed to it at once.
+TEST_F(UsbLinkTest, ACallbackRegisteredAfterTheStickCameInLearnsThatItIsIn) {
+    StartWithStickIn();
+    static std::atomic<int> told{-1};
+    Ucam_SetStickStateCallback([](uint8_t state) { told = state; });
+    EXPECT_EQ(UCAM_STICK_IN, told.load());
 }
 
 TEST_F(UsbLinkTest, TsCallbackIsReplacedOnlyByAnotherNonNullOne) {
