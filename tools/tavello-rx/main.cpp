@@ -2,7 +2,8 @@
 // receiver as the player does (with the virtual stick when
 // TAVELLO_VIRTUAL_STICK names its configuration), prints one line per event
 // and runs the commands given as arguments, or one per line from standard
-// input: scan, list, zap <n>, guide, quit.
+// input: scan, list, zap <n>, guide, reset, unplug [ms], quit. The exit
+// status is 1 when a command failed or gave up waiting.
 #include "rx_commands.h"
 #include "rx_console.h"
 #include "rx_controller.h"
@@ -17,6 +18,7 @@
 #include "vendor_filters.h"
 #include "virtual_usb_backend.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -31,7 +33,7 @@ namespace {
 using namespace tavello;
 using namespace std::chrono_literals;
 
-// How long the first command waits for the stick's private application.
+// How long the start waits for the stick's private application.
 constexpr auto kStickWait = 20s;
 // Time for the standby command to reach the stick before the process ends.
 constexpr auto kStandbyGrace = 300ms;
@@ -52,6 +54,8 @@ Options parseOptions(int argc, char **argv) {
         } else if (word == "--trace") {
             options.traces = true;
         } else if (word == "zap" && i + 1 < argc) {
+            options.commands.push_back(word + " " + argv[++i]);
+        } else if (word == "unplug" && i + 1 < argc && std::isdigit(argv[i + 1][0])) {
             options.commands.push_back(word + " " + argv[++i]);
         } else if (word.rfind("--", 0) == 0) {
             options.valid = false;
@@ -77,12 +81,11 @@ void registerUserInterface(void *context) {
     g_deviceChanges = desktop::startDeviceChangeSource();
 }
 
+// Commands that need the stick wait for it again themselves.
 void waitForStick(rx::ConsoleController &controller) {
-    if (controller.count(EVENT_STICK_READY) > 0) {
-        return;
-    }
-    if (controller.waitForAny({{EVENT_STICK_READY, 0}}, kStickWait) < 0) {
-        rx::printLine("no stick ready");
+    if (!controller.waitForStickReady(kStickWait)) {
+        rx::printLine("no stick ready after %ld s (waited for event 7)",
+                      static_cast<long>(std::chrono::seconds(kStickWait).count()));
     }
 }
 
@@ -101,7 +104,8 @@ int main(int argc, char **argv) {
     if (!options.valid) {
         std::fprintf(
             stderr,
-            "usage: tavello-rx [--data DIR] [--trace] [scan] [list] [zap N] [guide] [quit]\n");
+            "usage: tavello-rx [--data DIR] [--trace] [scan] [list] [zap N] [guide] [reset] "
+            "[unplug [MS]] [quit]\n");
         return 2;
     }
     if (!rx::installDataFolder(options.dataFolder)) {
@@ -116,16 +120,22 @@ int main(int argc, char **argv) {
     rx::Commands commands(controller);
     commands.loadNewestChannelList();
     waitForStick(controller);
+    bool failed = false;
+    auto runs = [&](const std::string &command) {
+        const rx::Commands::Outcome outcome = commands.run(command);
+        failed = failed || outcome == rx::Commands::Outcome::Failed;
+        return outcome != rx::Commands::Outcome::Quit;
+    };
     if (!options.commands.empty()) {
         for (const std::string &command : options.commands) {
-            if (!commands.run(command)) {
+            if (!runs(command)) {
                 break;
             }
         }
-        leave(0);
+        leave(failed ? 1 : 0);
     }
     std::string line;
-    while (std::getline(std::cin, line) && commands.run(line)) {
+    while (std::getline(std::cin, line) && runs(line)) {
     }
-    leave(0);
+    leave(failed ? 1 : 0);
 }
