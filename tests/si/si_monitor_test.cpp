@@ -4,6 +4,7 @@
 
 #include "si/si_monitor.h"
 #include "si_monitor_filters.h"
+#include "si_monitor_machine.h"
 #include "wait_until.h"
 
 #include "channel_store.h"
@@ -123,6 +124,27 @@ TEST_F(SiMonitorTest, StreamWithoutNitGoesOnToTheSdtAfterTenSeconds) {
     EXPECT_FALSE(tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
     clock_->advance(MONITOR_PSISI_NIT_TIMEOUT_MS);
     EXPECT_TRUE(waitOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
+}
+
+// The start that ended the last switch can still be queued when the zapper
+// begins the next one on the same stream: it must not open the tables again
+// and take the PAT the zapper waits for. A monitor already running stops.
+TEST_F(SiMonitorTest, WhileTheZapperHasTheTablesAStartOpensNothing) {
+    start(474000, 0);
+    ASSERT_TRUE(waitOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+    simonitor::zapperTakesTables();
+    EXPECT_EQ(MONITOR_PSISI_STOPPED, MONITOR_PsisiGetState());
+    PSISI_CloseAllTableFilter();
+    PSISI_SetPsisiTaskStatus(PSISI_STATUS_ZAPPING);
+    start(474000, 0);
+    settle();
+    EXPECT_FALSE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+    EXPECT_EQ(PSISI_STATUS_ZAPPING, PSISI_GetPsisiTaskStatus());
+
+    PSISI_SetPsisiTaskStatus(PSISI_STATUS_IDLE);
+    simonitor::zapperGivesTablesBack();
+    start(474000, 0);
+    EXPECT_TRUE(waitOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
 }
 
 TEST_F(SiMonitorTest, KnownStreamIsArmedAtOnceAndAChangedPmtReachesThePlayTask) {

@@ -27,6 +27,9 @@ private:
     void processFilterData(const uint8_t *data, uint32_t length);
     void processFilterTimeout(const uint8_t *data, uint32_t length);
     void processInstall();
+    void processReset(const uint8_t *data, uint32_t length);
+    // Polls the lock status from now on (and the signal status no more).
+    void watchLock();
 
     void switchTo(const dvb_service_t &service);
     void switchOnSameTs(const dvb_service_t &service);

@@ -104,7 +104,8 @@ void Middleware_OnStickReady(uint32_t module, uint32_t eventId, void *, void *, 
     if (module != EVENT_MODULE_RECEIVER || eventId != EVENT_STICK_READY) {
         return;
     }
-    ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
+    const uint8_t stickReady = ZAPPER_RESET_STICK_READY;
+    ZAPPER_SendMsg(ZAPPER_CMD_RESET, &stickReady, sizeof(stickReady));
     SAS_UPGRADE_SendMsg(SAS_UPGRADE_CMD_SAS_READY, nullptr, 0);
     StickInfo_StartTimer();
 }

@@ -28,8 +28,12 @@ enum {
     ZAPPER_CMD_CHANNEL_INSTALL = 6,   // none
     ZAPPER_CMD_SWITCH = 7,            // ServiceKey; the decoders are not started
     ZAPPER_CMD_CHANNEL_DECODE = 8,    // none
-    ZAPPER_CMD_RESET = 9,             // none
+    ZAPPER_CMD_RESET = 9,             // none, or ZAPPER_RESET_STICK_READY
 };
+
+// The data byte of the stick-ready handler's reset: a switch under way is
+// made again instead of ended.
+#define ZAPPER_RESET_STICK_READY 1
 
 enum {
     ZAPPER_STATE_IDLE = 0,
