@@ -105,6 +105,22 @@ TEST(CaPmtFormatTest, DescriptorFreeVariantEmptiesEveryLoop) {
               variant);
 }
 
+// While set, the APDUs the resources post to the proxy are refused, as
+// when the CI stack closes under them.
+std::atomic<bool> g_refuseApdus{false};
+
+} // namespace
+
+extern "C" int __real_ITC_SendXmsg(const xmsg *msg);
+extern "C" int __wrap_ITC_SendXmsg(const xmsg *msg) {
+    if (g_refuseApdus.load() && msg != nullptr && msg->type == APP_APDU) {
+        return 0;
+    }
+    return __real_ITC_SendXmsg(msg);
+}
+
+namespace {
+
 class CasResourceTest : public tavello::test::ResourceHarness {
 protected:
     void openCas(uint16_t ssnb) {
@@ -227,6 +243,24 @@ TEST_F(CasResourceTest, CaInfoWhileASendWaitsForRoomDoesNotStopTheStack) {
     for (uint16_t ssnb = 2; ssnb <= CAS_MAX_SESSIONS; ++ssnb) {
         expectCaPmt(ssnb, CA_PMT_LIST_ONLY, WithoutDescriptors(resent));
     }
+}
+
+// A CA PMT that could not be posted is no CA PMT sent: the play task hears
+// of it, the trace names the session, and the retained one stays.
+TEST_F(CasResourceTest, ACaPmtThatCannotBePostedIsAFailure) {
+    openCas(1);
+    const Bytes first = ScrambledPmt(1, 1);
+    ASSERT_EQ(0, cas_send_program_pmt(first.data(), static_cast<int>(first.size())));
+    nextApdu();
+    TraceCapture trace;
+    g_refuseApdus = true;
+    const Bytes other = ScrambledPmt(2, 1);
+    const int result = cas_send_program_pmt(other.data(), static_cast<int>(other.size()));
+    g_refuseApdus = false;
+    EXPECT_EQ(-1, result);
+    EXPECT_TRUE(trace.contains("cas_send_ca_pmt() - send capmt failed, ssnb: 1"));
+    EXPECT_EQ(0, cas_info_arrived());
+    expectCaPmt(1, CA_PMT_LIST_ONLY, WithoutDescriptors(Format(first).body));
 }
 
 TEST_F(CasResourceTest, NinthSessionIsRefused) {
