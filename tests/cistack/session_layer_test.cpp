@@ -3,6 +3,24 @@
 #include "session_harness.h"
 #include "trace_capture.h"
 
+#include <atomic>
+
+namespace {
+
+// While set, the session layer's reports of closed sessions to the proxy
+// are refused, as a post to a closing task is.
+std::atomic<bool> g_refuseClosedReports{false};
+
+} // namespace
+
+extern "C" int __real_ITC_SendXmsg(const xmsg *msg);
+extern "C" int __wrap_ITC_SendXmsg(const xmsg *msg) {
+    if (g_refuseClosedReports.load() && msg != nullptr && msg->type == RM_SS_CLOSED) {
+        return 0;
+    }
+    return __real_ITC_SendXmsg(msg);
+}
+
 namespace {
 
 using tavello::test::Bytes;
@@ -111,6 +129,23 @@ TEST_F(SessionLayerTest, ResourceCloseAnsweredByModule) {
     expectClosedToProxy(ssnb);
     advance(SESS_GUARD_TIMEOUT_MS);
     EXPECT_TRUE(proxy_->quietFor()) << "the guard timer was stopped";
+}
+
+// The proxy cannot be told that a session closed: the entry stays, so that
+// its number is not given to a new session while the proxy holds it open,
+// and the report goes out at the next time-out of the guard timer.
+TEST_F(SessionLayerTest, AClosedSessionStaysUntilTheProxyHeardOfIt) {
+    startTimers();
+    const uint16_t ssnb = openLocalSession(kResourceManager);
+    proxyCloses(ssnb);
+    nextSpdu();
+    g_refuseClosedReports = true;
+    fromModule({0x96, 0x03, 0x00, 0x00, 0x01});
+    EXPECT_NE(ssnb, requestSession(0x00020041)) << "the closing entry was freed";
+    g_refuseClosedReports = false;
+    advance(SESS_GUARD_TIMEOUT_MS);
+    expectClosedToProxy(ssnb);
+    EXPECT_EQ(ssnb, requestSession(kResourceManager)) << "the entry is free again";
 }
 
 TEST_F(SessionLayerTest, ConnectionLossFreesSessionsAndReportsOnlyClosingOnes) {
