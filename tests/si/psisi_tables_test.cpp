@@ -234,5 +234,27 @@ TEST_F(Tables, AQueueOfFortyPmtsStartsSixteenThenOneByOne) {
     EXPECT_EQ(PSISI_IsAllPmtReceived(), 1);
 }
 
+// The SI version monitor stopped half-way through one stream's PMTs; the
+// next stream's PAT lists no program. None of the old stream's PMTs is
+// started on the new one.
+TEST_F(Tables, AnEmptyPatEmptiesTheQueueOfTheStreamBefore) {
+    setContext(PSISI_STATUS_MONITOR);
+    Bytes patResult = Cat({Bytes(5, 0), U16(20)});
+    for (uint16_t i = 0; i < 20; ++i) {
+        patResult = Cat({patResult, U16(i + 1), U16(0x100 + i)});
+    }
+    ASSERT_EQ(SavePmtPidInfo(patResult.data(), patResult.size()), 0);
+    ASSERT_EQ(PSISI_CloseAllTableFilter(), 0); // the retune
+    const Bytes emptyPat = Cat({Bytes(5, 0), U16(0)});
+    ASSERT_EQ(SavePmtPidInfo(emptyPat.data(), emptyPat.size()), 0);
+    PSISI_TableInfo table{};
+    for (uint16_t i = 0; i < 20; ++i) {
+        EXPECT_FALSE(psisi::snapshotTable(0x100 + i, 2, &table)) << i;
+    }
+    EXPECT_EQ(PSISI_StartNextPmtFilter(), 0);
+    EXPECT_FALSE(psisi::snapshotTable(0x110, 2, &table));
+    EXPECT_EQ(PSISI_IsAllPmtReceived(), 1);
+}
+
 } // namespace
 } // namespace tavello::test
