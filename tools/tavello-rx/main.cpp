@@ -12,11 +12,14 @@
 #include "device_change_notice.h"
 #include "device_change_source.h"
 #include "receiver/receiver_startup.h"
+#include "resume_watcher.h"
 #include "runtime/event.h"
 #include "stick/app/tuner.h"
 #include "stick/link/usb_link.h"
 #include "vendor_filters.h"
 #include "virtual_usb_backend.h"
+
+#include <QCoreApplication>
 
 #include <cctype>
 #include <chrono>
@@ -71,7 +74,13 @@ void checkStick() {
     UsbEvent_SendMsg(USB_EVENT_CMD_CHECK_DEVICE);
 }
 
+// And at the end of a system sleep.
+void resetStickAfterResume() {
+    UsbEvent_SendMsg(USB_EVENT_CMD_RESET);
+}
+
 std::unique_ptr<desktop::DeviceChangeSource> g_deviceChanges;
+std::unique_ptr<desktop::ResumeWatcher> g_resumes;
 
 // The controller's registrations, and the window's device-change notice
 // from here on: a stick plugged in while the receiver starts is not missed.
@@ -79,6 +88,7 @@ void registerUserInterface(void *context) {
     rx::ConsoleController::registerCallbacks(context);
     desktop::setDeviceChangeSink(checkStick);
     g_deviceChanges = desktop::startDeviceChangeSource();
+    g_resumes = std::make_unique<desktop::ResumeWatcher>(resetStickAfterResume);
 }
 
 // Commands that need the stick wait for it again themselves.
@@ -113,6 +123,11 @@ int main(int argc, char **argv) {
         return 1;
     }
     rx::takeConsole(options.traces);
+    // The resume watcher's thread needs an application object; the main
+    // thread runs no event loop.
+    static int qtArgc = 1;
+    static char *qtArgv[] = {argv[0], nullptr};
+    static QCoreApplication application(qtArgc, qtArgv);
     vstick::registerVirtualUsbBackend();
     DS_RegisterVendorFilters();
     static rx::ConsoleController controller;
