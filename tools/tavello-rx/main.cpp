@@ -36,8 +36,6 @@ namespace {
 using namespace tavello;
 using namespace std::chrono_literals;
 
-// How long the start waits for the stick's private application.
-constexpr auto kStickWait = 20s;
 // Time for the standby command to reach the stick before the process ends.
 constexpr auto kStandbyGrace = 300ms;
 
@@ -91,14 +89,6 @@ void registerUserInterface(void *context) {
     g_resumes = std::make_unique<desktop::ResumeWatcher>(resetStickAfterResume);
 }
 
-// Commands that need the stick wait for it again themselves.
-void waitForStick(rx::ConsoleController &controller) {
-    if (!controller.waitForStickReady(kStickWait)) {
-        rx::printLine("no stick ready after %ld s (waited for event 7)",
-                      static_cast<long>(std::chrono::seconds(kStickWait).count()));
-    }
-}
-
 // Receiver tasks are never stopped: the process ends them.
 [[noreturn]] void leave(int code) {
     TUNER_SendMsg(TUNER_CMD_STANDBY, nullptr, 0);
@@ -134,7 +124,8 @@ int main(int argc, char **argv) {
     Receiver_Start(registerUserInterface, &controller, 0);
     rx::Commands commands(controller);
     commands.loadNewestChannelList();
-    waitForStick(controller);
+    // Commands that need the stick wait for it again themselves.
+    commands.waitForStick("start");
     bool failed = false;
     auto runs = [&](const std::string &command) {
         const rx::Commands::Outcome outcome = commands.run(command);

@@ -96,11 +96,11 @@ Commands::Outcome Commands::run(const std::string &line) {
     return done ? Outcome::Done : Outcome::Failed;
 }
 
-bool Commands::requireStick(const char *command) {
+bool Commands::waitForStick(const char *waiting) {
     if (controller_.stickReady() || controller_.waitForStickReady(kStickWait)) {
         return true;
     }
-    printLine("%s: no stick ready after %ld s (waited for event 7)", command,
+    printLine("%s: no stick ready after %ld s (waited for event 7)", waiting,
               secondsOf(kStickWait));
     return false;
 }
@@ -118,7 +118,7 @@ bool Commands::stickBackAfter(const char *command, uint32_t readyBefore) {
 // reports nothing for kScanQuiet. A scan that stops abnormally (event 1)
 // saves nothing.
 bool Commands::scan() {
-    if (!requireStick("scan")) {
+    if (!waitForStick("scan")) {
         return false;
     }
     const uint32_t complete = ConsoleController::kScanComplete;
@@ -175,7 +175,7 @@ bool Commands::zap(const std::string &argument) {
         printLine("zap: no service %s (1 to %zu)", argument.c_str(), services.size());
         return false;
     }
-    if (!requireStick("zap")) {
+    if (!waitForStick("zap")) {
         return false;
     }
     const std::map<uint32_t, uint32_t> outcome = {

@@ -20,6 +20,9 @@ public:
     void loadNewestChannelList();
     // Runs one command line.
     Outcome run(const std::string &line);
+    // Waits for the stick's private application when it is not ready; false,
+    // with a line naming what waited, when it did not come in time.
+    bool waitForStick(const char *waiting);
 
 private:
     bool scan();
@@ -29,9 +32,6 @@ private:
     bool reset();
     bool unplug(const std::string &argument);
     void waitForSchedule();
-    // Waits for the stick's private application when it is not ready; false,
-    // with a line naming the command, when it did not come in time.
-    bool requireStick(const char *command);
     // Waits until the stick's private application is ready again after the
     // given number of event 7; false, with a line, when it did not come.
     bool stickBackAfter(const char *command, uint32_t readyBefore);
