@@ -19,4 +19,11 @@
         <translation>Internetverbindung gestört</translation>
     </message>
 </context>
+<context>
+    <name>RefreshEpgDateThread</name>
+    <message>
+        <source>no information</source>
+        <translation>Keine Informationen</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "kv_player_manager.h"
 
 #include "channel_list_index.h"
+#include "play_list_mutex.h"
 #include "settings.h"
 
 #include <QTranslator>
@@ -44,13 +45,18 @@ void KvPlayerManager::Init(const PlayerLocations &locations) {
     LoadChannelListNames();
 }
 
-// The play-list stores themselves are freed later, by the main window.
+// The play-list stores themselves are freed later, by the main window. The
+// guide refresh thread still runs, so the stores are saved and the deleted
+// list is emptied under PlayListMutex.
 KvPlayerManager::~KvPlayerManager() {
-    if (playListChanged_) {
-        SaveCustomPlayList();
-        SaveDeletePlayList();
+    {
+        PlayListLock lock;
+        if (playListChanged_) {
+            SaveCustomPlayList();
+            SaveDeletePlayList();
+        }
+        ClearDeletePlayList();
     }
-    ClearDeletePlayList();
     SaveChannelListNames();
     translator_.reset();
     FreeChnanelListDataBase();

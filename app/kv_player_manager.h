@@ -73,11 +73,22 @@ public:
     void SetCurrentChannelList(const QString &folder);
     QString GetCurrentChannelList() const;
     void SetPlayListChanged(bool changed);
+    // Releases every entry of the deleted list and empties it; the caller
+    // holds PlayListMutex.
     void ClearDeletePlayList();
+    // The channel-list index and its file "Configure/ChannelListName.json";
+    // loading also restores the current channel list from the settings.
     void LoadChannelListNames();
     void SaveChannelListNames();
+    // The custom list ("CustomPlayList.json" and "CustomPlayList.data") and
+    // the deleted list ("DeletePlayList.json") in the current channel
+    // list's folder; loading appends to the store. The caller holds
+    // PlayListMutex. Without a current channel list they log one line and
+    // do nothing.
     void SaveCustomPlayList();
+    void LoadCustomPlayList();
     void SaveDeletePlayList();
+    void LoadDeletePlayList();
 
     // Channel tables. A name is raw DVB text; the forms with a length read
     // no more than length bytes of it.

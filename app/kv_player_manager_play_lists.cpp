@@ -1,8 +1,10 @@
 // The settings singleton's part in the channel lists and play lists: the
-// channel list in use, the play-lists-changed mark and the files saved at
-// the end.
+// channel list in use, the play-lists-changed mark and the deleted list it
+// empties at the end.
 #include "kv_player_manager.h"
 
+#include "play_list_mutex.h"
+#include "play_list_stores.h"
 #include "settings.h"
 
 void KvPlayerManager::SetCurrentChannelList(const QString &folder) {
@@ -22,15 +24,11 @@ void KvPlayerManager::SetPlayListChanged(bool changed) {
     playListChanged_ = changed;
 }
 
-// The stores, the index file and the custom and deleted play-list files
-// come with the play-list entries; until then there is nothing to read,
-// save or clear.
-void KvPlayerManager::ClearDeletePlayList() {}
-
-void KvPlayerManager::LoadChannelListNames() {}
-
-void KvPlayerManager::SaveChannelListNames() {}
-
-void KvPlayerManager::SaveCustomPlayList() {}
-
-void KvPlayerManager::SaveDeletePlayList() {}
+void KvPlayerManager::ClearDeletePlayList() {
+    AssertPlayListLocked("KvPlayerManager::ClearDeletePlayList");
+    PlayListDataBase *deleted = GetDeletedPlayListDataBase();
+    for (int i = deleted->GetCount() - 1; i >= 0; --i) {
+        deleted->DeleteNodeAndContent(i);
+    }
+    deleted->ClearNode();
+}

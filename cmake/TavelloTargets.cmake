@@ -85,6 +85,27 @@ function(tavello_test name)
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial})
 endfunction()
 
+# tavello_test_library(<name> [SOURCES ...] DEPS ...)
+#   A rig, recorder or fixture of the tests (tests/support/): a static
+#   library, or a header-only one without SOURCES. Its folder is its users'
+#   include root; like the tests it sees every module's private headers.
+function(tavello_test_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS} GTest::gtest)
+        return()
+    endif()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    tavello_private_headers(${name})
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest)
+    target_compile_definitions(${name} PRIVATE
+        TAVELLO_TESTDATA="${TAVELLO_TESTDATA}"
+        TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
 # tavello_qtest(<name> LABELS ... SOURCES ... DEPS ... [TIMEOUT s])
 #   A QtTest program of the user interface or the application shell, one
 #   CTest test, run without a display (offscreen platform).

@@ -13,7 +13,10 @@
 #include "si/epg_time.h"
 #include "stick/link/demux.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace tavello::test {
 
@@ -40,6 +43,11 @@ protected:
         SM_Init();
         setLocalTime(2022, 4, 2, 8, 0, 0);
         EPG_SetEventChangeNotifyCallback(this, onChange);
+    }
+    // The guide's tasks outlive the test: no call reaches it once it is gone.
+    void TearDown() override {
+        EPG_SetEventChangeNotifyCallback(nullptr, nullptr);
+        GuideTest::TearDown();
     }
 
     static void onChange(void *context, EPG_EventChangeInfo_t info, uint32_t kind) {
@@ -269,6 +277,59 @@ TEST_F(EpgIngestTest, MidnightPrunesTheScheduleAndTheVersionListOnTheManageTask)
     EXPECT_EQ(1u, epg::versionListSize());
 }
 
+// The user interface unregisters before its context goes: a call that is
+// under way on a guide task ends first.
+TEST_F(EpgIngestTest, UnregisteringWaitsForTheCallInProgress) {
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false, released = false, finished = false;
+    } held;
+    EPG_SetEventChangeNotifyCallback(&held, [](void *context, EPG_EventChangeInfo_t, uint32_t) {
+        auto &self = *static_cast<Held *>(context);
+        std::unique_lock<std::mutex> lock(self.mutex);
+        self.entered = true;
+        self.changed.notify_all();
+        self.changed.wait(lock, [&] { return self.released; });
+        self.finished = true;
+    });
+    const auto release = [&] {
+        std::lock_guard<std::mutex> lock(held.mutex);
+        held.released = true;
+        held.changed.notify_all();
+    };
+    std::thread guideTask([] {
+        process(section(kPresentFollowing, 1,
+                        {event(1, at(2, 8), 3600, ShortEventDescriptor("deu", "A", ""))}));
+    });
+    bool entered = false;
+    {
+        std::unique_lock<std::mutex> lock(held.mutex);
+        entered =
+            held.changed.wait_for(lock, std::chrono::seconds(10), [&] { return held.entered; });
+    }
+    if (!entered) {
+        release();
+        guideTask.join();
+        FAIL() << "the change was not reported";
+    }
+    std::atomic<bool> unregistered{false};
+    bool finishedBefore = false;
+    std::thread userInterface([&] {
+        EPG_SetEventChangeNotifyCallback(nullptr, nullptr);
+        std::lock_guard<std::mutex> lock(held.mutex);
+        finishedBefore = held.finished;
+        unregistered = true;
+    });
+    // Time for an unregistering that did not wait to return early.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(unregistered.load());
+    release();
+    guideTask.join();
+    userInterface.join();
+    EXPECT_TRUE(finishedBefore);
+}
+
 TEST_F(EpgIngestTest, SectionsReachTheirTasksAndTheFiltersOpenOnPid0x12) {
     EPG_SetInitialised(0);
     const Bytes schedule = section(kSchedule, 1, {event(1, at(2, 10), 600)});
@@ -278,7 +339,9 @@ TEST_F(EpgIngestTest, SectionsReachTheirTasksAndTheFiltersOpenOnPid0x12) {
     EXPECT_EQ(0, EPG_SendCmd(0, 5, schedule.data(), static_cast<uint32_t>(schedule.size())));
     EXPECT_EQ(0, EPG_SendCmd(0, 3, nullptr, 0));
     EXPECT_EQ(1, EPG_SendCmd(0, 3, schedule.data(), static_cast<uint32_t>(schedule.size())));
-    EXPECT_TRUE(WaitUntil([&] { return rows("eit_Schedule_table") == 1; }));
+    // The change is reported after the rows are written.
+    ASSERT_TRUE(WaitUntil([&] { return changes().size() == 1; }));
+    EXPECT_EQ(1, rows("eit_Schedule_table"));
 
     Demux_Init();
     ASSERT_EQ(0, EPG_StartAllEitTableFilter());

@@ -120,7 +120,10 @@ TEST_F(SiMonitorTest, ConfirmWhileStoppedAnswersNotUpdated) {
 
 TEST_F(SiMonitorTest, StreamWithoutNitGoesOnToTheSdtAfterTenSeconds) {
     start(474000, 0);
-    ASSERT_TRUE(waitOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+    // The table is seen open while its filter opens; its timer runs once
+    // the monitor has handled the start.
+    settle();
+    ASSERT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
     EXPECT_FALSE(tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
     clock_->advance(MONITOR_PSISI_NIT_TIMEOUT_MS);
     EXPECT_TRUE(waitOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
@@ -150,7 +153,8 @@ TEST_F(SiMonitorTest, WhileTheZapperHasTheTablesAStartOpensNothing) {
 TEST_F(SiMonitorTest, KnownStreamIsArmedAtOnceAndAChangedPmtReachesThePlayTask) {
     start(474000, 0);
     collect(3); // the first PMT after a restart: not handed on
-    ASSERT_TRUE(WaitUntil([] { return tableOpen(PSISI_PID_PAT, PSISI_TID_PAT); }));
+    settle();   // all four armed again, one after the other
+    EXPECT_TRUE(tableOpen(PSISI_PID_PAT, PSISI_TID_PAT));
     EXPECT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
     EXPECT_TRUE(tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
     EXPECT_TRUE(tableOpen(0x100, PSISI_TID_PMT));
@@ -164,7 +168,8 @@ TEST_F(SiMonitorTest, KnownStreamIsArmedAtOnceAndAChangedPmtReachesThePlayTask) 
 
     post(MONITOR_PSISI_CMD_STOP);
     start(474000, 1); // another PLP: collected again from the NIT
-    EXPECT_TRUE(WaitUntil([] { return !tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL); }));
+    settle();
+    EXPECT_FALSE(tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
     EXPECT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
 }
 

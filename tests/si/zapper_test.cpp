@@ -328,6 +328,36 @@ TEST_F(ZapperTest, TheStickReadyResetMakesASwitchUnderWayAgain) {
     EXPECT_EQ(1u, playCommands().count(PLAY_CMD_ES_DECODE_STOP));
 }
 
+// The stick leaves while a switch on the same stream waits for its PAT: the
+// switch is made again once the stick is ready, and ends in playing. A
+// reset of the user interface in between ends it instead.
+TEST_F(ZapperTest, ASwitchUnderWayWhenTheStickLeavesIsMadeWhenItIsReady) {
+    const uint8_t stickOut = ZAPPER_RESET_STICK_OUT;
+    const uint8_t stickReady = ZAPPER_RESET_STICK_READY;
+    play(kFirst);
+    switchTo(kSamePlp.m_stService);
+    zapper(ZAPPER_CMD_RESET, {stickOut});
+    settle();
+    EXPECT_EQ(ZAPPER_STATE_IDLE, state());
+    zapper(ZAPPER_CMD_RESET, {stickReady});
+    settle();
+    ASSERT_EQ(2u, tunings());
+    EXPECT_EQ(ZAPPER_STATE_LOCKING, state());
+    zapper(ZAPPER_CMD_LOCK_STATUS, lockAnswer(0));
+    zapper(ZAPPER_CMD_FILTER_DATA, pid(kPmtPid));
+    zapper(ZAPPER_CMD_FILTER_DATA, pmtOf(0x102));
+    ASSERT_TRUE(events_->waitForEvents(EVENT_SERVICE_PLAYING, 2));
+    EXPECT_EQ(keyBytes(kSamePlp.m_stService), events_->events(EVENT_SERVICE_PLAYING)[1].payload);
+
+    switchTo(kOtherTs.m_stService);
+    zapper(ZAPPER_CMD_RESET, {stickOut});
+    zapper(ZAPPER_CMD_RESET);
+    zapper(ZAPPER_CMD_RESET, {stickReady});
+    settle();
+    EXPECT_EQ(3u, tunings()) << "only the switch itself tuned";
+    EXPECT_EQ(ZAPPER_STATE_IDLE, state());
+}
+
 TEST_F(ZapperTest, TheBroadcastTimeGoesOutEveryThirtySecondsAfterASwitch) {
     clock_->advanceInSteps(31000, 500);
     settleEvents();

@@ -9,22 +9,30 @@ namespace tavello::epg {
 
 namespace {
 
-template <typename Callback> struct Registration {
-    std::mutex lock;
-    Callback callback = nullptr;
-    void *context = nullptr;
-
+// A callback of the user interface and its context. The callback runs with
+// the registration held, so a change waits for a call in progress on
+// another thread: once the user interface has set another callback (or
+// none), the old context is no longer used and may go. A callback may
+// change its own registration; it must not wait for a thread that does.
+template <typename Callback> class Registration {
+public:
     void set(void *newContext, Callback newCallback) {
-        std::lock_guard<std::mutex> guard(lock);
-        callback = newCallback;
-        context = newContext;
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        callback_ = newCallback;
+        context_ = newContext;
     }
-    // The callback when both it and its context are set.
-    Callback get(void **contextOut) {
-        std::lock_guard<std::mutex> guard(lock);
-        *contextOut = context;
-        return context != nullptr ? callback : nullptr;
+    // Calls the callback when both it and its context are set.
+    template <typename... Args> void call(Args... args) {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (callback_ != nullptr && context_ != nullptr) {
+            callback_(context_, args...);
+        }
     }
+
+private:
+    std::recursive_mutex lock_;
+    Callback callback_ = nullptr;
+    void *context_ = nullptr;
 };
 
 Registration<EPG_EventChangeCallback> &eventChange() {
@@ -82,10 +90,7 @@ void addChangedDate(EPG_EventChangeInfo_t &change, uint32_t startTime) {
 }
 
 void notifyEventChange(const EPG_EventChangeInfo_t &change, uint32_t kind) {
-    void *context = nullptr;
-    if (EPG_EventChangeCallback callback = eventChange().get(&context)) {
-        callback(context, change, kind);
-    }
+    eventChange().call(change, kind);
 }
 
 void setLastDateTime(uint32_t seconds) {
@@ -114,10 +119,7 @@ void EPG_CheckDateChange(void) {
         EPG_SendDBManageCmd(EPG_MANAGE_DATE_CHANGED, nullptr, 0) == 1) {
         g_lastDateTime.store(now);
     }
-    void *context = nullptr;
-    if (EPG_DateChangeCallback callback = dateChange().get(&context)) {
-        callback(context);
-    }
+    dateChange().call();
 }
 
 } // extern "C"

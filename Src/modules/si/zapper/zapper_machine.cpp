@@ -98,6 +98,7 @@ void ZapperMachine::processSwitch(const uint8_t *data, uint32_t length) {
     }
     ServiceKey requested;
     std::memcpy(&requested, data, sizeof(requested));
+    afterStickKey_ = ServiceKey{};
     watchLock();
     dvb_service_t service{};
     if (!findService(requested, &service, "ProcessSwithCmd")) {
@@ -336,20 +337,24 @@ void ZapperMachine::processInstall() {
     state_ = ZAPPER_STATE_IDLE;
     currentKey_ = ServiceKey{};
     playingKey_ = ServiceKey{};
+    afterStickKey_ = ServiceKey{};
 }
 
-// The stick-ready handler's reset can come after a switch that was asked
-// for while the stick was away, whose tuning was lost with it, or right
-// after the stick came back, since the user interface hears of the stick
-// before the receiver does: such a switch is made again, from the tuning
-// on, rather than dropped without an answer. Any other reset ends it.
+// A switch under way when the stick leaves (its tuning and its tables are
+// lost with the stick), or asked for while the stick was away or right
+// after it came back (the user interface hears of the stick before the
+// receiver does), is made again, from the tuning on, by the stick-ready
+// handler's reset, rather than dropped without an answer. Any other reset
+// ends it.
 void ZapperMachine::processReset(const uint8_t *data, uint32_t length) {
-    const bool stickReady = data != nullptr && length >= 1 && data[0] == ZAPPER_RESET_STICK_READY;
+    const uint8_t kind = data != nullptr && length >= 1 ? data[0] : 0;
     const bool switching = state_ != ZAPPER_STATE_IDLE;
-    const ServiceKey requested = currentKey_;
+    const ServiceKey requested = switching ? currentKey_ : afterStickKey_;
     processInstall();
+    afterStickKey_ = kind == ZAPPER_RESET_STICK_OUT && switching ? requested : ServiceKey{};
     dvb_service_t service{};
-    if (stickReady && switching && findService(requested, &service, "ProcessResetCmd")) {
+    if (kind == ZAPPER_RESET_STICK_READY && !sameKey(requested, ServiceKey{}) &&
+        findService(requested, &service, "ProcessResetCmd")) {
         watchLock();
         switchTo(service);
         return;

@@ -52,6 +52,9 @@ private:
     std::atomic<uint8_t> state_{ZAPPER_STATE_IDLE};
     ServiceKey currentKey_{};
     ServiceKey playingKey_{};
+    // The switch that was under way when the stick left; made again when it
+    // is ready. Zero when none.
+    ServiceKey afterStickKey_{};
     uint16_t pmtPid_ = 0x1FFF;
     bool retuneAfterReset_ = false;
     uint8_t lastLockState_ = 1;

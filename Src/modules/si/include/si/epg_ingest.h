@@ -64,6 +64,9 @@ void EPG_CheckDateChange(void);
 // The four EIT filters and the TOT filter; 0, -1 before EPG_Init.
 int EPG_StartAllEitTableFilter(void);
 int EPG_CloseAllEitTableFilter(void);
+// The user interface's callbacks; a null context or callback stops them.
+// Each returns after a call of the old callback in progress has ended, so
+// its context may then go.
 void EPG_SetEventChangeNotifyCallback(void *context, EPG_EventChangeCallback callback);
 void EPG_SetDateChangeNotifyCallback(void *context, EPG_DateChangeCallback callback);
 

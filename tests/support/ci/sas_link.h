@@ -1,8 +1,8 @@
 // The SAS resource and its task "sas" with a recording stand-in of the
 // proxy (aid 5) behind them. Tests play the proxy and the module: they hand
 // the resource what the proxy would and read back the APDUs it sends.
-#ifndef TAVELLO_TESTS_CIRESOURCE_SAS_LINK_H
-#define TAVELLO_TESTS_CIRESOURCE_SAS_LINK_H
+#ifndef TAVELLO_TESTS_SUPPORT_CI_SAS_LINK_H
+#define TAVELLO_TESTS_SUPPORT_CI_SAS_LINK_H
 
 #include "trace_capture.h"
 #include "xmsg_recorder.h"

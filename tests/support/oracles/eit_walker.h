@@ -1,8 +1,8 @@
 // A small reading of a capture's EIT schedule, independent of the
 // receiver's code: sections gathered from the TS packets of PID 0x12, their
 // events with the short-event names per language.
-#ifndef TAVELLO_TESTS_SI_EIT_WALKER_H
-#define TAVELLO_TESTS_SI_EIT_WALKER_H
+#ifndef TAVELLO_TESTS_SUPPORT_ORACLES_EIT_WALKER_H
+#define TAVELLO_TESTS_SUPPORT_ORACLES_EIT_WALKER_H
 
 #include "streamkit/ts_packetiser.h"
 

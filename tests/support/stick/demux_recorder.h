@@ -1,7 +1,7 @@
 // Records what demultiplexer filters deliver, per filter handle, for the
 // tests of the TS path.
-#ifndef TAVELLO_TESTS_STICK_DEMUX_RECORDER_H
-#define TAVELLO_TESTS_STICK_DEMUX_RECORDER_H
+#ifndef TAVELLO_TESTS_SUPPORT_STICK_DEMUX_RECORDER_H
+#define TAVELLO_TESTS_SUPPORT_STICK_DEMUX_RECORDER_H
 
 #include "stick/link/demux.h"
 #include "streamkit/section_builder.h"

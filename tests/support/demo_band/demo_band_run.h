@@ -1,8 +1,8 @@
 // The demo band made by the demo multiplex maker for a test, in a folder of
 // the test's own. The encoded pictures and sound are kept in the build tree,
 // so only the first test of a build folder waits for the encoder.
-#ifndef TAVELLO_TESTS_TOOLS_DEMO_MUX_DEMO_BAND_RUN_H
-#define TAVELLO_TESTS_TOOLS_DEMO_MUX_DEMO_BAND_RUN_H
+#ifndef TAVELLO_TESTS_SUPPORT_DEMO_BAND_DEMO_BAND_RUN_H
+#define TAVELLO_TESTS_SUPPORT_DEMO_BAND_DEMO_BAND_RUN_H
 
 #include "demo_band.h"
 

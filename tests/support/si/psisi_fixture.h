@@ -2,8 +2,8 @@
 // and guide replaced by recording stand-ins. Sections reach the parsers
 // either directly (on the test's thread, with the handle of the table's
 // filter) or through the demultiplexer and the task "psisi".
-#ifndef TAVELLO_TESTS_SI_PSISI_FIXTURE_H
-#define TAVELLO_TESTS_SI_PSISI_FIXTURE_H
+#ifndef TAVELLO_TESTS_SUPPORT_SI_PSISI_FIXTURE_H
+#define TAVELLO_TESTS_SUPPORT_SI_PSISI_FIXTURE_H
 
 #include "psisi.h"
 #include "psisi_table_slots.h"

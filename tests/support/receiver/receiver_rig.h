@@ -2,10 +2,11 @@
 // tuner, CI stack with the stick's private application, TS fan-out and
 // demultiplexer, PSI/SI, guide, status monitors, caption glue, play task,
 // zapper) against the virtual stick with its module scripts, on a test
-// clock. The scan and the SI version monitor are the support library's
-// recording stand-ins.
-#ifndef TAVELLO_TESTS_SI_RECEIVER_RIG_H
-#define TAVELLO_TESTS_SI_RECEIVER_RIG_H
+// clock. The scan and the SI version monitor are the real ones, or the
+// support library's recording stand-ins in a program that links
+// recorded_scan_and_monitor.
+#ifndef TAVELLO_TESTS_SUPPORT_RECEIVER_RECEIVER_RIG_H
+#define TAVELLO_TESTS_SUPPORT_RECEIVER_RECEIVER_RIG_H
 
 #include "stick_rig.h"
 #include "ui_test_controller.h"

@@ -1,7 +1,7 @@
 // The virtual stick, with the module's session layer inside, behind the
 // real USB link on a test clock; the CI stack's tasks run against it.
-#ifndef TAVELLO_TESTS_CISTACK_STICK_RIG_H
-#define TAVELLO_TESTS_CISTACK_STICK_RIG_H
+#ifndef TAVELLO_TESTS_SUPPORT_STICK_STICK_RIG_H
+#define TAVELLO_TESTS_SUPPORT_STICK_STICK_RIG_H
 
 #include "ci_session_module.h"
 #include "test_clock.h"

@@ -1,7 +1,7 @@
 // What "dvbinfo -f <capture>" (Debian's dvbpsi-utils) prints of a capture's
 // PAT and SDT: the oracle of the capture tests.
-#ifndef TAVELLO_TESTS_SI_DVBINFO_VIEW_H
-#define TAVELLO_TESTS_SI_DVBINFO_VIEW_H
+#ifndef TAVELLO_TESTS_SUPPORT_ORACLES_DVBINFO_VIEW_H
+#define TAVELLO_TESTS_SUPPORT_ORACLES_DVBINFO_VIEW_H
 
 #include "streamkit/section_builder.h"
 

@@ -1,8 +1,8 @@
 // Real teletext for tests: the PES packets of one PID of a capture, taken
 // through the program's own demultiplexer, and the pages FFmpeg's libzvbi
 // teletext decoder makes of the same PID.
-#ifndef TAVELLO_TESTS_PLAY_TELETEXT_STREAMS_H
-#define TAVELLO_TESTS_PLAY_TELETEXT_STREAMS_H
+#ifndef TAVELLO_TESTS_SUPPORT_TELETEXT_TELETEXT_STREAMS_H
+#define TAVELLO_TESTS_SUPPORT_TELETEXT_TELETEXT_STREAMS_H
 
 #include "streamkit/section_builder.h"
 

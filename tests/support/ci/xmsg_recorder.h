@@ -1,8 +1,8 @@
 // A stand-in task on a CI aid that records every xmsg it receives, with a
 // copy of the PDU the message carries (the PDU itself is freed, as a real
 // receiver would).
-#ifndef TAVELLO_TESTS_CISTACK_XMSG_RECORDER_H
-#define TAVELLO_TESTS_CISTACK_XMSG_RECORDER_H
+#ifndef TAVELLO_TESTS_SUPPORT_CI_XMSG_RECORDER_H
+#define TAVELLO_TESTS_SUPPORT_CI_XMSG_RECORDER_H
 
 #include "cistack/itc.h"
 

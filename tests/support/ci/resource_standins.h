@@ -2,8 +2,8 @@
 // rows in place of the real handlers. Each records every message the proxy
 // hands it, answers session requests (accepting by default) and runs the
 // test's action for it on the task "rm".
-#ifndef TAVELLO_TESTS_CIRESOURCE_RESOURCE_STANDINS_H
-#define TAVELLO_TESTS_CIRESOURCE_RESOURCE_STANDINS_H
+#ifndef TAVELLO_TESTS_SUPPORT_CI_RESOURCE_STANDINS_H
+#define TAVELLO_TESTS_SUPPORT_CI_RESOURCE_STANDINS_H
 
 #include "cistack/itc.h"
 

@@ -1,0 +1,161 @@
+#include "custom_play_list_files.h"
+
+#include "play_list_file_format.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct PairPaths {
+    explicit PairPaths(const QString &folder)
+        : json(folder + QStringLiteral("CustomPlayList.json")),
+          data(folder + QStringLiteral("CustomPlayList.data")),
+          jsonPrev(folder + QStringLiteral("CustomPlayList.json.prev")),
+          dataPrev(folder + QStringLiteral("CustomPlayList.data.prev")) {}
+    QString json;
+    QString data;
+    QString jsonPrev;
+    QString dataPrev;
+};
+
+QByteArray Native(const QString &path) {
+    return QFile::encodeName(path);
+}
+
+bool Stat(const QString &path, struct stat *status) {
+    return ::lstat(Native(path).constData(), status) == 0;
+}
+
+bool Exists(const QString &path) {
+    struct stat status {};
+    return Stat(path, &status);
+}
+
+bool SameFile(const QString &a, const QString &b) {
+    struct stat first {};
+    struct stat second {};
+    return Stat(a, &first) && Stat(b, &second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+qint64 SizeOf(const QString &path) {
+    struct stat status {};
+    return Stat(path, &status) ? static_cast<qint64>(status.st_size) : -1;
+}
+
+QByteArray ReadAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The data file that belongs to the .json: the .data.prev while a save
+// that replaced the .data has not replaced the .json yet.
+QString DataFileOfJson(const PairPaths &paths, const QByteArray &json) {
+    if (!Exists(paths.dataPrev) || SameFile(paths.dataPrev, paths.data)) {
+        return paths.data;
+    }
+    if (Exists(paths.jsonPrev)) {
+        return SameFile(paths.jsonPrev, paths.json) ? paths.dataPrev : paths.data;
+    }
+    const qint64 named = CustomPlayListNameBytes(json);
+    return named != SizeOf(paths.data) && named == SizeOf(paths.dataPrev) ? paths.dataPrev
+                                                                          : paths.data;
+}
+
+void Remove(const QString &path) {
+    ::unlink(Native(path).constData());
+}
+
+// Leaves the folder with the pair of the last complete save under the two
+// names and without links.
+void FinishInterruptedSave(const PairPaths &paths) {
+    if (Exists(paths.dataPrev) && DataFileOfJson(paths, ReadAll(paths.json)) == paths.dataPrev &&
+        ::rename(Native(paths.dataPrev).constData(), Native(paths.data).constData()) != 0) {
+        qDebug() << "cannot restore" << paths.data;
+    }
+    Remove(paths.dataPrev);
+    Remove(paths.jsonPrev);
+}
+
+// A second name for the file; nothing to do when there is no file yet.
+void Link(const QString &from, const QString &to) {
+    if (::link(Native(from).constData(), Native(to).constData()) != 0 && errno != ENOENT) {
+        qDebug() << "cannot link" << from << "to" << to;
+    }
+}
+
+bool WriteInFull(QSaveFile &file, const QByteArray &content) {
+    return file.write(content) == content.size() && file.flush();
+}
+
+} // namespace
+
+bool SaveCustomPlayListFiles(const QString &folder, const QByteArray &json,
+                             const QByteArray &data) {
+    const PairPaths paths(folder);
+    QSaveFile jsonFile(paths.json);
+    QSaveFile dataFile(paths.data);
+    const bool jsonOpened = jsonFile.open(QIODevice::WriteOnly);
+    if (!jsonOpened) {
+        qDebug("open json file fail!");
+    }
+    const bool dataOpened = dataFile.open(QIODevice::WriteOnly);
+    if (!dataOpened) {
+        qDebug("open data file fail!");
+    }
+    // An uncommitted save file is discarded when it goes out of scope.
+    if (!jsonOpened || !dataOpened) {
+        return false;
+    }
+    if (!WriteInFull(jsonFile, json) || !WriteInFull(dataFile, data)) {
+        qDebug() << "cannot write the custom play list to" << folder;
+        return false;
+    }
+    FinishInterruptedSave(paths);
+    Link(paths.json, paths.jsonPrev);
+    Link(paths.data, paths.dataPrev);
+    if (!dataFile.commit()) {
+        qDebug() << "cannot write" << paths.data;
+        Remove(paths.dataPrev);
+        Remove(paths.jsonPrev);
+        return false;
+    }
+    if (!jsonFile.commit()) {
+        // The links stay: readers take the previous pair.
+        qDebug() << "cannot write" << paths.json;
+        return false;
+    }
+    Remove(paths.dataPrev);
+    Remove(paths.jsonPrev);
+    return true;
+}
+
+bool ReadCustomPlayListFiles(const QString &folder, QByteArray *json, QByteArray *data) {
+    const PairPaths paths(folder);
+    QFile jsonFile(paths.json);
+    if (!jsonFile.open(QIODevice::ReadOnly)) {
+        qDebug("open json file fail!");
+        return false;
+    }
+    *json = jsonFile.readAll();
+    const QString dataPath = DataFileOfJson(paths, *json);
+    QFile dataFile(dataPath);
+    if (!dataFile.open(QIODevice::ReadOnly)) {
+        qDebug("open data file fail!");
+        return false;
+    }
+    *data = dataFile.readAll();
+    const qint64 named = CustomPlayListNameBytes(*json);
+    if (named != data->size()) {
+        qDebug() << "CustomPlayList.json names" << named << "bytes," << dataPath << "holds"
+                 << data->size();
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+// The custom list's file pair in a channel-list folder, "CustomPlayList.json"
+// and "CustomPlayList.data", saved so that a reader always finds a matching
+// pair: the one of the last complete save, or the one before it.
+//
+// A save writes both files in full to temporary files first; when either
+// cannot be written, neither is committed. Then the current files get hard
+// links "CustomPlayList.data.prev" and "CustomPlayList.json.prev", the .data
+// is renamed into place, then the .json, and the links are removed. A
+// reader that finds the .data replaced while the .json is still the linked
+// one reads the .data.prev. Where the .json has no link, the reader reads
+// the .data.prev when the lengths in the .json add up to its size but not
+// to the .data's.
+#ifndef TAVELLO_APP_CUSTOM_PLAY_LIST_FILES_H
+#define TAVELLO_APP_CUSTOM_PLAY_LIST_FILES_H
+
+#include <QByteArray>
+#include <QString>
+
+// folder: the channel-list folder, written with "/" and ending with "/".
+// Failures go to the debug log ("open json file fail!", "open data file
+// fail!"); false when the previous pair is still the current one.
+bool SaveCustomPlayListFiles(const QString &folder, const QByteArray &json, const QByteArray &data);
+
+// The pair as the last complete save left it; false (logged) when a file
+// cannot be opened.
+bool ReadCustomPlayListFiles(const QString &folder, QByteArray *json, QByteArray *data);
+
+#endif

@@ -1,0 +1,16 @@
+// Saving a JSON file of the user's so that a crash or a full disk never
+// loses it: the content goes to a temporary file in the same folder, which
+// is then renamed over the old file; until then the old file stays as it
+// was.
+#ifndef TAVELLO_APP_JSON_FILE_SAVE_H
+#define TAVELLO_APP_JSON_FILE_SAVE_H
+
+#include <QByteArray>
+#include <QString>
+
+// False when the old file is still in place: "open json file fail!" in the
+// debug log when no temporary file could be made, another line when writing
+// or renaming failed.
+bool SaveJsonFile(const QString &path, const QByteArray &content);
+
+#endif

@@ -1,0 +1,96 @@
+// The settings singleton's custom and deleted play-list files, in the folder
+// of the current channel list: the deleted list belongs to that list's
+// custom list, so both are written and read there.
+#include "kv_player_manager.h"
+
+#include "custom_play_list_files.h"
+#include "json_file_save.h"
+#include "play_list_file_format.h"
+#include "play_list_mutex.h"
+#include "play_list_stores.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString kDeletePlayList = QStringLiteral("DeletePlayList.json");
+
+// The current channel list's folder with "/" separators and a final "/";
+// empty, with a debug line, when no channel list is current. A relative
+// folder counts as none: nothing is written relative to the working
+// folder.
+QString ChannelListFolder(const QString &current, const char *step) {
+    QString folder = QDir::fromNativeSeparators(current);
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
+        qDebug("%s: no channel list is current", step);
+        return QString();
+    }
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    return folder;
+}
+
+QList<PlaylistItemInfo *> EntriesOf(PlayListDataBase *store) {
+    QList<PlaylistItemInfo *> entries;
+    for (int i = 0; i < store->GetCount(); ++i) {
+        entries.append(store->GetItemInfo(i));
+    }
+    return entries;
+}
+
+void AppendEntries(PlayListDataBase *store, const QList<PlaylistItemInfo *> &entries) {
+    for (PlaylistItemInfo *entry : entries) {
+        store->AddNode(entry);
+    }
+}
+
+} // namespace
+
+void KvPlayerManager::SaveCustomPlayList() {
+    AssertPlayListLocked("KvPlayerManager::SaveCustomPlayList");
+    const QString folder = ChannelListFolder(currentChannelList_, "SaveCustomPlayList");
+    if (folder.isEmpty()) {
+        return;
+    }
+    const CustomPlayListContent content =
+        CustomPlayListFileContent(EntriesOf(GetCustomPlayListDataBase()));
+    SaveCustomPlayListFiles(folder, content.json, content.data);
+}
+
+void KvPlayerManager::LoadCustomPlayList() {
+    AssertPlayListLocked("KvPlayerManager::LoadCustomPlayList");
+    const QString folder = ChannelListFolder(currentChannelList_, "LoadCustomPlayList");
+    QByteArray json;
+    QByteArray data;
+    if (folder.isEmpty() || !ReadCustomPlayListFiles(folder, &json, &data)) {
+        return;
+    }
+    AppendEntries(GetCustomPlayListDataBase(), CustomPlayListEntries(json, data));
+}
+
+void KvPlayerManager::SaveDeletePlayList() {
+    AssertPlayListLocked("KvPlayerManager::SaveDeletePlayList");
+    const QString folder = ChannelListFolder(currentChannelList_, "SaveDeletePlayList");
+    if (folder.isEmpty()) {
+        return;
+    }
+    SaveJsonFile(folder + kDeletePlayList,
+                 DeletePlayListFileContent(EntriesOf(GetDeletedPlayListDataBase())));
+}
+
+void KvPlayerManager::LoadDeletePlayList() {
+    AssertPlayListLocked("KvPlayerManager::LoadDeletePlayList");
+    const QString folder = ChannelListFolder(currentChannelList_, "LoadDeletePlayList");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QFile file(folder + kDeletePlayList);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug("open json file fail!");
+        return;
+    }
+    AppendEntries(GetDeletedPlayListDataBase(), DeletePlayListEntries(file.readAll()));
+}

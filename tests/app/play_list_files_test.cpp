@@ -1,0 +1,408 @@
+// The custom and deleted play-list files: what they keep of an entry and
+// how, the names in the data file, stored lengths that do not fit, saves
+// that fail or are cut short, and where the files lie.
+#include "channel_list_index.h"
+#include "custom_play_list_files.h"
+#include "play_list_file_format.h"
+#include "play_list_files_fixture.h"
+#include "shell_test_main.h"
+
+#include "permissions_bind_thread.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+using tavello::test::Described;
+using tavello::test::MakeEntry;
+using tavello::test::PermissionsBindThread;
+using tavello::test::PlayListFilesFixture;
+using tavello::test::ReleaseEntries;
+using tavello::test::ServiceOf;
+
+namespace {
+
+const QString kJson = QStringLiteral("CustomPlayList.json");
+const QString kData = QStringLiteral("CustomPlayList.data");
+const QString kDeleted = QStringLiteral("DeletePlayList.json");
+const QByteArray kLatinName = "\x05Sch\xE4"
+                              "fer TV"; // ISO 8859-9, not UTF-8
+
+// Three channels with what the files must keep: a name that is not UTF-8,
+// a stale logo name, byte fields 0 and 200, a null and a set event text.
+QList<PlaylistItemInfo *> Channels() {
+    ServiceOf latin{kLatinName, 0x8001, 690000, 1026, 8468, 7};
+    PlaylistItemInfo *first = MakeEntry(latin);
+    first->pServiceInfo->m_bVolume = 0;
+    first->pServiceInfo->m_bAudioIndex = 200;
+    first->pServiceInfo->m_stService.m_bReserv = 0xFF;
+    ReleaseText(first->pChannelsItem->eventName);
+    PlaylistItemInfo *second = MakeEntry("ZDF HD", 2);
+    ReplaceText(second->pChannelsItem->logPicData, CopyText("Stale.png"));
+    ReplaceText(second->pChannelsItem->eventName, CopyText("heute journal"));
+    ReplaceText(second->pChannelsItem->startTimeChr, CopyText("21:45"));
+    second->pChannelsItem->progress = 33;
+    second->pChannelsItem->lcnData = -2;
+    return {first, second, MakeEntry("Das Erste HD", 1)};
+}
+
+void Fill(PlayListDataBase *store, const QList<PlaylistItemInfo *> &entries) {
+    ReleaseEntries(*store);
+    store->AddNodes(entries);
+}
+
+QJsonArray Elements(const QByteArray &json) {
+    return QJsonDocument::fromJson(json).object().value("PlaylistItemInfo").toArray();
+}
+
+QByteArray Document(const QJsonArray &elements) {
+    return QJsonDocument(QJsonObject{{"PlaylistItemInfo", elements}}).toJson();
+}
+
+QJsonObject Element(const QJsonValue &channelName, const QJsonValue &serviceName) {
+    return QJsonObject{{"pChannelsItem", QJsonObject{{"channelsName", channelName}}},
+                       {"service_info_t", QJsonObject{{"m_pbServiceName", serviceName}}}};
+}
+
+QByteArray ServiceName(const PlaylistItemInfo *entry) {
+    return QByteArray(reinterpret_cast<const char *>(entry->pServiceInfo->m_pbServiceName));
+}
+
+} // namespace
+
+class PlayListFilesTest : public QObject {
+    Q_OBJECT
+
+private:
+    // The custom list loaded afresh from the files.
+    static QList<QByteArray> LoadedCustomList(KvPlayerManager *manager) {
+        PlayListDataBase *custom = GetCustomPlayListDataBase();
+        ReleaseEntries(*custom);
+        manager->LoadCustomPlayList();
+        return Described(*custom);
+    }
+
+private slots:
+    // The custom list comes back exactly, names included; its logo names
+    // are made anew from the channel names; the data file holds channel
+    // name 1, service name 1, channel name 2, ...
+    void customListRoundTrip() {
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        PlayListDataBase *custom = GetCustomPlayListDataBase();
+        Fill(custom, Channels());
+        QList<QByteArray> saved = Described(*custom);
+        fixture.manager->SaveCustomPlayList();
+
+        QCOMPARE(fixture.Bytes(kData),
+                 kLatinName + kLatinName + "ZDF HDZDF HD" + "Das Erste HDDas Erste HD");
+        const QJsonArray elements = Elements(fixture.Bytes(kJson));
+        QCOMPARE(elements.size(), 3);
+        const QJsonObject service = elements[0].toObject().value("service_info_t").toObject();
+        QCOMPARE(service.value("m_bVolume").toString(), QString(QChar(0)));
+        QCOMPARE(service.value("m_bAudioIndex").toString(), QStringLiteral("\u00C8"));
+        QCOMPARE(service.value("m_pbServiceName").toInt(), kLatinName.size());
+        QCOMPARE(service.value("service_info_t").toObject().value("m_dwServiceId").toInt(), 0x8001);
+        const QJsonObject display = elements[0].toObject().value("pChannelsItem").toObject();
+        QCOMPARE(display.value("eventName").toString(), QString());
+        QCOMPARE(display.value("channelsName").toInt(), kLatinName.size());
+
+        const QList<QByteArray> loaded = LoadedCustomList(fixture.manager);
+        saved[1].replace(QByteArray("Stale.png").toHex(), QByteArray("ZDF_HD.png").toHex());
+        saved[0].replace("event (null)", "event ");
+        QCOMPARE(loaded, saved);
+        QCOMPARE(custom->GetItemInfo(0)->pChannelsItem->eventName, SharedEmptyText());
+        QCOMPARE(custom->GetItemInfo(1)->pChannelsItem->endTimeChr, SharedEmptyText());
+    }
+
+    // The deleted list keeps names as JSON strings: a name that is not
+    // UTF-8 comes back altered; it lies in the current list's folder and is
+    // read from there after a restart.
+    void deletedListRoundTrip() {
+        PlayListFilesFixture fixture;
+        QList<QByteArray> saved;
+        {
+            PlayListLock lock;
+            PlayListDataBase *deleted = GetDeletedPlayListDataBase();
+            Fill(deleted, Channels());
+            saved = Described(*deleted);
+            fixture.manager->SaveDeletePlayList();
+            ReleaseEntries(*deleted);
+        }
+        const QJsonArray elements = Elements(fixture.Bytes(kDeleted));
+        QCOMPARE(elements[1].toObject().value("pChannelsItem").toObject().value("channelsName"),
+                 QJsonValue("ZDF HD"));
+
+        KvPlayerManager::ReleaseInstance();
+        KvPlayerManager *manager = fixture.Init();
+        QCOMPARE(QDir::fromNativeSeparators(manager->GetCurrentChannelList()), fixture.listFolder);
+        PlayListLock lock;
+        manager->LoadDeletePlayList();
+        PlayListDataBase *deleted = GetDeletedPlayListDataBase();
+        QCOMPARE(deleted->GetCount(), 3);
+        const QList<QByteArray> loaded = Described(*deleted);
+        QCOMPARE(loaded.mid(1), saved.mid(1));
+        QVERIFY(QByteArray(deleted->GetItemInfo(0)->pChannelsItem->channelsName)
+                    .contains("\xEF\xBF\xBD"));
+        QCOMPARE(QByteArray(deleted->GetItemInfo(1)->pChannelsItem->logPicData),
+                 QByteArray("Stale.png"));
+    }
+
+    void storedLengths_data() {
+        QTest::addColumn<QJsonArray>("elements");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QList<QByteArray>>("channelNames");
+        QTest::addColumn<QList<QByteArray>>("serviceNames");
+        using Bytes = QList<QByteArray>;
+        QTest::newRow("-1 reads nothing")
+            << QJsonArray{Element(-1, 2), Element(1, 1)} << QByteArray("abcd") << Bytes{"", "c"}
+            << Bytes{"ab", "d"};
+        QTest::newRow("500 with 10 bytes left")
+            << QJsonArray{Element(2, 500), Element(3, 3)} << QByteArray("ab0123456789")
+            << Bytes{"ab", ""} << Bytes{"0123456789", ""};
+        const QByteArray longName(300, 'n');
+        QTest::newRow("a service name of 300 bytes")
+            << QJsonArray{Element(1, 300), Element(2, 2)} << QByteArray("c" + longName + "dDsS")
+            << Bytes{"c", "dD"} << Bytes{QByteArray(127, 'n'), "sS"};
+        QTest::newRow("lengths that are no numbers")
+            << QJsonArray{Element("2", QJsonValue()), Element(1.9, 1e300)} << QByteArray("xy")
+            << Bytes{"", "x"} << Bytes{"", ""};
+    }
+
+    // Names are cut to what the data holds and what a name field holds; the
+    // next entry still reads its own bytes.
+    void storedLengths() {
+        QFETCH(QJsonArray, elements);
+        QFETCH(QByteArray, data);
+        QFETCH(QList<QByteArray>, channelNames);
+        QFETCH(QList<QByteArray>, serviceNames);
+        PlayListFilesFixture fixture;
+        QVERIFY(fixture.Write(fixture.ListFile(kJson), Document(elements)));
+        QVERIFY(fixture.Write(fixture.ListFile(kData), data));
+        PlayListLock lock;
+        fixture.manager->LoadCustomPlayList();
+        PlayListDataBase *custom = GetCustomPlayListDataBase();
+        QCOMPARE(custom->GetCount(), channelNames.size());
+        for (int i = 0; i < custom->GetCount(); ++i) {
+            const PlaylistItemInfo *entry = custom->GetItemInfo(i);
+            QCOMPARE(QByteArray(entry->pChannelsItem->channelsName), channelNames[i]);
+            QCOMPARE(ServiceName(entry), serviceNames[i]);
+            QCOMPARE(entry->pServiceInfo->m_pbServiceName[127], uint8_t{0});
+        }
+    }
+
+    // An element without records, or not even an object, gives an entry
+    // with fresh zero records of its own.
+    void elementsWithoutRecords() {
+        PlayListFilesFixture fixture;
+        const QJsonArray elements = {
+            QJsonObject(), 7,
+            QJsonObject{{"pChannelsItem", QJsonObject()}, {"service_info_t", "text"}}};
+        QVERIFY(fixture.Write(fixture.ListFile(kDeleted), Document(elements)));
+        PlayListLock lock;
+        fixture.manager->LoadDeletePlayList();
+        PlayListDataBase *deleted = GetDeletedPlayListDataBase();
+        QCOMPARE(deleted->GetCount(), 3);
+        const dvb_service_t zero{};
+        for (int i = 0; i < 3; ++i) {
+            const PlaylistItemInfo *entry = deleted->GetItemInfo(i);
+            QVERIFY(entry->pChannelsItem != nullptr && entry->pServiceInfo != nullptr);
+            QVERIFY(i == 0 || entry->pChannelsItem != deleted->GetItemInfo(i - 1)->pChannelsItem);
+            QCOMPARE(entry->pChannelsItem->channelsName, SharedEmptyText());
+            QCOMPARE(entry->pChannelsItem->logPicData, SharedEmptyText());
+            QCOMPARE(entry->pChannelsItem->progress, int64_t{0});
+            QCOMPARE(std::memcmp(entry->pServiceInfo, &zero, sizeof(zero)), 0);
+        }
+    }
+
+    // When one of the two files cannot be written, neither is.
+    void aSaveThatCannotWriteOneFileCommitsNeither_data() {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("data") << kData << "open data file fail!";
+        QTest::newRow("json") << kJson << "open json file fail!";
+    }
+
+    void aSaveThatCannotWriteOneFileCommitsNeither() {
+        QFETCH(QString, blocked);
+        QFETCH(QString, message);
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        Fill(GetCustomPlayListDataBase(), Channels());
+        fixture.manager->SaveCustomPlayList();
+        QFile::remove(fixture.ListFile(blocked));
+        QVERIFY(QDir().mkdir(fixture.ListFile(blocked)));
+        const QMap<QString, QByteArray> before = fixture.Files();
+        Fill(GetCustomPlayListDataBase(), {MakeEntry("Other", 9)});
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(message));
+        fixture.manager->SaveCustomPlayList();
+        QCOMPARE(fixture.Files(), before);
+    }
+
+    // A read-only channel-list folder and "Configure": every save leaves
+    // every file as it was, even for the superuser.
+    void aReadOnlyFolderKeepsEveryFile() {
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        Fill(GetCustomPlayListDataBase(), Channels());
+        Fill(GetDeletedPlayListDataBase(), Channels());
+        GetChnanelListDataBase()->Insert(QStringLiteral("list"), fixture.listFolder);
+        fixture.manager->SaveCustomPlayList();
+        fixture.manager->SaveDeletePlayList();
+        fixture.manager->SaveChannelListNames();
+        const QString index = fixture.DataFile(QStringLiteral("Configure/ChannelListName.json"));
+        const QMap<QString, QByteArray> before = fixture.Files();
+        QFile indexFile(index);
+        QVERIFY(indexFile.open(QIODevice::ReadOnly));
+        const QByteArray indexBefore = indexFile.readAll();
+        indexFile.close();
+
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+        QVERIFY(QFile::setPermissions(fixture.listFolder, readOnly));
+        QVERIFY(QFile::setPermissions(fixture.DataFile(QStringLiteral("Configure")), readOnly));
+        {
+            PermissionsBindThread bound;
+            QVERIFY(bound.active());
+            Fill(GetCustomPlayListDataBase(), {MakeEntry("Other", 9)});
+            Fill(GetDeletedPlayListDataBase(), {MakeEntry("Other", 9)});
+            GetChnanelListDataBase()->Insert(QStringLiteral("other"), fixture.listFolder);
+            QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
+            QTest::ignoreMessage(QtDebugMsg, "open data file fail!");
+            fixture.manager->SaveCustomPlayList();
+            QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
+            fixture.manager->SaveDeletePlayList();
+            QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
+            fixture.manager->SaveChannelListNames();
+        }
+        const QFile::Permissions writable = readOnly | QFile::WriteOwner;
+        QFile::setPermissions(fixture.listFolder, writable);
+        QFile::setPermissions(fixture.DataFile(QStringLiteral("Configure")), writable);
+        QCOMPARE(fixture.Files(), before);
+        QVERIFY(indexFile.open(QIODevice::ReadOnly));
+        QCOMPARE(indexFile.readAll(), indexBefore);
+    }
+
+    // The states a save cut short can leave: the reader takes the pair of
+    // the last complete save, and the next save leaves a clean folder.
+    void savesCutShort() {
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        const QList<PlaylistItemInfo *> oldList = Channels();
+        Fill(GetCustomPlayListDataBase(), oldList);
+        const QList<QByteArray> oldLines = Described(*GetCustomPlayListDataBase());
+        fixture.manager->SaveCustomPlayList();
+        // The new list holds the same names in another order: the lengths
+        // add up to the same size.
+        QList<PlaylistItemInfo *> reordered = oldList;
+        std::reverse(reordered.begin(), reordered.end());
+        const CustomPlayListContent newContent = CustomPlayListFileContent(reordered);
+        QVERIFY(newContent.data.size() == fixture.Bytes(kData).size());
+
+        // The links made and the .data replaced, the .json not yet.
+        const QString json = fixture.ListFile(kJson);
+        const QString data = fixture.ListFile(kData);
+        QCOMPARE(::link(QFile::encodeName(json), QFile::encodeName(json + ".prev")), 0);
+        QCOMPARE(::link(QFile::encodeName(data), QFile::encodeName(data + ".prev")), 0);
+        QVERIFY(fixture.Write(data + ".new", newContent.data));
+        QCOMPARE(::rename(QFile::encodeName(data + ".new"), QFile::encodeName(data)), 0);
+        QList<QByteArray> loaded = LoadedCustomList(fixture.manager);
+        loaded[1].replace(QByteArray("ZDF_HD.png").toHex(), QByteArray("Stale.png").toHex());
+        loaded[0].replace("event ", "event (null)");
+        QCOMPARE(loaded, oldLines);
+
+        // The .json replaced too: the new pair.
+        QVERIFY(fixture.Write(json + ".new", newContent.json));
+        QCOMPARE(::rename(QFile::encodeName(json + ".new"), QFile::encodeName(json)), 0);
+        QCOMPARE(LoadedCustomList(fixture.manager).size(), 3);
+        QCOMPARE(
+            QByteArray(GetCustomPlayListDataBase()->GetItemInfo(0)->pChannelsItem->channelsName),
+            QByteArray("Das Erste HD"));
+
+        // A save now starts from the pair the reader takes and leaves no
+        // link behind.
+        Fill(GetCustomPlayListDataBase(), {MakeEntry("Other", 9)});
+        fixture.manager->SaveCustomPlayList();
+        QCOMPARE(fixture.Files().keys(), (QStringList{kData, kJson}));
+        QCOMPARE(
+            QByteArray(GetCustomPlayListDataBase()->GetItemInfo(0)->pChannelsItem->channelsName),
+            QByteArray("Other"));
+        QCOMPARE(LoadedCustomList(fixture.manager).size(), 1);
+    }
+
+    // Without a link of the .json, the lengths decide: they add up to the
+    // .data.prev's size and not to the .data's.
+    void savesCutShortWithoutALinkOfTheJson() {
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        Fill(GetCustomPlayListDataBase(), {MakeEntry("Das Erste HD", 1)});
+        fixture.manager->SaveCustomPlayList();
+        const QString data = fixture.ListFile(kData);
+        QCOMPARE(::link(QFile::encodeName(data), QFile::encodeName(data + ".prev")), 0);
+        QVERIFY(fixture.Write(data + ".new", "a longer list of names"));
+        QCOMPARE(::rename(QFile::encodeName(data + ".new"), QFile::encodeName(data)), 0);
+        QCOMPARE(LoadedCustomList(fixture.manager).size(), 1);
+        QCOMPARE(
+            QByteArray(GetCustomPlayListDataBase()->GetItemInfo(0)->pChannelsItem->channelsName),
+            QByteArray("Das Erste HD"));
+    }
+
+    // Without a current channel list nothing is read or written, not even
+    // in the working folder.
+    void noCurrentChannelList() {
+        PlayListFilesFixture fixture;
+        QTemporaryDir working;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(working.path()));
+        for (const QString &current : {QString(), QStringLiteral("relative/list/")}) {
+            fixture.manager->SetCurrentChannelList(current);
+            PlayListLock lock;
+            Fill(GetCustomPlayListDataBase(), Channels());
+            for (const char *step : {"SaveCustomPlayList", "SaveDeletePlayList",
+                                     "LoadDeletePlayList", "LoadCustomPlayList"}) {
+                QTest::ignoreMessage(
+                    QtDebugMsg,
+                    qPrintable(
+                        QStringLiteral("%1: no channel list is current").arg(QLatin1String(step))));
+            }
+            fixture.manager->SaveCustomPlayList();
+            fixture.manager->SaveDeletePlayList();
+            fixture.manager->LoadDeletePlayList();
+            fixture.manager->LoadCustomPlayList();
+            QCOMPARE(GetCustomPlayListDataBase()->GetCount(), 3);
+            QCOMPARE(GetDeletedPlayListDataBase()->GetCount(), 0);
+        }
+        QDir::setCurrent(previous);
+        QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(fixture.Files(), (QMap<QString, QByteArray>()));
+    }
+
+    // At the end the lists are saved only when they changed; the deleted
+    // list is emptied and the index saved in every case.
+    void savedAtTheEndWhenChanged() {
+        for (const bool changed : {false, true}) {
+            PlayListFilesFixture fixture;
+            {
+                PlayListLock lock;
+                Fill(GetCustomPlayListDataBase(), Channels());
+                Fill(GetDeletedPlayListDataBase(), Channels());
+            }
+            fixture.manager->SetPlayListChanged(changed);
+            KvPlayerManager::ReleaseInstance();
+            QCOMPARE(GetDeletedPlayListDataBase()->GetCount(), 0);
+            QCOMPARE(QFile::exists(fixture.ListFile(kJson)), changed);
+            QCOMPARE(QFile::exists(fixture.ListFile(kDeleted)), changed);
+            QVERIFY(
+                QFile::exists(fixture.DataFile(QStringLiteral("Configure/ChannelListName.json"))));
+        }
+    }
+};
+
+TAVELLO_SHELL_TEST_MAIN(PlayListFilesTest)
+
+#include "play_list_files_test.moc"
