@@ -1,6 +1,7 @@
 // CA support: the CA PMT built from a PMT section, and how it reaches the
 // module's sessions.
 #include "quiet_threads.h"
+#include "refused_itc_posts.h"
 #include "resource_harness.h"
 #include "streamkit/si_table_builder.h"
 #include "trace_capture.h"
@@ -104,22 +105,6 @@ TEST(CaPmtFormatTest, DescriptorFreeVariantEmptiesEveryLoop) {
                      0x01, 0x00, 0x00}),
               variant);
 }
-
-// While set, the APDUs the resources post to the proxy are refused, as
-// when the CI stack closes under them.
-std::atomic<bool> g_refuseApdus{false};
-
-} // namespace
-
-extern "C" int __real_ITC_SendXmsg(const xmsg *msg);
-extern "C" int __wrap_ITC_SendXmsg(const xmsg *msg) {
-    if (g_refuseApdus.load() && msg != nullptr && msg->type == APP_APDU) {
-        return 0;
-    }
-    return __real_ITC_SendXmsg(msg);
-}
-
-namespace {
 
 class CasResourceTest : public tavello::test::ResourceHarness {
 protected:
@@ -253,10 +238,10 @@ TEST_F(CasResourceTest, ACaPmtThatCannotBePostedIsAFailure) {
     ASSERT_EQ(0, cas_send_program_pmt(first.data(), static_cast<int>(first.size())));
     nextApdu();
     TraceCapture trace;
-    g_refuseApdus = true;
+    tavello::test::RefuseItcPosts(APP_APDU); // as when the CI stack closes under them
     const Bytes other = ScrambledPmt(2, 1);
     const int result = cas_send_program_pmt(other.data(), static_cast<int>(other.size()));
-    g_refuseApdus = false;
+    tavello::test::RefuseItcPosts(0);
     EXPECT_EQ(-1, result);
     EXPECT_TRUE(trace.contains("cas_send_ca_pmt() - send capmt failed, ssnb: 1"));
     EXPECT_EQ(0, cas_info_arrived());

@@ -1,25 +1,8 @@
 // The session layer against stand-ins of the physical layer and the proxy:
 // the SPDUs it writes, byte for byte, and the messages the proxy receives.
+#include "refused_itc_posts.h"
 #include "session_harness.h"
 #include "trace_capture.h"
-
-#include <atomic>
-
-namespace {
-
-// While set, the session layer's reports of closed sessions to the proxy
-// are refused, as a post to a closing task is.
-std::atomic<bool> g_refuseClosedReports{false};
-
-} // namespace
-
-extern "C" int __real_ITC_SendXmsg(const xmsg *msg);
-extern "C" int __wrap_ITC_SendXmsg(const xmsg *msg) {
-    if (g_refuseClosedReports.load() && msg != nullptr && msg->type == RM_SS_CLOSED) {
-        return 0;
-    }
-    return __real_ITC_SendXmsg(msg);
-}
 
 namespace {
 
@@ -139,10 +122,10 @@ TEST_F(SessionLayerTest, AClosedSessionStaysUntilTheProxyHeardOfIt) {
     const uint16_t ssnb = openLocalSession(kResourceManager);
     proxyCloses(ssnb);
     nextSpdu();
-    g_refuseClosedReports = true;
+    tavello::test::RefuseItcPosts(RM_SS_CLOSED);
     fromModule({0x96, 0x03, 0x00, 0x00, 0x01});
     EXPECT_NE(ssnb, requestSession(0x00020041)) << "the closing entry was freed";
-    g_refuseClosedReports = false;
+    tavello::test::RefuseItcPosts(0);
     advance(SESS_GUARD_TIMEOUT_MS);
     expectClosedToProxy(ssnb);
     EXPECT_EQ(ssnb, requestSession(kResourceManager)) << "the entry is free again";
