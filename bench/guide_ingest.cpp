@@ -9,8 +9,7 @@
 // present/following sections of a service, which EN 300 468 broadcasters
 // repeat every 2 s (TS 101 211), set the time of one cycle of sections.
 #include "eit_capture.h"
-#include "epg_event_write.h"
-#include "epg_event_writer.h"
+#include "epg_save_table.h"
 #include "guide_bench_folder.h"
 #include "stick/db/db_connection.h"
 #include "stick/db/db_statement.h"

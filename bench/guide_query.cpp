@@ -6,9 +6,9 @@
 // frame.
 #include "ciresource/dt_clock.h"
 #include "db_builders.h"
-#include "epg_event_write.h"
-#include "epg_init_flag.h"
+#include "epg_save_table.h"
 #include "epg_service_row.h"
+#include "epg_tasks.h"
 #include "guide_bench_folder.h"
 #include "si/epg_query.h"
 #include "si/epg_time.h"

@@ -5,7 +5,6 @@
 #include "psisi_table_slots.h"
 #include "runtime/sm.h"
 #include "si/channel_list.h"
-#include "si/epg_ingest.h"
 #include "si/search.h"
 #include "si/si_monitor.h"
 #include "si/zapper.h"
@@ -72,6 +71,7 @@ void RunSectionParser(SectionParser parser, TableStart start, uint16_t pid, uint
 } // namespace tavello::fuzz
 
 // The neighbours take nothing: the parsers' posts are copies of their own.
+// The guide is never started here, so it refuses sections by itself.
 extern "C" {
 
 int SEARCH_SendCmd(uint32_t, const void *, int) {
@@ -83,10 +83,6 @@ int ZAPPER_SendMsg(uint32_t, const void *, uint32_t) {
 }
 
 int MONITOR_PsisiSendCmd(uint32_t, const void *, uint32_t) {
-    return 1;
-}
-
-int EPG_SendCmd(int32_t, uint32_t, const uint8_t *, uint32_t) {
     return 1;
 }
 

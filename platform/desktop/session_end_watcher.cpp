@@ -16,7 +16,7 @@ constexpr int kSessionEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The write end for the handler; -1 while no watcher exists.
 volatile sig_atomic_t g_signalPipe = -1;
 
-extern "C" void OnSessionEndSignal(int signal) {
+void OnSessionEndSignal(int signal) {
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     if (g_signalPipe >= 0) {

@@ -1,6 +1,10 @@
 // A clock for tests: time moves only when the test says so.
 #include "test_clock.h"
 
+#include "quiet_threads.h"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -9,17 +13,26 @@
 
 namespace tavello::os {
 
+struct TestClock::Sleeper {
+    std::thread::id id;
+    pid_t tid; // the kernel's id, for its state
+};
+
 namespace {
+
+// How often a step that waits for its woken threads looks at them again.
+constexpr std::chrono::microseconds kSettleLook{200};
+// A woken thread that never stops running holds a step no longer than this.
+constexpr std::chrono::milliseconds kRunningLimit{1000};
 
 // The deadlines of the threads sleeping on each clock, by thread, so that a
 // stepping test knows which threads a step woke and whether they have gone
-// back to sleep. Kept beside the clocks; always used with the clock's own
-// lock held.
+// back to sleep. Kept beside the clocks.
 class SleeperDeadlines {
 public:
     void add(const TestClock *clock, uint64_t deadline) {
         std::lock_guard<std::mutex> lock(mutex_);
-        deadlines_[clock][std::this_thread::get_id()] = deadline;
+        deadlines_[clock][std::this_thread::get_id()] = Entry{deadline, gettid()};
     }
     void remove(const TestClock *clock) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -33,39 +46,45 @@ public:
         }
     }
     // The threads whose deadline has come.
-    std::vector<std::thread::id> due(const TestClock *clock, uint64_t nowMs) {
+    std::vector<TestClock::Sleeper> due(const TestClock *clock, uint64_t nowMs) {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::thread::id> threads;
+        std::vector<TestClock::Sleeper> threads;
         auto found = deadlines_.find(clock);
         if (found != deadlines_.end()) {
-            for (const auto &[thread, deadline] : found->second) {
-                if (deadline <= nowMs) {
-                    threads.push_back(thread);
+            for (const auto &[thread, entry] : found->second) {
+                if (entry.deadline <= nowMs) {
+                    threads.push_back(TestClock::Sleeper{thread, entry.tid});
                 }
             }
         }
         return threads;
     }
-    // True when every one of threads sleeps again towards a later deadline.
-    bool asleepAgain(const TestClock *clock, const std::vector<std::thread::id> &threads,
-                     uint64_t nowMs) {
+    // Those of threads that do not sleep again towards a later deadline.
+    std::vector<TestClock::Sleeper>
+    awake(const TestClock *clock, const std::vector<TestClock::Sleeper> &threads, uint64_t nowMs) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto found = deadlines_.find(clock);
-        for (const std::thread::id &thread : threads) {
+        std::vector<TestClock::Sleeper> result;
+        for (const TestClock::Sleeper &thread : threads) {
             if (found == deadlines_.end()) {
-                return false;
+                result.push_back(thread);
+                continue;
             }
-            auto entry = found->second.find(thread);
-            if (entry == found->second.end() || entry->second <= nowMs) {
-                return false;
+            auto entry = found->second.find(thread.id);
+            if (entry == found->second.end() || entry->second.deadline <= nowMs) {
+                result.push_back(thread);
             }
         }
-        return true;
+        return result;
     }
 
 private:
+    struct Entry {
+        uint64_t deadline;
+        pid_t tid;
+    };
     std::mutex mutex_;
-    std::map<const TestClock *, std::map<std::thread::id, uint64_t>> deadlines_;
+    std::map<const TestClock *, std::map<std::thread::id, Entry>> deadlines_;
 };
 
 SleeperDeadlines &sleeperDeadlines() {
@@ -121,16 +140,47 @@ void TestClock::advanceInSteps(uint64_t totalMs, uint64_t stepMs, uint32_t settl
     }
     for (uint64_t done = 0; done < totalMs;) {
         uint64_t step = std::min(stepMs, totalMs - done);
-        std::unique_lock<std::mutex> lock(mutex_);
-        nowMs_ += step;
-        const std::vector<std::thread::id> woken = sleeperDeadlines().due(this, nowMs_);
+        std::vector<Sleeper> woken;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            nowMs_ += step;
+            woken = sleeperDeadlines().due(this, nowMs_);
+        }
         changed_.notify_all();
-        // Settled once every thread this step woke sleeps again; a woken
-        // thread that waits on something else is given settleMs.
-        changed_.wait_for(lock, std::chrono::milliseconds(settleMs), [&] {
-            return retired_ || sleeperDeadlines().asleepAgain(this, woken, nowMs_);
-        });
+        settle(woken, settleMs);
         done += step;
+    }
+}
+
+// A woken thread that runs or is ready to run is on its way back to sleep,
+// however long a busy machine keeps it from the processor. Its state is read
+// without the clock's lock, which it may be waiting for.
+void TestClock::settle(const std::vector<Sleeper> &woken, uint32_t settleMs) {
+    using Steady = std::chrono::steady_clock;
+    const auto settle = std::chrono::milliseconds(settleMs);
+    const auto giveUp = Steady::now() + settle + kRunningLimit;
+    auto waitingSince = Steady::now();
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!retired_) {
+        const std::vector<Sleeper> awake = sleeperDeadlines().awake(this, woken, nowMs_);
+        if (awake.empty()) {
+            return;
+        }
+        lock.unlock();
+        const bool running = std::any_of(awake.begin(), awake.end(), [](const Sleeper &thread) {
+            return ThreadRuns(thread.tid);
+        });
+        lock.lock();
+        const auto now = Steady::now();
+        if (running) {
+            waitingSince = now;
+        } else if (now - waitingSince >= settle) {
+            return;
+        }
+        if (now >= giveUp) {
+            return;
+        }
+        changed_.wait_for(lock, kSettleLook);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace tavello::os {
 
@@ -23,8 +24,10 @@ public:
     // Moves time on and wakes every sleeper whose deadline has come.
     void advance(uint64_t ms);
     // Moves time on in steps of stepMs. After each step it waits until every
-    // thread the step woke sleeps on this clock again, or settleMs of real
-    // time have passed (a woken thread may wait on something else).
+    // thread the step woke sleeps on this clock again. A woken thread that
+    // waits for something else instead (a message, a lock, a transfer, its
+    // end) is given settleMs of real time, counted while it waits and not
+    // while it runs or waits for the processor.
     void advanceInSteps(uint64_t totalMs, uint64_t stepMs, uint32_t settleMs = 20);
     // Wakes every sleeper at once and makes later sleeps on this clock
     // return at once; used when the clock is taken out of service.
@@ -34,7 +37,12 @@ public:
     // Blocks (real time, up to timeoutMs) until at least n threads sleep.
     bool waitForSleepers(int n, uint32_t timeoutMs = 5000);
 
+    // A thread sleeping on this clock.
+    struct Sleeper;
+
 private:
+    void settle(const std::vector<Sleeper> &woken, uint32_t settleMs);
+
     std::mutex mutex_;
     std::condition_variable changed_;
     uint64_t nowMs_;

@@ -194,7 +194,7 @@ TEST_F(CasResourceTest, CaInfoWhileASendWaitsForRoomDoesNotStopTheStack) {
     for (int i = 0; i <= ITC_QUEUE_SLOTS; ++i) {
         send_app_apdu_to_proxy(1, APDU_TAG_CA_PMT_REPLY, nullptr, 0);
     }
-    ASSERT_TRUE(tavello::test::WaitForOtherThreads(std::chrono::seconds(5)));
+    ASSERT_TRUE(tavello::os::WaitForOtherThreads(std::chrono::seconds(5)));
     // The module's CA info first, then messages that leave fewer free slots
     // than the sessions a CA PMT goes to.
     apduFromModule(1, ApduBytes(APDU_TAG_CA_INFO, {0x06, 0x04}));
@@ -208,7 +208,7 @@ TEST_F(CasResourceTest, CaInfoWhileASendWaitsForRoomDoesNotStopTheStack) {
         cas_send_program_pmt(next.data(), static_cast<int>(next.size()));
         sent = true;
     });
-    ASSERT_TRUE(tavello::test::WaitForOtherThreads(std::chrono::seconds(5)));
+    ASSERT_TRUE(tavello::os::WaitForOtherThreads(std::chrono::seconds(5)));
     ASSERT_FALSE(sent.load()) << "the send found room for every session";
 
     session_->hold(false);

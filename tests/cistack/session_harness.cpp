@@ -2,6 +2,7 @@
 #include "session_harness.h"
 
 #include "itc_timer.h"
+#include "quiet_threads.h"
 
 #include "runtime/sm_bytes.h"
 #include "runtime/sm_task.h"
@@ -37,6 +38,9 @@ void SessionHarness::startTimers() {
 }
 
 void SessionHarness::advance(uint64_t ms) {
+    // The session task sends a message before it arms the timer that goes
+    // with it, so time moves on only once it waits for its next message.
+    ASSERT_TRUE(os::WaitForOtherThreads(std::chrono::milliseconds(kTickSettleMs)));
     // The timer task counts ticks, so each one must be seen before the next.
     (*clock_)->advanceInSteps(ms, ITC_TIMER_TICK_MS, kTickSettleMs);
 }

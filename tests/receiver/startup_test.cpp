@@ -151,7 +151,7 @@ TEST_F(Startup, TheApplicationRegisteredAfterTheModuleOpenedItsSessionConnects) 
     beginStart();
     ASSERT_TRUE(rig_.advanceUntil([&] { return registrationWaits() && sas_->session(); }));
     // The host has handled the session's opening before the registration.
-    ASSERT_TRUE(WaitForOtherThreads(std::chrono::seconds(10)));
+    ASSERT_TRUE(os::WaitForOtherThreads(std::chrono::seconds(10)));
     holdRegistrationBack(false);
     ASSERT_TRUE(waitForEventCount(EVENT_STICK_READY, 1));
     EXPECT_TRUE(rig_.advanceUntil([&] { return comesBefore(hostTags(), kType, kInfo); }));

@@ -2,8 +2,8 @@
 // save that never loses the previous list.
 #include "channel_file.h"
 #include "data_folder.h"
-#include "epg_init_flag.h"
 #include "epg_service_row.h"
+#include "epg_tasks.h"
 #include "runtime/sm.h"
 #include "si/channel_list.h"
 #include "stick/db/db_create.h"

@@ -2,7 +2,7 @@
 // and the reset.
 #include "epg_event_delete.h"
 #include "epg_event_lookup.h"
-#include "epg_event_write.h"
+#include "epg_save_table.h"
 #include "guide_db_file.h"
 #include "guide_fixture.h"
 #include "guide_section.h"

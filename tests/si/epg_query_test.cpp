@@ -1,8 +1,8 @@
 // Guide queries: result trees of each kind, conditions with any text, and
 // failures that stay failures.
-#include "epg_event_write.h"
-#include "epg_init_flag.h"
+#include "epg_save_table.h"
 #include "epg_service_row.h"
+#include "epg_tasks.h"
 #include "guide_db_file.h"
 #include "guide_fixture.h"
 #include "guide_section.h"

@@ -1,7 +1,7 @@
 // Service rows of sdt_main_table: written once per SDT version, names kept
 // byte for byte, a failed read writes nothing.
-#include "epg_init_flag.h"
 #include "epg_service_row.h"
+#include "epg_tasks.h"
 #include "guide_db_file.h"
 #include "guide_fixture.h"
 

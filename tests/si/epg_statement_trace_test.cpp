@@ -3,7 +3,7 @@
 // its writes, look-ups, deletes and queries.
 #include "epg_event_delete.h"
 #include "epg_event_lookup.h"
-#include "epg_event_write.h"
+#include "epg_save_table.h"
 #include "epg_service_row.h"
 #include "guide_fixture.h"
 #include "guide_section.h"

@@ -1,6 +1,5 @@
 // Guide writes: a section's events go into the five tables of their kind all
 // or nothing, and a failure is reported.
-#include "epg_event_write.h"
 #include "epg_save_table.h"
 #include "guide_db_file.h"
 #include "guide_fixture.h"

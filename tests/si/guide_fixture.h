@@ -5,7 +5,7 @@
 
 #include "ciresource/dt_clock.h"
 #include "data_folder.h"
-#include "epg_init_flag.h"
+#include "epg_tasks.h"
 #include "stick/db/db_create.h"
 #include "test_clock.h"
 

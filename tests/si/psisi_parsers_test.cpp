@@ -4,8 +4,11 @@
 #include "ciresource/dt_clock.h"
 #include "psisi_fixture.h"
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace tavello::test {
 namespace {
@@ -354,6 +357,54 @@ TEST_F(Parsers, TheTotSetsTheOffsetOfTheGermanEntryAtItsTimeOfChange) {
     int16_t minutes = 0;
     dt_get_local_time_offset(&minutes, nullptr);
     EXPECT_EQ(minutes, 60);
+}
+
+// The scan and the monitor close or restart a table when its result comes,
+// and their queues keep a sender waiting when they are full: a parser that
+// posted while it held its table would wait for a task that waits for it.
+TEST_F(Parsers, ATableIsFreeAgainWhenItsParserPostsTheResult) {
+    struct Case {
+        const char *what;
+        uint16_t pid;
+        uint16_t tableId;
+        Parser parser;
+        Bytes section;
+    };
+    const std::vector<Case> cases = {
+        {"PAT", 0, 0, ProcessPatTable, PatSection(kTestTsId, {{1, 0x101}})},
+        {"SDT", 0x11, 0x42, ProcessSdtTable,
+         SdtSection(kTestTsId, SdtBody(kTestOrgNetId, {SdtService(1, {})}))},
+        {"NIT", 0x10, 0x40, ProcessNitTable,
+         NitSection(1, NitBody({}, {NitStream(kTestTsId, kTestOrgNetId,
+                                              Descriptor(0x5A, Cat({U32(1), {0}})))}))},
+        {"PMT", 0x101, 2, ProcessPmtTable, PmtSection(1, PmtBody({}, {PmtStream(0x1B, 0x200)}))},
+    };
+    setContext(PSISI_STATUS_SEARCH);
+    addPatService(1);
+    for (const Case &c : cases) {
+        const auto filter = static_cast<uint16_t>(0xFF00 | c.tableId);
+        ASSERT_EQ(PSISI_StartTableFilter(c.pid, c.tableId, &filter, 1), 0);
+        const int32_t handle = handleOf(c.pid, c.tableId);
+        std::promise<void> closed;
+        std::future<void> closing = closed.get_future();
+        std::thread scan;
+        bool freeAtPost = false;
+        setPostHook(Neighbour::Search, [&](const Post &) {
+            if (scan.joinable()) {
+                return;
+            }
+            scan = std::thread([&] {
+                PSISI_CloseTableFilter(c.pid, c.tableId);
+                closed.set_value();
+            });
+            freeAtPost = closing.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        });
+        parse(c.parser, handle, c.section);
+        setPostHook(Neighbour::Search, nullptr);
+        ASSERT_TRUE(scan.joinable()) << c.what;
+        scan.join();
+        EXPECT_TRUE(freeAtPost) << c.what;
+    }
 }
 
 TEST_F(Parsers, ShortOrDamagedSectionsAreDroppedWithTheirLine) {

@@ -55,7 +55,7 @@ void ScanScenario::start(vstick::VirtualStickConfig config) {
 void ScanScenario::TearDown() {
     if (rig_ != nullptr) {
         rig_->device().unlock();
-        WaitForOtherThreads(kQuietLimit);
+        os::WaitForOtherThreads(kQuietLimit);
     }
 }
 
@@ -66,7 +66,7 @@ bool ScanScenario::advanceUntil(const std::function<bool()> &condition, uint64_t
         }
         clock_->advanceInSteps(kStepMs, kStepMs);
         std::this_thread::sleep_for(kStickLook);
-        WaitForOtherThreads(kQuietLimit);
+        os::WaitForOtherThreads(kQuietLimit);
     }
     return true;
 }

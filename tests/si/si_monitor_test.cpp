@@ -3,7 +3,6 @@
 #include "zap_rig.h"
 
 #include "si/si_monitor.h"
-#include "si_monitor_filters.h"
 #include "si_monitor_machine.h"
 #include "wait_until.h"
 

@@ -66,8 +66,8 @@ TEST_F(UsbLinkTest, WriteFailureResetsTheStickThenStreamingResumes) {
     StartWithStickIn();
     ASSERT_TRUE(device_->lock(kTestFrequencyKhz));
     Ucam_SetTsCallback(countStream);
-    Advance(500);
-    ASSERT_GT(streamBytes.load(), 0u);
+    // The stream reaches the callback on the reader's thread in real time.
+    ASSERT_TRUE(AdvanceUntil([] { return streamBytes.load() > 0; }, 5000));
 
     int sleepers = clock_->sleepers();
     device_->failNextWrite();

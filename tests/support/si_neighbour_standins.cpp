@@ -14,6 +14,7 @@ struct PostLog {
     std::condition_variable added;
     std::map<Neighbour, std::vector<Post>> posts;
     std::map<Neighbour, int> results;
+    std::map<Neighbour, std::function<void(const Post &)>> hooks;
 };
 
 // Never destroyed: tasks may still post while the process ends.
@@ -29,20 +30,25 @@ std::atomic<TuneCallback> g_tuneCallback{nullptr};
 int recordPost(Neighbour neighbour, uint32_t command, const void *data, int64_t length) {
     PostLog &posts = log();
     int result = 1;
+    Post post{command, {}};
+    std::function<void(const Post &)> hook;
     {
         std::lock_guard<std::mutex> lock(posts.mutex);
         const auto *bytes = static_cast<const uint8_t *>(data);
-        Post post{command, {}};
         if (bytes != nullptr && length > 0) {
             post.data.assign(bytes, bytes + length);
         }
-        posts.posts[neighbour].push_back(std::move(post));
+        posts.posts[neighbour].push_back(post);
         auto found = posts.results.find(neighbour);
         if (found != posts.results.end()) {
             result = found->second;
         }
+        hook = posts.hooks[neighbour];
     }
     posts.added.notify_all();
+    if (hook) {
+        hook(post);
+    }
     return result;
 }
 
@@ -81,12 +87,19 @@ void clearPosts() {
     std::lock_guard<std::mutex> lock(posts.mutex);
     posts.posts.clear();
     posts.results.clear();
+    posts.hooks.clear();
 }
 
 void setPostResult(Neighbour neighbour, int result) {
     PostLog &posts = log();
     std::lock_guard<std::mutex> lock(posts.mutex);
     posts.results[neighbour] = result;
+}
+
+void setPostHook(Neighbour neighbour, std::function<void(const Post &)> hook) {
+    PostLog &posts = log();
+    std::lock_guard<std::mutex> lock(posts.mutex);
+    posts.hooks[neighbour] = std::move(hook);
 }
 
 TuneCallback registeredTuneCallback() {

@@ -35,6 +35,9 @@ bool waitForPost(Neighbour neighbour, const std::function<bool(const Post &)> &p
 void clearPosts();
 // The result each post returns (1, posted, unless set).
 void setPostResult(Neighbour neighbour, int result);
+// Runs on the posting thread after each post to the neighbour is recorded,
+// as the receiving task would start on it; an empty hook removes it.
+void setPostHook(Neighbour neighbour, std::function<void(const Post &)> hook);
 
 using TuneCallback = void (*)(uint16_t, uint16_t, uint16_t, uint16_t);
 // What the service lists registered with the host-control resource.

@@ -8,7 +8,16 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+// GCC says it builds with AddressSanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TAVELLO_OFFSCREEN_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVELLO_OFFSCREEN_LEAK_CHECK 1
+#endif
+#endif
+
+#if defined(TAVELLO_OFFSCREEN_LEAK_CHECK)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -16,7 +25,7 @@ namespace tavello::skingen {
 
 // Call once after the QGuiApplication (or QApplication) is made.
 inline void KeepOffscreenScreen() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVELLO_OFFSCREEN_LEAK_CHECK)
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         for (QScreen *screen : QGuiApplication::screens()) {
             __lsan_ignore_object(screen->handle());

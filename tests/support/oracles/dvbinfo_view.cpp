@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace tavello::test {
@@ -15,6 +16,12 @@ constexpr char kTsId[] = "Transport stream id : ";
 constexpr char kServiceId[] = "| Service id   : 0x";
 constexpr char kServiceDescriptor[] = "] 0x48 : \"";
 constexpr char kProgram[] = " @ pid: 0x";
+constexpr char kVersion[] = "Version number : ";
+constexpr char kNetworkId[] = "Network id     : ";
+constexpr char kEitSchedule[] = "| EIT schedule : ";
+constexpr char kEitPresent[] = "| EIT present  : ";
+constexpr char kRunning[] = "| Running      : ";
+constexpr char kFreeCa[] = "| Free CA      : ";
 
 // Where the next table block ("\n  XYZ: ") starts after from; npos when none.
 // Service names hold any byte, so blocks are found by their headers.
@@ -34,11 +41,24 @@ unsigned long numberAt(const std::string &text, size_t at, int base) {
     return std::strtoul(text.c_str() + at, nullptr, base);
 }
 
+// The decimal number after the label, if the label stands in [begin, end).
+int fieldAt(const std::string &text, const char *label, size_t begin, size_t end) {
+    const size_t at = text.find(label, begin);
+    return at < end ? static_cast<int>(numberAt(text, at + std::strlen(label), 10)) : -1;
+}
+
+// "yes" after the label, if the label stands in [begin, end).
+bool yesAt(const std::string &text, const char *label, size_t begin, size_t end) {
+    const size_t at = text.find(label, begin);
+    return at < end && text.compare(at + std::strlen(label), 3, "yes") == 0;
+}
+
 void readPat(const std::string &text, size_t begin, size_t end, DvbinfoView &view) {
     const size_t tsId = text.find(kTsId, begin);
     if (tsId < end) {
         view.tsId = static_cast<uint16_t>(numberAt(text, tsId + sizeof(kTsId) - 1, 10));
     }
+    view.patVersion = fieldAt(text, kVersion, begin, end);
     for (size_t at = text.find(kProgram, begin); at < end; at = text.find(kProgram, at + 1)) {
         size_t numberStart = text.rfind('|', at) + 1;
         const auto program = static_cast<uint16_t>(numberAt(text, numberStart, 10));
@@ -66,15 +86,21 @@ std::optional<Bytes> nameAt(const std::string &text, size_t body, size_t end) {
     return Bytes(text.begin() + nameLengthAt + 1, text.begin() + nameLengthAt + 1 + length);
 }
 
-void readSdt(const std::string &text, size_t begin, size_t end, std::map<uint16_t, Bytes> &names) {
-    for (size_t at = text.find(kServiceId, begin); at < end;) {
+void readSdt(const std::string &text, size_t begin, size_t end, DvbinfoView &view) {
+    const size_t firstService = std::min(text.find(kServiceId, begin), end);
+    view.sdtVersion = fieldAt(text, kVersion, begin, firstService);
+    view.orgNetId = fieldAt(text, kNetworkId, begin, firstService);
+    for (size_t at = firstService; at < end;) {
         const auto serviceId =
             static_cast<uint16_t>(numberAt(text, at + sizeof(kServiceId) - 1, 16));
         const size_t next = std::min(text.find(kServiceId, at + 1), end);
-        const size_t descriptor = text.find(kServiceDescriptor, at);
+        const size_t descriptor = std::min(text.find(kServiceDescriptor, at), next);
+        view.services[serviceId] = DvbinfoService{
+            yesAt(text, kEitSchedule, at, descriptor), yesAt(text, kEitPresent, at, descriptor),
+            fieldAt(text, kRunning, at, descriptor), yesAt(text, kFreeCa, at, descriptor)};
         if (descriptor < next) {
             if (auto name = nameAt(text, descriptor + sizeof(kServiceDescriptor) - 1, end)) {
-                names[serviceId] = *name;
+                view.names[serviceId] = *name;
             }
         }
         at = next;
@@ -120,7 +146,7 @@ DvbinfoView ParseDvbinfo(const std::string &output) {
          at = output.find(kSdtHeader, at + 1)) {
         const size_t end = std::min(nextBlock(output, at), output.size());
         if (sdtTsId(output, at, end) == view.tsId) {
-            readSdt(output, at, end, view.names);
+            readSdt(output, at, end, view);
         }
     }
     return view;

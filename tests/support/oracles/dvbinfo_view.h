@@ -13,10 +13,28 @@ namespace tavello::test {
 
 using namespace tavello::streamkit;
 
+// The flags of a service entry of the SDT.
+struct DvbinfoService {
+    bool eitSchedule = false;
+    bool eitPresent = false;
+    int running = -1;
+    bool freeCa = false;
+
+    bool operator==(const DvbinfoService &other) const {
+        return eitSchedule == other.eitSchedule && eitPresent == other.eitPresent &&
+               running == other.running && freeCa == other.freeCa;
+    }
+};
+
 struct DvbinfoView {
     uint16_t tsId = 0;
+    int patVersion = -1;
     std::map<uint16_t, uint16_t> programs; // program number (not 0) -> PMT PID
-    std::map<uint16_t, Bytes> names;       // service id -> service name of the actual SDT
+    // Of the actual SDT:
+    int sdtVersion = -1;
+    int orgNetId = -1;
+    std::map<uint16_t, Bytes> names; // service id -> service name
+    std::map<uint16_t, DvbinfoService> services;
 };
 
 bool DvbinfoAvailable();

@@ -1,6 +1,8 @@
 // The virtual stick under the USB link, for the CI stack's tests.
 #include "stick_rig.h"
 
+#include "quiet_threads.h"
+
 #include "cistack/itc.h"
 #include "device_change_notice.h"
 #include "runtime/event.h"
@@ -16,6 +18,11 @@
 namespace tavello::test {
 
 namespace {
+
+// How long the stick's threads take at most to look at the test clock.
+constexpr auto kStickLook = std::chrono::milliseconds(2);
+// A thread that never waits cannot hold the clock for longer than this.
+constexpr auto kQuietLimit = std::chrono::milliseconds(1000);
 
 struct EventLog {
     std::mutex mutex;
@@ -65,9 +72,13 @@ void StickRig::startLink(bool stickPlugged) {
     Ucam_Start();
 }
 
-// Work that waits on semaphores runs in real time, so each step also gives
-// the threads a little real time: on a loaded machine the test clock would
-// otherwise run ahead of them.
+// A step of the test clock is taken only once the receiver has handled
+// what the step before brought: the stick's stream and transfers look at
+// the test clock every millisecond of real time, so they are first given
+// that long to notice the step; then every other thread must wait (for a
+// message, a lock, a time or a transfer). A busy machine slows the scenario
+// down instead of letting time run ahead of an answer on its way through
+// the tasks.
 bool StickRig::advanceUntil(const std::function<bool()> &condition, uint64_t maxMs,
                             uint64_t stepMs) {
     for (uint64_t waited = 0; !condition(); waited += stepMs) {
@@ -75,9 +86,14 @@ bool StickRig::advanceUntil(const std::function<bool()> &condition, uint64_t max
             return condition();
         }
         clock_.advanceInSteps(stepMs, stepMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        settle();
     }
     return true;
+}
+
+void StickRig::settle() {
+    std::this_thread::sleep_for(kStickLook);
+    os::WaitForOtherThreads(kQuietLimit);
 }
 
 std::vector<int> StickRig::stickEvents() const {

@@ -26,9 +26,13 @@ public:
     // link's start-up reset first.
     void startLink(bool stickPlugged);
     // Moves the test clock on in steps until the condition holds; false
-    // when maxMs passed first.
+    // when maxMs passed first. Each step waits until the receiver has
+    // handled what the step before brought (settle()).
     bool advanceUntil(const std::function<bool()> &condition, uint64_t maxMs = 30000,
                       uint64_t stepMs = 10);
+    // Returns once the stick's threads have looked at the test clock and
+    // every other thread waits (quiet_threads.h).
+    static void settle();
 
     vstick::VirtualStickDevice &device() { return *device_; }
     // The module lives for the rest of the process: the device calls it

@@ -1,11 +1,10 @@
-// Saving the original list to "channellist.txt" and replacing it from the
-// file.
+// The channel-list file: the coding of its items, saving the original list
+// to "channellist.txt" and replacing the list from the file.
 #include "channel_file.h"
 
 #include "channel_store.h"
 #include "epg_service_row.h"
 #include "file_replace.h"
-#include "le_bytes.h"
 #include "osal.h"
 #include "runtime/sm_datadir.h"
 #include "runtime/sm_heap.h"
@@ -19,10 +18,22 @@
 #include <string>
 
 using namespace tavello::channel;
-using tavello::si::readU32LE;
-using tavello::si::writeU32LE;
 
 namespace {
+
+constexpr uint32_t kRecordBytes = sizeof(dvb_service_t);
+
+// The integers of the file are 32-bit little-endian.
+uint32_t readU32LE(const uint8_t *in) {
+    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+           static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
+}
+
+void writeU32LE(uint8_t *out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
 
 constexpr size_t kPathMaxBytes = 1023; // without the terminating zero
 constexpr size_t kPathMaxUnits = 1024; // UTF-16 units with the terminator
@@ -185,6 +196,42 @@ bool pathFromFolder(const char *checkName, const char *function, const char *fol
 } // namespace
 
 extern "C" {
+
+uint32_t CHANNEL_GetServiceInfoLen(const dvb_service_t *service) {
+    return service == nullptr ? 0 : kRecordBytes;
+}
+
+uint32_t CHANNEL_SaveServiceInfoToBuff(const dvb_service_t *service, uint8_t *out, uint32_t room) {
+    if (service == nullptr || out == nullptr || room < CHANNEL_ITEM_SERVICE_BYTES) {
+        return 0;
+    }
+    writeU32LE(out, CHANNEL_ITEM_SERVICE);
+    writeU32LE(out + 4, kRecordBytes);
+    std::memcpy(out + CHANNEL_ITEM_HEADER_BYTES, service, kRecordBytes);
+    return CHANNEL_ITEM_SERVICE_BYTES;
+}
+
+// An item that does not lie wholly inside the remaining bytes ends the
+// reading: its data would be a cut record, and whatever follows its header
+// is no item header. A service item shorter than a record leaves the record
+// zero; a longer one gives its first 288 bytes and the next item is looked
+// for right after them.
+uint32_t CHANNEL_GetServiceInfoFromBuff(dvb_service_t *service, const uint8_t *in,
+                                        uint32_t remaining) {
+    if (service == nullptr || in == nullptr || remaining <= CHANNEL_ITEM_HEADER_BYTES) {
+        return 0;
+    }
+    const uint32_t tag = readU32LE(in);
+    const uint64_t itemBytes = uint64_t{CHANNEL_ITEM_HEADER_BYTES} + readU32LE(in + 4);
+    if (itemBytes > remaining) {
+        return 0;
+    }
+    if (tag == CHANNEL_ITEM_SERVICE && itemBytes >= CHANNEL_ITEM_SERVICE_BYTES) {
+        std::memcpy(service, in + CHANNEL_ITEM_HEADER_BYTES, kRecordBytes);
+        return CHANNEL_ITEM_SERVICE_BYTES;
+    }
+    return static_cast<uint32_t>(itemBytes);
+}
 
 int CHANNEL_SaveServiceInfoToFile(const char *folder, uint32_t folderLength) {
     FilePath path;

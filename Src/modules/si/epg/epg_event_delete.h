@@ -1,15 +1,39 @@
-// Removing guide events: the events a section replaces, the daily prune of
-// the schedule tables to the guide window, and the reset of every table.
+// Removing guide events: the deletion list of the stored events a section
+// replaces (named by service, start and duration; the overlap check loads a
+// service's stored events into one too) and their deletion, the daily
+// prune of the schedule tables to the guide window, and the reset of every
+// table.
 #ifndef TAVELLO_SI_EPG_EVENT_DELETE_H
 #define TAVELLO_SI_EPG_EVENT_DELETE_H
 
-#include "epg_event_refs.h"
+#include "si/epg_event_records.h"
 
 #include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+typedef struct EPG_EventRef_t {
+    uint16_t m_wServiceId;
+    uint16_t m_wTsId;
+    uint16_t m_wOnId;
+    uint32_t m_dwStartTime;
+    uint32_t m_dwDuration;
+    struct EPG_EventRef_t *m_pstNext;
+} EPG_EventRef_t;
+
+// Zero-initialised it is the empty list.
+typedef struct EPG_EventRefList_t {
+    EPG_EventRef_t *m_pstHead;
+    EPG_EventRef_t *m_pstTail;
+} EPG_EventRefList_t;
+
+// Appends at the tail: 0, or -1 when no memory is left.
+int EPG_EventRefListAppend(EPG_EventRefList_t *list, const EPG_ServiceId_t *service,
+                           uint32_t startTime, uint32_t duration);
+// Frees every entry and leaves the list empty.
+void EPG_EventRefListFree(EPG_EventRefList_t *list);
 
 // Deletes every listed event from the five tables of the kind (1
 // present/following, 2 schedule): 0, or -1 for an empty list, a bad kind, a

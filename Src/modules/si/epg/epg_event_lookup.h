@@ -4,7 +4,7 @@
 #ifndef TAVELLO_SI_EPG_EVENT_LOOKUP_H
 #define TAVELLO_SI_EPG_EVENT_LOOKUP_H
 
-#include "epg_event_refs.h"
+#include "epg_event_delete.h"
 #include "si/epg_event_records.h"
 
 #include <stdint.h>

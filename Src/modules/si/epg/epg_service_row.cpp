@@ -1,9 +1,7 @@
 #include "epg_service_row.h"
 
-#include "epg_init_flag.h"
-#include "epg_row_values.h"
-#include "epg_service_info.h"
-#include "epg_service_row_pairs.h"
+#include "epg_stored_rows.h"
+#include "epg_tasks.h"
 #include "stick/db/db_decimal.h"
 #include "stick/db/db_operations.h"
 #include "stick/db/db_result.h"
@@ -34,6 +32,53 @@ public:
 
 private:
     DecimalText tsId_, onId_, serviceId_;
+    DB_FieldPair pairs_[kCount];
+};
+
+// A name with its byte count; an empty name is the empty text.
+DB_FieldPair namePair(const char *column, const char *name, uint8_t length) {
+    const uint32_t bytes = length < EPG_NAME_MAX ? length : EPG_NAME_MAX;
+    return bytes > 0 ? DB_FieldPair{column, name, bytes} : DB_FieldPair{column, "", 0};
+}
+
+// The values of one sdt_main_table row as (column, value) pairs, in the
+// order both the insert and the rewrite of a service row name them.
+// bouquet_name, stream_content, component_type and component_tag are never
+// written.
+class ServiceRowPairs {
+public:
+    ServiceRowPairs(const EPG_SdtRow_t &row, uint8_t version, uint8_t scheduleVersion,
+                    uint8_t pfVersion)
+        : version_(version), tsId_(row.m_wTsId), onId_(row.m_wOnId), serviceId_(row.m_wServiceId),
+          scheduleFlag_(row.m_bScheduleFlag), pfFlag_(row.m_bPfFlag), lcn_(row.m_wLcn),
+          scheduleVersion_(scheduleVersion), pfVersion_(pfVersion),
+          runningStatus_(row.m_bRunningStatus), freeCaMode_(row.m_bFreeCaMode),
+          pairs_{
+              {"column_number", "0", 0},
+              version_.pair("version_number"),
+              tsId_.pair("tansport_stream_id"),
+              onId_.pair("original_network_id"),
+              serviceId_.pair("service_id"),
+              scheduleFlag_.pair("EIT_schedule_flag"),
+              pfFlag_.pair("EIT_present_following_flag"),
+              namePair("service_provider_name", row.m_acProviderName, row.m_bProviderNameLen),
+              namePair("service_name", row.m_acServiceName, row.m_bServiceNameLen),
+              lcn_.pair("service_lcn"),
+              scheduleVersion_.pair("service_schedule_version"),
+              pfVersion_.pair("service_pf_version"),
+              runningStatus_.pair("running_status"),
+              freeCaMode_.pair("free_CA_mode"),
+          } {}
+    ServiceRowPairs(const ServiceRowPairs &) = delete;
+    ServiceRowPairs &operator=(const ServiceRowPairs &) = delete;
+
+    const DB_FieldPair *pairs() const { return pairs_; }
+    int count() const { return kCount; }
+
+private:
+    static constexpr int kCount = 14;
+    DecimalText version_, tsId_, onId_, serviceId_, scheduleFlag_, pfFlag_, lcn_, scheduleVersion_,
+        pfVersion_, runningStatus_, freeCaMode_;
     DB_FieldPair pairs_[kCount];
 };
 
@@ -101,8 +146,7 @@ extern "C" int EPG_UpdateSdtRow(const dvb_service_t *service, uint8_t sdtVersion
         return kBadArgument;
     }
     const EPG_SdtRow_t row = rowOf(*service);
-    const tavello::epg::ServiceRowPairs values(row, sdtVersion, stored->m_bScheduleVersion,
-                                               stored->m_bPfVersion);
+    const ServiceRowPairs values(row, sdtVersion, stored->m_bScheduleVersion, stored->m_bPfVersion);
     const EPG_ServiceId_t id = idOf(*service);
     const ServiceKeyPairs key(id);
     return DB_UpdateRecords(DB_TABLE_SDT, key.pairs(), ServiceKeyPairs::kCount, values.pairs(),
@@ -113,7 +157,7 @@ extern "C" int EPG_SaveSdtRow(const EPG_SdtHeader_t *header) {
     if (header == nullptr || header->m_pstRow == nullptr) {
         return kBadArgument;
     }
-    const tavello::epg::ServiceRowPairs values(*header->m_pstRow, header->m_bVersion, 0, 0);
+    const ServiceRowPairs values(*header->m_pstRow, header->m_bVersion, 0, 0);
     return DB_InsertRecord(DB_TABLE_SDT, values.pairs(), values.count()) == 0 ? 0 : -1;
 }
 

@@ -1,7 +1,8 @@
-// The guide's four tasks and their queues, which drop a message when full so
-// that the section filters never wait for the database.
+// The guide's start, its four tasks and their queues, which drop a message
+// when full so that the section filters never wait for the database.
+#include "epg_tasks.h"
+
 #include "epg_event_delete.h"
-#include "epg_init_flag.h"
 #include "epg_notify.h"
 #include "epg_version_list.h"
 #include "psisi.h"
@@ -10,6 +11,7 @@
 #include "si/epg_time.h"
 #include "stick/db/db_create.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -52,6 +54,7 @@ constexpr uint32_t kManageSlots = 100;
 uint32_t g_manageTaskId = 0;
 std::mutex g_initLock;
 bool g_started = false;
+std::atomic<int> g_initialised{0};
 
 void sectionTask(void *arg) {
     const size_t index = reinterpret_cast<uintptr_t>(arg);
@@ -134,6 +137,14 @@ int postWithCopy(uint32_t taskId, Message &message, Byte *Message::*copy, const 
 } // namespace
 
 extern "C" {
+
+int EPG_IsInitialised(void) {
+    return g_initialised.load();
+}
+
+void EPG_SetInitialised(int initialised) {
+    g_initialised.store(initialised != 0 ? 1 : 0);
+}
 
 int EPG_Init(void) {
     std::lock_guard<std::mutex> guard(g_initLock);

@@ -1,7 +1,8 @@
 // The PAT result collected by the PAT parser in scan and monitor status:
 // {PID 0, table id 0, version, entry count} and up to 1999 entries {program
 // number, PMT PID}, all big-endian; sent whole (8006 bytes) when the table
-// is complete. Part of the PSI/SI context, under the context lock.
+// is complete. Part of the PSI/SI context, under the context lock; kept by
+// the PAT parser (psisi_pat.cpp).
 #ifndef TAVELLO_SI_PSISI_PAT_RESULT_H
 #define TAVELLO_SI_PSISI_PAT_RESULT_H
 

@@ -3,9 +3,9 @@
 // zapper.
 #include "channel_rules.h"
 #include "mpegts/pmt.h"
+#include "psisi.h"
 #include "psisi_context_internal.h"
 #include "psisi_descriptors.h"
-#include "psisi_parsers.h"
 #include "psisi_reports.h"
 #include "psisi_section.h"
 #include "runtime/sm_bytes.h"
@@ -15,7 +15,6 @@
 
 #include <cstring>
 #include <optional>
-#include <vector>
 
 using namespace tavello::psisi;
 using namespace tavello::channel;
@@ -32,9 +31,9 @@ bool fitsPmt(uint8_t status, const PSISI_TableInfo &table) {
 
 // The zapper takes every PMT section, current or not, seen or not.
 void sendToZapperWhenZapping(const ContextView &context, const uint8_t *section,
-                             const SectionHeader &header) {
+                             const SectionHeader &header, Outbox &outbox) {
     if (context.status == PSISI_STATUS_ZAPPING) {
-        sendToZapper(section, header.sectionLength + 3u);
+        outbox.sendToZapper(section, header.sectionLength + 3u);
     }
 }
 
@@ -74,21 +73,17 @@ bool isData(uint8_t streamType) {
     return streamType == mpegts::kDsmccSections;
 }
 
-// The streams mark a service that no service descriptor has described. A
-// stream whose ES_info_length runs past the section ends the walk.
-void ProcessEsData(const std::vector<mpegts::PmtStream> &streams, dvb_service_t &record,
-                   enSerListType list) {
+// The streams mark a service that no service descriptor has described.
+void ProcessEsData(const std::vector<PmtStreamUse> &streams, dvb_service_t &record,
+                   enSerListType list, Outbox &outbox) {
     bool video = false;
     bool audio = false;
     bool data = false;
-    for (const mpegts::PmtStream &stream : streams) {
-        if (!stream.whole) {
-            break;
-        }
+    for (const PmtStreamUse &stream : streams) {
         video = video || isVideo(stream.streamType);
         audio = audio || isAudio(stream.streamType);
         data = data || isData(stream.streamType);
-        ProcessDescriptor(stream.descriptors, record, list);
+        ProcessDescriptor(stream.descriptors, record, list, outbox);
     }
     if (record.m_bSerType != kClassUndescribed) {
         return;
@@ -102,12 +97,10 @@ void ProcessEsData(const std::vector<mpegts::PmtStream> &streams, dvb_service_t 
     }
 }
 
-// The program info loop is cut at the end of the section when its length
-// runs past it.
-void describeService(const mpegts::Pmt &pmt, dvb_service_t &record, const ContextView &context,
-                     enSerListType list) {
-    ProcessDescriptor(pmt.programDescriptors, record, list);
-    ProcessEsData(pmt.streams, record, list);
+void describeService(const PmtService &service, dvb_service_t &record, const ContextView &context,
+                     enSerListType list, Outbox &outbox) {
+    ProcessDescriptor(service.program, record, list, outbox);
+    ProcessEsData(service.streams, record, list, outbox);
     record.m_bPlpId = context.t2.m_bPlpId;
     record.m_bProfileType = context.t2.m_bProfile;
     record.m_bSgnlStrength = context.strength;
@@ -119,13 +112,13 @@ void describeService(const mpegts::Pmt &pmt, dvb_service_t &record, const Contex
 }
 
 void reportPmt(const ContextView &context, uint16_t pid, const SectionHeader &header,
-               const uint8_t *section) {
+               const uint8_t *section, Outbox &outbox) {
     const uint32_t sectionBytes = header.sectionLength + 3u;
     if (context.status == PSISI_STATUS_SEARCH) {
         uint8_t message[4];
         SM_WriteU16BE(message, pid);
         SM_WriteU16BE(message + 2, PSISI_TID_PMT);
-        reportResult(context.status, message, sizeof(message));
+        outbox.reportResult(context.status, message, sizeof(message));
         return;
     }
     if (context.status != PSISI_STATUS_MONITOR) {
@@ -139,12 +132,23 @@ void reportPmt(const ContextView &context, uint16_t pid, const SectionHeader &he
     SM_WriteU16BE(message + 2, PSISI_TID_PMT);
     message[4] = header.version;
     std::memcpy(message + kResultHeaderBytes, section, sectionBytes);
-    reportResult(context.status, message, kResultHeaderBytes + sectionBytes);
+    outbox.reportResult(context.status, message, kResultHeaderBytes + sectionBytes);
     SM_Free(message);
 }
 
-void parsePmt(LockedSlot &table, const ContextView &context, const uint8_t *section,
-              const SectionHeader &header) {
+// The PMT's descriptors and streams; a stream whose ES_info_length runs
+// past the section ends its streams. The program info is cut at the end of
+// the section when its length runs past it.
+std::optional<PmtService> decodePmt(const uint8_t *section, size_t length) {
+    const std::optional<mpegts::Pmt> pmt = mpegts::DecodePmt(section, length);
+    if (!pmt) {
+        return std::nullopt;
+    }
+    return DecodePmtService(*pmt);
+}
+
+void applyPmt(LockedSlot &table, const ContextView &context, const PmtService &service,
+              const uint8_t *section, const SectionHeader &header, Outbox &outbox) {
     const enSerListType list = listOf(context.status);
     ServiceKey key{};
     key.m_dwNetId = context.orgNetId;
@@ -153,22 +157,19 @@ void parsePmt(LockedSlot &table, const ContextView &context, const uint8_t *sect
     key.m_bTunerType = context.tuning.m_bTunerType;
     key.m_dwFrqn = context.tuning.m_dwFrequency;
     dvb_service_t record{};
-    // The parser's rules let only sections through that hold their whole
-    // section length and the PMT's fixed part.
-    const std::optional<mpegts::Pmt> pmt = mpegts::DecodePmt(section, mpegts::SectionSize(section));
-    if (pmt && CHANNEL_ServiceInfoGet(&key, &record, list) == 0) {
-        describeService(*pmt, record, context, list);
+    if (CHANNEL_ServiceInfoGet(&key, &record, list) == 0) {
+        describeService(service, record, context, list, outbox);
         CHANNEL_UpdateServiceInfoToList(&record, list);
     } else {
         sm_trace_l4(TRACE_MOD_PSISI, "ProcessPmtTable()- no valid sevice in the list. \r\n");
     }
     if (finishIfComplete(*table)) {
-        reportPmt(context, table->pid, header, section);
+        reportPmt(context, table->pid, header, section, outbox);
     }
 }
 
 } // namespace
 
 extern "C" int ProcessPmtTable(int32_t handle, const uint8_t *section, uint32_t length) {
-    return runParser(kPmt, handle, section, length, parsePmt);
+    return runParser(kPmt, handle, section, length, decodePmt, applyPmt);
 }

@@ -7,6 +7,8 @@
 #include "si/si_monitor.h"
 #include "si/zapper.h"
 
+#include <new>
+
 namespace tavello::psisi {
 
 enSerListType listOf(uint8_t status) {
@@ -18,18 +20,6 @@ enSerListType listOf(uint8_t status) {
     default:
         return SER_LIST_NONE;
     }
-}
-
-void reportResult(uint8_t status, const uint8_t *message, uint32_t length) {
-    if (status == PSISI_STATUS_SEARCH) {
-        SEARCH_SendCmd(SEARCH_CMD_RECEIVE_PSI, message, static_cast<int>(length));
-    } else if (status == PSISI_STATUS_MONITOR) {
-        MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_RECEIVE, message, length);
-    }
-}
-
-void sendToZapper(const uint8_t *data, uint32_t length) {
-    ZAPPER_SendMsg(ZAPPER_CMD_FILTER_DATA, data, length);
 }
 
 void sendTableTimeout(uint16_t pid, uint16_t tableId) {
@@ -46,8 +36,46 @@ void sendTableTimeout(uint16_t pid, uint16_t tableId) {
     }
 }
 
-void sendTuningEntry(const TunerBaseParam &entry) {
-    SEARCH_SendCmd(SEARCH_CMD_UPDATE_TUNE_PARAM, &entry, sizeof(entry));
+void Outbox::add(To to, uint32_t command, const void *data, uint32_t length) {
+    try {
+        const auto *bytes = static_cast<const uint8_t *>(data);
+        posts_.push_back(Post{to, command, std::vector<uint8_t>(bytes, bytes + length)});
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+void Outbox::reportResult(uint8_t status, const uint8_t *message, uint32_t length) {
+    if (status == PSISI_STATUS_SEARCH) {
+        add(To::Search, SEARCH_CMD_RECEIVE_PSI, message, length);
+    } else if (status == PSISI_STATUS_MONITOR) {
+        add(To::Monitor, MONITOR_PSISI_CMD_RECEIVE, message, length);
+    }
+}
+
+void Outbox::sendToZapper(const uint8_t *data, uint32_t length) {
+    add(To::Zapper, ZAPPER_CMD_FILTER_DATA, data, length);
+}
+
+void Outbox::sendTuningEntry(const TunerBaseParam &entry) {
+    add(To::Search, SEARCH_CMD_UPDATE_TUNE_PARAM, &entry, sizeof(entry));
+}
+
+void Outbox::send() {
+    for (const Post &post : posts_) {
+        const auto length = static_cast<uint32_t>(post.bytes.size());
+        switch (post.to) {
+        case To::Search:
+            SEARCH_SendCmd(post.command, post.bytes.data(), static_cast<int>(length));
+            break;
+        case To::Monitor:
+            MONITOR_PsisiSendCmd(post.command, post.bytes.data(), length);
+            break;
+        case To::Zapper:
+            ZAPPER_SendMsg(post.command, post.bytes.data(), length);
+            break;
+        }
+    }
+    posts_.clear();
 }
 
 } // namespace tavello::psisi

@@ -2,9 +2,9 @@
 // into the list of the status and written to the guide database's row of
 // each service.
 #include "epg_service_row.h"
+#include "psisi.h"
 #include "psisi_context_internal.h"
 #include "psisi_descriptors.h"
-#include "psisi_parsers.h"
 #include "psisi_reports.h"
 #include "psisi_section.h"
 #include "runtime/sm_bytes.h"
@@ -14,17 +14,12 @@ using namespace tavello::psisi;
 
 namespace {
 
-constexpr size_t kOrgNetIdAt = 8;
-constexpr size_t kServicesAt = 11;
-constexpr size_t kEntryHeaderBytes = 5;
-constexpr size_t kLoopLengthAt = 3;
-
 bool fitsSdt(uint8_t status, const PSISI_TableInfo &table) {
     return (status == PSISI_STATUS_SEARCH || status == PSISI_STATUS_MONITOR) &&
            table.pid == PSISI_PID_SDT;
 }
 
-const ParserRules kSdt{"ProcessSdtTable", kServicesAt + kCrcBytes, true, fitsSdt, nullptr};
+const ParserRules kSdt{"ProcessSdtTable", kSdtMinimumBytes, true, fitsSdt, nullptr};
 
 // The record the list already holds for the service, on the current
 // tuning, or a new one with the service's key.
@@ -50,44 +45,41 @@ dvb_service_t workingRecord(uint16_t orgNetId, uint16_t tsId, uint16_t serviceId
     return record;
 }
 
-void reportSdt(const ContextView &context, const SectionHeader &header) {
+void reportSdt(const ContextView &context, const SectionHeader &header, Outbox &outbox) {
     uint8_t message[6];
     SM_WriteU16BE(message, PSISI_PID_SDT);
     SM_WriteU16BE(message + 2, PSISI_TID_SDT_ACTUAL);
     if (context.status == PSISI_STATUS_SEARCH) {
         SM_WriteU16BE(message + 4, header.extension);
-        reportResult(context.status, message, 6);
+        outbox.reportResult(context.status, message, 6);
     } else {
         message[4] = header.version;
-        reportResult(context.status, message, 5);
+        outbox.reportResult(context.status, message, 5);
     }
 }
 
-void parseSdt(LockedSlot &table, const ContextView &context, const uint8_t *section,
-              const SectionHeader &header) {
-    const ByteSpan bytes = withoutCrc(section, header);
-    const uint16_t orgNetId = bytes.u16(kOrgNetIdAt);
+void applySdt(LockedSlot &table, const ContextView &context, const Sdt &sdt, const uint8_t *,
+              const SectionHeader &header, Outbox &outbox) {
     const enSerListType list = listOf(context.status);
-    forEachLoopEntry(bytes.from(kServicesAt), kEntryHeaderBytes, kLoopLengthAt,
-                     [&](ByteSpan entry, ByteSpan descriptors) {
-                         dvb_service_t record =
-                             workingRecord(orgNetId, header.extension, entry.u16(0), context, list);
-                         record.m_bIsVaild = 1;
-                         record.m_bEitFlag = entry.u8(2);
-                         record.m_bRunStatus = entry.u8(3) >> 4;
-                         ProcessDescriptor(descriptors, record, list);
-                         CHANNEL_UpdateServiceInfoToList(&record, list);
-                         EPG_UpdateSdtServiceInfo(&record, header.version);
-                     });
+    for (const SdtService &service : sdt.services) {
+        dvb_service_t record =
+            workingRecord(sdt.orgNetId, header.extension, service.serviceId, context, list);
+        record.m_bIsVaild = 1;
+        record.m_bEitFlag = service.eitFlags;
+        record.m_bRunStatus = service.runStatus;
+        ProcessDescriptor(service.descriptors, record, list, outbox);
+        CHANNEL_UpdateServiceInfoToList(&record, list);
+        EPG_UpdateSdtServiceInfo(&record, header.version);
+    }
     if (finishIfComplete(*table)) {
         PSISI_SetCurTsId(header.extension);
-        PSISI_SetCurOrgNetId(orgNetId);
-        reportSdt(context, header);
+        PSISI_SetCurOrgNetId(sdt.orgNetId);
+        reportSdt(context, header, outbox);
     }
 }
 
 } // namespace
 
 extern "C" int ProcessSdtTable(int32_t handle, const uint8_t *section, uint32_t length) {
-    return runParser(kSdt, handle, section, length, parseSdt);
+    return runParser(kSdt, handle, section, length, DecodeSdt, applySdt);
 }

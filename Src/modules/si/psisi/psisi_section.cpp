@@ -5,18 +5,6 @@
 
 namespace tavello::psisi {
 
-namespace {
-
-bool isWhole(const ParserRules &rules, const uint8_t *section, uint32_t length) {
-    if (length < rules.minimumBytes) {
-        return false;
-    }
-    const size_t total = mpegts::SectionSize(section);
-    return total >= rules.minimumBytes && length >= total;
-}
-
-} // namespace
-
 bool refuseArguments(const char *parser, const uint8_t *section, uint32_t length) {
     if (section != nullptr && length != 0) {
         return false;
@@ -35,7 +23,7 @@ LockedSlot openSectionTable(const ParserRules &rules, uint8_t status, int32_t ha
     if (slot->timeoutMs != 0) {
         TIMER_StartAppTimer(slot->timerId);
     }
-    if (!isWhole(rules, section, length)) {
+    if (!SectionWithoutCrc(section, length, rules.minimumBytes)) {
         const unsigned sectionLength =
             length >= mpegts::kSectionHeadBytes ? mpegts::SectionLength(section) : 0;
         sm_trace_l4(TRACE_MOD_PSISI, "%s()- invalid data, section lenth is %u, dataLen is %u. \r\n",
@@ -60,10 +48,6 @@ bool finishIfComplete(PSISI_TableInfo &table) {
     }
     table.state.version = kNoVersion;
     return true;
-}
-
-ByteSpan withoutCrc(const uint8_t *section, const SectionHeader &header) {
-    return ByteSpan{section, size_t{header.sectionLength} + mpegts::kSectionHeadBytes - kCrcBytes};
 }
 
 } // namespace tavello::psisi

@@ -4,9 +4,14 @@
 #include "runtime/sm_trace.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tavello::psisi {
 namespace {
+
+bool hasSection(const SectionState &state, uint8_t number) {
+    return (state.received[number / 8] & (1u << (number % 8))) != 0;
+}
 
 PSISI_TableInfo g_slots[PSISI_TABLE_SLOTS];
 std::mutex g_slotLocks[PSISI_TABLE_SLOTS];
@@ -42,6 +47,34 @@ bool storeHandle(PSISI_TableInfo &slot, int32_t handle) {
 }
 
 } // namespace
+
+void takeVersion(SectionState &state, uint8_t version) {
+    if (state.version != version) {
+        state.version = version;
+        std::memset(state.received, 0, sizeof(state.received));
+    }
+}
+
+void setLastSectionNumber(SectionState &state, uint8_t last) {
+    state.lastSectionNumber = last;
+}
+
+bool isRepeatedSection(SectionState &state, uint8_t sectionNumber) {
+    if (hasSection(state, sectionNumber)) {
+        return true;
+    }
+    state.received[sectionNumber / 8] |= static_cast<uint8_t>(1u << (sectionNumber % 8));
+    return false;
+}
+
+bool hasAllSections(const SectionState &state) {
+    for (uint32_t number = 0; number <= state.lastSectionNumber; ++number) {
+        if (!hasSection(state, static_cast<uint8_t>(number))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 LockedSlot::LockedSlot(uint32_t index) : index_(index), lock_(g_slotLocks[index]) {}
 

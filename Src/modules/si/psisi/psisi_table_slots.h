@@ -1,15 +1,39 @@
-// The 32 table slots of the PSI/SI module, each with its own lock, and the
-// steps that open and close a table's demultiplexer filters. A slot lock is
-// released around every call into the demultiplexer, so the demultiplexer's
-// lock is never taken while a slot lock is held.
+// The 32 table slots of the PSI/SI module, each with its own lock; the
+// section state of each table (which sections of which version have been
+// seen, so that a repeated section is not parsed again and a complete table
+// is recognised); and the steps that open and close a table's
+// demultiplexer filters. A slot lock is released around every call into the
+// demultiplexer, so the demultiplexer's lock is never taken while a slot
+// lock is held.
 #ifndef TAVELLO_SI_PSISI_TABLE_SLOTS_H
 #define TAVELLO_SI_PSISI_TABLE_SLOTS_H
 
-#include "psisi_section_state.h"
 #include "psisi_tables.h"
 #include "stick/link/demux.h"
 
+#include <cstdint>
 #include <mutex>
+
+namespace tavello::psisi {
+
+constexpr uint8_t kNoVersion = 0xFF;
+
+struct SectionState {
+    uint16_t tableId;
+    uint8_t version; // kNoVersion: the next section starts the table anew
+    uint8_t lastSectionNumber;
+    uint8_t received[32]; // section n is bit n % 8 of byte n / 8
+};
+
+// A section of another version forgets every section seen.
+void takeVersion(SectionState &state, uint8_t version);
+void setLastSectionNumber(SectionState &state, uint8_t last);
+// True when the section was seen before; otherwise marks it.
+bool isRepeatedSection(SectionState &state, uint8_t sectionNumber);
+// Every section from 0 to the last section number has been seen.
+bool hasAllSections(const SectionState &state);
+
+} // namespace tavello::psisi
 
 struct PSISI_TableInfo {
     uint8_t inUse;

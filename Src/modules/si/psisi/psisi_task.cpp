@@ -1,7 +1,10 @@
-// The task "psisi" and its queue.
+// The task "psisi", its queue and the parser of each message type. EIT and
+// BAT sections are refused there: the guide takes its EIT sections through
+// its own callback and nothing uses the BAT.
 #include "si/psisi_task.h"
 
-#include "psisi_parsers.h"
+#include "psisi.h"
+#include "psisi_section.h"
 #include "runtime/sm.h"
 
 #include <atomic>
@@ -47,6 +50,18 @@ void psisiTask(void *) {
 } // namespace
 
 extern "C" {
+
+int ProcessEitTable(int32_t handle, const uint8_t *section, uint32_t length) {
+    (void)handle;
+    tavello::psisi::refuseArguments("ProcessEitTable", section, length);
+    return -1;
+}
+
+int ProcessBatTable(int32_t handle, const uint8_t *section, uint32_t length) {
+    (void)handle;
+    tavello::psisi::refuseArguments("ProcessBatTable", section, length);
+    return -1;
+}
 
 int PSISI_Init(void) {
     std::lock_guard<std::mutex> guard(g_initLock);

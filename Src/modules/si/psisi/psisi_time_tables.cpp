@@ -2,9 +2,9 @@
 // the German entry of the TOT. Both are taken whatever their CRC says.
 #include "ciresource/dt_calendar.h"
 #include "ciresource/dt_clock.h"
+#include "psisi.h"
 #include "psisi_context_internal.h"
-#include "psisi_descriptors.h"
-#include "psisi_parsers.h"
+#include "psisi_decode.h"
 #include "psisi_section.h"
 #include "runtime/sm_trace.h"
 
@@ -15,51 +15,7 @@ using namespace tavello::psisi;
 
 namespace {
 
-constexpr size_t kUtcTimeAt = 3;
-constexpr uint32_t kTdtMinimum = 8;
-constexpr size_t kTotLoopLengthAt = 8;
-constexpr size_t kTotLoopAt = 10;
-constexpr size_t kSectionLengthBytes = 3;
-constexpr size_t kOffsetEntryBytes = 13;
 constexpr char kCountry[] = "DEU";
-
-struct LocalTimeOffset {
-    uint8_t polarity;        // 1: west of Greenwich, negative
-    uint8_t offset[2];       // BCD hours, minutes
-    uint8_t timeOfChange[5]; // MJD and BCD time
-    uint8_t nextOffset[2];
-};
-
-// The descriptor loop of a TOT, bounded by the section (its length field
-// and the bytes given) less the CRC.
-ByteSpan totLoop(const uint8_t *section, uint32_t length) {
-    const ByteSpan bytes{section, length};
-    const size_t total = std::min<size_t>(length, bytes.length12(1) + kSectionLengthBytes);
-    const size_t end = total >= kTotLoopAt + kCrcBytes ? total - kCrcBytes : total;
-    const ByteSpan available = ByteSpan{section, end}.from(kTotLoopAt);
-    return available.sub(0, std::min<size_t>(bytes.length12(kTotLoopLengthAt), available.size));
-}
-
-// The first entry for the country in the local time offset descriptors.
-bool findOffset(ByteSpan loop, LocalTimeOffset *found) {
-    bool taken = false;
-    forEachDescriptor(loop, [&](uint8_t tag, ByteSpan body) {
-        if (taken || tag != tavello::mpegts::kLocalTimeOffsetDescriptor) {
-            return;
-        }
-        forEachItem(body, kOffsetEntryBytes, [&](ByteSpan entry) {
-            if (taken || std::memcmp(entry.data, kCountry, 3) != 0) {
-                return;
-            }
-            found->polarity = entry.u8(3) & 0x01;
-            std::memcpy(found->offset, entry.data + 4, 2);
-            std::memcpy(found->timeOfChange, entry.data + 6, 5);
-            std::memcpy(found->nextOffset, entry.data + 11, 2);
-            taken = true;
-        });
-    });
-    return taken;
-}
 
 int16_t minutesOf(const uint8_t offset[2], uint8_t polarity) {
     const int minutes =
@@ -73,8 +29,17 @@ int16_t offsetAt(const uint8_t *utcTime, const LocalTimeOffset &entry) {
     return minutesOf(changed ? entry.nextOffset : entry.offset, entry.polarity);
 }
 
+// The offset of the first entry for the country; 0 without one.
+int16_t localOffsetOf(const Tot &tot) {
+    const auto entry =
+        std::find_if(tot.offsets.begin(), tot.offsets.end(), [](const LocalTimeOffset &offset) {
+            return std::memcmp(offset.country, kCountry, sizeof(offset.country)) == 0;
+        });
+    return entry != tot.offsets.end() ? offsetAt(tot.utcTime, *entry) : 0;
+}
+
 // The checks in front of both parsers: -1 for bad arguments, 0 for a
-// section shorter than minimum (traced), 1 to parse. Both set the clock.
+// section shorter than minimum (traced), 1 to decode.
 int takeTimeSection(const char *parser, const uint8_t *section, uint32_t length, uint32_t minimum) {
     if (refuseArguments(parser, section, length)) {
         return -1;
@@ -84,7 +49,6 @@ int takeTimeSection(const char *parser, const uint8_t *section, uint32_t length,
                     static_cast<int>(length));
         return 0;
     }
-    dt_set_utc_time_mjd(section + kUtcTimeAt);
     return 1;
 }
 
@@ -94,20 +58,28 @@ extern "C" {
 
 int ProcessTdtTable(int32_t handle, const uint8_t *section, uint32_t length) {
     (void)handle;
-    const int taken = takeTimeSection("ProcessTdtTable", section, length, kTdtMinimum);
-    return taken < 0 ? -1 : 0;
+    const int taken = takeTimeSection("ProcessTdtTable", section, length, kTdtMinimumBytes);
+    if (taken <= 0) {
+        return taken;
+    }
+    if (const std::optional<Tdt> tdt = DecodeTdt(section, length)) {
+        dt_set_utc_time_mjd(tdt->utcTime);
+    }
+    return 0;
 }
 
 int ProcessTotTable(int32_t handle, const uint8_t *section, uint32_t length) {
     (void)handle;
-    const int taken = takeTimeSection("ProcessTotTable", section, length, kTotLoopAt);
+    const int taken = takeTimeSection("ProcessTotTable", section, length, kTotMinimumBytes);
     if (taken <= 0) {
         return taken;
     }
-    LocalTimeOffset entry{};
-    const int16_t offset =
-        findOffset(totLoop(section, length), &entry) ? offsetAt(section + kUtcTimeAt, entry) : 0;
-    dt_set_local_time_offset(offset, 1);
+    const std::optional<Tot> tot = DecodeTot(section, length);
+    if (!tot) {
+        return 0;
+    }
+    dt_set_utc_time_mjd(tot->utcTime);
+    dt_set_local_time_offset(localOffsetOf(*tot), 1);
     if (PSISI_DateHook hook = dateHook()) {
         hook();
     }

@@ -1,8 +1,6 @@
 // The scan's commands from the user interface and the start-up: starting,
 // pausing and leaving a scan, and the channel-list folder.
-#include "search_folder.h"
 #include "search_machine.h"
-#include "search_trace.h"
 
 #include "channel_file.h"
 #include "play/play.h"

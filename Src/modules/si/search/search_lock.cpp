@@ -1,9 +1,9 @@
 // The stick's lock answers and the tuner status, as the scan takes them.
 #include "search_machine.h"
-#include "search_trace.h"
 
 #include "psisi.h"
 #include "runtime/event.h"
+#include "runtime/sm_bytes.h"
 #include "si/channel_list.h"
 #include "si/status_monitor.h"
 
@@ -25,6 +25,31 @@ bool isOneOf(uint8_t state, std::initializer_list<uint8_t> states) {
 }
 
 } // namespace
+
+bool readLockAnswer(const uint8_t *data, uint32_t length, LockAnswer *answer) {
+    if (data == nullptr || length < TUNER_LOCK_RSP_RESULT_SIZE) {
+        return false;
+    }
+    *answer = LockAnswer{};
+    answer->locked = SM_ReadU32BE(data) == 0;
+    if (length < TUNER_LOCK_RSP_T2_HEADER_SIZE) {
+        return true;
+    }
+    answer->t2Form = true;
+    answer->frequency = SM_ReadU32BE(data + TUNER_LOCK_RSP_FREQUENCY);
+    answer->second = SM_ReadU32BE(data + TUNER_LOCK_RSP_SECOND_WORD);
+    answer->modulation = SM_ReadU32BE(data + TUNER_LOCK_RSP_MODULATION);
+    answer->bandwidth = data[TUNER_LOCK_RSP_BANDWIDTH];
+    const uint32_t count = data[TUNER_LOCK_RSP_PLP_COUNT];
+    if (length < TUNER_LOCK_RSP_PLPS + TUNER_LOCK_RSP_PLP_PAIR_SIZE * count) {
+        return true;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *pair = data + TUNER_LOCK_RSP_PLPS + TUNER_LOCK_RSP_PLP_PAIR_SIZE * i;
+        answer->plps.push_back(PSISI_T2Para_t{pair[0], pair[1], 0, 0});
+    }
+    return true;
+}
 
 void SearchMachine::processLockAnswer(const uint8_t *data, uint32_t length) {
     LockAnswer answer;

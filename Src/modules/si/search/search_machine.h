@@ -1,18 +1,73 @@
 // The scan's state machine: one handler per command, all run on the task
-// "Search", which alone touches the fields.
+// "Search", which alone touches the fields; what its handlers share: the
+// stick's lock answer as the scan reads it, the folder of the current
+// channel list and the recurring trace lines.
 #ifndef TAVELLO_SI_SEARCH_MACHINE_H
 #define TAVELLO_SI_SEARCH_MACHINE_H
 
-#include "search_lock_answer.h"
+#include "psisi_context.h"
+#include "runtime/sm_trace.h"
 #include "search_tuning_list.h"
 #include "si/dvb_service.h"
 #include "si/search.h"
+#include "stick/app/tuner_status.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace tavello::search {
+
+// The lock state of the tuner status, and the status bytes up to it.
+inline constexpr uint32_t kTunerStatusLockByte = offsetof(tuner_status_t, m_bLockState);
+inline constexpr uint32_t kTunerStatusMinBytes = kTunerStatusLockByte + 1;
+
+// The stick's lock answer: a big-endian status word (0 locked); the DVB-T2
+// form adds the locked tuning and its PLPs.
+struct LockAnswer {
+    bool locked = false;
+    bool t2Form = false;
+    uint32_t frequency = 0;
+    uint32_t second = 0;
+    uint32_t modulation = 0;
+    uint8_t bandwidth = 0;
+    // Only when the answer holds every pair it announces.
+    std::vector<PSISI_T2Para_t> plps;
+};
+
+// False when the answer is too short to carry its status.
+bool readLockAnswer(const uint8_t *data, uint32_t length, LockAnswer *answer);
+
+// The folder of the current channel list, remembered by the scan after a
+// save or a load and read by the SI version monitor: guarded by its own
+// lock, held by the scan while it writes the list there.
+class RememberedFolder {
+public:
+    void remember(const char *folder, uint32_t length);
+    // -1 when none is remembered or it does not fit into size bytes.
+    int copyTo(char *out, uint32_t size, uint32_t *length) const;
+    // Runs work with the folder under the lock; nothing when none is
+    // remembered.
+    void withFolder(const std::function<void(const std::string &)> &work) const;
+
+private:
+    mutable std::mutex lock_;
+    std::string folder_;
+};
+
+RememberedFolder &rememberedFolder();
+
+inline void invalidParameters(const char *handler) {
+    sm_trace_l4(TRACE_MOD_SEARCH, "%s()- invalid parameters. \r\n", handler);
+}
+
+inline void noCurrentTuning(const char *handler) {
+    sm_trace_l4(TRACE_MOD_SEARCH, "%s()- failed to get current tuner parameters.\r\n", handler);
+}
 
 // The services of one tuning for a progress record.
 struct FoundServices {

@@ -2,7 +2,6 @@
 // A table that cannot be started counts as timed out, as no time-out would
 // ever come for it.
 #include "search_machine.h"
-#include "search_trace.h"
 
 #include "psisi.h"
 #include "runtime/sm_bytes.h"

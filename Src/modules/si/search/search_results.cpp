@@ -1,8 +1,6 @@
 // The end of a frequency or PLP: the next PLP, the next band entry with a
 // progress record, or the final record of the scan.
-#include "search_folder.h"
 #include "search_machine.h"
-#include "search_trace.h"
 
 #include "channel_file.h"
 #include "psisi.h"

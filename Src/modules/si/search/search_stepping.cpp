@@ -1,7 +1,5 @@
 // Band-plan and PLP stepping: which tuning the scan locks next.
-#include "search_folder.h"
 #include "search_machine.h"
-#include "search_trace.h"
 
 #include "channel_file.h"
 #include "psisi.h"

@@ -1,15 +1,50 @@
-// The task "Search", its queue and the folder query of the SI version
-// monitor.
+// The task "Search", its queue, and the folder of the current channel list
+// that the SI version monitor asks for.
 #include "si/search.h"
 
-#include "search_folder.h"
 #include "search_machine.h"
 
 #include "runtime/sm.h"
 #include "runtime/sm_task_post.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
+
+namespace tavello::search {
+
+void RememberedFolder::remember(const char *folder, uint32_t length) {
+    std::lock_guard<std::mutex> guard(lock_);
+    folder_.assign(folder, length);
+}
+
+int RememberedFolder::copyTo(char *out, uint32_t size, uint32_t *length) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (folder_.empty() || out == nullptr || length == nullptr || folder_.size() > size) {
+        return -1;
+    }
+    std::memcpy(out, folder_.data(), folder_.size());
+    if (folder_.size() < size) {
+        out[folder_.size()] = '\0';
+    }
+    *length = static_cast<uint32_t>(folder_.size());
+    return 0;
+}
+
+void RememberedFolder::withFolder(const std::function<void(const std::string &)> &work) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!folder_.empty()) {
+        work(folder_);
+    }
+}
+
+// Never destroyed: the scan task may use it while the process ends.
+RememberedFolder &rememberedFolder() {
+    static RememberedFolder &folder = *new RememberedFolder;
+    return folder;
+}
+
+} // namespace tavello::search
 
 namespace {
 

@@ -1,17 +1,36 @@
 // The SI version monitor's state machine: one handler per command, all run
-// on the task "Monitorpsisi", which alone touches the fields.
+// on the task "Monitorpsisi", which alone touches the fields but for the
+// zapper's take of the tables (under the work lock); and the
+// section filters it opens, which pass only a new version of a table: for
+// a known version v, five filters each passing the sections whose version
+// differs from v in one bit; for no known version (0xFF), one filter on the
+// table id.
 #ifndef TAVELLO_SI_SI_MONITOR_MACHINE_H
 #define TAVELLO_SI_SI_MONITOR_MACHINE_H
 
 #include "si/dvb_service.h"
 #include "si/si_monitor.h"
-#include "si_monitor_filters.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace tavello::simonitor {
+
+inline constexpr uint8_t kNoVersion = 0xFF;
+inline constexpr uint8_t kEntriesPerFilter = 6;
+
+struct VersionFilters {
+    std::vector<uint16_t> entries; // kEntriesPerFilter per filter, mask high, value low
+    std::vector<uint8_t> counts;
+};
+
+VersionFilters newVersionFilters(uint8_t tableId, uint8_t knownVersion);
+
+// Opens the filters on the table; the NIT without a known version alone runs
+// with its time-out. 0, or -1 when the table could not be opened.
+int openNewVersionFilters(uint16_t pid, uint8_t tableId, uint8_t knownVersion);
 
 struct KnownVersions {
     uint8_t nit = kNoVersion;
