@@ -71,7 +71,7 @@ TEST(DecodeApduTest, SplitsTagLengthAndBody) {
     EXPECT_EQ(2u, length);
 }
 
-TEST(DecodeApduTest, RefusesFieldsBeyondTheHeldBytesOrFourLengthBytes) {
+TEST(DecodeApduTest, RefusesMalformedFieldsAndFieldsBeyondTheHeldBytesOrFourLengthBytes) {
     uint32_t tag = 0;
     uint32_t length = 0;
     const Bytes fiveLengthBytes = {0x9F, 0x80, 0x10, 0x85, 0, 0, 0, 0, 1, 0xAA};
@@ -82,6 +82,12 @@ TEST(DecodeApduTest, RefusesFieldsBeyondTheHeldBytesOrFourLengthBytes) {
     EXPECT_EQ(nullptr, decode_apdu(noField.data(), noField.size(), &tag, &length));
     EXPECT_EQ(nullptr, decode_apdu(nullptr, 8, &tag, &length));
     EXPECT_EQ(nullptr, decode_apdu(cutField.data(), cutField.size(), nullptr, &length));
+
+    // 0x80 announces no length bytes at all: malformed, not a length of 128.
+    const Bytes noLengthBytes = {0x9F, 0x80, 0x10, 0x80, 0xAA, 0xBB};
+    EXPECT_EQ(nullptr, decode_apdu(noLengthBytes.data(), noLengthBytes.size(), &tag, &length));
+    EXPECT_EQ(0u, apdu_decode_length_field(noLengthBytes.data() + 3, 3, &length));
+    EXPECT_EQ(0u, length);
 
     const Bytes fourLengthBytes = {0x9F, 0x80, 0x10, 0x84, 0, 0, 0, 1, 0xAA};
     EXPECT_NE(nullptr, decode_apdu(fourLengthBytes.data(), fourLengthBytes.size(), &tag, &length));

@@ -249,6 +249,15 @@ TEST_F(TeletextPages, AlphaColourInColumnZeroStartsTheTextInColumnOne) {
         << "column 0 stays as cleared";
 }
 
+TEST_F(TeletextPages, CharactersFailingParityAreShownAsSpaces) {
+    OpenPages();
+    Bytes damaged = RowUnit(1, 1, "PARITY ERRORS");
+    BreakParity(damaged, 1);
+    BreakParity(damaged, 8);
+    Feed({Header(0x00), damaged, RowUnit(1, 23, "END")});
+    EXPECT_EQ(Padded(u"P RITY E RORS"), TextOf(1));
+}
+
 TEST_F(TeletextPages, NationalOptionBitsChooseTheCharacterSet) {
     OpenPages();
     struct Case {

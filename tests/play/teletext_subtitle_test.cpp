@@ -80,6 +80,17 @@ TEST_F(TeletextSubtitles, BoxesOfOneCharacterAndEmptyBoxes) {
     EXPECT_EQ(36u, runs[0].png.width);
 }
 
+TEST_F(TeletextSubtitles, CharactersFailingParityAreShownAsSpaces) {
+    OpenSubtitles(0, 0x88);
+    Bytes damaged = SubtitleRow(20, "\x0B\x0BHello you\x0A\x0A");
+    BreakParity(damaged, 3);
+    BreakParity(damaged, 8);
+    Feed({SubtitleHeader(), damaged});
+    std::vector<ShownRun> runs = QueuedRuns();
+    ASSERT_EQ(1u, runs.size());
+    EXPECT_EQ(u" H llo  ou ", runs[0].text);
+}
+
 TEST_F(TeletextSubtitles, CyanOnBlackIsShownWhite) {
     OpenSubtitles(0, 0x88);
     Feed({SubtitleHeader(),

@@ -207,6 +207,51 @@ TEST_F(EitDecode, ItemsThatRunPastTheirDescriptorAreNotTaken) {
     EXPECT_EQ(event.m_bExtendedEventCount, 0);
 }
 
+TEST_F(EitDecode, JoinedExtendedTextsKeepOnlyTheFirstTableSelector) {
+    struct Case {
+        std::vector<std::string> parts;
+        std::string joined;
+    };
+    const Case cases[] = {
+        {{"\x05"
+          "Erster ",
+          "\x05"
+          "zweiter ",
+          "\x05"
+          "dritter"},
+         "\x05"
+         "Erster zweiter dritter"},
+        {{std::string("\x10\x00\x02", 3) + "Eins ", std::string("\x10\x00\x02", 3) + "zwei"},
+         std::string("\x10\x00\x02", 3) + "Eins zwei"},
+        // A following part in another table keeps its selector.
+        {{"\x05"
+          "Eins ",
+          "\x15"
+          "zwei"},
+         "\x05"
+         "Eins \x15"
+         "zwei"},
+        {{"Eins ", "zwei"}, "Eins zwei"},
+    };
+    for (const Case &c : cases) {
+        Bytes descriptors;
+        const auto last = static_cast<uint8_t>(c.parts.size() - 1);
+        for (uint8_t i = 0; i <= last; ++i) {
+            Bytes one = ExtendedEventDescriptor(i, last, "deu", c.parts[i]);
+            descriptors.insert(descriptors.end(), one.begin(), one.end());
+        }
+        ASSERT_EQ(read(EitSectionOf(0x4E, kService, 1, {{1, kStart, 60, descriptors, 4}})),
+                  SectionTake::Take);
+        const auto &events = nodes();
+        ASSERT_EQ(events.size(), 1u);
+        const EPG_EventNode_t &event = *events[0];
+        ASSERT_EQ(event.m_bExtendedEventCount, 1);
+        EXPECT_EQ(
+            textOf(event.m_astExtendedEvents[0].m_acText, event.m_astExtendedEvents[0].m_wTextLen),
+            c.joined);
+    }
+}
+
 TEST_F(EitDecode, TheScheduleOfARealCaptureDecodesToWhatTheWalkerReads) {
     const std::string path = std::string(TAVELLO_TESTDATA) +
                              "/streams/dvbttelevizor/TestingDVBTDriverManagerData_7070.ts";

@@ -7,6 +7,7 @@ namespace {
 constexpr uint8_t kCodeWords[16] = {0x15, 0x02, 0x49, 0x5E, 0x64, 0x73, 0x38, 0x2F,
                                     0xD0, 0xC7, 0x8C, 0x9B, 0xA1, 0xB6, 0xFD, 0xEA};
 constexpr size_t kColumns = 40;
+constexpr size_t kTextStart = 6; // unit id, length, field, framing, address
 constexpr uint8_t kFramingCode = 0x27;
 constexpr uint8_t kFieldAndLine = 0x00;
 
@@ -75,6 +76,12 @@ Bytes RowUnit(uint8_t magazine, uint8_t row, const std::string &codes, uint8_t u
     Bytes unit = UnitStart(unitId, magazine, row);
     AppendText(unit, codes, kColumns);
     return unit;
+}
+
+void BreakParity(Bytes &rowUnit, size_t column) {
+    // Bytes go out bit 0 first, so the parity bit (sent last) is bit 0 of
+    // the byte as it stands in the unit.
+    rowUnit.at(kTextStart + column) ^= 0x01;
 }
 
 Bytes Payload(const std::vector<Bytes> &units, uint8_t dataIdentifier) {

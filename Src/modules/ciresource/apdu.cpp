@@ -12,8 +12,12 @@ namespace {
 
 constexpr uint8_t kLongFormFlag = 0x80;
 
-// Bytes of a length field as its first byte announces them.
+// Bytes of a length field as its first byte announces them; 0 for the
+// long form without length bytes (0x80), which EN 50221 does not allow.
 uint32_t announcedFieldSize(uint8_t first) {
+    if (first == kLongFormFlag) {
+        return 0;
+    }
     return first < kLongFormFlag ? 1 : (uint32_t)(first & 0x7F) + 1;
 }
 
@@ -45,13 +49,14 @@ extern "C" uint32_t apdu_encode_length_field(uint8_t *out, uint32_t length) {
 
 extern "C" uint32_t apdu_decode_length_field(const uint8_t *bytes, uint32_t available,
                                              uint32_t *length) {
-    if (bytes == nullptr || available == 0) {
+    const uint32_t fieldSize =
+        bytes == nullptr || available == 0 ? 0 : announcedFieldSize(bytes[0]);
+    if (fieldSize == 0) {
         if (length != nullptr) {
             *length = 0;
         }
         return 0;
     }
-    const uint32_t fieldSize = announcedFieldSize(bytes[0]);
     if (fieldSize == 1) {
         if (length != nullptr) {
             *length = bytes[0];
@@ -84,7 +89,8 @@ extern "C" const uint8_t *decode_apdu(const uint8_t *apdu, uint32_t held, uint32
         return nullptr;
     }
     const uint32_t fieldSize = announcedFieldSize(apdu[APDU_TAG_SIZE]);
-    if (fieldSize - 1 > APDU_MAX_LENGTH_BYTES || fieldSize > held - APDU_TAG_SIZE) {
+    if (fieldSize == 0 || fieldSize - 1 > APDU_MAX_LENGTH_BYTES ||
+        fieldSize > held - APDU_TAG_SIZE) {
         return nullptr;
     }
     *tag = SM_ReadU24BE(apdu);

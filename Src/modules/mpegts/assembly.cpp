@@ -37,7 +37,18 @@ void DiscardBuffer(Assembly &assembly) {
 void ResetAssembly(Assembly &assembly) {
     DiscardBuffer(assembly);
     assembly.pendingLength = 0;
+    assembly.lastCounter = Assembly::kNoCounter;
 }
+
+namespace {
+
+// A packet may be sent twice in a row with the same counter and payload;
+// the repeat carries nothing new and is skipped.
+bool IsDuplicate(const Assembly &assembly, const uint8_t *packet) {
+    return ContinuityCounter(packet) == assembly.lastCounter;
+}
+
+} // namespace
 
 bool EnsureBuffer(Assembly &assembly, uint32_t capacity) {
     if (assembly.buffer == nullptr) {
@@ -115,6 +126,9 @@ void TakeSections(Assembly &assembly, CompletedData &done) {
 void Filter_SectionCopyData(Assembly &assembly, const uint8_t *packet, CompletedData &done) {
     if (!HasPayload(packet)) {
         return; // neither data nor a counter step
+    }
+    if (IsDuplicate(assembly, packet)) {
+        return;
     }
     uint8_t counter = ContinuityCounter(packet);
     bool continues = assembly.assembled > 0 && assembly.assembled < kMaxSectionBytes &&
@@ -233,9 +247,10 @@ void ContinuationPacket(Assembly &assembly, const uint8_t *payload, uint32_t len
 } // namespace
 
 void Filter_PesCopyData(Assembly &assembly, const uint8_t *packet, CompletedData &done) {
-    if (!HasPayload(packet)) {
+    if (!HasPayload(packet) || IsDuplicate(assembly, packet)) {
         return;
     }
+    assembly.lastCounter = ContinuityCounter(packet);
     uint32_t offset = PayloadOffset(packet);
     if (offset >= kPacketSize) {
         std::printf("[%s] invalid adaption length1\n", "Filter_PesCopyData");

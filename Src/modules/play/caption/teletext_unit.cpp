@@ -73,6 +73,9 @@ uint8_t ReverseBits(uint8_t byte) {
 }
 
 uint8_t CharacterCode(uint8_t byte) {
+    if (BitsSet(byte) % 2 == 0) {
+        return kParityErrorCode; // odd parity failed: the character is lost
+    }
     return Reverse(byte) & 0x7F;
 }
 

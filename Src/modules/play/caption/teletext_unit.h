@@ -39,8 +39,10 @@ struct PageHeader {
 // The 4-bit value of a Hamming 8/4 byte as it stands in a unit, a single bit
 // error corrected; kHammingError when it cannot be decoded.
 uint8_t Hamming84(uint8_t byte);
+// What a data byte whose odd parity fails shows: a space.
+constexpr uint8_t kParityErrorCode = 0x20;
 // The 7-bit character code of a data byte: bit order reversed, parity bit
-// dropped.
+// checked and dropped; kParityErrorCode when the parity fails.
 uint8_t CharacterCode(uint8_t byte);
 uint8_t ReverseBits(uint8_t byte);
 

@@ -68,6 +68,27 @@ size_t copyText(char *out, ByteSpan text, size_t limit) {
     return count;
 }
 
+// Bytes of the character-table selector that opens a text: none for a
+// printable first byte, three for 0x10 (ISO 8859 part), two for 0x1F
+// (encoding type), else one.
+size_t tableSelectorLength(ByteSpan text) {
+    if (text.size == 0 || text.u8(0) >= 0x20) {
+        return 0;
+    }
+    const size_t length = text.u8(0) == 0x10 ? 3 : text.u8(0) == 0x1F ? 2 : 1;
+    return std::min(length, text.size);
+}
+
+// A following descriptor repeats the table selector the joined text already
+// opens with; mid-text it would read as a stray character, so it is left out.
+ByteSpan withoutRepeatedSelector(ByteSpan text, const char *joined, size_t joinedLength) {
+    const size_t length = tableSelectorLength(text);
+    if (length == 0 || length > joinedLength || std::memcmp(text.data, joined, length) != 0) {
+        return text;
+    }
+    return text.from(length);
+}
+
 template <typename Item> Item *findLanguage(Item *items, uint8_t count, const Language &language) {
     for (uint8_t i = 0; i < count; ++i) {
         if (language.matches(items[i].m_acLanguage)) {
@@ -111,7 +132,8 @@ void readShortEvent(EPG_EventNode_t &node, ByteSpan body) {
         copyText(item.m_acDescription, body.sub(textAt + 1, textLength), EPG_NAME_MAX));
 }
 
-// Descriptors of one language are joined into one text, in arrival order.
+// Descriptors of one language are joined into one text, in arrival order;
+// the text keeps the table selector of its first descriptor only.
 // An item list that runs past the body ends the descriptor's parse.
 void readExtendedEvent(EPG_EventNode_t &node, ByteSpan body) {
     if (body.size < kExtendedEventHead) {
@@ -141,8 +163,9 @@ void readExtendedEvent(EPG_EventNode_t &node, ByteSpan body) {
     }
     const ByteSpan text = body.sub(textAt + 1, textLength);
     if (item != nullptr) {
+        const ByteSpan rest = withoutRepeatedSelector(text, item->m_acText, item->m_wTextLen);
         item->m_wTextLen += static_cast<uint16_t>(copyText(
-            item->m_acText + item->m_wTextLen, text, EPG_EXTENDED_TEXT_MAX - item->m_wTextLen));
+            item->m_acText + item->m_wTextLen, rest, EPG_EXTENDED_TEXT_MAX - item->m_wTextLen));
         return;
     }
     if (textLength == 0) {

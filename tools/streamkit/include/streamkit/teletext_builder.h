@@ -31,6 +31,9 @@ Bytes HeaderUnit(const HeaderFields &fields);
 // Row 1-31 of the magazine: codes for columns 0-39 (a char below 0x20 is a
 // spacing attribute), padded with spaces.
 Bytes RowUnit(uint8_t magazine, uint8_t row, const std::string &codes, uint8_t unitId = 0x02);
+// Flips the parity bit of the character in the column (0-39) of a row unit,
+// as a transmission error does; the other seven bits stay.
+void BreakParity(Bytes &rowUnit, size_t column);
 
 // data_identifier, then the units.
 Bytes Payload(const std::vector<Bytes> &units, uint8_t dataIdentifier = 0x10);

@@ -12,7 +12,10 @@ namespace tavello::mpegts {
 // Reassembly of one PID. The buffer holds sections or one PES packet,
 // depending on which of the two copy functions below the PID is fed to.
 struct Assembly {
-    uint8_t lastCounter;
+    // Continuity counter of the last packet with payload; kNoCounter before
+    // the first one.
+    static constexpr uint8_t kNoCounter = 0xFF;
+    uint8_t lastCounter = kNoCounter;
     uint32_t assembled;
     uint32_t capacity;
     uint8_t *buffer;
@@ -45,7 +48,8 @@ struct CompletedData {
     bool Full() const { return count == kMaxUnits; }
 };
 
-// Discards whatever is being put together on the PID.
+// Discards whatever is being put together on the PID and forgets its
+// continuity counter.
 void ResetAssembly(Assembly &assembly);
 // Frees the buffer and what it held.
 void DiscardBuffer(Assembly &assembly);
