@@ -31,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vstick::stick_tag::kLock;
+using vstick::stick_tag::kLockStatus;
 using vstick::stick_tag::kReset;
 
 constexpr uint32_t kLockAnswerToScan = 3;
@@ -61,6 +62,17 @@ protected:
         rig_->addService(DemoService());
     }
 
+    // A switch starts the lock-status poll, whose first request goes out
+    // before the tuning. A stick that has not locked yet answers "not
+    // locked", and when that answer reaches the tuner before the tuning
+    // does, the zapper tunes again on it and once more on the next locked
+    // answer, as it should. The tests of a switch's own tunings keep the
+    // poll unanswered until they are done with them.
+    void holdLockStatusAnswers() {
+        rig_->app().setAnswerControl(kLockStatus, {vstick::AnswerMode::None});
+    }
+    void answerLockStatus() { rig_->app().setAnswerControl(kLockStatus, {}); }
+
     size_t decoderStarts() { return rig_->events().count(EVENT_SET_DECODER_PLAY_START); }
     bool playsAgain(size_t startsBefore, uint64_t maxMs = 20000) {
         return rig_->advanceUntil([&] { return decoderStarts() > startsBefore; }, maxMs);
@@ -72,6 +84,7 @@ protected:
 
 TEST_F(ZapSwitch, ASwitchTunesOnceAndPlaysTheDemoService) {
     start();
+    holdLockStatusAnswers();
     const uint8_t marker[kTsPacketSize] = {0x47, 0x1F, 0xFF, 0x10, 0xAB};
     TS_ChunkRingPut(marker, sizeof(marker)); // a chunk of before the switch
     const ServiceKey key = DemoService().m_stService;
@@ -118,6 +131,7 @@ TEST_F(ZapSwitch, ASwitchTunesOnceAndPlaysTheDemoService) {
 
 TEST_F(ZapSwitch, TunerErrorsAndALostMultiplexAreRecovered) {
     start();
+    holdLockStatusAnswers();
     rig_->app().failNextLock(2);
     rig_->switchTo(DemoService().m_stService);
     ASSERT_TRUE(playsAgain(0));
@@ -137,6 +151,7 @@ TEST_F(ZapSwitch, TunerErrorsAndALostMultiplexAreRecovered) {
     const size_t starts = decoderStarts();
     const size_t states = rig_->handedOnLockStates().size();
     rig_->app().loseLock(2);
+    answerLockStatus();
     ASSERT_TRUE(playsAgain(starts));
     // A lock after each unlocked answer, and once more when it came back.
     EXPECT_GE(rig_->lockCommands().size(), locks.size() + 2);
