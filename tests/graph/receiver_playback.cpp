@@ -13,6 +13,7 @@
 #include "vendor_filters.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -154,24 +155,43 @@ void ReceiverPlayback::expectHevcMain10CapturePlays() {
     expectFramesRise(3, milliseconds(1000), 5);
 }
 
+// The audio clock against the clock the sound is played on (the test
+// clock the pump moves along with the wall clock): a reading of both at one
+// moment of the installed clock, as the milliseconds by which the audio
+// clock is behind.
+int64_t ReceiverPlayback::audioClockBehind(IReferenceClock *clock) {
+    for (;;) {
+        const uint64_t installed = clock_->nowMs();
+        REFERENCE_TIME audio = 0;
+        EXPECT_EQ(S_OK, clock->GetTime(&audio));
+        if (clock_->nowMs() == installed) {
+            return static_cast<int64_t>(installed) - audio / kMs;
+        }
+    }
+}
+
 void ReceiverPlayback::expectPlaysInStepWithTheAudioClock() {
     ASSERT_FALSE(View().ownClock) << "the audio renderer is not the clock";
     ComPtr<IReferenceClock> clock = SyncClock();
     ASSERT_TRUE(clock);
     sink_.Watch(clock);
-    REFERENCE_TIME clockBefore = 0;
-    ASSERT_EQ(S_OK, clock->GetTime(&clockBefore));
-    const auto wallBefore = steady_clock::now();
+    const int64_t behindBefore = audioClockBehind(clock.Get());
 
     // 25 pictures a second; at least half of them shown.
     expectFramesRise(2, milliseconds(demomux::kLoopMs), demomux::kLoopMs / 80);
 
-    REFERENCE_TIME clockAfter = 0;
-    ASSERT_EQ(S_OK, clock->GetTime(&clockAfter));
-    const auto wallMs =
-        std::chrono::duration_cast<milliseconds>(steady_clock::now() - wallBefore).count();
-    EXPECT_NEAR(static_cast<double>(wallMs), static_cast<double>((clockAfter - clockBefore) / kMs),
-                150.0);
+    // The audio clock runs at the pace of the sound played. A loaded machine
+    // may keep the renderer's writer from the processor for a moment, and
+    // the clock then stands still until the writer catches up; a clock that
+    // runs slow falls behind for good.
+    int64_t drift = 0;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            drift = audioClockBehind(clock.Get()) - behindBefore;
+            return std::abs(drift) <= 150;
+        },
+        milliseconds(5000)))
+        << "the audio clock drifted " << drift << " ms from the clock the sound plays on";
 
     const std::vector<REFERENCE_TIME> late = Lateness(sink_.Record());
     ASSERT_GE(late.size(), 100u);

@@ -63,8 +63,11 @@ protected:
     // coming, paced by the graph's own clock (it has no sound).
     void expectHevcMain10CapturePlays();
     // Two loops of a demo service: pictures keep coming, the audio clock
-    // runs with the wall clock and frames come within 100 ms of it.
+    // runs with the clock the sound plays on and frames come within 100 ms
+    // of it.
     void expectPlaysInStepWithTheAudioClock();
+    // How many milliseconds the audio clock is behind the installed clock.
+    int64_t audioClockBehind(IReferenceClock *clock);
 
     os::ScopedTestClock clock_;
     ReceiverRig *rig_ = nullptr;

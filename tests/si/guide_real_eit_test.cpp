@@ -26,6 +26,10 @@ namespace {
 constexpr uint16_t kOnId = 8395;
 constexpr int64_t kOffsetSeconds = 120 * 60;
 constexpr int kMaxLoops = 5;
+// The capture plays for many seconds per loop: the clock moves in steps of
+// the application timers' tick, each once the receiver has handled what the
+// step before brought (a step's packets wait in the stick's queues).
+constexpr uint64_t kLoopStepMs = 100;
 
 struct Capture {
     const char *file;
@@ -89,7 +93,7 @@ protected:
     // One more loop of the capture, then until the guide has written what
     // it got; the row count then.
     int loop() {
-        rig_->advanceUntil([] { return false; }, loopMs_);
+        rig_->advanceUntil([] { return false; }, loopMs_, kLoopStepMs);
         int rows = db().count("eit_Schedule_table");
         for (int same = 0; same < 5;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));

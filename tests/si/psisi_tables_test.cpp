@@ -95,25 +95,51 @@ TEST_F(Tables, APatFilterWithATransportStreamIdPassesOnlyThatStream) {
     EXPECT_EQ(patResults(), (std::vector<std::vector<uint16_t>>{{22}}));
 }
 
-TEST_F(Tables, WithoutAFreeSlotOrTimerAStartFailsAndAQueuedPmtCountsAsTimedOut) {
+// A queued PMT whose table cannot be opened waits for the close of a PMT
+// table of the queue; with none of them open it counts as timed out at
+// once. Nothing is posted for it: the scan and the SI version monitor start
+// PMTs on their own task, whose queue may be full.
+TEST_F(Tables, WithoutAFreeSlotOrTimerAStartFailsAndAQueuedPmtWaitsOrCountsAsTimedOut) {
     setContext(PSISI_STATUS_SEARCH);
     for (uint16_t i = 0; i < PSISI_TABLE_SLOTS; ++i) {
         ASSERT_EQ(PSISI_StartPmtFilter(0x100 + i, i + 1), 0) << i;
     }
     EXPECT_EQ(PSISI_StartPmtFilter(0x200, 99), -1);
     EXPECT_TRUE(traces_.contains("PSISI_TableOpenAndLock() - error open"));
+    ASSERT_EQ(PSISI_CloseAllTableFilter(), 0);
 
-    const Bytes patResult = Cat({Bytes(5, 0), U16(1), U16(98), U16(0x300)});
+    // Every slot but one holds a table without time-out.
+    const uint16_t sdtOther[] = {0xFF46};
+    for (uint16_t i = 0; i + 1 < PSISI_TABLE_SLOTS; ++i) {
+        ASSERT_EQ(PSISI_StartTableFilter(0x400 + i, 0x46, sdtOther, 1), 0) << i;
+    }
+    PSISI_TableInfo table{};
+    const Bytes patResult = PatResultOf(2);
     ASSERT_EQ(SavePmtPidInfo(patResult.data(), patResult.size()), 0);
-    EXPECT_EQ(timeoutsTo(Neighbour::Search, 6), (std::vector<std::vector<uint8_t>>{{3, 0, 0, 2}}));
-
+    EXPECT_TRUE(psisi::snapshotTable(0x100, 2, &table));
+    EXPECT_FALSE(psisi::snapshotTable(0x101, 2, &table));
+    EXPECT_EQ(PSISI_IsAllPmtReceived(), 0);
     ASSERT_EQ(PSISI_CloseTableFilter(0x100, 2), 0);
+    ASSERT_EQ(PSISI_StartNextPmtFilter(), 0);
+    EXPECT_TRUE(psisi::snapshotTable(0x101, 2, &table));
+    ASSERT_EQ(PSISI_CloseTableFilter(0x101, 2), 0);
+    EXPECT_EQ(PSISI_IsAllPmtReceived(), 1);
+
+    // The last slot taken too: no PMT table of the queue can ever close.
+    ASSERT_EQ(PSISI_StartTableFilter(0x500, 0x46, sdtOther, 1), 0);
+    ASSERT_EQ(SavePmtPidInfo(patResult.data(), patResult.size()), 0);
+    EXPECT_FALSE(psisi::snapshotTable(0x100, 2, &table));
+    EXPECT_EQ(PSISI_IsAllPmtReceived(), 1);
+    EXPECT_TRUE(timeoutsTo(Neighbour::Search, 6).empty());
+
+    ASSERT_EQ(PSISI_CloseTableFilter(0x400, 0x46), 0);
     const uint32_t held = TIMER_OpenAppTimer(); // the timer the close gave back
     ASSERT_NE(held, TIMER_INVALID_ID);
     EXPECT_EQ(PSISI_StartPmtFilter(0x200, 99), -1);
     EXPECT_TRUE(traces_.contains("PSISI_TableOpenAndLock() - faile to open timer"));
     TIMER_CloseAppTimer(held);
     EXPECT_EQ(PSISI_StartPmtFilter(0x200, 99), 0);
+    ASSERT_EQ(PSISI_CloseAllTableFilter(), 0);
 }
 
 TEST_F(Tables, ATableKeepsEightFiltersAndAFurtherOneIsNotLeftOpen) {

@@ -30,8 +30,9 @@ public:
     // The service goes into the original list.
     void addService(const dvb_service_t &service);
     void switchTo(const ServiceKey &key);
-    bool advanceUntil(const std::function<bool()> &condition, uint64_t maxMs = 30000) {
-        return rig_.advanceUntil(condition, maxMs);
+    bool advanceUntil(const std::function<bool()> &condition, uint64_t maxMs = 30000,
+                      uint64_t stepMs = 10) {
+        return rig_.advanceUntil(condition, maxMs, stepMs);
     }
 
     vstick::PrivateApp &app() { return resources_.sas->app(); }

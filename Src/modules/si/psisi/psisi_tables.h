@@ -62,7 +62,10 @@ int PSISI_CloseAllTableFilter(void);
 int PSISI_IsFinishPmtFilter(void);
 
 // The PMT queue, filled from a PAT result message; up to 16 PMT tables are
-// started at once, then one per PSISI_StartNextPmtFilter.
+// started at once, then one per PSISI_StartNextPmtFilter. A PMT whose table
+// cannot be opened waits for the close of a PMT table of the queue; with
+// none open it counts as timed out, without a message: after a start the
+// caller asks PSISI_IsAllPmtReceived whether the wait has ended.
 int SavePmtPidInfo(const uint8_t *patResult, uint32_t length);
 int PSISI_StartNextPmtFilter(void);
 // 1 when every queued PMT has been started and no PMT table is open.

@@ -114,18 +114,24 @@ void SearchMachine::patReceived(const uint8_t *data, uint32_t length) {
         percent_ = static_cast<uint8_t>(percent_ + 20);
         sendProgress(0, FoundServices{});
     }
-    // A PAT whose programs could not be queued starts no PMT: nothing
-    // would ever end the wait.
+    // A PAT whose programs could not be queued or started starts no PMT:
+    // nothing would ever end the wait.
     if (state_.load() == SEARCH_STATUS_WAIT_PMT && PSISI_IsAllPmtReceived()) {
         tuningFinished();
     }
 }
 
+// The next start may end the wait too: PMTs that cannot be started count
+// as timed out.
 void SearchMachine::pmtDone(uint16_t pid, bool received) {
     PSISI_CloseTableFilter(pid, PSISI_TID_PMT);
     if (!PSISI_IsAllPmtReceived()) {
         PSISI_StartNextPmtFilter();
-    } else if (received) {
+        if (!PSISI_IsAllPmtReceived()) {
+            return;
+        }
+    }
+    if (received) {
         tuningFinished();
     } else {
         enter(saved_);

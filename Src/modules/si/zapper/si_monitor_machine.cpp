@@ -331,10 +331,14 @@ void SiMonitorMachine::pmtReceived(uint16_t pid, uint8_t version, const uint8_t 
     pmtDone("MONITORPsisiReceive");
 }
 
+// The next start may end the wait too: PMTs that cannot be started count
+// as timed out.
 void SiMonitorMachine::pmtDone(const char *handler) {
     if (!PSISI_IsAllPmtReceived()) {
         PSISI_StartNextPmtFilter();
-        return;
+        if (!PSISI_IsAllPmtReceived()) {
+            return;
+        }
     }
     sm_trace_l6(TRACE_MOD_SIMONITOR, "%s() - check if need update\r\n", handler);
     if (CHANNEL_IsMonitorListNeedUpdateToOriginalList()) {
