@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,7 +14,12 @@ namespace tavello::os {
 
 namespace {
 
-constexpr std::chrono::microseconds kLookInterval{200};
+// A wait looks again soon after a look that found a thread at work, and
+// less often while threads keep working: looking reads a file per thread,
+// and on a busy machine it would take the processor from the very threads
+// it waits for.
+constexpr std::chrono::microseconds kFirstLookInterval{200};
+constexpr std::chrono::microseconds kLongestLookInterval{2000};
 
 // The state letter of /proc/<pid>/task/<tid>/stat; 0 when the thread has
 // gone. The name in parentheses may hold anything, so the state is the
@@ -67,11 +73,13 @@ bool OtherThreadsWait() {
 
 bool WaitForOtherThreads(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::chrono::microseconds interval = kFirstLookInterval;
     while (!OtherThreadsWait()) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
-        std::this_thread::sleep_for(kLookInterval);
+        std::this_thread::sleep_for(interval);
+        interval = std::min(interval * 2, kLongestLookInterval);
     }
     return true;
 }
