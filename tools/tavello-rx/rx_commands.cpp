@@ -60,8 +60,8 @@ void postFolder(uint32_t command, const std::string &folder) {
 
 } // namespace
 
-void Commands::loadNewestChannelList() {
-    const std::string folder = newestChannelListFolder(dataFolder());
+void Commands::loadStartChannelList() {
+    const std::string folder = startChannelListFolder(dataFolder());
     if (!folder.empty()) {
         printLine("loading channel list %s", folder.c_str());
         postFolder(SEARCH_CMD_LOAD_CHANNEL_LIST, folder);
