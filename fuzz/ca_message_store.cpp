@@ -4,23 +4,20 @@
 // store that stays whole: its size, and every age order and length in range.
 #include "ccamsg_store.h"
 #include "ccamsg_store_file.h"
-#include "runtime/sm.h"
 #include "runtime/sm_datadir.h"
+#include "scratch_folder.h"
 #include "stick/app/ccamsg.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace tavello::ccamsg;
-
-char g_folder[] = "/tmp/tavello-fuzz-ccamsg-XXXXXX";
+using tavello::fuzz::PutOnlyFile;
+using tavello::fuzz::ScratchFolder;
 
 void require(bool condition) {
     if (!condition) {
@@ -28,34 +25,8 @@ void require(bool condition) {
     }
 }
 
-void removeFolder() {
-    std::error_code ignored;
-    fs::remove_all(g_folder, ignored);
-}
-
-const std::string &folder() {
-    static const std::string path = [] {
-        require(mkdtemp(g_folder) != nullptr);
-        std::atexit(removeFolder);
-        SM_Init();
-        static const std::string text = std::string(g_folder) + "/";
-        SM_SetDataDirectory(text.c_str());
-        return text;
-    }();
-    return path;
-}
-
-void writeStore(const std::string &directory, const uint8_t *data, size_t size) {
-    for (const auto &entry : fs::directory_iterator(directory)) {
-        fs::remove(entry.path());
-    }
-    FILE *file = std::fopen((directory + "ccamsg.bin").c_str(), "wb");
-    require(file != nullptr && std::fwrite(data, 1, size, file) == size);
-    std::fclose(file);
-}
-
-void requireWholeStore(const std::string &directory) {
-    require(fs::file_size(directory + "ccamsg.bin") == CCAMSG_FILE_SIZE);
+void requireWholeStore() {
+    require(fs::file_size(ScratchFolder() + "ccamsg.bin") == CCAMSG_FILE_SIZE);
     require(readStore([](const StoreImage &image) { require(storeDamage(image) == nullptr); }) ==
             0);
 }
@@ -98,14 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 0x10000) {
         return 0;
     }
-    const std::string &directory = folder();
-    writeStore(directory, data, size);
+    static const std::string &folder = ScratchFolder();
+    SM_SetDataDirectory(folder.c_str());
+    PutOnlyFile("ccamsg.bin", data, size);
     bool newNormal = false;
     require(initStoreFile(&newNormal) == 0);
-    requireWholeStore(directory);
+    requireWholeStore();
     for (size_t i = 0; i < size && i < 64; ++i) {
         operate(data[i]);
     }
-    requireWholeStore(directory);
+    requireWholeStore();
     return 0;
 }

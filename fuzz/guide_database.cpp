@@ -4,7 +4,7 @@
 // file or puts it aside, and after the tables are created the file passes
 // quick_check.
 #include "epg_tasks.h"
-#include "runtime/sm.h"
+#include "scratch_folder.h"
 #include "si/epg_ingest.h"
 #include "si/epg_query.h"
 #include "stick/db/db_check.h"
@@ -12,48 +12,18 @@
 #include "stick/db/db_create.h"
 #include "stick/db/db_datadir.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-char g_folder[] = "/tmp/tavello-fuzz-guide-XXXXXX";
+using tavello::fuzz::PutOnlyFile;
+using tavello::fuzz::ScratchFolder;
 
 void require(bool condition) {
     if (!condition) {
         std::abort();
     }
-}
-
-void removeFolder() {
-    std::error_code ignored;
-    fs::remove_all(g_folder, ignored);
-}
-
-const std::string &folder() {
-    static const std::string path = [] {
-        require(mkdtemp(g_folder) != nullptr);
-        std::atexit(removeFolder);
-        SM_Init();
-        DB_SetBusyTimeout(0);
-        EPG_SetInitialised(1);
-        return std::string(g_folder) + "/";
-    }();
-    return path;
-}
-
-void writeDatabase(const std::string &directory, const uint8_t *data, size_t size) {
-    for (const auto &entry : fs::directory_iterator(directory)) {
-        fs::remove(entry.path());
-    }
-    FILE *file = std::fopen((directory + DB_FILE_NAME).c_str(), "wb");
-    require(file != nullptr && std::fwrite(data, 1, size, file) == size);
-    std::fclose(file);
 }
 
 void queryEverything() {
@@ -93,9 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 1 << 20) {
         return 0;
     }
-    static const std::string &directory = folder();
+    static const std::string &directory = []() -> const std::string & {
+        DB_SetBusyTimeout(0);
+        EPG_SetInitialised(1);
+        return ScratchFolder();
+    }();
     DB_SetDataDirectory(directory.c_str());
-    writeDatabase(directory, data, size);
+    PutOnlyFile(DB_FILE_NAME, data, size);
     queryEverything();
     if (DB_SetAsideDamagedFile() < 0) {
         std::abort();

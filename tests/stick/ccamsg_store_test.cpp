@@ -200,6 +200,21 @@ TEST_F(CaMessageStoreTest, ADamagedStoreIsKeptAsideAndStartedAfresh) {
     }
 }
 
+// A store damaged while the program runs is not read or written; it stays
+// as it is for the next start to put aside.
+TEST_F(CaMessageStoreTest, AStoreDamagedWhileRunningIsNotWorkedOn) {
+    start();
+    tavello::ccamsg::StoreImage image = tavello::ccamsg::freshStoreImage();
+    image.gap[7] = 1;
+    writeFile(storePath(), &image, sizeof(image));
+    uint32_t count = 0;
+    EXPECT_EQ(-1, CCAMsg_File_Option(MSG_OPT_GET_MSG_CNT_ALL, &count));
+    EXPECT_EQ(-1, CCAMsg_File_SaveCRC(0x1111));
+    EXPECT_EQ(-1, CCAMsg_File_Option(MSG_OPT_ERASE_ALL, nullptr));
+    const auto *bytes = reinterpret_cast<const char *>(&image);
+    EXPECT_EQ(fileBytes(storePath()), std::vector<char>(bytes, bytes + sizeof(image)));
+}
+
 TEST_F(CaMessageStoreTest, UnreadMailAtStartIsAnnounced) {
     tavello::ccamsg::StoreImage image = tavello::ccamsg::freshStoreImage();
     image.slots[3] = mail(2, 0x1234);

@@ -1,7 +1,9 @@
-// The headless receiver killed (SIGKILL) at random moments inside a
-// channel-list save and while the guide is written: every next start lists
-// the last good list, and the guide database passes quick_check. A test
-// hook (TAVELLO_TEST_SAVE_PAUSE_MS) holds each save between its written
+// The headless receiver's stored data as a user meets it: a guide database
+// found damaged at start is reported, put aside and filled again from the
+// broadcast; and the receiver killed (SIGKILL) at random moments inside a
+// channel-list save and while the guide is written starts again with the
+// last good list and a sound guide database. A test hook
+// (TAVELLO_TEST_SAVE_PAUSE_MS) holds each save between its written
 // temporary file and the rename, so that the kills land inside saves.
 #include "demo_band_run.h"
 
@@ -143,7 +145,7 @@ private:
     std::string all_;
 };
 
-class RxKill : public DemoBandTest {
+class RxStoredData : public DemoBandTest {
 protected:
     void SetUp() override {
         DemoBandTest::SetUp();
@@ -170,8 +172,10 @@ protected:
         return at == std::string::npos ? "" : rx.text().substr(at, rx.text().find('\n', at) - at);
     }
 
+    std::string database() const { return data_ + "/SqliteDateBase/TavelloTVTS.db"; }
+
     std::string quickCheck() const {
-        const std::string db = data_ + "/SqliteDateBase/TavelloTVTS.db";
+        const std::string db = database();
         if (!fs::exists(db)) {
             return "ok";
         }
@@ -186,7 +190,36 @@ protected:
     std::string stick_;
 };
 
-TEST_F(RxKill, EveryStartAfterAKillListsTheLastGoodListAndTheGuideIsSound) {
+TEST_F(RxStoredData, ADamagedGuideDatabaseIsReportedPutAsideAndFilledAgain) {
+    RxProcess scan({stick_}, args({"scan"}));
+    ASSERT_EQ(0, scan.finish(600s)) << scan.text();
+    std::ofstream noise(database(), std::ios::binary | std::ios::trunc);
+    for (uint32_t i = 0, value = 19; i < 65536; ++i) {
+        value = value * 1103515245u + 12345u;
+        noise.put(static_cast<char>(value >> 16));
+    }
+    noise.close();
+
+    RxProcess rx({stick_}, args({"zap", "1", "guide"}));
+    ASSERT_EQ(0, rx.finish(300s)) << rx.text();
+    const std::string &out = rx.text();
+    EXPECT_NE(std::string::npos, out.find("guide database " + database() +
+                                          " is damaged (file is not a database); "
+                                          "kept as " +
+                                          database() + ".damaged-"))
+        << out;
+    EXPECT_EQ("ok", quickCheck());
+    // The schedule of the played multiplex is in the fresh file.
+    size_t events = 0;
+    for (size_t at = out.find("guide 1 day "); at != std::string::npos;
+         at = out.find("guide 1 day ", at + 1)) {
+        const size_t count = out.find(" events ", at);
+        events += std::stoul(out.substr(count + 8));
+    }
+    EXPECT_GT(events, 0u) << out;
+}
+
+TEST_F(RxStoredData, EveryStartAfterAKillListsTheLastGoodListAndTheGuideIsSound) {
     RxProcess first({stick_}, args({"scan"}));
     ASSERT_EQ(0, first.finish(600s)) << first.text();
     std::string startText;
