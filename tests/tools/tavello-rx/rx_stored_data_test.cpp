@@ -229,6 +229,7 @@ TEST_F(RxStoredData, EveryStartAfterAKillListsTheLastGoodListAndTheGuideIsSound)
 
     std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
     int sound = 0;
+    size_t cutSaves = 0; // folders whose save a kill cut short
     for (int round = 0; round < kSaveKills + kGuideKills; ++round) {
         const bool inSave = round < kSaveKills;
         SCOPED_TRACE((inSave ? "kill inside a save, round " : "kill in guide writes, round ") +
@@ -255,9 +256,17 @@ TEST_F(RxStoredData, EveryStartAfterAKillListsTheLastGoodListAndTheGuideIsSound)
         EXPECT_EQ(good, listed) << all;
         EXPECT_EQ("ok", check);
         sound += listed == good && check == "ok";
+        size_t cut = 0;
+        for (size_t at = all.find("a save that did not finish"); at != std::string::npos;
+             at = all.find("a save that did not finish", at + 1)) {
+            ++cut;
+        }
+        EXPECT_GE(cut, cutSaves) << "a folder cut short was changed or removed";
+        cutSaves = cut;
     }
-    std::printf("kills: %d, starts that listed the last good list with a sound guide: %d\n",
-                kSaveKills + kGuideKills, sound);
+    std::printf("kills: %d (%zu inside a save, leaving its folder without a list), starts "
+                "that listed the last good list with a sound guide: %d\n",
+                kSaveKills + kGuideKills, cutSaves, sound);
 }
 
 } // namespace
