@@ -125,6 +125,41 @@ TEST_F(SubtitleDecoding, FirstDisplaySetAfterAStartShowsNothing) {
     EXPECT_EQ(1u, TakeAllItems().size());
 }
 
+TEST_F(SubtitleDecoding, DisplaySetWithoutEndSegmentIsShownWhenTheNextPageBegins) {
+    Prime();
+    auto withoutEnd = [](const OneRegionSet &set, uint64_t pts) {
+        std::vector<Bytes> segments = Segments(set);
+        segments.pop_back();
+        return dvbsub::SubtitlePes(pts, segments);
+    };
+    OneRegionSet first;
+    first.pageVersion = 1;
+    ASSERT_EQ(0, Decode(withoutEnd(first, 1000)));
+    EXPECT_TRUE(TakeAllItems().empty()) << "the set may still go on in the next packet";
+
+    OneRegionSet second = first;
+    second.pageVersion = 2;
+    second.pageState = dvbsub::kNormalCase;
+    second.x = 300;
+    ASSERT_EQ(0, Decode(withoutEnd(second, 5000)));
+    std::vector<TakenItem> shown = TakeAllItems();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(1000u, shown[0].pts);
+    EXPECT_EQ(10, shown[0].item.m_wX);
+
+    // A set with its end segment is shown at once, the open one before it.
+    OneRegionSet third = second;
+    third.pageVersion = 3;
+    third.x = 500;
+    ASSERT_EQ(0, Decode(SetPes(third, 9000)));
+    shown = TakeAllItems();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ(5000u, shown[0].pts);
+    EXPECT_EQ(300, shown[0].item.m_wX);
+    EXPECT_EQ(9000u, shown[1].pts);
+    EXPECT_EQ(500, shown[1].item.m_wX);
+}
+
 TEST_F(SubtitleDecoding, NormalCasePageWhileStartingIsIgnored) {
     decoder::BufferPair *firstPair = decoder::Context().current;
     OneRegionSet normal;

@@ -1,15 +1,20 @@
 // Our DVB subtitle decoder against libavcodec's "dvbsub" decoder on real
-// subtitle streams. Both get every PES packet in turn; after each, the
-// regions each side shows must agree in number, position and size, and in
-// their pixels: both index planes are looked up in the CLUT as the stream
-// defines it and must give the same entries, and libavcodec's RGBA palette
-// must agree with our images within 2 per channel.
+// subtitle streams. The PES files are carried in a transport stream and taken
+// apart again by our demultiplexer's PES filter; both decoders then get every
+// PES packet it delivers in turn. The regions each side shows must agree in
+// number, position and size, and in their pixels: both index planes are
+// looked up in the CLUT as the stream defines it and must give the same
+// entries, and libavcodec's RGBA palette must agree with our images within 2
+// per channel.
 //
-// Display sets where the decoding rules differ on purpose are skipped and
-// listed: nothing is shown before the first acquisition point or for the
-// first display set after a start, display sets without an end segment are
-// never shown, and a region the decoder refuses ends its display set.
+// A display set without an end segment is shown by libavcodec at the end of
+// its packet and by ours when the next page begins; the two are compared
+// then. Display sets where the decoding rules differ on purpose are skipped
+// and listed: nothing is shown before the first acquisition point or for the
+// first display set after a start, and a region the decoder refuses ends its
+// display set.
 #include "caption_fixture.h"
+#include "demux_recorder.h"
 #include "play/caption/subtitle_decoder.h"
 #include "png_reader.h"
 #include "streamkit/subtitle_mux.h"
@@ -38,6 +43,7 @@ namespace {
 namespace decoder = tavello::caption::subtitle;
 
 constexpr int kTolerance = 2;
+constexpr uint16_t kSubtitlePid = 0x008C;
 
 // One region as a decoder shows it.
 struct ShownRegion {
@@ -47,7 +53,11 @@ struct ShownRegion {
     uint32_t height;
     std::vector<uint8_t> indexes;
     std::vector<uint32_t> palette; // libavcodec: 0xAARRGGBB by index
-    Bytes png;                     // ours
+    // Ours: the region's CLUT colour and whether the stream set it, by index,
+    // as they stood when the display set ended; and its image.
+    std::vector<uint32_t> clutColours;
+    std::vector<bool> streamEntries;
+    Bytes png;
 };
 
 // What one PES packet carries, read straight from its segments.
@@ -61,8 +71,9 @@ size_t PayloadOffset(const Bytes &pes) {
     return 9 + pes[8] + 2;
 }
 
-uint32_t PesLength(const Bytes &pes) {
-    return (pes[4] << 8 | pes[5]) + 6u;
+// The packet's length as declared, but no more than it holds.
+size_t PesLength(const Bytes &pes) {
+    return std::min<size_t>((pes[4] << 8 | pes[5]) + 6u, pes.size());
 }
 
 PesFacts FactsOf(const Bytes &pes, uint16_t pageId) {
@@ -155,44 +166,42 @@ private:
     bool opened_ = false;
 };
 
-// The regions our decoder showed at the last end of display set, with the
-// images it queued for them, in the same order.
-struct OurDisplaySet {
+// The regions of our decoder's planning page, as the display would get them
+// when the display set ends.
+std::vector<ShownRegion> PlannedRegions() {
     std::vector<ShownRegion> regions;
-    std::vector<const decoder::Region *> records;
-};
-
-OurDisplaySet Ours(std::vector<TakenItem> items) {
-    OurDisplaySet set;
-    size_t next = 0;
     for (decoder::VisibleRegion *visible = decoder::Context().page.visible; visible != nullptr;
          visible = visible->next) {
         const decoder::Region *region = visible->bound;
-        if (region == nullptr || region->area->drawn == 0 || region->clut == nullptr ||
-            next >= items.size()) {
+        if (region == nullptr || region->area->drawn == 0 || region->clut == nullptr) {
             continue;
         }
-        set.regions.push_back(ShownRegion{visible->x,
-                                          visible->y,
-                                          region->width,
-                                          region->height,
-                                          RegionIndexes(*region),
-                                          {},
-                                          std::move(items[next++].png)});
-        set.records.push_back(region);
+        ShownRegion shown{visible->x, visible->y, region->width, region->height,
+                          RegionIndexes(*region), {}, {}, {}, {}};
+        const decoder::ClutEntry *table = region->clut->tables[decoder::ClutTableFor(region->depth)];
+        for (uint32_t i = 0; i < decoder::ClutEntries(region->depth); ++i) {
+            shown.clutColours.push_back(table[i].colour);
+            shown.streamEntries.push_back(table[i].version != decoder::kDefaultEntryVersion);
+        }
+        regions.push_back(std::move(shown));
     }
-    return set;
+    return regions;
 }
 
-uint32_t ClutColour(const decoder::Region &region, uint8_t index) {
-    return region.clut->tables[decoder::ClutTableFor(region.depth)][index].colour;
-}
-
-// Entries the stream never defined keep whatever the palette held.
-bool IsStreamEntry(const decoder::Region &region, uint8_t index) {
-    const decoder::ClutEntry &entry =
-        region.clut->tables[decoder::ClutTableFor(region.depth)][index];
-    return entry.version != decoder::kDefaultEntryVersion;
+// The planned regions with the images queued for them, in the same order;
+// none when no image was queued.
+std::vector<ShownRegion> WithImages(std::vector<ShownRegion> regions,
+                                    std::vector<TakenItem> &items) {
+    if (items.empty()) {
+        return {};
+    }
+    size_t count = std::min(regions.size(), items.size());
+    regions.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        regions[i].png = std::move(items[i].png);
+    }
+    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(count));
+    return regions;
 }
 
 Rgba FromArgb(uint32_t argb) {
@@ -211,8 +220,7 @@ bool Close(const Rgba &a, const Rgba &b) {
 }
 
 // Compares one of our regions with libavcodec's region at the same place.
-void CompareRegion(const ShownRegion &ours, const decoder::Region &record,
-                   const ShownRegion &theirs, const std::string &where) {
+void CompareRegion(const ShownRegion &ours, const ShownRegion &theirs, const std::string &where) {
     ASSERT_EQ(ours.width, theirs.width) << where;
     ASSERT_EQ(ours.height, theirs.height) << where;
     DecodedPng png = DecodePng(ours.png);
@@ -221,10 +229,10 @@ void CompareRegion(const ShownRegion &ours, const decoder::Region &record,
     size_t colourMismatches = 0;
     for (size_t i = 0; i < ours.indexes.size(); ++i) {
         uint8_t theirIndex = theirs.indexes[i];
-        if (ClutColour(record, ours.indexes[i]) != ClutColour(record, theirIndex)) {
+        if (ours.clutColours.at(ours.indexes[i]) != ours.clutColours.at(theirIndex)) {
             ++entryMismatches;
         }
-        if (IsStreamEntry(record, theirIndex) && theirIndex < theirs.palette.size() &&
+        if (ours.streamEntries.at(theirIndex) && theirIndex < theirs.palette.size() &&
             !Close(png.pixels[i], FromArgb(theirs.palette[theirIndex]))) {
             ++colourMismatches;
         }
@@ -234,16 +242,15 @@ void CompareRegion(const ShownRegion &ours, const decoder::Region &record,
         << where << ": pixels whose colours differ by more than " << kTolerance;
 }
 
-void CompareDisplaySet(const OurDisplaySet &ours, const std::vector<ShownRegion> &theirs,
+void CompareDisplaySet(const std::vector<ShownRegion> &ours, const std::vector<ShownRegion> &theirs,
                        const std::string &where) {
-    ASSERT_EQ(ours.regions.size(), theirs.size()) << where;
-    for (size_t i = 0; i < ours.regions.size(); ++i) {
-        const ShownRegion &region = ours.regions[i];
+    ASSERT_EQ(ours.size(), theirs.size()) << where;
+    for (const ShownRegion &region : ours) {
         auto match = std::find_if(theirs.begin(), theirs.end(), [&](const ShownRegion &other) {
             return other.x == region.x && other.y == region.y;
         });
         ASSERT_NE(theirs.end(), match) << where << ": no region at " << region.x << "," << region.y;
-        CompareRegion(region, *ours.records[i], *match,
+        CompareRegion(region, *match,
                       where + " region at " + std::to_string(region.x) + "," +
                           std::to_string(region.y));
     }
@@ -251,12 +258,31 @@ void CompareDisplaySet(const OurDisplaySet &ours, const std::vector<ShownRegion>
 
 class DvbSubtitleOracle : public CaptionTest, public ::testing::WithParamInterface<const char *> {};
 
+// The PES packets of the file as our demultiplexer's PES filter delivers
+// them from a transport stream that carries them next to an audio clock.
+std::vector<Bytes> ThroughTheDemultiplexer(const std::vector<Bytes> &file) {
+    DemuxRecorder::Instance().Clear();
+    int32_t handle = OpenPes(kSubtitlePid);
+    Feed(MuxWithAudioClock(file, kSubtitlePid, AudioClock{}));
+    std::vector<Bytes> delivered = DemuxRecorder::Instance().Of(handle);
+    Filter_ClosePesFilter(handle);
+    return delivered;
+}
+
+// A display set without an end segment, waiting for the next page.
+struct OpenSet {
+    std::vector<ShownRegion> ours;
+    std::optional<std::vector<ShownRegion>> theirs;
+    std::string where;
+};
+
 TEST_P(DvbSubtitleOracle, SameRegionsAsLibavcodec) {
     std::string path = std::string(TAVELLO_TESTDATA) + "/streams/libdvbsubdec/" + GetParam();
     if (!std::ifstream(path).good()) {
         GTEST_SKIP() << "test captures not found: " << path;
     }
-    std::vector<Bytes> packets = SplitPesFile(ReadFileBytes(path));
+    std::vector<Bytes> packets = ThroughTheDemultiplexer(SplitPesFile(ReadFileBytes(path)));
+    ASSERT_FALSE(packets.empty());
     uint16_t pageId = FirstPageId(packets);
     Oracle oracle(pageId);
     ASSERT_TRUE(oracle.Opened());
@@ -265,6 +291,8 @@ TEST_P(DvbSubtitleOracle, SameRegionsAsLibavcodec) {
     bool acquired = false;
     bool endSeen = false;
     size_t compared = 0;
+    size_t withoutEnd = 0;
+    std::optional<OpenSet> open;
     std::ostringstream skipped;
     for (size_t index = 0; index < packets.size(); ++index) {
         const Bytes &pes = packets[index];
@@ -273,36 +301,62 @@ TEST_P(DvbSubtitleOracle, SameRegionsAsLibavcodec) {
         }
         PesFacts facts = FactsOf(pes, pageId);
         acquired |= facts.acquisition;
-        bool firstEnd = facts.endOfDisplaySet && !endSeen;
-        endSeen |= facts.endOfDisplaySet;
+        // An open display set ends where this packet's page begins.
+        bool endsOpenSet = open && facts.hasPageComposition;
+        bool firstEnd = (facts.endOfDisplaySet || endsOpenSet) && !endSeen;
+        endSeen |= facts.endOfDisplaySet || endsOpenSet;
 
         decoder::DecodePesNow(pes.data(), static_cast<uint32_t>(pes.size()));
-        OurDisplaySet ours = Ours(TakeAllItems());
+        std::vector<TakenItem> items = TakeAllItems();
         std::optional<std::vector<ShownRegion>> theirs = oracle.Decode(pes);
-        bool theyShow = theirs && !theirs->empty();
         std::string where = std::string(GetParam()) + " PES #" + std::to_string(index);
 
-        if (!ours.regions.empty() && theyShow) {
+        if (endsOpenSet) {
+            std::vector<ShownRegion> ours = WithImages(open->ours, items);
+            bool theyShow = open->theirs && !open->theirs->empty();
+            if (!ours.empty() && theyShow) {
+                CompareDisplaySet(ours, *open->theirs, open->where + " (no end segment)");
+                ++compared;
+                ++withoutEnd;
+            } else if (theyShow && firstEnd) {
+                skipped << "  " << open->where << ": first display set after a start\n";
+            } else {
+                EXPECT_EQ(theyShow, !ours.empty())
+                    << open->where << ": only one decoder shows the set without an end segment";
+            }
+            open.reset();
+            firstEnd = facts.endOfDisplaySet && !firstEnd;
+        }
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (facts.hasPageComposition && !facts.endOfDisplaySet &&
+            decoder::Context().mode != decoder::kStarting) {
+            open = OpenSet{PlannedRegions(), theirs, where};
+            continue;
+        }
+
+        std::vector<ShownRegion> ours = WithImages(PlannedRegions(), items);
+        bool theyShow = theirs && !theirs->empty();
+        if (!ours.empty() && theyShow) {
             CompareDisplaySet(ours, *theirs, where);
             ++compared;
         } else if (theyShow && !acquired) {
             skipped << "  " << where << ": before the first acquisition point\n";
         } else if (theyShow && firstEnd) {
             skipped << "  " << where << ": first display set after a start\n";
-        } else if (theyShow && !facts.endOfDisplaySet) {
-            skipped << "  " << where << ": display set without an end segment\n";
         } else if (theyShow && decoder::Context().mode == decoder::kStarting) {
             skipped << "  " << where << ": a region our decoder refuses\n";
         } else {
-            EXPECT_EQ(theyShow, !ours.regions.empty())
-                << where << ": only one decoder shows regions";
+            EXPECT_EQ(theyShow, !ours.empty()) << where << ": only one decoder shows regions";
         }
         if (HasFatalFailure()) {
             return;
         }
     }
     EXPECT_GT(compared, 0u);
-    std::cout << GetParam() << ": " << compared << " display sets compared\n"
+    std::cout << GetParam() << ": " << compared << " display sets compared, " << withoutEnd
+              << " of them without an end segment\n"
               << (skipped.str().empty() ? std::string() : "skipped:\n" + skipped.str());
 }
 

@@ -264,6 +264,7 @@ void module_subtitleReset(void) {
     host::Lock lock(g_lock);
     ++g_generation;
     Context().mode = kStarting;
+    Context().displaySetOpen = false; // an open display set is abandoned
 }
 
 } // extern "C"
