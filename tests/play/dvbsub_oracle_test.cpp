@@ -172,13 +172,20 @@ std::vector<ShownRegion> PlannedRegions() {
     std::vector<ShownRegion> regions;
     for (decoder::VisibleRegion *visible = decoder::Context().page.visible; visible != nullptr;
          visible = visible->next) {
-        const decoder::Region *region = visible->bound;
+        // A page that begins an epoch binds its regions only when its
+        // display set ends.
+        const decoder::Region *region =
+            visible->bound != nullptr
+                ? visible->bound
+                : decoder::FindRegion(decoder::Composition().regions, visible->regionId);
         if (region == nullptr || region->area->drawn == 0 || region->clut == nullptr) {
             continue;
         }
-        ShownRegion shown{visible->x, visible->y, region->width, region->height,
-                          RegionIndexes(*region), {}, {}, {}, {}};
-        const decoder::ClutEntry *table = region->clut->tables[decoder::ClutTableFor(region->depth)];
+        ShownRegion shown{
+            visible->x, visible->y, region->width, region->height, RegionIndexes(*region), {}, {},
+            {},         {}};
+        const decoder::ClutEntry *table =
+            region->clut->tables[decoder::ClutTableFor(region->depth)];
         for (uint32_t i = 0; i < decoder::ClutEntries(region->depth); ++i) {
             shown.clutColours.push_back(table[i].colour);
             shown.streamEntries.push_back(table[i].version != decoder::kDefaultEntryVersion);
