@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>ChannelsBt</name>
+    <message>
+        <source>ChannelsBt</source>
+        <translation>ChannelsBt</translation>
+    </message>
+    <message>
+        <source>CHANNELS</source>
+        <translation>SENDER</translation>
+    </message>
+</context>
+<context>
     <name>KvNetWorkManager</name>
     <message>
         <source>Internet abnormal</source>

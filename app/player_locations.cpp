@@ -4,6 +4,7 @@
 #include "registry_store.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStandardPaths>
 
 PlayerLocations PlayerLocations::Standard() {
@@ -12,5 +13,16 @@ PlayerLocations PlayerLocations::Standard() {
     locations.applicationFolder = QCoreApplication::applicationDirPath();
     locations.registryFile = tavello::desktop::RegistryStore::DefaultFile();
     locations.dmiFolder = QString::fromUtf8(tavello::desktop::kDmiFolder);
+    return locations;
+}
+
+PlayerLocations PlayerLocations::InRunFolder(const QString &runFolder,
+                                             const QString &applicationFolder) {
+    const QDir run(runFolder);
+    PlayerLocations locations;
+    locations.dataFolder = run.filePath(QStringLiteral("data"));
+    locations.applicationFolder = applicationFolder;
+    locations.registryFile = run.filePath(QStringLiteral("registry.ini"));
+    locations.dmiFolder = run.filePath(QStringLiteral("dmi"));
     return locations;
 }

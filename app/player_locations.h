@@ -18,6 +18,9 @@ struct PlayerLocations {
     // program file's folder, the registry store's default file and the
     // kernel's DMI folder. Needs the application object.
     static PlayerLocations Standard();
+    // A run of its own (tools, benchmarks): data folder, registry file and
+    // DMI folder below runFolder; the given application folder.
+    static PlayerLocations InRunFolder(const QString &runFolder, const QString &applicationFolder);
 };
 
 #endif

@@ -106,11 +106,13 @@ function(tavello_test_library name)
         TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# tavello_qtest(<name> LABELS ... SOURCES ... DEPS ... [TIMEOUT s])
+# tavello_qtest(<name> LABELS ... SOURCES ... DEPS ... [TIMEOUT s] [XVFB])
 #   A QtTest program of the user interface or the application shell, one
-#   CTest test, run without a display (offscreen platform).
+#   CTest test, run without a display (offscreen platform); with XVFB on a
+#   virtual X server of its own instead, for tests that need a native window
+#   (real drags, screenshots).
 function(tavello_qtest name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "LABELS;SOURCES;DEPS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -122,9 +124,17 @@ function(tavello_qtest name)
     target_compile_definitions(${name} PRIVATE
         TAVELLO_TESTDATA="${TAVELLO_TESTDATA}"
         TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_XVFB)
+        add_test(NAME ${name}
+                 COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES
+            LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan_system_libraries.supp")
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES
+            LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
 endfunction()
 
 # tavello_fuzz_target(<name> SOURCES ... DEPS ... [CAPTURES ...] [PES_CAPTURES ...])

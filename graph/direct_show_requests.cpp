@@ -71,14 +71,23 @@ HRESULT DirectShow::ProcessPlayControlFifoData(PlayRequestSlot *slot) {
 }
 
 void DirectShow::ServePlayControlRequest(PlayRequestSlot *playControl, const char *fn) {
-    if (PopPlayControlDataFromFifo(playControl) == 0) {
+    if (m_servingPlayControl) {
+        m_nextPlayControlAsked = true;
         return;
     }
-    HRESULT hr = ProcessPlayControlFifoData(playControl);
-    if (FAILED(hr)) {
-        GraphLogTrace(4, "%s() - Failed to process the msg type:%d!hr=0x%x\n", fn,
-                      static_cast<int>(playControl->cmd), hr);
-    }
+    m_servingPlayControl = true;
+    do {
+        m_nextPlayControlAsked = false;
+        if (PopPlayControlDataFromFifo(playControl) == 0) {
+            break;
+        }
+        HRESULT hr = ProcessPlayControlFifoData(playControl);
+        if (FAILED(hr)) {
+            GraphLogTrace(4, "%s() - Failed to process the msg type:%d!hr=0x%x\n", fn,
+                          static_cast<int>(playControl->cmd), hr);
+        }
+    } while (m_nextPlayControlAsked);
+    m_servingPlayControl = false;
 }
 
 ComPtr<IVideoWindow> DirectShow::RequestVideoWindow(const char *request, int line, HRESULT *hr) {
@@ -120,7 +129,14 @@ HRESULT DirectShow::ChangeVideoWindow(const PlayRequestSlot *slot) {
     if (!window) {
         return hr;
     }
-    if (FAILED(hr = SetDisplayWindowHWND(window.Get(), hwnd))) {
+    hr = SetDisplayWindowHWND(window.Get(), hwnd);
+    if (hr == E_NOINTERFACE) {
+        // No renderer is connected yet, as before the first start: the
+        // decoders' start gives the window to the renderer.
+        GraphTrace(6, "%s() - SetDisplayWindowHWND Failed.hr=0x%x\n", kProcessFn, hr);
+        return S_OK;
+    }
+    if (FAILED(hr)) {
         GraphLogTrace(4, "%s() - SetDisplayWindowHWND Failed.hr=0x%x\n", kProcessFn, hr);
     }
     return hr;

@@ -2,6 +2,7 @@
 // opened under; after a reset or an unplug they are dead, as on Linux.
 #include "virtual_usb_backend.h"
 
+#include "fault_schedule.h"
 #include "osal.h"
 #include "scripted_module.h"
 #include "stick_identity.h"
@@ -43,6 +44,7 @@ usb::Backend *backendFromConfig(const char *configPath) {
     installScriptedResources(*module, *moduleConfig, *config, device.get());
     device->attachModule(module);
     device->plug();
+    playFaults(device, config->faults);
     return new VirtualUsbBackend(std::move(device));
 }
 
@@ -115,6 +117,11 @@ int VirtualUsbBackend::remember(int result) {
 
 void registerVirtualUsbBackend() {
     usb::setVirtualBackendFactory(backendFromConfig);
+}
+
+VirtualStickDevice *virtualStickInUse() {
+    auto *backend = dynamic_cast<VirtualUsbBackend *>(&usb::currentBackend());
+    return backend != nullptr ? &backend->device() : nullptr;
 }
 
 } // namespace tavello::vstick

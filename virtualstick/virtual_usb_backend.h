@@ -42,6 +42,8 @@ private:
 // device and its CI module, with the module's scripts and the stick's
 // private application, are made from the file and plugged in.
 void registerVirtualUsbBackend();
+// The virtual stick the link runs on, or null on a real stick.
+VirtualStickDevice *virtualStickInUse();
 
 } // namespace tavello::vstick
 

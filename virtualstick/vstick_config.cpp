@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <iterator>
+
 namespace tavello::vstick {
 
 namespace {
@@ -86,6 +89,33 @@ std::optional<MultiplexConfig> readMultiplex(const QJsonObject &object, const QD
     return mux;
 }
 
+std::optional<FaultStep> readFault(const QJsonObject &object, const QDir &base) {
+    static const std::pair<const char *, FaultStep::Action> kActions[] = {
+        {"unplug", FaultStep::Action::Unplug},
+        {"plug", FaultStep::Action::Plug},
+        {"reset", FaultStep::Action::Reset},
+        {"fail_write", FaultStep::Action::FailWrite},
+        {"stall_write", FaultStep::Action::StallWrite},
+        {"replace_stream", FaultStep::Action::ReplaceStream}};
+    FaultStep step;
+    const QString action = object.value("do").toString();
+    auto known = std::find_if(std::begin(kActions), std::end(kActions),
+                              [&](const auto &entry) { return action == entry.first; });
+    if (known == std::end(kActions)) {
+        return std::nullopt;
+    }
+    step.action = known->second;
+    step.afterMs = unsignedOr(object.value("after_ms"), 0);
+    step.forMs = unsignedOr(object.value("for_ms"), 0);
+    step.frequencyKhz = unsignedOr(object.value("frequency_khz"), 0);
+    step.plpId = object.value("plp").toInt();
+    if (step.action == FaultStep::Action::ReplaceStream) {
+        step.tsPath =
+            QDir::cleanPath(base.absoluteFilePath(object.value("ts").toString())).toStdString();
+    }
+    return step;
+}
+
 std::optional<VirtualStickConfig> fail(std::string *error, const std::string &reason) {
     if (error != nullptr) {
         *error = reason;
@@ -122,6 +152,14 @@ std::optional<VirtualStickConfig> loadVirtualStickConfig(const std::string &path
             return fail(error, path + ": a multiplex lacks frequency, bit rate or PLP streams");
         }
         config.multiplexes.push_back(*mux);
+    }
+    for (const QJsonValue &entry : root.value("faults").toArray()) {
+        std::optional<FaultStep> fault = readFault(entry.toObject(), base);
+        if (!fault) {
+            return fail(error, path + ": a fault has no known \"do\" (unplug, plug, reset, "
+                                      "fail_write, stall_write, replace_stream)");
+        }
+        config.faults.push_back(*fault);
     }
     return config;
 }

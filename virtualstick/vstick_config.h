@@ -42,6 +42,22 @@ struct MultiplexConfig {
     TimeInjection time;
 };
 
+// A fault the stick plays by itself, so that a user of the program can
+// reproduce it without a test: "faults": [{"after_ms": 30000, "do":
+// "unplug", "for_ms": 2000}, ...], timed from the stick's first plug.
+struct FaultStep {
+    enum class Action { Unplug, Plug, Reset, FailWrite, StallWrite, ReplaceStream };
+    uint32_t afterMs = 0;
+    Action action = Action::Reset;
+    // unplug: plugged in again after this time; 0 stays out.
+    uint32_t forMs = 0;
+    // replace_stream: the PLP and the absolute path of the stream it plays
+    // from its next loop point on.
+    uint32_t frequencyKhz = 0;
+    int plpId = 0;
+    std::string tsPath;
+};
+
 struct VirtualStickConfig {
     uint16_t vendorId = 0x2012;
     uint16_t productId = 0x0813;
@@ -53,10 +69,12 @@ struct VirtualStickConfig {
     std::string info;
     std::string type;
     std::string customisation;
+    std::vector<FaultStep> faults;
 };
 
-// Nothing, with the reason in *error, when the file cannot be read or a
-// multiplex lacks its frequency, bit rate or PLP streams.
+// Nothing, with the reason in *error, when the file cannot be read, a
+// multiplex lacks its frequency, bit rate or PLP streams, or a fault is
+// not known.
 std::optional<VirtualStickConfig> loadVirtualStickConfig(const std::string &path,
                                                          std::string *error);
 

@@ -1,5 +1,6 @@
 #include "run_player.h"
 
+#include "application_style_sheet.h"
 #include "global_application.h"
 #include "kv_player_manager.h"
 #include "play_list_stores.h"
@@ -64,11 +65,6 @@ void BuildUserInterface(void *context) {
     rx::ConsoleController::registerCallbacks(&g_controller);
     desktop::setDeviceChangeSink(CheckStick);
     ui->deviceChanges = desktop::startDeviceChangeSource();
-}
-
-QString ApplicationStyleSheet(const KvPlayerManager &manager) {
-    return manager.GetColorStyleSheet() + manager.GetFontStyleSheet() +
-           manager.GetIconStyleSheet() + manager.GetLayoutStyleSheet();
 }
 
 // Receiver tasks still run: the process ends without running static

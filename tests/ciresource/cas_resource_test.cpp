@@ -1,6 +1,7 @@
 // CA support: the CA PMT built from a PMT section, and how it reaches the
 // module's sessions.
 #include "quiet_threads.h"
+#include "refused_itc_posts.h"
 #include "resource_harness.h"
 #include "streamkit/si_table_builder.h"
 #include "trace_capture.h"
@@ -227,6 +228,24 @@ TEST_F(CasResourceTest, CaInfoWhileASendWaitsForRoomDoesNotStopTheStack) {
     for (uint16_t ssnb = 2; ssnb <= CAS_MAX_SESSIONS; ++ssnb) {
         expectCaPmt(ssnb, CA_PMT_LIST_ONLY, WithoutDescriptors(resent));
     }
+}
+
+// A CA PMT that could not be posted is no CA PMT sent: the play task hears
+// of it, the trace names the session, and the retained one stays.
+TEST_F(CasResourceTest, ACaPmtThatCannotBePostedIsAFailure) {
+    openCas(1);
+    const Bytes first = ScrambledPmt(1, 1);
+    ASSERT_EQ(0, cas_send_program_pmt(first.data(), static_cast<int>(first.size())));
+    nextApdu();
+    TraceCapture trace;
+    tavello::test::RefuseItcPosts(APP_APDU); // as when the CI stack closes under them
+    const Bytes other = ScrambledPmt(2, 1);
+    const int result = cas_send_program_pmt(other.data(), static_cast<int>(other.size()));
+    tavello::test::RefuseItcPosts(0);
+    EXPECT_EQ(-1, result);
+    EXPECT_TRUE(trace.contains("cas_send_ca_pmt() - send capmt failed, ssnb: 1"));
+    EXPECT_EQ(0, cas_info_arrived());
+    expectCaPmt(1, CA_PMT_LIST_ONLY, WithoutDescriptors(Format(first).body));
 }
 
 TEST_F(CasResourceTest, NinthSessionIsRefused) {

@@ -105,6 +105,27 @@ TEST_F(SasResourceTest, ConfirmedSessionCarriesMessagesBothWays) {
     EXPECT_EQ((Bytes{0x00, 0x00, 0x02, 0xAB, 0xCD}), sent.body);
 }
 
+// The module may open its session before the host has registered any
+// application: the connect request goes out on it when one registers.
+TEST(SasResourceOrderTest, ASessionOpenedBeforeTheRegistrationConnectsWhenAnApplicationComes) {
+    SasLink link;
+    TraceCapture trace;
+    link.sessionOpened(2);
+    ASSERT_TRUE(trace.waitFor("sas application has used"));
+    EXPECT_TRUE(link.sentApdus().empty());
+
+    ASSERT_EQ(0, SAS_AddSasApplication(appB, id("APPLIC_B")));
+    ASSERT_TRUE(link.waitForApdus(1));
+    const auto request = link.sentApdus()[0];
+    EXPECT_EQ(SAS_CONNECT_RQST_TAG, request.tag);
+    EXPECT_EQ(2, request.ssnb);
+    EXPECT_EQ(bytesOf("APPLIC_B"), request.body);
+    link.apduFromModule(2, sasConfirmation("APPLIC_B", SAS_CNF_ESTABLISHED));
+    ASSERT_TRUE(WaitUntil([] { return !callbacks().empty(); }));
+    EXPECT_EQ('B', callbacks()[0].app);
+    EXPECT_EQ(SAS_CALLBACK_CONNECTED, callbacks()[0].kind);
+}
+
 TEST_F(SasResourceTest, ARepeatedIdentifierKeepsItsFirstCallback) {
     EXPECT_EQ(0, SAS_AddSasApplication(appB, id("APPLIC_A")));
     EXPECT_EQ(-1, SAS_AddSasApplication(nullptr, id("APPLIC_B")));

@@ -1,5 +1,6 @@
 // The session layer against stand-ins of the physical layer and the proxy:
 // the SPDUs it writes, byte for byte, and the messages the proxy receives.
+#include "refused_itc_posts.h"
 #include "session_harness.h"
 #include "trace_capture.h"
 
@@ -111,6 +112,23 @@ TEST_F(SessionLayerTest, ResourceCloseAnsweredByModule) {
     expectClosedToProxy(ssnb);
     advance(SESS_GUARD_TIMEOUT_MS);
     EXPECT_TRUE(proxy_->quietFor()) << "the guard timer was stopped";
+}
+
+// The proxy cannot be told that a session closed: the entry stays, so that
+// its number is not given to a new session while the proxy holds it open,
+// and the report goes out at the next time-out of the guard timer.
+TEST_F(SessionLayerTest, AClosedSessionStaysUntilTheProxyHeardOfIt) {
+    startTimers();
+    const uint16_t ssnb = openLocalSession(kResourceManager);
+    proxyCloses(ssnb);
+    nextSpdu();
+    tavello::test::RefuseItcPosts(RM_SS_CLOSED);
+    fromModule({0x96, 0x03, 0x00, 0x00, 0x01});
+    EXPECT_NE(ssnb, requestSession(0x00020041)) << "the closing entry was freed";
+    tavello::test::RefuseItcPosts(0);
+    advance(SESS_GUARD_TIMEOUT_MS);
+    expectClosedToProxy(ssnb);
+    EXPECT_EQ(ssnb, requestSession(kResourceManager)) << "the entry is free again";
 }
 
 TEST_F(SessionLayerTest, ConnectionLossFreesSessionsAndReportsOnlyClosingOnes) {

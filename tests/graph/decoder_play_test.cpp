@@ -3,10 +3,15 @@
 #include "osal.h"
 #include "stick/link/analysis.h"
 #include "test_clock.h"
+#include "trace_capture.h"
+
+#include "runtime/sm_trace.h"
 
 #include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace {
@@ -193,6 +198,36 @@ TEST_F(DecoderPlayTest, ResetRebuildsTheGraphAndPlaysTheLastListAgain) {
     EXPECT_EQ("Audio Input pin (rendered)", PeerOf(CLSID_DDPAudioDecoder, "Out"));
 }
 
+// Each reset restarts the decoders, and each start serves the next queued
+// request: a queue of resets is served one after the other, on a stack that
+// does not grow with the queue (here one of 128 KB, which a start within a
+// start within a start... would overflow).
+TEST_F(DecoderPlayTest, QueuedResetsAreServedOneAfterTheOther) {
+    constexpr int kResets = 200;
+    for (int i = 0; i < kResets; ++i) {
+        ASSERT_EQ(S_OK, graph->FilterGraphReset());
+    }
+    HRESULT hr = E_FAIL;
+    std::function<void()> start = [&] { hr = Start(kService); };
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 128 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(0, pthread_create(
+                     &thread, &attributes,
+                     [](void *work) -> void * {
+                         (*static_cast<std::function<void()> *>(work))();
+                         return nullptr;
+                     },
+                     &start));
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(S_OK, hr);
+    Request left;
+    EXPECT_EQ(0, graph->PopPlayControlDataFromFifo(left.slot()));
+    EXPECT_EQ(State_Running, View().state);
+}
+
 TEST_F(DecoderPlayTest, AVideoDecoderThatCannotConnectNotifiesOncePerStartRequest) {
     DS_SetConnectFailure(CLSID_VideoMixingRenderer9, true);
     EXPECT_EQ(VFW_E_CANNOT_CONNECT, Start(kService));
@@ -255,6 +290,25 @@ TEST_F(DecoderPlayTest, WindowRequestsDriveTheRendererWindow) {
     int32_t letterbox = 0;
     EXPECT_EQ(S_OK, apply(DECODER_SET_ASPECT_RATIO, &letterbox, sizeof(letterbox)));
     EXPECT_EQ(static_cast<LONG>(VMR9ARMode_LetterBox), View().aspectMode);
+    tavello::dshow::UnregisterVideoSink(handle);
+}
+
+// The user interface hands its window over before any renderer is
+// connected: a normal start, traced below the error level, and the window
+// goes to the renderer at the start.
+TEST_F(DecoderPlayTest, AWindowBeforeTheFirstStartIsNoErrorAndReachesTheRenderer) {
+    OAHWND handle = 0x1234567890ull;
+    RecordingSink sink(640, 360, handle);
+    TraceCapture trace;
+    sm_trace_set_level(TRACE_MOD_GRAPH, 4);
+    SM_TaskMsg msg{DECODER_CHANGE_VIDEO_HWD, &handle, sizeof(handle)};
+    graph->CachePlayControlDataToFifo(&msg);
+    Request window;
+    ASSERT_EQ(1, graph->PopPlayControlDataFromFifo(window.slot()));
+    EXPECT_EQ(S_OK, graph->ProcessPlayControlFifoData(window.slot()));
+    EXPECT_FALSE(trace.contains("SetDisplayWindowHWND Failed"));
+    ASSERT_EQ(S_OK, Start(kService));
+    EXPECT_EQ(handle, View().window.owner);
     tavello::dshow::UnregisterVideoSink(handle);
 }
 

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -93,27 +95,56 @@ TEST_F(SourceFilterTest, StopReturnsPromptlyWhileTheRingStaysEmpty) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
 }
 
+// The reader thread's reads of the ring, counted as they begin and end.
+std::atomic<int> g_readsBegun{0};
+std::atomic<int> g_readsEnded{0};
+int CountedRingGet(uint32_t *length, uint8_t *buffer) {
+    ++g_readsBegun;
+    const int result = TS_ChunkRingGet(length, buffer);
+    ++g_readsEnded;
+    return result;
+}
+
 // A stopping source does not wait for the stick: the read that waits comes
-// back empty at once, and the chunk that arrives meanwhile is the first read
-// after the stop.
-TEST(TsTimedReadTest, StoppingEndsTheWaitAndKeepsTheChunkOnItsWayForTheNextRead) {
+// back empty at once. The chunk the read under way brings is of before the
+// stop and is dropped, and so is a chunk taken before a flush of the ring:
+// the next run starts with the stream after them. One test, as the reader
+// thread lives for the whole process.
+TEST(TsTimedReadTest, StoppingEndsTheWaitAndChunksOfBeforeAStopOrFlushAreDropped) {
     ASSERT_EQ(0, SM_Init());
     TS_ChunkRingFlush();
-    TsDataSourceSetHook(&TS_ChunkRingGet);
+    TsDataSourceSetHook(&CountedRingGet);
     constexpr uint32_t kMinute = 60000;
     std::vector<uint8_t> buffer(0xBC00);
     auto waiting =
         std::async(std::launch::async, [&] { return TsTimedRead(buffer.data(), 0xBC00, kMinute); });
+    ASSERT_TRUE(WaitUntil([&] { return g_readsBegun.load() >= 1; }));
     TsTimedReadSetStopping(true);
     ASSERT_EQ(std::future_status::ready, waiting.wait_for(std::chrono::seconds(10)));
     EXPECT_EQ(0u, waiting.get());
     EXPECT_EQ(0u, TsTimedRead(buffer.data(), 0xBC00, kMinute));
 
     uint8_t packet[188] = {0x47, 0x01, 0x02};
+    TS_ChunkRingPut(packet, sizeof(packet)); // taken by the read under way
+    ASSERT_TRUE(WaitUntil([&] { return g_readsEnded.load() >= 1; }));
+    packet[2] = 0x03;
     TS_ChunkRingPut(packet, sizeof(packet));
     TsTimedReadSetStopping(false);
     EXPECT_EQ(188u, TsTimedRead(buffer.data(), 0xBC00, kMinute));
-    EXPECT_EQ(0x02, buffer[2]);
+    EXPECT_EQ(0x03, buffer[2]);
+
+    // A read that gives up leaves the reader waiting; the chunk it takes is
+    // kept, until the ring is flushed.
+    EXPECT_EQ(0u, TsTimedRead(buffer.data(), 0xBC00, 1));
+    const int ended = g_readsEnded.load();
+    packet[2] = 0x04;
+    TS_ChunkRingPut(packet, sizeof(packet));
+    ASSERT_TRUE(WaitUntil([&] { return g_readsEnded.load() >= ended + 1; }));
+    TS_ChunkRingFlush();
+    packet[2] = 0x05;
+    TS_ChunkRingPut(packet, sizeof(packet));
+    EXPECT_EQ(188u, TsTimedRead(buffer.data(), 0xBC00, kMinute));
+    EXPECT_EQ(0x05, buffer[2]);
 }
 
 TEST(SourceStreamTest, OffersTheTransportStreamTypeAndOneBigBuffer) {

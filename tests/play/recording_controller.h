@@ -9,6 +9,7 @@
 
 #include "play/caption_osd_callbacks.h"
 #include "streamkit/section_builder.h"
+#include "teletext_page_text.h"
 
 #include <chrono>
 #include <functional>
@@ -45,15 +46,6 @@ struct DrawnBitmap {
 struct FilledBox {
     Rect_T rect;
     uint32_t colour;
-};
-
-constexpr uint32_t kTeletextViewWidth = 492;
-constexpr uint32_t kTeletextViewHeight = 500;
-
-// The page view: palette indexes, and 1 for glyph foreground pixels.
-struct TeletextPlanes {
-    std::vector<uint8_t> indexes = std::vector<uint8_t>(kTeletextViewWidth * kTeletextViewHeight);
-    std::vector<uint8_t> mask = std::vector<uint8_t>(kTeletextViewWidth * kTeletextViewHeight);
 };
 
 struct OsdCounts {

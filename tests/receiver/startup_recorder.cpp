@@ -3,6 +3,7 @@
 #include "runtime/sm_task.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -24,6 +25,19 @@ Records &records() {
 }
 
 std::atomic<bool> g_holdSas{false};
+std::atomic<int> g_sasLooks{0};
+
+struct RegistrationHold {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+    bool waiting = false;
+};
+
+RegistrationHold &registrationHold() {
+    static RegistrationHold &hold = *new RegistrationHold;
+    return hold;
+}
 
 uint32_t eventTaskId() {
     std::lock_guard<std::mutex> lock(records().mutex);
@@ -60,6 +74,25 @@ void holdSasTaskBack(bool hold) {
     g_holdSas = hold;
 }
 
+int sasTaskLooks() {
+    return g_sasLooks.load();
+}
+
+void holdRegistrationBack(bool hold) {
+    RegistrationHold &shared = registrationHold();
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.held = hold;
+    }
+    shared.released.notify_all();
+}
+
+bool registrationWaits() {
+    RegistrationHold &shared = registrationHold();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.waiting;
+}
+
 } // namespace tavello::test
 
 using tavello::test::recordPost;
@@ -70,6 +103,7 @@ uint32_t __real_SM_CreateTask(const char *name, SM_TaskBody body, void *arg, uin
                               uint32_t stackSize, uint32_t priority, uint32_t policy,
                               uint32_t msgSize, uint32_t msgCount, int autoStart, uint32_t aid);
 int __real_SAS_IsTaskRunning(void);
+int __real_SAS_Dongle_Register(void);
 int __real_TUNER_SendMsg(uint32_t command, const void *data, uint32_t length);
 int __real_SEARCH_SendCmd(uint32_t command, const void *data, int length);
 int __real_ZAPPER_SendMsg(uint32_t command, const void *data, uint32_t length);
@@ -91,7 +125,19 @@ uint32_t __wrap_SM_CreateTask(const char *name, SM_TaskBody body, void *arg, uin
 }
 
 int __wrap_SAS_IsTaskRunning(void) {
+    ++tavello::test::g_sasLooks;
     return tavello::test::g_holdSas ? 0 : __real_SAS_IsTaskRunning();
+}
+
+int __wrap_SAS_Dongle_Register(void) {
+    auto &shared = tavello::test::registrationHold();
+    {
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        shared.waiting = shared.held;
+        shared.released.wait(lock, [&] { return !shared.held; });
+        shared.waiting = false;
+    }
+    return __real_SAS_Dongle_Register();
 }
 
 int __wrap_TUNER_SendMsg(uint32_t command, const void *data, uint32_t length) {

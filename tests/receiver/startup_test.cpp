@@ -1,10 +1,12 @@
 // The receiver's start-up as the program runs it, against the virtual stick
-// on a test clock: with and without a stick, with the task "sas" held back,
-// and the stick unplugged and plugged in again.
+// on a test clock: with and without a stick, with the task "sas" or the
+// stick application's registration held back, and the stick unplugged and
+// plugged in again.
 #include "startup_recorder.h"
 #include "stick_rig.h"
 
 #include "data_folder.h"
+#include "quiet_threads.h"
 #include "ui_test_controller.h"
 
 #include "module_script_config.h"
@@ -53,9 +55,11 @@ protected:
         InstallDataFolder();
     }
 
+    // A start-up that never ended is left to the end of the process, so a
+    // failed test does not hang.
     ~Startup() override {
         if (starter_.joinable()) {
-            starter_.join();
+            started_.load() ? starter_.join() : starter_.detach();
         }
     }
 
@@ -138,13 +142,35 @@ TEST_F(Startup, WithAStickTheApplicationConnectsAndTheUpgradeAsksForTheType) {
     EXPECT_EQ(eventTaskPosts(), ready);
 }
 
+// The module opens its SAS session while the start-up still initialises
+// the modules: the host's connect finds no application, and the stick's
+// application, registered afterwards, connects on that session.
+TEST_F(Startup, TheApplicationRegisteredAfterTheModuleOpenedItsSessionConnects) {
+    holdRegistrationBack(true);
+    rig_.device().plug();
+    beginStart();
+    ASSERT_TRUE(rig_.advanceUntil([&] { return registrationWaits() && sas_->session(); }));
+    // The host has handled the session's opening before the registration.
+    ASSERT_TRUE(os::WaitForOtherThreads(std::chrono::seconds(10)));
+    holdRegistrationBack(false);
+    ASSERT_TRUE(waitForEventCount(EVENT_STICK_READY, 1));
+    EXPECT_TRUE(rig_.advanceUntil([&] { return comesBefore(hostTags(), kType, kInfo); }));
+    ASSERT_TRUE(rig_.advanceUntil([this] { return started_.load(); }));
+}
+
 TEST_F(Startup, HeldBackSasTaskEndsTheWaitAfterTenSeconds) {
     holdSasTaskBack(true);
     rig_.device().plug();
     beginStart();
+    // What the start-up does before its wait runs in real time; the wait's
+    // limit counts from its first look at the task, at most one step of the
+    // clock before the test sees it.
+    ASSERT_TRUE(rig_.advanceUntil([] { return sasTaskLooks() > 0; }, 30000, 50));
     EXPECT_FALSE(rig_.advanceUntil([this] { return started_.load(); },
                                    MIDDLEWARE_SAS_WAIT_LIMIT_MS - 200, 50));
-    ASSERT_TRUE(rig_.advanceUntil([this] { return started_.load(); }, 2000, 50));
+    // Past the limit the next look ends the wait, whenever the starting
+    // thread gets to make it.
+    EXPECT_TRUE(rig_.advanceUntil([this] { return started_.load(); }, 30000, 50));
 
     // The stick's private application was not registered: it never connects.
     rig_.advanceUntil([] { return false; }, 3000);
@@ -169,6 +195,8 @@ TEST_F(Startup, UnplugStopsTheStickWorkAndReplugRestartsIt) {
     const size_t beforeReplug = hostMessageCount();
     rig_.device().plug();
     ASSERT_TRUE(waitForEventCount(EVENT_STICK_READY, 2));
+    // The user interface hears the event before the receiver's handler runs.
+    ASSERT_TRUE(rig_.advanceUntil([] { return eventTaskPosts().size() >= 2; }));
     const std::vector<HandlerPost> ready = {{"zapper", 9}, {"upgrade", 1}};
     EXPECT_EQ(eventTaskPosts(), ready);
     EXPECT_TRUE(

@@ -35,6 +35,15 @@ std::vector<std::vector<uint16_t>> patResults() {
     return results;
 }
 
+// A PAT result of count programs 1, 2, ... with PMT PIDs from 0x100 on.
+Bytes PatResultOf(uint16_t count) {
+    Bytes result = Cat({Bytes(5, 0), U16(count)});
+    for (uint16_t i = 0; i < count; ++i) {
+        result = Cat({result, U16(i + 1), U16(0x100 + i)});
+    }
+    return result;
+}
+
 std::vector<std::vector<uint8_t>> timeoutsTo(Neighbour neighbour, uint32_t command) {
     std::vector<std::vector<uint8_t>> messages;
     for (const Post &post : postsTo(neighbour, command)) {
@@ -214,10 +223,7 @@ TEST_F(Tables, SectionsAreCollectedOncePerVersionAndACompleteTableStartsAnew) {
 
 TEST_F(Tables, AQueueOfFortyPmtsStartsSixteenThenOneByOne) {
     setContext(PSISI_STATUS_SEARCH);
-    Bytes patResult = Cat({Bytes(5, 0), U16(40)});
-    for (uint16_t i = 0; i < 40; ++i) {
-        patResult = Cat({patResult, U16(i + 1), U16(0x100 + i)});
-    }
+    const Bytes patResult = PatResultOf(40);
     ASSERT_EQ(SavePmtPidInfo(patResult.data(), patResult.size()), 0);
     PSISI_TableInfo table{};
     auto isOpen = [&](uint16_t i) { return psisi::snapshotTable(0x100 + i, 2, &table); };
@@ -231,6 +237,25 @@ TEST_F(Tables, AQueueOfFortyPmtsStartsSixteenThenOneByOne) {
             EXPECT_TRUE(isOpen(i + 16));
         }
     }
+    EXPECT_EQ(PSISI_IsAllPmtReceived(), 1);
+}
+
+// The SI version monitor stopped half-way through one stream's PMTs; the
+// next stream's PAT lists no program. None of the old stream's PMTs is
+// started on the new one.
+TEST_F(Tables, AnEmptyPatEmptiesTheQueueOfTheStreamBefore) {
+    setContext(PSISI_STATUS_MONITOR);
+    const Bytes patResult = PatResultOf(20);
+    ASSERT_EQ(SavePmtPidInfo(patResult.data(), patResult.size()), 0);
+    ASSERT_EQ(PSISI_CloseAllTableFilter(), 0); // the retune
+    const Bytes emptyPat = PatResultOf(0);
+    ASSERT_EQ(SavePmtPidInfo(emptyPat.data(), emptyPat.size()), 0);
+    PSISI_TableInfo table{};
+    for (uint16_t i = 0; i < 20; ++i) {
+        EXPECT_FALSE(psisi::snapshotTable(0x100 + i, 2, &table)) << i;
+    }
+    EXPECT_EQ(PSISI_StartNextPmtFilter(), 0);
+    EXPECT_FALSE(psisi::snapshotTable(0x110, 2, &table));
     EXPECT_EQ(PSISI_IsAllPmtReceived(), 1);
 }
 

@@ -128,6 +128,27 @@ TEST_F(SiMonitorTest, StreamWithoutNitGoesOnToTheSdtAfterTenSeconds) {
     EXPECT_TRUE(waitOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
 }
 
+// The start that ended the last switch can still be queued when the zapper
+// begins the next one on the same stream: it must not open the tables again
+// and take the PAT the zapper waits for. A monitor already running stops.
+TEST_F(SiMonitorTest, WhileTheZapperHasTheTablesAStartOpensNothing) {
+    start(474000, 0);
+    ASSERT_TRUE(waitOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+    simonitor::zapperTakesTables();
+    EXPECT_EQ(MONITOR_PSISI_STOPPED, MONITOR_PsisiGetState());
+    PSISI_CloseAllTableFilter();
+    PSISI_SetPsisiTaskStatus(PSISI_STATUS_ZAPPING);
+    start(474000, 0);
+    settle();
+    EXPECT_FALSE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+    EXPECT_EQ(PSISI_STATUS_ZAPPING, PSISI_GetPsisiTaskStatus());
+
+    PSISI_SetPsisiTaskStatus(PSISI_STATUS_IDLE);
+    simonitor::zapperGivesTablesBack();
+    start(474000, 0);
+    EXPECT_TRUE(waitOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
+}
+
 TEST_F(SiMonitorTest, KnownStreamIsArmedAtOnceAndAChangedPmtReachesThePlayTask) {
     start(474000, 0);
     collect(3); // the first PMT after a restart: not handed on

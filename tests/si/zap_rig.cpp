@@ -58,9 +58,9 @@ void ZapRig::SetUp() {
     ASSERT_EQ(0, TIMER_Init());
     Demux_Init();
     clearPosts();
-    events_ = &UiTestController::install(
-        {EVENT_SERVICE_NOT_IN_LIST, EVENT_SERVICE_PLAYING, EVENT_CURRENT_TIME, kMarkerEvent},
-        kRecorderModule);
+    events_ = &UiTestController::install({EVENT_SERVICE_NOT_IN_LIST, EVENT_SERVICE_NOT_IN_TS,
+                                          EVENT_SERVICE_PLAYING, EVENT_CURRENT_TIME, kMarkerEvent},
+                                         kRecorderModule);
     ASSERT_TRUE(clock_->waitForSleepers(1)); // the timer task counts from now on
 }
 

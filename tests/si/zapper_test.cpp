@@ -216,6 +216,7 @@ TEST_F(ZapperTest, APatWithoutTheServiceEndsTheSwitchWithoutPmt) {
     EXPECT_EQ(1, PSISI_IsFinishPmtFilter());
     EXPECT_TRUE(playCommands().calls(PLAY_CMD_PMT_DATA).empty());
     EXPECT_EQ((Started{{0x1FFF, 0xFF}}), monitorStartedOn());
+    EXPECT_TRUE(events_->waitForEvents(EVENT_SERVICE_NOT_IN_TS));
 }
 
 TEST_F(ZapperTest, APmtOfAnotherProgramIsIgnoredUntilThePmtTimesOut) {
@@ -233,6 +234,8 @@ TEST_F(ZapperTest, APmtOfAnotherProgramIsIgnoredUntilThePmtTimesOut) {
     ASSERT_EQ((Started{{kPmtPid, 0xFF}}), monitorStartedOn());
     EXPECT_EQ(1, monitorStarts()[0].m_abT2Para[0]); // PLP id
     EXPECT_EQ(1, monitorStarts()[0].m_abT2Para[1]); // profile
+    EXPECT_TRUE(events_->waitForEvents(EVENT_SERVICE_NOT_IN_TS));
+    EXPECT_EQ(0u, events_->count(EVENT_SERVICE_PLAYING));
 }
 
 TEST_F(ZapperTest, ALateLockAnswerIsHandledForTheNewSwitch) {
@@ -296,6 +299,63 @@ TEST_F(ZapperTest, InstallAndResetForgetTheServiceAndResetStopsDecoding) {
     EXPECT_EQ(2u, tunings());
     EXPECT_EQ(ZAPPER_STATE_IDLE, state());
     EXPECT_EQ(1u, playCommands().count(PLAY_CMD_ES_DECODE_STOP));
+}
+
+// A switch on the same stream asked for while the stick was reset waits for
+// a PAT the stick no longer sends; the stick-ready reset makes it again,
+// from the tuning on, and it ends in playing.
+TEST_F(ZapperTest, TheStickReadyResetMakesASwitchUnderWayAgain) {
+    play(kFirst);
+    switchTo(kSamePlp.m_stService);
+    settle();
+    ASSERT_EQ(ZAPPER_STATE_WAIT_PAT, state());
+    const uint8_t stickReady = ZAPPER_RESET_STICK_READY;
+    zapper(ZAPPER_CMD_RESET, {stickReady});
+    settle();
+    EXPECT_EQ(2u, tunings());
+    EXPECT_EQ(ZAPPER_STATE_LOCKING, state());
+    EXPECT_EQ(0u, playCommands().count(PLAY_CMD_ES_DECODE_STOP));
+    zapper(ZAPPER_CMD_LOCK_STATUS, lockAnswer(0));
+    zapper(ZAPPER_CMD_FILTER_DATA, pid(kPmtPid));
+    zapper(ZAPPER_CMD_FILTER_DATA, pmtOf(0x102));
+    ASSERT_TRUE(events_->waitForEvents(EVENT_SERVICE_PLAYING, 2));
+    EXPECT_EQ(keyBytes(kSamePlp.m_stService), events_->events(EVENT_SERVICE_PLAYING)[1].payload);
+
+    // Once idle, the stick-ready reset forgets the service as any reset.
+    zapper(ZAPPER_CMD_RESET, {stickReady});
+    settle();
+    EXPECT_EQ(2u, tunings());
+    EXPECT_EQ(1u, playCommands().count(PLAY_CMD_ES_DECODE_STOP));
+}
+
+// The stick leaves while a switch on the same stream waits for its PAT: the
+// switch is made again once the stick is ready, and ends in playing. A
+// reset of the user interface in between ends it instead.
+TEST_F(ZapperTest, ASwitchUnderWayWhenTheStickLeavesIsMadeWhenItIsReady) {
+    const uint8_t stickOut = ZAPPER_RESET_STICK_OUT;
+    const uint8_t stickReady = ZAPPER_RESET_STICK_READY;
+    play(kFirst);
+    switchTo(kSamePlp.m_stService);
+    zapper(ZAPPER_CMD_RESET, {stickOut});
+    settle();
+    EXPECT_EQ(ZAPPER_STATE_IDLE, state());
+    zapper(ZAPPER_CMD_RESET, {stickReady});
+    settle();
+    ASSERT_EQ(2u, tunings());
+    EXPECT_EQ(ZAPPER_STATE_LOCKING, state());
+    zapper(ZAPPER_CMD_LOCK_STATUS, lockAnswer(0));
+    zapper(ZAPPER_CMD_FILTER_DATA, pid(kPmtPid));
+    zapper(ZAPPER_CMD_FILTER_DATA, pmtOf(0x102));
+    ASSERT_TRUE(events_->waitForEvents(EVENT_SERVICE_PLAYING, 2));
+    EXPECT_EQ(keyBytes(kSamePlp.m_stService), events_->events(EVENT_SERVICE_PLAYING)[1].payload);
+
+    switchTo(kOtherTs.m_stService);
+    zapper(ZAPPER_CMD_RESET, {stickOut});
+    zapper(ZAPPER_CMD_RESET);
+    zapper(ZAPPER_CMD_RESET, {stickReady});
+    settle();
+    EXPECT_EQ(3u, tunings()) << "only the switch itself tuned";
+    EXPECT_EQ(ZAPPER_STATE_IDLE, state());
 }
 
 TEST_F(ZapperTest, TheBroadcastTimeGoesOutEveryThirtySecondsAfterASwitch) {

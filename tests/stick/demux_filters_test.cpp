@@ -2,11 +2,14 @@
 #include "demux_recorder.h"
 #include "streamkit/pes_builder.h"
 
+#include "runtime/sm_queue.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace tavello::test {
@@ -130,6 +133,47 @@ TEST_F(DemuxFilterTest, CloseFromAnotherThreadWaitsForTheRunningCallback) {
     int callsAtClose = g_blockingCalls;
     demux.join();
     EXPECT_EQ(callsAtClose, g_blockingCalls);
+}
+
+// The callback posts to a queue that is full; its reader is the task that
+// closes the filter (as the PSI/SI task closes its tables while the
+// demultiplexer posts it sections). The close does not wait for the
+// blocked callback, and the post goes through once the reader reads.
+SM_Queue g_fullQueue;
+std::atomic<bool> g_posting{false};
+
+int PostToTheFullQueue(int32_t, const uint8_t *, uint32_t) {
+    g_posting = true;
+    const uint32_t message = 7;
+    return SM_SendQueue(&g_fullQueue, &message) == 1 ? 0 : -1;
+}
+
+TEST_F(DemuxFilterTest, CloseDoesNotWaitForACallbackBlockedOnAFullQueue) {
+    SM_CreateQueue(&g_fullQueue, QUEUE_WAIT, sizeof(uint32_t), 2, "full");
+    const uint32_t filler = 1;
+    ASSERT_EQ(1, SM_SendQueue(&g_fullQueue, &filler));
+    int32_t handle = OpenPes(kPid, PostToTheFullQueue);
+    TsPackets stream = ts_.Pes(kPid, PesOfSize(100));
+    stream += ts_.Pes(kPid, PesOfSize(100));
+    std::thread demux([&] { Feed(stream); });
+    while (!g_posting) {
+        std::this_thread::sleep_for(1ms);
+    }
+    auto result = std::make_shared<std::promise<int>>();
+    std::future<int> closed = result->get_future();
+    std::thread closer([result, handle] { result->set_value(Filter_ClosePesFilter(handle)); });
+    if (closed.wait_for(10s) != std::future_status::ready) {
+        closer.detach(); // they wait for each other: leave them to the process end
+        demux.detach();
+        FAIL() << "the close waits for a callback that waits for the closing task";
+    }
+    closer.join();
+    EXPECT_EQ(0, closed.get());
+    uint32_t message = 0;
+    ASSERT_EQ(1, SM_ReceiveQueue(&g_fullQueue, &message, 1000));
+    ASSERT_EQ(1, SM_ReceiveQueue(&g_fullQueue, &message, 5000));
+    EXPECT_EQ(7u, message);
+    demux.join();
 }
 
 } // namespace

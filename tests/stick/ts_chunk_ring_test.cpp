@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kChunkBuffer = 0xBC00;
+constexpr uint32_t kChunkBuffer = TS_CHUNK_MAX_BYTES;
 
 void PutNumbered(uint32_t number) {
     TS_ChunkRingPut(reinterpret_cast<const uint8_t *>(&number), sizeof number);
@@ -51,6 +51,16 @@ TEST(TsDataSourceTest, ReadsNothingUntilAHookIsInstalled) {
     EXPECT_EQ(-1, TsDataSourceRead(&length, buffer));
     EXPECT_EQ(0u, length);
     EXPECT_EQ(-1, TsDataSourceSetHook(nullptr));
+}
+
+// A chunk longer than a get's buffer is stored cut to the buffer's size.
+TEST_F(ChunkRingTest, AnOverlongChunkIsCutToTheLargestChunk) {
+    std::vector<uint8_t> chunk(TS_CHUNK_MAX_BYTES + 188, 0x47);
+    TS_ChunkRingPut(chunk.data(), static_cast<uint32_t>(chunk.size()));
+    std::vector<uint8_t> buffer(kChunkBuffer);
+    uint32_t length = 0;
+    ASSERT_EQ(0, TsDataSourceRead(&length, buffer.data()));
+    EXPECT_EQ(uint32_t{TS_CHUNK_MAX_BYTES}, length);
 }
 
 TEST_F(ChunkRingTest, FullRingDropsItsOldestChunk) {

@@ -88,11 +88,14 @@ void UsbLinkTest::TearDown() {
     device_->unplug();
 }
 
-void UsbLinkTest::StartLink(bool stickPlugged) {
+void UsbLinkTest::StartLink(bool stickPlugged, bool openedFirst) {
     // The link's threads use the backend until the process ends.
     usb::setBackend(new vstick::VirtualUsbBackend(device_));
     if (stickPlugged) {
         device_->plug();
+    }
+    if (openedFirst) {
+        ASSERT_EQ(1, Ucam_DevInit());
     }
     desktop::setDeviceChangeSink(checkStick);
     Ucam_Start();

@@ -37,8 +37,9 @@ protected:
     // streams against the real clock while the process ends.
     void TearDown() override;
 
-    // Installs the virtual stick as the backend and starts the link.
-    void StartLink(bool stickPlugged);
+    // Installs the virtual stick as the backend and starts the link; with
+    // openedFirst a check opens the plugged stick before the link starts.
+    void StartLink(bool stickPlugged, bool openedFirst = false);
     // Starts with the stick plugged and waits until it is reported in.
     void StartWithStickIn();
     // Moves the test clock on in steps, letting the link's threads run.

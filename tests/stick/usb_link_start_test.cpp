@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 namespace tavello::test {
@@ -74,6 +77,43 @@ TEST_F(UsbLinkTest, SecondCheckWithTheStickOpenReportsNothing) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(1u, Reports().states.size());
     EXPECT_EQ(1u, Reports().events.size());
+}
+
+// The stick's arrival notice was heard before the link's start-up reset,
+// and its check opened the stick: the reset kills that handle. The link
+// closes it, reports the stick out, and opens it anew, so that its
+// transfers reach the stick again instead of failing for ever.
+TEST_F(UsbLinkTest, AStickOpenedBeforeTheStartupResetIsOpenedAgainAfterIt) {
+    StartLink(true, true);
+    // Its check may have reported the stick in before the reset.
+    const auto outThenIn = [](const std::vector<int> &seen, int out, int in) {
+        return seen.size() >= 2 && seen[seen.size() - 2] == out && seen.back() == in;
+    };
+    ASSERT_TRUE(AdvanceUntil(
+        [&] {
+            const LinkReports seen = Reports();
+            return outThenIn(seen.states, UCAM_STICK_OUT, UCAM_STICK_IN) &&
+                   outThenIn(seen.events, EVENT_STICK_OUT, EVENT_STICK_IN);
+        },
+        20000));
+    auto read = std::async(std::launch::async, [] {
+        uint8_t buffer[64];
+        uint32_t length = sizeof(buffer);
+        return Ucam_BulkReadCi(buffer, &length, 50);
+    });
+    ASSERT_TRUE(AdvanceUntil(
+        [&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
+    EXPECT_NE(-ENODEV, read.get()) << "the link reads on the handle the reset killed";
+}
+
+// The CI stack registers its stick-state callback from a task of its own,
+// which may run only after the stick was found: the state reported so far
+// is handed to it at once.
+TEST_F(UsbLinkTest, ACallbackRegisteredAfterTheStickCameInLearnsThatItIsIn) {
+    StartWithStickIn();
+    static std::atomic<int> told{-1};
+    Ucam_SetStickStateCallback([](uint8_t state) { told = state; });
+    EXPECT_EQ(UCAM_STICK_IN, told.load());
 }
 
 TEST_F(UsbLinkTest, TsCallbackIsReplacedOnlyByAnotherNonNullOne) {

@@ -1,10 +1,12 @@
 // The virtual stick's configuration file and the backend choice by
 // TAVELLO_VIRTUAL_STICK.
+#include "fault_schedule.h"
 #include "libusb01_backend.h"
 #include "usb_backend_choice.h"
 #include "virtual_stick_fixture.h"
 #include "virtual_usb_backend.h"
 #include "vstick_config.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,40 @@ TEST(VirtualStickConfig, ReadsIdentityAndMultiplexTableWithPathsBesideTheFile) {
     ASSERT_EQ(1u, mux.plps.size());
     EXPECT_EQ(1, mux.plps[0].id);
     EXPECT_EQ((fs::path(path).parent_path() / "streams" / "mux.ts").string(), mux.plps[0].tsPath);
+}
+
+// The faults a user of the program writes into the file, and the stick
+// playing them by itself: out for a while, then back.
+TEST(VirtualStickConfig, ReadsTheFaultsAndTheStickPlaysThem) {
+    std::string json = kConfig;
+    json.insert(json.rfind('}'), R"(, "faults": [
+      {"after_ms": 30, "do": "unplug", "for_ms": 100},
+      {"after_ms": 5000, "do": "replace_stream", "frequency_khz": 474000, "plp": 1,
+       "ts": "streams/mux.ts"},
+      {"after_ms": 6000, "do": "stall_write"}])");
+    const std::string path = WriteConfig(json);
+    std::string error;
+    std::optional<vstick::VirtualStickConfig> config = vstick::loadVirtualStickConfig(path, &error);
+    ASSERT_TRUE(config) << error;
+    ASSERT_EQ(3u, config->faults.size());
+    EXPECT_EQ(vstick::FaultStep::Action::Unplug, config->faults[0].action);
+    EXPECT_EQ(100u, config->faults[0].forMs);
+    EXPECT_EQ(vstick::FaultStep::Action::ReplaceStream, config->faults[1].action);
+    EXPECT_EQ((fs::path(path).parent_path() / "streams" / "mux.ts").string(),
+              config->faults[1].tsPath);
+    EXPECT_EQ(vstick::FaultStep::Action::StallWrite, config->faults[2].action);
+
+    auto device = vstick::VirtualStickDevice::create(*config);
+    device->plug();
+    config->faults.resize(1);
+    vstick::playFaults(device, config->faults);
+    EXPECT_TRUE(WaitUntil([&] { return device->enumeration() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return device->enumeration() != 0; }));
+
+    json = kConfig;
+    json.insert(json.rfind('}'), R"(, "faults": [{"after_ms": 30, "do": "explode"}])");
+    EXPECT_FALSE(vstick::loadVirtualStickConfig(WriteConfig(json), &error));
+    EXPECT_NE(std::string::npos, error.find("no known \"do\"")) << error;
 }
 
 TEST(VirtualStickConfig, RefusesUnusableFiles) {

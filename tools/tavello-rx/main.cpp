@@ -2,7 +2,8 @@
 // receiver as the player does (with the virtual stick when
 // TAVELLO_VIRTUAL_STICK names its configuration), prints one line per event
 // and runs the commands given as arguments, or one per line from standard
-// input: scan, list, zap <n>, guide, quit.
+// input: scan, list, zap <n>, guide, reset, unplug [ms], quit. The exit
+// status is 1 when a command failed or gave up waiting.
 #include "rx_commands.h"
 #include "rx_console.h"
 #include "rx_controller.h"
@@ -11,12 +12,16 @@
 #include "device_change_notice.h"
 #include "device_change_source.h"
 #include "receiver/receiver_startup.h"
+#include "resume_watcher.h"
 #include "runtime/event.h"
 #include "stick/app/tuner.h"
 #include "stick/link/usb_link.h"
 #include "vendor_filters.h"
 #include "virtual_usb_backend.h"
 
+#include <QCoreApplication>
+
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -31,8 +36,6 @@ namespace {
 using namespace tavello;
 using namespace std::chrono_literals;
 
-// How long the first command waits for the stick's private application.
-constexpr auto kStickWait = 20s;
 // Time for the standby command to reach the stick before the process ends.
 constexpr auto kStandbyGrace = 300ms;
 
@@ -53,6 +56,8 @@ Options parseOptions(int argc, char **argv) {
             options.traces = true;
         } else if (word == "zap" && i + 1 < argc) {
             options.commands.push_back(word + " " + argv[++i]);
+        } else if (word == "unplug" && i + 1 < argc && std::isdigit(argv[i + 1][0])) {
+            options.commands.push_back(word + " " + argv[++i]);
         } else if (word.rfind("--", 0) == 0) {
             options.valid = false;
         } else {
@@ -67,7 +72,13 @@ void checkStick() {
     UsbEvent_SendMsg(USB_EVENT_CMD_CHECK_DEVICE);
 }
 
+// And at the end of a system sleep.
+void resetStickAfterResume() {
+    UsbEvent_SendMsg(USB_EVENT_CMD_RESET);
+}
+
 std::unique_ptr<desktop::DeviceChangeSource> g_deviceChanges;
+std::unique_ptr<desktop::ResumeWatcher> g_resumes;
 
 // The controller's registrations, and the window's device-change notice
 // from here on: a stick plugged in while the receiver starts is not missed.
@@ -75,15 +86,7 @@ void registerUserInterface(void *context) {
     rx::ConsoleController::registerCallbacks(context);
     desktop::setDeviceChangeSink(checkStick);
     g_deviceChanges = desktop::startDeviceChangeSource();
-}
-
-void waitForStick(rx::ConsoleController &controller) {
-    if (controller.count(EVENT_STICK_READY) > 0) {
-        return;
-    }
-    if (controller.waitForAny({{EVENT_STICK_READY, 0}}, kStickWait) < 0) {
-        rx::printLine("no stick ready");
-    }
+    g_resumes = std::make_unique<desktop::ResumeWatcher>(resetStickAfterResume);
 }
 
 // Receiver tasks are never stopped: the process ends them.
@@ -101,7 +104,8 @@ int main(int argc, char **argv) {
     if (!options.valid) {
         std::fprintf(
             stderr,
-            "usage: tavello-rx [--data DIR] [--trace] [scan] [list] [zap N] [guide] [quit]\n");
+            "usage: tavello-rx [--data DIR] [--trace] [scan] [list] [zap N] [guide] [reset] "
+            "[unplug [MS]] [quit]\n");
         return 2;
     }
     if (!rx::installDataFolder(options.dataFolder)) {
@@ -109,23 +113,35 @@ int main(int argc, char **argv) {
         return 1;
     }
     rx::takeConsole(options.traces);
+    // The resume watcher's thread needs an application object; the main
+    // thread runs no event loop.
+    static int qtArgc = 1;
+    static char *qtArgv[] = {argv[0], nullptr};
+    static QCoreApplication application(qtArgc, qtArgv);
     vstick::registerVirtualUsbBackend();
     DS_RegisterVendorFilters();
     static rx::ConsoleController controller;
     Receiver_Start(registerUserInterface, &controller, 0);
     rx::Commands commands(controller);
     commands.loadNewestChannelList();
-    waitForStick(controller);
+    // Commands that need the stick wait for it again themselves.
+    commands.waitForStick("start");
+    bool failed = false;
+    auto runs = [&](const std::string &command) {
+        const rx::Commands::Outcome outcome = commands.run(command);
+        failed = failed || outcome == rx::Commands::Outcome::Failed;
+        return outcome != rx::Commands::Outcome::Quit;
+    };
     if (!options.commands.empty()) {
         for (const std::string &command : options.commands) {
-            if (!commands.run(command)) {
+            if (!runs(command)) {
                 break;
             }
         }
-        leave(0);
+        leave(failed ? 1 : 0);
     }
     std::string line;
-    while (std::getline(std::cin, line) && commands.run(line)) {
+    while (std::getline(std::cin, line) && runs(line)) {
     }
-    leave(0);
+    leave(failed ? 1 : 0);
 }

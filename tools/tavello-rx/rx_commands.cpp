@@ -9,9 +9,11 @@
 #include "si/channel_list.h"
 #include "si/search.h"
 #include "si/zapper.h"
+#include "virtual_usb_backend.h"
 
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace tavello::rx {
@@ -20,15 +22,26 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a command waits for the stick's private application.
+constexpr auto kStickWait = 20s;
 // How long a switch may take to report its outcome and the stream languages.
 constexpr auto kSwitchWait = 20s;
 constexpr auto kStreamInfoWait = 10s;
+// A scan reports every frequency it locks; one that reports nothing for so
+// long has stopped.
+constexpr auto kScanQuiet = 60s;
 // The schedule of the playing multiplex is collected while its sections go
 // round (a cycle of the demo band takes about ten seconds): the guide counts
 // it as complete once no new events came for kScheduleQuiet, and gives up
 // waiting after kScheduleWait (a multiplex without a schedule).
 constexpr auto kScheduleQuiet = 3s;
 constexpr auto kScheduleWait = 40s;
+// How long an unplugged virtual stick stays out unless the command says.
+constexpr auto kUnpluggedFor = 1000ms;
+
+long secondsOf(std::chrono::milliseconds wait) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
+}
 
 std::vector<dvb_service_t> listedServices() {
     std::vector<dvb_service_t> services(CHANNEL_GetServiceCount(SER_LIST_ORIGINAL));
@@ -55,52 +68,90 @@ void Commands::loadNewestChannelList() {
     }
 }
 
-bool Commands::run(const std::string &line) {
+Commands::Outcome Commands::run(const std::string &line) {
     std::istringstream words(line);
     std::string command;
     std::string argument;
     words >> command >> argument;
+    bool done = true;
     if (command == "scan") {
-        scan();
+        done = scan();
     } else if (command == "list") {
-        list();
+        done = list();
     } else if (command == "zap") {
-        zap(argument);
+        done = zap(argument);
     } else if (command == "guide") {
-        guide();
+        done = guide();
+    } else if (command == "reset") {
+        done = reset();
+    } else if (command == "unplug") {
+        done = unplug(argument);
     } else if (command == "quit") {
-        return false;
+        return Outcome::Quit;
     } else if (!command.empty()) {
-        printLine("unknown command \"%s\" (scan, list, zap <n>, guide, quit)", command.c_str());
+        printLine("unknown command \"%s\" (scan, list, zap <n>, guide, reset, unplug [ms], quit)",
+                  command.c_str());
+        done = false;
     }
-    return true;
+    return done ? Outcome::Done : Outcome::Failed;
 }
 
-// Waits for the scan's last record without limit: a band scan takes as long
-// as the band takes. A scan that stops abnormally (event 1) saves nothing.
-void Commands::scan() {
-    const std::map<uint32_t, uint32_t> since = {
-        {ConsoleController::kScanComplete, controller_.count(ConsoleController::kScanComplete)},
-        {EVENT_SEARCH_FINISHED, controller_.count(EVENT_SEARCH_FINISHED)}};
-    SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
-    int came = -1;
-    while (came < 0) {
-        came = controller_.waitForAny(since, std::chrono::hours(1));
+bool Commands::waitForStick(const char *waiting) {
+    if (controller_.stickReady() || controller_.waitForStickReady(kStickWait)) {
+        return true;
     }
-    if (came != static_cast<int>(ConsoleController::kScanComplete)) {
+    printLine("%s: no stick ready after %ld s (waited for event 7)", waiting,
+              secondsOf(kStickWait));
+    return false;
+}
+
+bool Commands::stickBackAfter(const char *command, uint32_t readyBefore) {
+    if (controller_.waitForAny({{EVENT_STICK_READY, readyBefore}}, kStickWait) >= 0) {
+        return true;
+    }
+    printLine("%s: no stick ready again after %ld s (waited for event 7)", command,
+              secondsOf(kStickWait));
+    return false;
+}
+
+// A band scan reports each frequency it locks; it is given up when it
+// reports nothing for kScanQuiet. A scan that stops abnormally (event 1)
+// saves nothing.
+bool Commands::scan() {
+    if (!waitForStick("scan")) {
+        return false;
+    }
+    const uint32_t complete = ConsoleController::kScanComplete;
+    std::map<uint32_t, uint32_t> since = {
+        {complete, controller_.count(complete)},
+        {EVENT_SEARCH_FINISHED, controller_.count(EVENT_SEARCH_FINISHED)},
+        {EVENT_SEARCH_PROGRESS, controller_.count(EVENT_SEARCH_PROGRESS)}};
+    SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
+    int came = EVENT_SEARCH_PROGRESS;
+    while (came == EVENT_SEARCH_PROGRESS) {
+        since[EVENT_SEARCH_PROGRESS] = controller_.count(EVENT_SEARCH_PROGRESS);
+        came = controller_.waitForAny(since, kScanQuiet);
+        if (came < 0) {
+            printLine("scan: no progress for %ld s (waited for event 0 or 1)",
+                      secondsOf(kScanQuiet));
+            return false;
+        }
+    }
+    if (came != static_cast<int>(complete)) {
         printLine("scan stopped, list not saved");
-        return;
+        return false;
     }
     const std::string folder = newChannelListFolder(dataFolder());
     if (folder.empty()) {
         printLine("cannot create a channel-list folder in %s", dataFolder().c_str());
-        return;
+        return false;
     }
     printLine("saving channel list %s", folder.c_str());
     postFolder(SEARCH_CMD_SAVE_CHANNEL_LIST, folder);
+    return true;
 }
 
-void Commands::list() {
+bool Commands::list() {
     const std::vector<dvb_service_t> services = listedServices();
     printLine("services %zu", services.size());
     for (size_t i = 0; i < services.size(); ++i) {
@@ -112,14 +163,20 @@ void Commands::list() {
                   service.m_dwLcn, name.c_str(), key.m_dwFrqn, service.m_bPlpId, key.m_dwNetId,
                   key.m_dwTsId, key.m_dwServiceId, key.m_bTunerType);
     }
+    return true;
 }
 
-void Commands::zap(const std::string &argument) {
+// A switch ends in event 10 (playing), 8 (not in the list) or 9 (not in
+// the stream); only the first is a success.
+bool Commands::zap(const std::string &argument) {
     const std::vector<dvb_service_t> services = listedServices();
     const size_t number = std::strtoul(argument.c_str(), nullptr, 10);
     if (number == 0 || number > services.size()) {
         printLine("zap: no service %s (1 to %zu)", argument.c_str(), services.size());
-        return;
+        return false;
+    }
+    if (!waitForStick("zap")) {
+        return false;
     }
     const std::map<uint32_t, uint32_t> outcome = {
         {EVENT_SERVICE_PLAYING, controller_.count(EVENT_SERVICE_PLAYING)},
@@ -129,10 +186,22 @@ void Commands::zap(const std::string &argument) {
         {EVENT_ES_MORE_INFO, controller_.count(EVENT_ES_MORE_INFO)}};
     const ServiceKey key = services[number - 1].m_stService;
     ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
-    playing_ = controller_.waitForAny(outcome, kSwitchWait) == EVENT_SERVICE_PLAYING;
-    if (playing_) {
-        controller_.waitForAny(streams, kStreamInfoWait);
+    const int came = controller_.waitForAny(outcome, kSwitchWait);
+    playing_ = came == EVENT_SERVICE_PLAYING;
+    if (came < 0) {
+        printLine("zap %zu: no answer within %ld s (waited for event 10, 8 or 9)", number,
+                  secondsOf(kSwitchWait));
+        return false;
     }
+    if (!playing_) {
+        return false;
+    }
+    if (controller_.waitForAny(streams, kStreamInfoWait) < 0) {
+        printLine("zap %zu: no stream information within %ld s (waited for event 12)", number,
+                  secondsOf(kStreamInfoWait));
+        return false;
+    }
+    return true;
 }
 
 void Commands::waitForSchedule() {
@@ -146,7 +215,7 @@ void Commands::waitForSchedule() {
     }
 }
 
-void Commands::guide() {
+bool Commands::guide() {
     if (playing_) {
         waitForSchedule();
     }
@@ -154,6 +223,40 @@ void Commands::guide() {
     for (size_t i = 0; i < services.size(); ++i) {
         printGuide(static_cast<uint32_t>(i + 1), services[i]);
     }
+    return true;
+}
+
+// The stick's USB reset: it vanishes for the time its configuration gives
+// and comes back; the command returns once its application is ready again.
+bool Commands::reset() {
+    vstick::VirtualStickDevice *stick = vstick::virtualStickInUse();
+    if (stick == nullptr) {
+        printLine("reset: only the virtual stick can be reset from here");
+        return false;
+    }
+    const uint32_t readyBefore = controller_.count(EVENT_STICK_READY);
+    playing_ = false;
+    stick->reset();
+    return stickBackAfter("reset", readyBefore);
+}
+
+// Pulls the virtual stick out, plugs it in again after the given
+// milliseconds and returns once its application is ready again.
+bool Commands::unplug(const std::string &argument) {
+    vstick::VirtualStickDevice *stick = vstick::virtualStickInUse();
+    if (stick == nullptr) {
+        printLine("unplug: only the virtual stick can be unplugged from here");
+        return false;
+    }
+    const auto away = argument.empty()
+                          ? kUnpluggedFor
+                          : std::chrono::milliseconds(std::strtoul(argument.c_str(), nullptr, 10));
+    const uint32_t readyBefore = controller_.count(EVENT_STICK_READY);
+    playing_ = false;
+    stick->unplug();
+    std::this_thread::sleep_for(away);
+    stick->plug();
+    return stickBackAfter("unplug", readyBefore);
 }
 
 } // namespace tavello::rx

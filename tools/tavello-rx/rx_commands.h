@@ -1,5 +1,6 @@
 // The commands of the headless receiver: scan the band, list the services,
-// switch to one, show the guide.
+// switch to one, show the guide, and reset or unplug the virtual stick.
+// Every wait is bounded; a command that gives up says what it waited for.
 #ifndef TAVELLO_TOOLS_RX_COMMANDS_H
 #define TAVELLO_TOOLS_RX_COMMANDS_H
 
@@ -11,19 +12,29 @@ namespace tavello::rx {
 
 class Commands {
 public:
+    enum class Outcome { Done, Failed, Quit };
+
     explicit Commands(ConsoleController &controller) : controller_(controller) {}
 
     // Loads the newest saved channel list, as the start screen does.
     void loadNewestChannelList();
-    // Runs one command line; false for "quit".
-    bool run(const std::string &line);
+    // Runs one command line.
+    Outcome run(const std::string &line);
+    // Waits for the stick's private application when it is not ready; false,
+    // with a line naming what waited, when it did not come in time.
+    bool waitForStick(const char *waiting);
 
 private:
-    void scan();
-    void list();
-    void zap(const std::string &argument);
-    void guide();
+    bool scan();
+    bool list();
+    bool zap(const std::string &argument);
+    bool guide();
+    bool reset();
+    bool unplug(const std::string &argument);
     void waitForSchedule();
+    // Waits until the stick's private application is ready again after the
+    // given number of event 7; false, with a line, when it did not come.
+    bool stickBackAfter(const char *command, uint32_t readyBefore);
 
     ConsoleController &controller_;
     bool playing_ = false;

@@ -115,10 +115,23 @@ int ConsoleController::waitForAny(const std::map<uint32_t, uint32_t> &since,
     return came;
 }
 
+bool ConsoleController::stickReady() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return stickReady_;
+}
+
+bool ConsoleController::waitForStickReady(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return arrived_.wait_for(lock, timeout, [this] { return stickReady_; });
+}
+
 void ConsoleController::seen(uint32_t id) {
     {
         std::lock_guard<std::mutex> guard(mutex_);
         ++counts_[id];
+        if (id == EVENT_STICK_READY || id == EVENT_STICK_OUT) {
+            stickReady_ = id == EVENT_STICK_READY;
+        }
     }
     arrived_.notify_all();
 }

@@ -30,6 +30,11 @@ public:
     // Waits until the count of any of the ids passes the given start counts;
     // the id that came, or -1 on time-out.
     int waitForAny(const std::map<uint32_t, uint32_t> &since, std::chrono::milliseconds timeout);
+    // Whether the stick's private application is ready: event 7 came, and
+    // no event 6 after it.
+    bool stickReady() const;
+    // Waits until it is; false on time-out.
+    bool waitForStickReady(std::chrono::milliseconds timeout);
 
 private:
     static void onEvent(uint32_t module, uint32_t eventId, void *context, void *payload,
@@ -40,6 +45,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
     std::map<uint32_t, uint32_t> counts_;
+    bool stickReady_ = false;
 };
 
 } // namespace tavello::rx

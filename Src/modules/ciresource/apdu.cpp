@@ -98,15 +98,15 @@ extern "C" const uint8_t *decode_apdu(const uint8_t *apdu, uint32_t held, uint32
     return apdu + APDU_TAG_SIZE + fieldSize;
 }
 
-extern "C" void send_app_apdu_to_proxy(uint16_t ssnb, uint32_t tag, const uint8_t *body,
-                                       uint32_t length) {
+extern "C" int send_app_apdu_to_proxy(uint16_t ssnb, uint32_t tag, const uint8_t *body,
+                                      uint32_t length) {
     const uint32_t header = APDU_TAG_SIZE + apdu_encode_length_field(nullptr, length);
     auto *apdu = length <= UINT32_MAX - header
                      ? static_cast<uint8_t *>(ITC_DynAlloc(header + length))
                      : nullptr;
     if (apdu == nullptr) {
         sm_trace_l4(TRACE_MOD_CI, "send_app_apdu_to_proxy() - mem alloc error");
-        return;
+        return -1;
     }
     SM_WriteU24BE(apdu, tag);
     apdu_encode_length_field(apdu + APDU_TAG_SIZE, length);
@@ -125,6 +125,10 @@ extern "C" void send_app_apdu_to_proxy(uint16_t ssnb, uint32_t tag, const uint8_
     msg.m_bd.m_app_apdu.length = header + length;
     msg.m_bd.m_app_apdu.m_pbApdu = apdu;
     if (ITC_SendXmsg(&msg) != 1) {
+        sm_trace_l4(TRACE_MOD_CI, "send_app_apdu_to_proxy() - post failed, ssnb %u tag 0x%06x\r\n",
+                    ssnb, tag);
         FreeXmsg(&msg);
+        return -1;
     }
+    return 0;
 }

@@ -11,8 +11,9 @@ extern "C" {
 #define APDU_TAG_SIZE 3
 #define APDU_MAX_LENGTH_BYTES 4
 
-// Codes the APDU into a new buffer and posts it as APP_APDU to the proxy.
-void send_app_apdu_to_proxy(uint16_t ssnb, uint32_t tag, const uint8_t *body, uint32_t length);
+// Codes the APDU into a new buffer and posts it as APP_APDU to the proxy:
+// 0, or -1 (traced) when the buffer cannot be had or the post fails.
+int send_app_apdu_to_proxy(uint16_t ssnb, uint32_t tag, const uint8_t *body, uint32_t length);
 // Splits an APDU of held bytes: fills tag and length and returns the body.
 // Null for a null argument, a malformed length field (0x80), or when the
 // length field runs past the held bytes or has more than 4 length bytes. The caller checks the body

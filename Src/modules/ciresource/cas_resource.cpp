@@ -164,19 +164,29 @@ void retain(SendState &state, const uint8_t *body, int size) {
     state.retainedSize = size;
 }
 
-void sendToSessions(const uint8_t *full, int fullSize, const uint8_t *variant, int variantSize) {
+// 0, or -1 when the CA PMT could not be posted to a session: that module
+// does not descramble the programme.
+int sendToSessions(const uint8_t *full, int fullSize, const uint8_t *variant, int variantSize) {
+    int result = 0;
     for (const CaPmtTarget &target : caPmtTargets()) {
+        int sent = 0;
         if (target.descrambles) {
             sm_trace_l6(TRACE_MOD_CAS, "cas_send_ca_pmt() - send capmt, ssnb: %d\r\n", target.ssnb);
-            send_app_apdu_to_proxy(target.ssnb, APDU_TAG_CA_PMT, full,
-                                   static_cast<uint32_t>(fullSize));
+            sent = send_app_apdu_to_proxy(target.ssnb, APDU_TAG_CA_PMT, full,
+                                          static_cast<uint32_t>(fullSize));
         } else {
             sm_trace_l6(TRACE_MOD_CAS, "cas_send_ca_pmt() - send FTA capmt, ssnb: %d\r\n",
                         target.ssnb);
-            send_app_apdu_to_proxy(target.ssnb, APDU_TAG_CA_PMT, variant,
-                                   static_cast<uint32_t>(variantSize));
+            sent = send_app_apdu_to_proxy(target.ssnb, APDU_TAG_CA_PMT, variant,
+                                          static_cast<uint32_t>(variantSize));
+        }
+        if (sent != 0) {
+            sm_trace_l4(TRACE_MOD_CAS, "cas_send_ca_pmt() - send capmt failed, ssnb: %d\r\n",
+                        target.ssnb);
+            result = -1;
         }
     }
+    return result;
 }
 
 // With the lock held.
@@ -220,19 +230,22 @@ extern "C" int cas_send_ca_pmt(uint8_t listManagement, uint8_t *body, int size) 
         sm_trace_l4(TRACE_MOD_CAS, "cas_send_ca_pmt()- invalid parameters \r\n");
         return -1;
     }
+    // Nothing sent is a failure too: no module descrambles the programme.
     auto *variant = static_cast<uint8_t *>(SM_Malloc(static_cast<size_t>(size)));
     if (variant == nullptr) {
-        return 0;
+        sm_trace_l4(TRACE_MOD_CAS, "cas_send_ca_pmt() - no memory, nothing sent\r\n");
+        return -1;
     }
     const uint8_t ownListManagement = body[0];
     body[0] = listManagement;
     int variantSize = 0;
+    int result = -1;
     if (cas_capmt_body_remove_descriptor(body, size, variant, &variantSize) == 0) {
-        sendToSessions(body, size, variant, variantSize);
+        result = sendToSessions(body, size, variant, variantSize);
     }
     body[0] = ownListManagement;
     SM_Free(variant);
-    return 0;
+    return result;
 }
 
 extern "C" int cas_send_program_pmt(const uint8_t *section, int length) {

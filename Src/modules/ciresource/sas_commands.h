@@ -12,6 +12,8 @@ enum SasCommandCode : uint32_t {
     SAS_CMD_CONNECT = 0,
     SAS_CMD_APDU_RECEIVED = 1,
     SAS_CMD_CLOSE = 2,
+    // An application was registered: sessions that found none get it.
+    SAS_CMD_APPLICATION_ADDED = 3,
     SAS_CMD_SEND_MESSAGE = 4,
 };
 

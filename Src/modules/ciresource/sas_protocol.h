@@ -13,6 +13,8 @@ void ProcessSASConnectCommand(const SasCommand &command);
 void ProcessReceiveSASData(const SasCommand &command);
 void ProcessCloseSASCommand(const SasCommand &command);
 void ProcessSendMessage(const SasCommand &command);
+// Connects every session whose connect found no application to bind.
+void ProcessApplicationAdded();
 
 // Sends the connect request for the identifier on the session.
 void SASSendConnectReqAPDU(uint16_t ssnb, const uint8_t *identifier);

@@ -91,6 +91,16 @@ LockedSession findSession(uint8_t slot, uint16_t ssnb) {
     return LockedSession();
 }
 
+LockedSession sessionWithoutApplication() {
+    for (SasSession &session : g_sessions) {
+        if (session.inUse != 0 && session.status == SAS_SESSION_CONNECT_REQUESTED &&
+            session.application == nullptr) {
+            return LockedSession(&session);
+        }
+    }
+    return LockedSession();
+}
+
 LockedSession SAS_SessionLockBySlotIdAndNo(uint8_t slot, uint16_t ssnb) {
     LockedSession session = findSession(slot, ssnb);
     if (!session) {

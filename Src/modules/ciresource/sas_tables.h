@@ -59,6 +59,8 @@ LockedSession SAS_SessionOpenAndLock();
 LockedSession SAS_SessionLockBySlotIdAndNo(uint8_t slot, uint16_t ssnb);
 // The same without the trace, for callers to whom a missing session is normal.
 LockedSession findSession(uint8_t slot, uint16_t ssnb);
+// The first session whose connect found no application to bind, or none.
+LockedSession sessionWithoutApplication();
 // Back to status 0 with slot, number and counter 0; its application loses
 // the connected mark and is unbound.
 void SAS_SessionReset(SasSession &session);

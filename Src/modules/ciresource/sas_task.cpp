@@ -40,6 +40,9 @@ void handleCommand(const SasCommand &command) {
     case SAS_CMD_SEND_MESSAGE:
         ProcessSendMessage(command);
         break;
+    case SAS_CMD_APPLICATION_ADDED:
+        ProcessApplicationAdded();
+        break;
     default:
         sm_trace_l4(TRACE_MOD_SAS, "Sas_task() recv msg command is %u.\r\n", command.command);
         break;
@@ -100,6 +103,25 @@ void ProcessSASConnectCommand(const SasCommand &command) {
         return;
     }
     SASSendConnectReqAPDU(command.ssnb, application->identifier);
+}
+
+// The module may open its session before the host has registered the
+// application it is meant for: such a session waits, bound to nothing, and
+// is connected here once an application comes.
+void ProcessApplicationAdded() {
+    for (;;) {
+        LockedSession session = sessionWithoutApplication();
+        if (!session) {
+            return;
+        }
+        const SasApplication *application = bindForConnect(*session);
+        const uint16_t ssnb = session->ssnb;
+        session.unlock();
+        if (application == nullptr) {
+            return;
+        }
+        SASSendConnectReqAPDU(ssnb, application->identifier);
+    }
 }
 
 void ProcessCloseSASCommand(const SasCommand &command) {
@@ -163,6 +185,12 @@ extern "C" int SAS_IsTaskRunning(void) {
     return g_taskRunning.load();
 }
 
+// The task "sas" alone touches the sessions, so a session that waits for an
+// application learns of the new one through the task's queue.
 extern "C" int SAS_AddSasApplication(SAS_AppCallback callback, const uint8_t *identifier) {
-    return addApplication(callback, identifier);
+    const int result = addApplication(callback, identifier);
+    if (result == 0) {
+        postSasCommand(SAS_CMD_APPLICATION_ADDED, 0, 0, nullptr, 0);
+    }
+    return result;
 }

@@ -368,7 +368,10 @@ void connectionGoneWhileClosing(int index, const SessEvent &event) {
 }
 
 // The close ends with the other side's answer or with the guard time-out;
-// a time-out ends it whatever a send does.
+// a time-out ends a routed close whatever a send does. A local session
+// stays until the proxy has heard that it closed, or the proxy would keep
+// it open while its number goes to a new session: the report is tried
+// again at the next time-out of the guard timer.
 void closeFinished(int index, const SessEvent &event) {
     sess_entry_t &entry = sessionEntry(index);
     const bool timedOut = event.code == SESSOUT_TIMER;
@@ -376,7 +379,10 @@ void closeFinished(int index, const SessEvent &event) {
         SESS_Kill_Timer(index);
     }
     if (!isRouted(entry)) {
-        reportClosedToProxy(entry);
+        if (!reportClosedToProxy(entry)) {
+            armGuardTimer(index);
+            return;
+        }
         entry.state = SESS_IDLE;
         return;
     }

@@ -2,6 +2,7 @@
 // indexes, "semQsend" counting stored messages, "semQrecv" waking a sender
 // that found the ring full.
 #include "runtime/sm_queue.h"
+#include "runtime/sm_queue_wait.h"
 
 #include "runtime/sm_heap.h"
 #include "runtime/sm_trace.h"
@@ -9,6 +10,8 @@
 #include <cstring>
 
 namespace {
+
+thread_local std::atomic<bool> t_waitingForRoom{false};
 
 constexpr int32_t kPopWaitMs = 100;
 
@@ -156,7 +159,9 @@ int SM_SendQueue(SM_Queue *queue, const void *msg) {
         if (policy != QUEUE_WAIT) {
             return 0;
         }
+        t_waitingForRoom.store(true);
         SM_WaitSemaphore(queue->semQrecv, SM_WAIT_FOREVER);
+        t_waitingForRoom.store(false);
         waited = true;
         lock(queue);
     }
@@ -215,3 +220,7 @@ int SM_IsQueueEmpty(SM_Queue *queue) {
 }
 
 } // extern "C"
+
+const std::atomic<bool> &tavello::runtime::waitingForQueueRoom() {
+    return t_waitingForRoom;
+}

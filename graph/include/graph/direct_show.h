@@ -68,7 +68,9 @@ public:
     int CachePlayControlDataToFifo(const SM_TaskMsg *request);
     int PopPlayControlDataFromFifo(PlayRequestSlot *slot);
     HRESULT ProcessPlayControlFifoData(PlayRequestSlot *slot);
-    // Takes and applies one waiting request, logging a failure under fn.
+    // Takes and applies one waiting request, logging a failure under fn. A
+    // graph reset restarts the decoders, whose start serves the next
+    // request: that one is served here, after the reset, not inside it.
     void ServePlayControlRequest(PlayRequestSlot *playControl, const char *fn);
 
     // Decoder requests; each empties the request slot and serves one
@@ -170,6 +172,9 @@ private:
     // The failure notification went out since the last start or update
     // request was taken.
     bool m_notified = false;
+    // A request is being applied; a start inside it only asks for the next.
+    bool m_servingPlayControl = false;
+    bool m_nextPlayControlAsked = false;
 };
 
 // Process-wide settings beside the object.

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace tavello::test::teletext {
 
 using namespace tavello::streamkit;
@@ -136,26 +138,29 @@ bool HasTeletextOracle() {
 
 OracleRun RunTeletextOracle(const std::string &tsPath, uint16_t pid, const std::string &pages) {
     OracleRun run;
-    std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("teletext_oracle_" + std::to_string(pid));
+    // Test programs run at the same time and may decode the same PID: each
+    // process has a folder of its own, removed when the oracle is done.
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) /
+        ("teletext_oracle_" + std::to_string(getpid()) + "_" + std::to_string(pid));
     std::filesystem::create_directories(folder);
-    std::filesystem::path remuxed = folder / "tt.ts";
-    std::filesystem::path srt = folder / "out.srt";
+    const std::filesystem::path remuxed = folder / "tt.ts";
+    const std::filesystem::path srt = folder / "out.srt";
     char pidText[16];
     std::snprintf(pidText, sizeof pidText, "0x%x", pid);
     if (Run("ffmpeg -y -i '" + tsPath + "' -map 0:i:" + pidText + " -c copy -f mpegts '" +
             remuxed.string() + "'") != 0) {
         run.error = "ffmpeg could not remux the PID";
-        return run;
-    }
-    if (Run("ffmpeg -y -txt_format text -txt_page '" + pages +
-            "' -txt_chop_top 0 -txt_chop_spaces 0 -i '" + remuxed.string() +
-            "' -map 0:s:0 -c:s srt '" + srt.string() + "'") != 0) {
+    } else if (Run("ffmpeg -y -txt_format text -txt_page '" + pages +
+                   "' -txt_chop_top 0 -txt_chop_spaces 0 -i '" + remuxed.string() +
+                   "' -map 0:s:0 -c:s srt '" + srt.string() + "'") != 0) {
         run.error = "ffmpeg could not decode the teletext";
-        return run;
+    } else {
+        ParseCues(ReadText(srt), &run);
+        run.ran = true;
     }
-    ParseCues(ReadText(srt), &run);
-    run.ran = true;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return run;
 }
 

@@ -77,12 +77,13 @@ int SavePmtPidInfo(const uint8_t *patResult, uint32_t length) {
         return -1;
     }
     try {
+        // A PAT without programs replaces the queue too: what is left in it
+        // belongs to the stream of an earlier PAT, whose PMTs this stream
+        // need not carry.
         std::vector<PmtEntry> entries = entriesOf(patResult, length);
-        if (!entries.empty()) {
-            std::lock_guard<std::mutex> guard(contextLock());
-            g_queue.swap(entries);
-            g_started = 0;
-        }
+        std::lock_guard<std::mutex> guard(contextLock());
+        g_queue.swap(entries);
+        g_started = 0;
     } catch (const std::bad_alloc &) {
         sm_trace_l4(TRACE_MOD_PSISI, "SavePmtPidInfo()- fail to allocate memory. \r\n");
         return -1;

@@ -83,7 +83,25 @@ void SiMonitorMachine::setReady() {
     }
 }
 
+void SiMonitorMachine::takeTables() {
+    std::lock_guard<std::mutex> guard(work_);
+    tablesTaken_ = true;
+    if (state_.load() == MONITOR_PSISI_RUNNING) {
+        processStop();
+    }
+}
+
+void SiMonitorMachine::giveTablesBack() {
+    std::lock_guard<std::mutex> guard(work_);
+    tablesTaken_ = false;
+}
+
 void SiMonitorMachine::handle(uint32_t command, const uint8_t *data, uint32_t length) {
+    std::lock_guard<std::mutex> guard(work_);
+    if (tablesTaken_ && (command & 0xFFFF) == MONITOR_PSISI_CMD_START) {
+        sm_trace_l6(TRACE_MOD_SIMONITOR, "MONITORPsisiStart() - the zapper switches, no start\r\n");
+        return;
+    }
     switch (command & 0xFFFF) {
     case MONITOR_PSISI_CMD_ENABLE:
         setReady();

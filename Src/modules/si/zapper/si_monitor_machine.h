@@ -1,5 +1,6 @@
 // The SI version monitor's state machine: one handler per command, all run
-// on the task "Monitorpsisi", which alone touches the fields; and the
+// on the task "Monitorpsisi", which alone touches the fields but for the
+// zapper's take of the tables (under the work lock); and the
 // section filters it opens, which pass only a new version of a table: for
 // a known version v, five filters each passing the sections whose version
 // differs from v in one bit; for no known version (0xFF), one filter on the
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace tavello::simonitor {
@@ -49,6 +51,15 @@ public:
     uint8_t state() const { return state_.load(); }
     void setReady();
 
+    // The zapper takes the PSI/SI tables for a switch and gives them back
+    // right before it posts the start record at the switch's end. Its stop
+    // and start are messages, handled later: once takeTables() returns, the
+    // monitor works on no table until the tables are given back, and a start
+    // posted before is dropped, so that no late start or result of the last
+    // service closes the new service's PAT or takes its sections.
+    void takeTables();
+    void giveTablesBack();
+
 private:
     void processStart(const uint8_t *data, uint32_t length);
     void processStop();
@@ -69,6 +80,9 @@ private:
     void open(uint16_t pid, uint8_t tableId, uint8_t version);
 
     void (*const dropQueuedResults_)();
+    // Held while a command is handled and while the zapper takes the tables.
+    std::mutex work_;
+    bool tablesTaken_ = false;
     std::atomic<uint8_t> state_{MONITOR_PSISI_OFF};
     KnownVersions versions_;
     uint16_t pmtPid_ = 0x1FFF;
@@ -76,6 +90,10 @@ private:
     uint8_t t2_[4] = {};
     ServiceKey key_{};
 };
+
+// The machine of the task "Monitorpsisi" (see SiMonitorMachine::takeTables).
+void zapperTakesTables();
+void zapperGivesTablesBack();
 
 } // namespace tavello::simonitor
 

@@ -55,6 +55,18 @@ void monitorTask(void *) {
 
 } // namespace
 
+namespace tavello::simonitor {
+
+void zapperTakesTables() {
+    machine().takeTables();
+}
+
+void zapperGivesTablesBack() {
+    machine().giveTablesBack();
+}
+
+} // namespace tavello::simonitor
+
 extern "C" {
 
 int MONITOR_Psisi_Init(void) {

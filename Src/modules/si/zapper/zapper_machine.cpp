@@ -13,6 +13,7 @@
 #include "si/epg_ingest.h"
 #include "si/si_monitor.h"
 #include "si/status_monitor.h"
+#include "si_monitor_machine.h"
 #include "stick/app/tuner.h"
 #include "stick/app/tuner_status.h"
 #include "stick/link/ts_chunk_ring.h"
@@ -81,8 +82,7 @@ void ZapperMachine::handle(uint32_t command, const uint8_t *data, uint32_t lengt
         PLAY_SendMsg(PLAY_CMD_ES_DECODE_START, nullptr, 0);
         break;
     case ZAPPER_CMD_RESET:
-        processInstall();
-        PLAY_SendMsg(PLAY_CMD_ES_DECODE_STOP, nullptr, 0);
+        processReset(data, length);
         break;
     default:
         sm_trace_l4(TRACE_MOD_ZAPPER, "Zapper_task recv msg command is %d.\r\n",
@@ -98,8 +98,8 @@ void ZapperMachine::processSwitch(const uint8_t *data, uint32_t length) {
     }
     ServiceKey requested;
     std::memcpy(&requested, data, sizeof(requested));
-    MONITOR_StopStatusMonitor(MONITOR_TYPE_BOTH);
-    MONITOR_StartStatusMonitor(MONITOR_TYPE_LOCK);
+    afterStickKey_ = ServiceKey{};
+    watchLock();
     dvb_service_t service{};
     if (!findService(requested, &service, "ProcessSwithCmd")) {
         PLAY_SendMsg(PLAY_CMD_ES_CLOSE, nullptr, 0);
@@ -119,6 +119,7 @@ void ZapperMachine::switchTo(const dvb_service_t &service) {
                 service.m_stService.m_dwServiceId);
     ST_StopAllCaption();
     TIMER_StartAppTimer(clockTimer_);
+    simonitor::zapperTakesTables();
     MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_STOP, nullptr, 0);
     PSISI_CloseAllTableFilter();
     PLAY_SendMsg(PLAY_CMD_ES_CLOSE, nullptr, 0);
@@ -195,6 +196,7 @@ void ZapperMachine::processLockAnswer(const uint8_t *data, uint32_t length) {
 // PAT and PMT reach the zapper only in zapping status, as at a switch.
 void ZapperMachine::takeSectionsForZapping() {
     if (PSISI_GetPsisiTaskStatus() != PSISI_STATUS_ZAPPING) {
+        simonitor::zapperTakesTables();
         MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_STOP, nullptr, 0);
         PSISI_SetPsisiTaskStatus(PSISI_STATUS_ZAPPING);
     }
@@ -321,10 +323,13 @@ void ZapperMachine::startPmt(uint16_t pid) {
 }
 
 // The SI version monitor still watches the stream, so that a later change
-// of its tables is noticed.
+// of its tables is noticed. The user interface learns that the stream does
+// not carry the service, as it learns of a service missing from the list,
+// instead of waiting for a switch that has ended.
 void ZapperMachine::finishWithoutPmt(uint16_t pmtPid) {
     PSISI_SetPsisiTaskStatus(PSISI_STATUS_IDLE);
     state_ = ZAPPER_STATE_IDLE;
+    EVENT_SendEvent(EVENT_SERVICE_NOT_IN_TS, nullptr, 0);
     sendMonitorStart(pmtPid, kNoVersion, currentKey_);
 }
 
@@ -332,6 +337,34 @@ void ZapperMachine::processInstall() {
     state_ = ZAPPER_STATE_IDLE;
     currentKey_ = ServiceKey{};
     playingKey_ = ServiceKey{};
+    afterStickKey_ = ServiceKey{};
+}
+
+// A switch under way when the stick leaves (its tuning and its tables are
+// lost with the stick), or asked for while the stick was away or right
+// after it came back (the user interface hears of the stick before the
+// receiver does), is made again, from the tuning on, by the stick-ready
+// handler's reset, rather than dropped without an answer. Any other reset
+// ends it.
+void ZapperMachine::processReset(const uint8_t *data, uint32_t length) {
+    const uint8_t kind = data != nullptr && length >= 1 ? data[0] : 0;
+    const bool switching = state_ != ZAPPER_STATE_IDLE;
+    const ServiceKey requested = switching ? currentKey_ : afterStickKey_;
+    processInstall();
+    afterStickKey_ = kind == ZAPPER_RESET_STICK_OUT && switching ? requested : ServiceKey{};
+    dvb_service_t service{};
+    if (kind == ZAPPER_RESET_STICK_READY && !sameKey(requested, ServiceKey{}) &&
+        findService(requested, &service, "ProcessResetCmd")) {
+        watchLock();
+        switchTo(service);
+        return;
+    }
+    PLAY_SendMsg(PLAY_CMD_ES_DECODE_STOP, nullptr, 0);
+}
+
+void ZapperMachine::watchLock() {
+    MONITOR_StopStatusMonitor(MONITOR_TYPE_BOTH);
+    MONITOR_StartStatusMonitor(MONITOR_TYPE_LOCK);
 }
 
 bool ZapperMachine::retuneCurrent(const char *handler, bool defaultTuning) {
@@ -343,8 +376,13 @@ bool ZapperMachine::retuneCurrent(const char *handler, bool defaultTuning) {
     return true;
 }
 
+// While a switch goes on the tables stay the zapper's; the start of the
+// monitor then waits for the start that ends the switch.
 void ZapperMachine::sendMonitorStart(uint16_t pmtPid, uint8_t version, const ServiceKey &key,
                                      bool withT2) const {
+    if (state_ == ZAPPER_STATE_IDLE) {
+        simonitor::zapperGivesTablesBack();
+    }
     ZAPPER_MonitorStart_t record{};
     record.m_wPmtPid = pmtPid;
     record.m_bPmtVersion = version;

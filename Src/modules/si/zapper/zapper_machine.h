@@ -27,6 +27,9 @@ private:
     void processFilterData(const uint8_t *data, uint32_t length);
     void processFilterTimeout(const uint8_t *data, uint32_t length);
     void processInstall();
+    void processReset(const uint8_t *data, uint32_t length);
+    // Polls the lock status from now on (and the signal status no more).
+    void watchLock();
 
     void switchTo(const dvb_service_t &service);
     void switchOnSameTs(const dvb_service_t &service);
@@ -49,6 +52,9 @@ private:
     std::atomic<uint8_t> state_{ZAPPER_STATE_IDLE};
     ServiceKey currentKey_{};
     ServiceKey playingKey_{};
+    // The switch that was under way when the stick left; made again when it
+    // is ready. Zero when none.
+    ServiceKey afterStickKey_{};
     uint16_t pmtPid_ = 0x1FFF;
     bool retuneAfterReset_ = false;
     uint8_t lastLockState_ = 1;

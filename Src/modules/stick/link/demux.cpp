@@ -4,15 +4,20 @@
 // Collecting runs under the demux lock; callbacks run without it, so they
 // may open and close filters. Each callback is looked up again just before
 // it runs, and a close waits while another thread is inside a callback of
-// the filter it closes, so no callback runs once its close has returned.
+// the filter it closes, so no callback runs once its close has returned,
+// except one blocked in a post to a full queue: the closing task may be
+// that queue's reader, or wait for it, and would never see the callback
+// end. Such a callback finishes its post after the close returned.
 #include "stick/link/demux.h"
 
 #include "mpegts/assembly.h"
 #include "mpegts/section.h"
 #include "mpegts/ts_packet.h"
+#include "runtime/sm_queue_wait.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -66,7 +71,11 @@ uint64_t g_nextSerial = 1;
 struct RunningCallback {
     uint64_t serial;
     std::thread::id thread;
+    const std::atomic<bool> *waitingForQueueRoom; // the thread's flag
 };
+// How often a close that waits for a callback looks whether it is blocked
+// on a queue (the queue cannot wake the close).
+constexpr auto kBlockedCallbackPoll = std::chrono::milliseconds(5);
 std::vector<RunningCallback> &g_running = *new std::vector<RunningCallback>;
 
 // What one packet is delivered to, noted under the lock.
@@ -130,10 +139,13 @@ int OpenFilter(uint16_t pid, FilterKind kind, Demux_FilterCallback callback,
     return Refuse(handle);
 }
 
+// A callback of the filter runs on another thread and is not blocked in a
+// post to a full queue.
 bool OtherThreadRuns(uint64_t serial) {
     std::thread::id self = std::this_thread::get_id();
     return std::any_of(g_running.begin(), g_running.end(), [&](const RunningCallback &running) {
-        return running.serial == serial && running.thread != self;
+        return running.serial == serial && running.thread != self &&
+               !running.waitingForQueueRoom->load();
     });
 }
 
@@ -157,7 +169,9 @@ int CloseFilter(int32_t handle, FilterKind kind) {
     }
     // A close from inside the callback cannot wait for itself; the serial
     // check before each delivery keeps further deliveries away instead.
-    g_callbackEnded.wait(lock, [&] { return !OtherThreadRuns(serial); });
+    while (!g_callbackEnded.wait_for(lock, kBlockedCallbackPoll,
+                                     [&] { return !OtherThreadRuns(serial); })) {
+    }
     return 0;
 }
 
@@ -176,7 +190,8 @@ void Deliver(uint16_t pid, const Delivery &delivery, const uint8_t *data, uint32
         if (!StillOpen(pid, delivery)) {
             return;
         }
-        g_running.push_back({delivery.serial, std::this_thread::get_id()});
+        g_running.push_back(
+            {delivery.serial, std::this_thread::get_id(), &runtime::waitingForQueueRoom()});
     }
     delivery.callback(delivery.handle, data, length);
     {

@@ -19,6 +19,7 @@ std::mutex g_lock;
 Entry g_entries[TS_CHUNK_RING_ENTRIES];
 uint32_t g_read;
 uint32_t g_write;
+std::atomic<uint32_t> g_flushes{0};
 
 // Released once for each stored chunk that did not push out an older one.
 SM_SEM ChunkCount() {
@@ -39,6 +40,9 @@ uint32_t Next(uint32_t index) {
 extern "C" void TS_ChunkRingPut(const uint8_t *chunk, uint32_t length) {
     if (chunk == nullptr) {
         return;
+    }
+    if (length > TS_CHUNK_MAX_BYTES) {
+        length = TS_CHUNK_MAX_BYTES;
     }
     uint8_t *copy = static_cast<uint8_t *>(SM_Malloc(length));
     if (copy == nullptr) {
@@ -72,8 +76,9 @@ extern "C" int TS_ChunkRingGet(uint32_t *length, uint8_t *buffer) {
         return -1;
     }
     Entry &oldest = g_entries[g_read];
-    std::memcpy(buffer, oldest.data, oldest.length);
-    *length = oldest.length;
+    const uint32_t stored = oldest.length < TS_CHUNK_MAX_BYTES ? oldest.length : TS_CHUNK_MAX_BYTES;
+    std::memcpy(buffer, oldest.data, stored);
+    *length = stored;
     SM_Free(oldest.data);
     oldest = {};
     g_read = Next(g_read);
@@ -82,10 +87,15 @@ extern "C" int TS_ChunkRingGet(uint32_t *length, uint8_t *buffer) {
 
 extern "C" void TS_ChunkRingFlush(void) {
     std::lock_guard<std::mutex> lock(g_lock);
+    g_flushes.fetch_add(1);
     for (; g_read != g_write; g_read = Next(g_read)) {
         SM_Free(g_entries[g_read].data);
         g_entries[g_read] = {};
     }
+}
+
+extern "C" uint32_t TS_ChunkRingFlushCount(void) {
+    return g_flushes.load();
 }
 
 namespace {

@@ -28,7 +28,12 @@ int Ucam_Start(void) {
 }
 
 void Ucam_SetStickStateCallback(Ucam_StickStateCallback callback) {
+    std::lock_guard<std::mutex> guard(usbLink().reportLock);
     usbLink().stateCallback = callback;
+    const uint8_t reported = usbLink().lastReportedState.load();
+    if (callback != nullptr && reported != UCAM_STICK_UNKNOWN) {
+        callback(reported);
+    }
 }
 
 Ucam_TsCallback Ucam_SetTsCallback(Ucam_TsCallback callback) {

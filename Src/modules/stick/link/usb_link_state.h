@@ -8,6 +8,7 @@
 #include "usb_stick_handle.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace tavello::stick {
 
@@ -21,6 +22,10 @@ inline constexpr int32_t kTsReadTimeoutMs = 300;
 struct UsbLinkState {
     UsbStickHandle stick;
     SM_SEM resetRequest = nullptr;
+    // Held while a state is handed to the stick-state callback and
+    // remembered, and while the callback is registered, so that a callback
+    // registered late learns the state reported before it.
+    std::mutex reportLock;
     std::atomic<uint8_t> lastReportedState{UCAM_STICK_UNKNOWN};
     std::atomic<uint8_t> startupReset{0};
     uint8_t startupRetries = 0;

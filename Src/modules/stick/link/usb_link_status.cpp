@@ -56,11 +56,14 @@ void reportStickIn() {
                     now.second, now.millisecond);
 }
 
-void callStateCallback(uint8_t state) {
+// Hands the state to the callback and remembers the given one, under the
+// report lock.
+void reportState(std::lock_guard<std::mutex> &, uint8_t state, uint8_t remembered) {
     Ucam_StickStateCallback callback = usbLink().stateCallback.load();
     if (callback != nullptr) {
         callback(state);
     }
+    usbLink().lastReportedState = remembered;
 }
 
 } // namespace
@@ -68,8 +71,10 @@ void callStateCallback(uint8_t state) {
 namespace tavello::stick {
 
 void announceStickOut(uint8_t rememberedState) {
-    callStateCallback(UCAM_STICK_OUT);
-    usbLink().lastReportedState = rememberedState;
+    {
+        std::lock_guard<std::mutex> guard(usbLink().reportLock);
+        reportState(guard, UCAM_STICK_OUT, rememberedState);
+    }
     EVENT_SendEvent(EVENT_STICK_OUT, nullptr, 0);
 }
 
@@ -100,11 +105,13 @@ int Ucam_DevInit(void) {
 
 void UsbStick_NotifyStatus(void) {
     auto state = static_cast<uint8_t>(Ucam_DevInit());
-    if (state == usbLink().lastReportedState) {
-        return;
+    {
+        std::lock_guard<std::mutex> guard(usbLink().reportLock);
+        if (state == usbLink().lastReportedState) {
+            return;
+        }
+        reportState(guard, state, state);
     }
-    callStateCallback(state);
-    usbLink().lastReportedState = state;
     if (state == UCAM_STICK_IN) {
         reportStickIn();
     } else if (usbLink().startupReset == 0) {

@@ -32,13 +32,42 @@ bool waitForStickBack() {
     return false;
 }
 
+// The opening of the open stick; 0 when none is open.
+uint64_t currentOpening() {
+    UsbStickHandle::Use use = usbLink().stick.use();
+    return use ? use.opening() : 0;
+}
+
+bool stillOpen(uint64_t opening) {
+    UsbStickHandle::Lock held = usbLink().stick.lock();
+    return usbLink().stick.isOpen(held, opening);
+}
+
+// A check that ran before the start-up reset (a device-change notice of the
+// stick's arrival) may have opened the stick: the reset killed that handle,
+// and every transfer on it fails, while the link takes the stick for open
+// and no check would open it again. It is closed, and reported out, as
+// after a reset of the open stick; the check that follows opens it anew.
+void closeKilledOpening(uint64_t opening) {
+    if (opening == 0 || !stillOpen(opening)) {
+        return;
+    }
+    announceStickOut(UCAM_STICK_UNKNOWN);
+    UsbStickHandle::Lock held = usbLink().stick.lock();
+    usbLink().stick.closeOpening(held, currentBackend(), opening);
+}
+
 void resetStickAtStartup(Backend &backend, const tavello::usb::StickLocation &where) {
     usbLink().startupReset = 1;
     tavello::usb::DeviceHandle *device = backend.open(where);
     if (device != nullptr) {
         backend.reset(device);
     }
+    // Opened before the reset returned: while the stick is away after it,
+    // no check can open it.
+    const uint64_t killed = currentOpening();
     if (waitForStickBack()) {
+        closeKilledOpening(killed);
         UsbEvent_SendMsg(USB_EVENT_CMD_CHECK_DEVICE);
     } else {
         announceStickOut(UCAM_STICK_OUT);
@@ -54,11 +83,6 @@ template <typename Step> void onOpening(uint64_t opening, Step step) {
     if (use) {
         step(currentBackend(), use.device());
     }
-}
-
-bool stillOpen(uint64_t opening) {
-    UsbStickHandle::Lock held = usbLink().stick.lock();
-    return usbLink().stick.isOpen(held, opening);
 }
 
 void resetOpenStick() {

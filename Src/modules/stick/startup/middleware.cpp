@@ -92,7 +92,8 @@ void Middleware_OnStickOut(uint32_t module, uint32_t eventId, void *, void *, ui
     }
     TUNER_SendMsg(TUNER_CMD_DONGLE_OUT, nullptr, 0);
     SEARCH_SendCmd(SEARCH_CMD_RESET, nullptr, 0);
-    ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
+    const uint8_t stickOut = ZAPPER_RESET_STICK_OUT;
+    ZAPPER_SendMsg(ZAPPER_CMD_RESET, &stickOut, sizeof(stickOut));
     SAS_UPGRADE_SendMsg(SAS_UPGRADE_CMD_RESET, nullptr, 0);
     PLAY_SendMsg(PLAY_CMD_ES_CLOSE, nullptr, 0);
     MONITOR_StopStatusMonitor(MONITOR_TYPE_BOTH);
@@ -104,7 +105,8 @@ void Middleware_OnStickReady(uint32_t module, uint32_t eventId, void *, void *, 
     if (module != EVENT_MODULE_RECEIVER || eventId != EVENT_STICK_READY) {
         return;
     }
-    ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
+    const uint8_t stickReady = ZAPPER_RESET_STICK_READY;
+    ZAPPER_SendMsg(ZAPPER_CMD_RESET, &stickReady, sizeof(stickReady));
     SAS_UPGRADE_SendMsg(SAS_UPGRADE_CMD_SAS_READY, nullptr, 0);
     StickInfo_StartTimer();
 }

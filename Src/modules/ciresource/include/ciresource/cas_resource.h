@@ -27,7 +27,8 @@ int cas_on_message(xmsg *msg);
 // Builds the CA PMT of a PMT section (table_id up to and including the
 // CRC) and sends it on every session: list management 3 for a new
 // programme, 5 for another PMT of the programme sent last. 0 when sent, -1
-// otherwise (nothing sent, and the retained CA PMT stays as it was).
+// otherwise (not built, or not posted to every session; the retained CA
+// PMT then stays as it was).
 int cas_send_program_pmt(const uint8_t *section, int length);
 // Sends the retained CA PMT again, with list management 3, to every
 // session; used when a module reports its CA systems. 0, or -1 when no CA
@@ -35,7 +36,8 @@ int cas_send_program_pmt(const uint8_t *section, int length);
 int cas_info_arrived(void);
 // Sends a CA PMT body on every session with the given list management:
 // the whole body to modules that reported CA systems, the body without
-// descriptors to the others. 0, or -1 for a missing body.
+// descriptors to the others. 0, or -1 for a missing body or when it could
+// not be posted to every session (traced).
 int cas_send_ca_pmt(uint8_t listManagement, uint8_t *body, int size);
 
 #ifdef __cplusplus

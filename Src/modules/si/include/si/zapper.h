@@ -28,8 +28,14 @@ enum {
     ZAPPER_CMD_CHANNEL_INSTALL = 6,   // none
     ZAPPER_CMD_SWITCH = 7,            // ServiceKey; the decoders are not started
     ZAPPER_CMD_CHANNEL_DECODE = 8,    // none
-    ZAPPER_CMD_RESET = 9,             // none
+    ZAPPER_CMD_RESET = 9,             // none, or a ZAPPER_RESET_STICK_ byte
 };
+
+// The data byte of the stick-state handlers' resets. A switch under way
+// when the stick leaves, or when it is ready again, is made again once it
+// is ready, instead of ended without an answer.
+#define ZAPPER_RESET_STICK_READY 1
+#define ZAPPER_RESET_STICK_OUT 2
 
 enum {
     ZAPPER_STATE_IDLE = 0,

@@ -28,6 +28,8 @@ typedef void (*Ucam_TsCallback)(const uint8_t *chunk, uint32_t length);
 
 int Ucam_Start(void);
 int UsbEvent_SendMsg(uint32_t command);
+// Stores the callback. A stick state reported before it came (the stick
+// may be found while the CI stack is still starting) is handed to it at once.
 void Ucam_SetStickStateCallback(Ucam_StickStateCallback callback);
 // Installs a non-null callback; returns the one installed before.
 Ucam_TsCallback Ucam_SetTsCallback(Ucam_TsCallback callback);

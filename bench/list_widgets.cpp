@@ -1,0 +1,238 @@
+// The play-list view with 500 rows: filling it with AddItem, and the
+// refresh the play-list panel makes every 5 s (UpdateItem on every row), as
+// frame times of the demo band's 25 Hz picture (40 ms) and against the same
+// work on a plain QListWidget with text items, measured in the same run.
+// Goals: the refresh at most 0.25 frames, the filling at most 5 frames.
+//
+// Each case runs on a row factory: the benchmark's own rows (logo picture,
+// marquee title, time and progress bar, as the overlays' PlayListItem holds
+// them), and the overlays' PlayListItem by a further capture once it is
+// registered (RegisterViewListItems).
+#include "kv_label.h"
+#include "kv_player_manager.h"
+#include "list_item_factories.h"
+#include "play_list_entry.h"
+#include "play_list_row_widget.h"
+#include "play_list_view.h"
+#include "player_locations.h"
+#include "skin_path.h"
+#include "z_progress_bar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 500;
+constexpr double kFrameMs = 40.0;
+
+// A row as the play list shows it.
+class BenchRow : public PlayListRowWidget {
+public:
+    explicit BenchRow(QWidget *parent)
+        : PlayListRowWidget(parent), logo_(new QLabel(this)), title_(new KvLabel(this)),
+          time_(new QLabel(this)), progress_(new ZProgressBar(this)) {
+        setObjectName(QStringLiteral("PlayListItem"));
+        setFixedSize(380, 64);
+        auto *layout = new QHBoxLayout(this);
+        layout->addWidget(logo_);
+        layout->addWidget(title_, 1);
+        layout->addWidget(time_);
+        layout->addWidget(progress_);
+        progress_->setFixedWidth(60);
+    }
+    void SetLogo(const QString &logo) override {
+        if (logo.contains(SkinMarker())) {
+            logo_->setPixmap(QPixmap(logo));
+        } else {
+            logo_->setText(logo);
+        }
+    }
+    void SetTitle(const QString &title) override {
+        if (title != title_->GetText()) {
+            title_->SetText(title);
+        }
+    }
+    void SetTime(const QString &time) override { time_->setText(time); }
+    void SetProgress(const int &progress) override { progress_->setValue(progress); }
+
+private:
+    QLabel *logo_;
+    KvLabel *title_;
+    QLabel *time_;
+    ZProgressBar *progress_;
+};
+
+struct RecordRelease {
+    void operator()(ChannelsItem *record) const { FreeChannelsItem(record); }
+};
+using Record = std::unique_ptr<ChannelsItem, RecordRelease>;
+
+// Display records of 500 channels; refreshed holds the next programme.
+std::vector<Record> Records(bool refreshed) {
+    static const char *const kLogos[] = {"3sat.png", "ARD_alpha.png", nullptr};
+    std::vector<Record> records;
+    for (int i = 0; i < kRows; ++i) {
+        Record record(NewChannelsItem());
+        ReplaceText(record->logPicData, kLogos[i % 3] ? CopyText(kLogos[i % 3]) : nullptr);
+        ReplaceText(record->channelsName, CopyText(QByteArray("Kanal ") + QByteArray::number(i)));
+        ReplaceText(record->eventName,
+                    CopyText(QByteArray(refreshed ? "Nachrichten " : "Spielfilm ") +
+                             QByteArray::number(i)));
+        ReplaceText(record->startTimeChr, CopyText(refreshed ? "20:15" : "20:00"));
+        ReplaceText(record->endTimeChr, CopyText(refreshed ? "21:45" : "20:15"));
+        record->progress = refreshed ? 3 : 97;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+QString PlainText(const ChannelsItem &record) {
+    return QString::fromUtf8(record.channelsName) + QStringLiteral(" ") +
+           QString::fromUtf8(record.eventName) + QStringLiteral(" ") +
+           QString::fromUtf8(record.startTimeChr);
+}
+
+void Report(benchmark::State &state, double viewMs, double plainMs, double goalFrames) {
+    state.counters["view_ms"] = viewMs;
+    state.counters["plain_ms"] = plainMs;
+    state.counters["frames"] = viewMs / kFrameMs;
+    state.counters["goal_frames"] = goalFrames;
+    state.counters["ratio_to_plain"] = plainMs > 0 ? viewMs / plainMs : 0;
+}
+
+PlayListRowWidget *CreateBenchRow(QWidget *parent) {
+    return new BenchRow(parent);
+}
+
+using RowFactory = PlayListRowWidget *(*)(QWidget *parent);
+
+void UseRows(RowFactory factory) {
+    ListItemFactories factories = GetListItemFactories();
+    factories.playListRow = factory;
+    SetListItemFactories(factories);
+}
+
+// The panel shown while it fills (a reload in front of the user) or hidden
+// (the list loaded before the panel opens).
+// The time of work and the events it leaves (layout, painting), in ms.
+template <typename Work> double SettledMs(Work work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    QCoreApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown) {
+    UseRows(factory);
+    const std::vector<Record> records = Records(false);
+    double viewMs = 0;
+    double plainMs = 0;
+    for (auto _ : state) {
+        // As in the play-list panel: the view inside a window.
+        QWidget panel;
+        auto *view = new PlayListView(&panel);
+        view->resize(380, 720);
+        QListWidget plain;
+        plain.resize(380, 720);
+        if (panelShown) {
+            panel.show();
+            plain.show();
+        }
+        QCoreApplication::processEvents();
+        const double viewPass = SettledMs([&] {
+            for (const Record &record : records) {
+                view->AddItem(record.get());
+            }
+        });
+        const double plainPass = SettledMs([&] {
+            for (const Record &record : records) {
+                plain.addItem(PlainText(*record));
+            }
+        });
+        state.SetIterationTime(viewPass / 1000);
+        viewMs += viewPass;
+        plainMs += plainPass;
+    }
+    Report(state, viewMs / state.iterations(), plainMs / state.iterations(), 5);
+}
+
+void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
+    UseRows(factory);
+    const std::vector<Record> before = Records(false);
+    const std::vector<Record> after = Records(true);
+    QWidget panel;
+    auto *view = new PlayListView(&panel);
+    view->resize(380, 720);
+    QListWidget plain;
+    plain.resize(380, 720);
+    for (const Record &record : before) {
+        view->AddItem(record.get());
+        plain.addItem(PlainText(*record));
+    }
+    panel.show();
+    plain.show();
+    QCoreApplication::processEvents();
+    double viewMs = 0;
+    double plainMs = 0;
+    bool flip = false;
+    for (auto _ : state) {
+        const std::vector<Record> &records = flip ? before : after;
+        flip = !flip;
+        const double viewPass = SettledMs([&] {
+            for (int i = 0; i < kRows; ++i) {
+                view->UpdateItem(i, records[i].get());
+            }
+        });
+        const double plainPass = SettledMs([&] {
+            for (int i = 0; i < kRows; ++i) {
+                plain.item(i)->setText(PlainText(*records[i]));
+            }
+        });
+        state.SetIterationTime(viewPass / 1000);
+        viewMs += viewPass;
+        plainMs += plainPass;
+    }
+    Report(state, viewMs / state.iterations(), plainMs / state.iterations(), 0.25);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_shown, &CreateBenchRow, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_hidden, &CreateBenchRow, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows, &CreateBenchRow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    QTemporaryDir runFolder;
+    const PlayerLocations locations =
+        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
+    KvPlayerManager::GetInstance()->Init(locations);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    KvPlayerManager::ReleaseInstance();
+    return 0;
+}

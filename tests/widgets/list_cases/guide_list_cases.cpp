@@ -1,0 +1,311 @@
+#include "guide_list_cases.h"
+
+#include "display_records.h"
+#include "guide_events.h"
+
+#include "tv_guide_icon_list.h"
+#include "tv_guide_logo_icon_list.h"
+#include "tv_guide_schedule_icon_item_list.h"
+#include "tv_guide_schedule_icon_list.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+using tavello::test::RowCentre;
+using tavello::test::RowWidget;
+using tavello::test::ShowList;
+
+namespace {
+
+// The cell list inside a day page's row.
+TvGuideScheduleIconItemList *Cells(const QListWidget &page, int row) {
+    QWidget *widget = RowWidget(page, row);
+    return widget != nullptr ? widget->findChild<TvGuideScheduleIconItemList *>() : nullptr;
+}
+
+QStringList CellTexts(const QListWidget &page, int row) {
+    QStringList texts;
+    TvGuideScheduleIconItemList *cells = Cells(page, row);
+    for (int i = 0; cells != nullptr && i < cells->count(); ++i) {
+        texts << cells->item(i)->text();
+    }
+    return texts;
+}
+
+bool ScrollBarOn(const QListWidget &page, int row) {
+    return Cells(page, row)->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+}
+
+// A day page of rows with 6 events each.
+void AddRows(TvGuideScheduleIconList &page, int rows) {
+    for (int i = 0; i < rows; ++i) {
+        GuideEvents events(6);
+        page.AddRow(events.List());
+    }
+}
+
+void SendWheel(QWidget *viewport, QPoint pixelDelta, QPoint angleDelta) {
+    const QPointF position(30, 20);
+    QWheelEvent wheel(position, viewport->mapToGlobal(position.toPoint()), pixelDelta, angleDelta,
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+}
+
+} // namespace
+
+void GuideListCases::nowTilesShowTheRecords() {
+    TvGuideIconList list;
+    list.AddItem(MakeRecord({kSkinLogo}).get());
+    list.AddItem(MakeRecord({"DefaultLogo.svg.png"}).get());
+    RecordTexts startOnly;
+    startOnly.end = nullptr;
+    list.AddItem(MakeRecord(startOnly).get());
+    QVERIFY(probe_.showsPicture(RowWidget(list, 0)));
+    QCOMPARE(probe_.title(RowWidget(list, 0)), QStringLiteral("Tagesschau"));
+    QCOMPARE(probe_.time(RowWidget(list, 0)), QStringLiteral("20:00 - 20:15"));
+    QCOMPARE(probe_.progress(RowWidget(list, 0)), 40);
+    QCOMPARE(probe_.logoText(RowWidget(list, 1)), QStringLiteral("Das Erste HD"));
+    QCOMPARE(probe_.logoText(RowWidget(list, 2)), QStringLiteral("Das Erste HD"));
+    QCOMPARE(probe_.time(RowWidget(list, 2)), QString());
+    QCOMPARE(list.item(0)->sizeHint(), RowWidget(list, 0)->size());
+}
+
+void GuideListCases::nullRecordKeepsLaterIndexes() {
+    TvGuideIconList list;
+    list.AddItem(MakeRecord().get());
+    list.AddItem(nullptr);
+    RecordTexts third;
+    third.event = "Wetter";
+    list.AddItem(MakeRecord(third).get());
+    QCOMPARE(list.count(), 3);
+    QCOMPARE(RowWidget(list, 1), nullptr);
+    QCOMPARE(probe_.title(RowWidget(list, 2)), QStringLiteral("Wetter"));
+    QVERIFY(ShowList(list, QSize(400, 500)));
+    QSignalSpy clicked(&list, &TvGuideIconList::ChannelsIconItemClickedSig);
+    QSignalSpy doubleClicked(&list, &TvGuideIconList::ChannelsIconItemDoubleClickedSig);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(list, 2));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(list, 2));
+    QCOMPARE(clicked.value(0).value(0).toInt(), 2);
+    QCOMPARE(doubleClicked.value(0).value(0).toInt(), 2);
+}
+
+void GuideListCases::updateOfAMissingTileDoesNothing() {
+    TvGuideIconList list;
+    for (int i = 0; i < 3; ++i) {
+        list.AddItem(MakeRecord().get());
+    }
+    list.AddItem(nullptr);
+    RecordTexts other;
+    other.event = "Wetter";
+    other.progress = 90;
+    list.UpdateItem(7, MakeRecord(other).get());
+    list.UpdateItem(3, MakeRecord(other).get());
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(probe_.title(RowWidget(list, i)), QStringLiteral("Tagesschau"));
+    }
+    list.UpdateItem(1, MakeRecord(other).get());
+    QCOMPARE(probe_.title(RowWidget(list, 1)), QStringLiteral("Wetter"));
+    QCOMPARE(probe_.progress(RowWidget(list, 1)), 90);
+}
+
+void GuideListCases::clearRemovesEveryTile() {
+    TvGuideIconList list;
+    for (int i = 0; i < 4; ++i) {
+        list.AddItem(MakeRecord().get());
+    }
+    QPointer<QWidget> tile = RowWidget(list, 2);
+    list.ClearItems();
+    QCOMPARE(list.count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(tile.isNull());
+}
+
+void GuideListCases::logoStripReportsDragsAsDisplacements() {
+    TvGuideLogoIconList strip;
+    for (int i = 0; i < 3; ++i) {
+        strip.AddItem(MakeRecord({kSkinLogo}).get());
+    }
+    QVERIFY(probe_.showsPicture(RowWidget(strip, 0)));
+    QVERIFY(ShowList(strip, QSize(400, 300)));
+    QSignalSpy moved(&strip, &TvGuideLogoIconList::IconListMouseMoveSig);
+    QWidget *viewport = strip.viewport();
+    QTest::mouseMove(viewport, QPoint(100, 20));
+    QCOMPARE(moved.count(), 0);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+    QTest::mouseMove(viewport, QPoint(104, 20));
+    QTest::mouseMove(viewport, QPoint(101, 20));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(101, 20));
+    QTest::mouseMove(viewport, QPoint(120, 20));
+    QCOMPARE(moved.count(), 2);
+    QCOMPARE(moved.at(0).at(0).toPoint().x(), 100);
+    QCOMPARE(moved.at(0).at(1).toInt(), 4);
+    QCOMPARE(moved.at(0).at(2).toInt(), 0);
+    QCOMPARE(moved.at(1).at(0).toPoint().x(), 104);
+    QCOMPARE(moved.at(1).at(1).toInt(), -3);
+    QCOMPARE(moved.at(1).at(2).toInt(), 0);
+}
+
+void GuideListCases::logoStripReportsTheWheel() {
+    TvGuideLogoIconList strip;
+    strip.AddItem(MakeRecord().get());
+    QSignalSpy moved(&strip, &TvGuideLogoIconList::IconListMouseMoveSig);
+    SendWheel(strip.viewport(), QPoint(0, 0), QPoint(0, 120));
+    SendWheel(strip.viewport(), QPoint(-7, 0), QPoint(0, 120));
+    SendWheel(strip.viewport(), QPoint(0, 0), QPoint(0, 0));
+    QCOMPARE(moved.count(), 2);
+    QCOMPARE(moved.at(0).at(1).toInt(), 120);
+    QCOMPARE(moved.at(1).at(1).toInt(), -7);
+    QCOMPARE(strip.verticalScrollBar()->value(), 0);
+}
+
+void GuideListCases::logoStripNeverSelects() {
+    TvGuideLogoIconList strip;
+    for (int i = 0; i < 3; ++i) {
+        strip.AddItem(MakeRecord().get());
+    }
+    QVERIFY(ShowList(strip, QSize(400, 400)));
+    QSignalSpy clicked(&strip, &QListWidget::itemClicked);
+    QSignalSpy pressed(&strip, &QListWidget::itemPressed);
+    QTest::mousePress(strip.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(strip, 1));
+    QTest::mouseRelease(strip.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(strip, 1));
+    QTest::mouseClick(strip.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(strip, 1));
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(strip.selectedItems().size(), 0);
+    QCOMPARE(strip.currentItem(), nullptr);
+}
+
+void GuideListCases::emptyRowGetsOneBlankCell() {
+    TvGuideScheduleIconList page;
+    QList<EpgEventEntry *> none;
+    page.AddRow(none);
+    QCOMPARE(page.count(), 1);
+    const QStringList cells = CellTexts(page, 0);
+    QCOMPARE(cells.size(), 1);
+    QVERIFY2(cells[0].trimmed().isEmpty(), qPrintable(cells[0]));
+    QCOMPARE(page.item(0)->sizeHint(), RowWidget(page, 0)->size());
+}
+
+void GuideListCases::rowOperationsOnMissingRowsDoNothing() {
+    TvGuideScheduleIconList page;
+    AddRows(page, 2);
+    GuideEvents events(2);
+    page.SetRowEvents(2, events.List());
+    page.SetRowEvents(-1, events.List());
+    QCOMPARE(page.PrependBlankEvents(5, 2), 0);
+    QCOMPARE(page.AppendBlankEvents(2, 2), 0);
+    QCOMPARE(page.RemoveFirstEvents(-1, 1), 0);
+    QCOMPARE(page.RemoveLastEvents(9, 1), 0);
+    QCOMPARE(page.count(), 2);
+    QCOMPARE(CellTexts(page, 0).size(), 6);
+    QCOMPARE(CellTexts(page, 1).size(), 6);
+}
+
+void GuideListCases::blankCellsAtBothEndsAndRemovals() {
+    TvGuideScheduleIconList page;
+    AddRows(page, 2);
+    QCOMPARE(page.PrependBlankEvents(1, 2), 2);
+    QCOMPARE(page.AppendBlankEvents(1, 3), 3);
+    QStringList cells = CellTexts(page, 1);
+    QCOMPARE(cells.size(), 11);
+    QVERIFY(cells[0].trimmed().isEmpty() && cells[1].trimmed().isEmpty());
+    QVERIFY(cells[2].contains(QStringLiteral("Event 0")));
+    QVERIFY(cells[7].contains(QStringLiteral("Event 5")));
+    QVERIFY(cells[8].trimmed().isEmpty() && cells[10].trimmed().isEmpty());
+    QCOMPARE(page.RemoveFirstEvents(1, 3), 3);
+    QCOMPARE(page.RemoveLastEvents(1, 4), 4);
+    cells = CellTexts(page, 1);
+    QCOMPARE(cells.size(), 4);
+    QVERIFY(cells[0].contains(QStringLiteral("Event 1")));
+    QVERIFY(cells[3].contains(QStringLiteral("Event 4")));
+    QCOMPARE(CellTexts(page, 0).size(), 6);
+}
+
+void GuideListCases::setRowEventsReplacesTheCells() {
+    TvGuideScheduleIconList page;
+    AddRows(page, 2);
+    GuideEvents two(2);
+    page.SetRowEvents(0, two.List());
+    QStringList cells = CellTexts(page, 0);
+    QCOMPARE(cells.size(), 2);
+    QVERIFY(cells[0].contains(QStringLiteral("10:00")));
+    QVERIFY(cells[1].contains(QStringLiteral("Event 1")));
+    page.SetRowEvents(0, {});
+    cells = CellTexts(page, 0);
+    QCOMPARE(cells.size(), 1);
+    QVERIFY(cells[0].trimmed().isEmpty());
+}
+
+void GuideListCases::cellClickGivesChannelAndEvent() {
+    TvGuideScheduleIconList page;
+    AddRows(page, 3);
+    QVERIFY(ShowList(page, QSize(1200, 600)));
+    QSignalSpy clicked(&page, &TvGuideScheduleIconList::IconListItemClickedSig);
+    TvGuideScheduleIconItemList *cells = Cells(page, 2);
+    QVERIFY(cells != nullptr);
+    QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      cells->visualItemRect(cells->item(4)).center());
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toInt(), 2);
+    QCOMPARE(clicked.at(0).at(1).toInt(), 4);
+}
+
+void GuideListCases::hoverShowsOnlyTheRowUnderThePointer() {
+    TvGuideScheduleIconList page;
+    AddRows(page, 3);
+    QVERIFY(ShowList(page, QSize(1200, 600)));
+    QSignalSpy hovered(&page, &TvGuideScheduleIconList::IconListItemHoverSig);
+    // The row is looked for 70 pixels left of the pointer on the first
+    // line of the list: row 0 of a list whose rows lie one below the other.
+    QTest::mouseMove(page.viewport(), RowCentre(page, 2));
+    QCOMPARE(hovered.count(), 1);
+    QCOMPARE(hovered.at(0).at(0).toInt(), 0);
+    const QRect rowRect = page.visualItemRect(page.item(0));
+    QCOMPARE(hovered.at(0).at(1).toPoint(),
+             page.viewport()->mapToGlobal(QPoint(rowRect.x() + 70, rowRect.y())));
+    QVERIFY(ScrollBarOn(page, 0));
+    QVERIFY(!ScrollBarOn(page, 1));
+    QVERIFY(!ScrollBarOn(page, 2));
+}
+
+void GuideListCases::hoverWithNoRowHidesEveryScrollBar() {
+    TvGuideScheduleIconList page;
+    AddRows(page, 3);
+    QVERIFY(ShowList(page, QSize(1200, 600)));
+    QTest::mouseMove(page.viewport(), RowCentre(page, 1));
+    QVERIFY(ScrollBarOn(page, 0));
+    QSignalSpy hovered(&page, &TvGuideScheduleIconList::IconListItemHoverSig);
+    QTest::mouseMove(page.viewport(), QPoint(30, RowCentre(page, 1).y()));
+    QCOMPARE(hovered.count(), 0);
+    for (int row = 0; row < 3; ++row) {
+        QVERIFY(!ScrollBarOn(page, row));
+    }
+}
+
+void GuideListCases::scrollBarMovesAreForwarded() {
+    TvGuideScheduleIconList page;
+    AddRows(page, 3);
+    QVERIFY(ShowList(page, QSize(1200, 600)));
+    QSignalSpy moved(&page, &TvGuideScheduleIconList::IconListItemScrollBarValueChangedSig);
+    QScrollBar *bar = Cells(page, 1)->verticalScrollBar();
+    bar->setRange(0, 100);
+    bar->setValue(30);
+    QCOMPARE(moved.count(), 1);
+    const QRect rowRect = page.visualItemRect(page.item(1));
+    QCOMPARE(
+        moved.at(0).at(0).toPoint(),
+        page.viewport()->mapToGlobal(QPoint(rowRect.x() + 70, rowRect.y() + rowRect.height() / 2)));
+    QCOMPARE(moved.at(0).at(1).toInt(), 30);
+}
+
+void GuideListCases::wheelDoesNotScrollTheDayPage() {
+    TvGuideScheduleIconList page;
+    AddRows(page, 12);
+    QVERIFY(ShowList(page, QSize(1200, 300)));
+    QVERIFY(page.verticalScrollBar()->maximum() > 0);
+    SendWheel(page.viewport(), QPoint(0, 0), QPoint(0, -120));
+    QCOMPARE(page.verticalScrollBar()->value(), 0);
+}

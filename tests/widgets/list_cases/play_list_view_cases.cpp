@@ -1,0 +1,202 @@
+#include "play_list_view_cases.h"
+
+#include "display_records.h"
+
+#include "play_list_view.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using tavello::test::RowCentre;
+using tavello::test::RowWidget;
+using tavello::test::ShowList;
+
+namespace {
+
+bool RowVisible(const PlayListView &view, int row) {
+    return view.viewport()->rect().intersects(view.visualItemRect(view.item(row)));
+}
+
+// The list's timers that run, with their intervals.
+QList<int> RunningTimers(const PlayListView &view) {
+    QList<int> intervals;
+    for (const QTimer *timer : view.findChildren<QTimer *>()) {
+        if (timer->isActive()) {
+            intervals << timer->interval();
+        }
+    }
+    return intervals;
+}
+
+// Moves the pointer to a point given in the view's own coordinates.
+void PointAt(PlayListView &view, const QPoint &inView) {
+    QTest::mouseMove(view.viewport(), view.viewport()->mapFrom(&view, inView));
+}
+
+} // namespace
+
+void PlayListViewCases::rowShowsTheRecord_data() {
+    QTest::addColumn<QByteArray>("logo");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<QString>("logoText");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("time");
+    // An empty QByteArray stands for a null text.
+    QTest::newRow("no logo name") << QByteArray() << QByteArray("20:00") << QByteArray("20:15")
+                                  << "Das Erste HD" << false << "20:00 - 20:15";
+    QTest::newRow("empty logo name") << QByteArray("") << QByteArray("20:00") << QByteArray("20:15")
+                                     << "Das Erste HD" << false << "20:00 - 20:15";
+    QTest::newRow("default logo named")
+        << QByteArray("DefaultLogo.png") << QByteArray("20:00") << QByteArray("20:15")
+        << "Das Erste HD" << false << "20:00 - 20:15";
+    QTest::newRow("logo of the skin")
+        << QByteArray(kSkinLogo) << QByteArray("20:00") << QByteArray("20:15") << QString() << true
+        << "20:00 - 20:15";
+    QTest::newRow("start time only") << QByteArray(kSkinLogo) << QByteArray("20:00") << QByteArray()
+                                     << QString() << true << QString();
+    QTest::newRow("end time only") << QByteArray(kSkinLogo) << QByteArray("") << QByteArray("20:15")
+                                   << QString() << true << QString();
+}
+
+void PlayListViewCases::rowShowsTheRecord() {
+    QFETCH(QByteArray, logo);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, end);
+    QFETCH(QString, logoText);
+    QFETCH(bool, picture);
+    QFETCH(QString, time);
+    RecordTexts texts;
+    texts.logo = logo.isNull() ? nullptr : logo.constData();
+    texts.start = start.isNull() ? nullptr : start.constData();
+    texts.end = end.isNull() ? nullptr : end.constData();
+    PlayListView view;
+    view.AddItem(MakeRecord(texts).get());
+    QWidget *row = RowWidget(view, 0);
+    QVERIFY(row != nullptr);
+    QCOMPARE(probe_.logoText(row), logoText);
+    QCOMPARE(probe_.showsPicture(row), picture);
+    QCOMPARE(probe_.title(row), QStringLiteral("Tagesschau"));
+    QCOMPARE(probe_.time(row), time);
+    QCOMPARE(probe_.progress(row), 40);
+}
+
+void PlayListViewCases::updateRefreshesEventTextsOnly() {
+    PlayListView view;
+    view.AddItem(MakeRecord({kSkinLogo}).get());
+    RecordTexts next;
+    next.name = "Anderer Name";
+    next.event = "Wetter";
+    next.start = "20:15";
+    next.end = "20:20";
+    next.progress = 5;
+    view.UpdateItem(0, MakeRecord(next).get());
+    QWidget *row = RowWidget(view, 0);
+    QCOMPARE(probe_.title(row), QStringLiteral("Wetter"));
+    QCOMPARE(probe_.time(row), QStringLiteral("20:15 - 20:20"));
+    QCOMPARE(probe_.progress(row), 5);
+    QVERIFY(probe_.showsPicture(row));
+}
+
+void PlayListViewCases::updateOfAMissingRowDoesNothing() {
+    PlayListView view;
+    for (int i = 0; i < 3; ++i) {
+        view.AddItem(MakeRecord().get());
+    }
+    RecordTexts other;
+    other.event = "Wetter";
+    view.UpdateItem(7, MakeRecord(other).get());
+    view.UpdateItem(-1, MakeRecord(other).get());
+    QCOMPARE(view.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(probe_.title(RowWidget(view, i)), QStringLiteral("Tagesschau"));
+    }
+}
+
+void PlayListViewCases::viewTakesTheRowWidth() {
+    PlayListView view;
+    view.AddItem(MakeRecord().get());
+    const int rowWidth = RowWidget(view, 0)->width();
+    QCOMPARE(view.minimumWidth(), rowWidth);
+    QCOMPARE(view.maximumWidth(), rowWidth);
+    QCOMPARE(view.item(0)->sizeHint(), RowWidget(view, 0)->size());
+}
+
+void PlayListViewCases::clicksAndDoubleClicksGiveTheRow() {
+    PlayListView view;
+    tavello::test::AddPlayListRows(view, 10);
+    QVERIFY(ShowList(view, QSize(0, 400)));
+    QSignalSpy clicked(&view, &PlayListView::ChannelsItemClickedSig);
+    QSignalSpy doubleClicked(&view, &PlayListView::ChannelsItemDoubleClickedSig);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(view, 1));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toInt(), 1);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(view, 3));
+    QCOMPARE(doubleClicked.count(), 1);
+    QCOMPARE(doubleClicked.at(0).at(0).toInt(), 3);
+}
+
+void PlayListViewCases::enterGivesTheCurrentRow() {
+    PlayListView view;
+    tavello::test::AddPlayListRows(view, 10);
+    QSignalSpy clicked(&view, &PlayListView::ChannelsItemClickedSig);
+    QTest::keyRelease(&view, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toInt(), -1);
+    view.SelectItem(2);
+    view.SelectItem(12);
+    QTest::keyRelease(&view, Qt::Key_Enter);
+    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(clicked.at(1).at(0).toInt(), 2);
+    QVERIFY(view.item(2)->isSelected());
+}
+
+void PlayListViewCases::restingNearTheTopScrollsUp() {
+    PlayListView view;
+    tavello::test::AddPlayListRows(view, 10);
+    QVERIFY(ShowList(view, QSize(0, 300)));
+    view.scrollToItem(view.item(3), QAbstractItemView::PositionAtTop);
+    QVERIFY(!RowVisible(view, 2));
+    PointAt(view, QPoint(view.width() / 2, 10));
+    QCOMPARE(RunningTimers(view), QList<int>{100});
+    QTRY_VERIFY(RowVisible(view, 2));
+    QTRY_VERIFY(RowVisible(view, 0));
+    // Mid-view both timers stop.
+    PointAt(view, QPoint(view.width() / 2, view.height() / 2));
+    QCOMPARE(RunningTimers(view), QList<int>());
+}
+
+void PlayListViewCases::restingNearTheBottomScrollsDown() {
+    PlayListView view;
+    tavello::test::AddPlayListRows(view, 10);
+    QVERIFY(ShowList(view, QSize(0, 300)));
+    view.scrollToTop();
+    const int lastVisible = view.row(view.itemAt(0, view.viewport()->height() - 1));
+    QVERIFY(!RowVisible(view, lastVisible + 1));
+    PointAt(view, QPoint(view.width() / 2, view.height() - 10));
+    QCOMPARE(RunningTimers(view), QList<int>{100});
+    QTRY_VERIFY(RowVisible(view, lastVisible + 1));
+    QTRY_VERIFY(RowVisible(view, 9));
+    PointAt(view, QPoint(view.width() / 2, view.height() / 2));
+    QCOMPARE(RunningTimers(view), QList<int>());
+}
+
+void PlayListViewCases::dropRowTable_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("end");
+    QTest::newRow("2 onto 5") << 2 << 5 << 4;
+    QTest::newRow("5 onto 2") << 5 << 2 << 3;
+    QTest::newRow("4 below the last row") << 4 << -1 << 9;
+    QTest::newRow("4 onto itself") << 4 << 4 << 4;
+    QTest::newRow("0 onto 1") << 0 << 1 << 0;
+    QTest::newRow("9 onto 0") << 9 << 0 << 1;
+}
+
+void PlayListViewCases::dropRowTable() {
+    QFETCH(int, start);
+    QFETCH(int, target);
+    QFETCH(int, end);
+    QCOMPARE(PlayListView::DropRow(start, target, 10), end);
+}

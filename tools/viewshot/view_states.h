@@ -1,0 +1,32 @@
+// The registry of the views' fixture states that viewshot can draw. Each
+// area registers its views' states in a function of its own, which
+// viewshot's main calls; a state builds its view with fixture data into the
+// host, a widget the size of the picture that shows the dark stand-in of
+// the video.
+#ifndef TAVELLO_TOOLS_VIEWSHOT_VIEW_STATES_H
+#define TAVELLO_TOOLS_VIEWSHOT_VIEW_STATES_H
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+struct ViewState {
+    QString view;  // the view's class name
+    QString state; // the fixture state's name
+    QSize size;    // the picture's size when none is asked for
+    // Builds the view as a child of host and places it; the display
+    // language is English when it starts.
+    std::function<void(QWidget *host)> build;
+};
+
+void RegisterViewState(ViewState state);
+const std::vector<ViewState> &RegisteredViewStates();
+
+// The states of the shared widgets (channels button, volume slider).
+void RegisterWidgetStates();
+
+#endif

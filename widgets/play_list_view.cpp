@@ -1,0 +1,290 @@
+#include "play_list_view.h"
+
+#include "channel_display_texts.h"
+#include "list_item_factories.h"
+#include "list_rows.h"
+#include "play_list_entry.h"
+#include "play_list_row_widget.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QHoverEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+constexpr int kEdgeBand = 50;
+constexpr int kScrollStepMs = 100;
+
+const char kDraggedRowSheet[] = "QWidget#PlayListItem{background-color: rgba(255,255,255,102);}";
+const char kDropAboveSheet[] = "QWidget#PlayListItem{border-top: 1px solid white;"
+                               "background-color: rgba(255,255,255,102);}";
+const char kDropBelowSheet[] = "QWidget#PlayListItem{border-bottom: 1px solid white;"
+                               "background-color: rgba(255,255,255,102);}";
+
+void ShowEventTexts(PlayListRowWidget *row, const ChannelsItem &record) {
+    const ChannelEventTexts texts = ReadChannelEventTexts(record);
+    row->SetTitle(texts.title);
+    row->SetTime(texts.time);
+    row->SetProgress(texts.progress);
+}
+
+// A proposed copy or a drag with only the right button: not a move of a
+// row.
+bool IsNotARowMove(const QDropEvent *event) {
+    return event->proposedAction() == Qt::CopyAction ||
+           event->mouseButtons() == Qt::MouseButtons(Qt::RightButton);
+}
+
+} // namespace
+
+PlayListView::PlayListView(QWidget *parent)
+    : QListWidget(parent), scrollUpTimer_(new QTimer(this)), scrollDownTimer_(new QTimer(this)) {
+    SetDragDropEnabled(true);
+    setMouseTracking(true);
+    // The edge scrolling follows the pointer's hover moves.
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QListWidget::itemClicked, this, &PlayListView::ChannelsItemClicked);
+    connect(this, &QListWidget::itemDoubleClicked, this, &PlayListView::ChannelsItemDoubleClicked);
+    connect(scrollUpTimer_, &QTimer::timeout, this, &PlayListView::ScrollUp);
+    connect(scrollDownTimer_, &QTimer::timeout, this, &PlayListView::ScroDown);
+}
+
+void PlayListView::SetDragDropEnabled(bool enabled) {
+    setDragDropMode(enabled ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    setDragEnabled(enabled);
+    setAcceptDrops(enabled);
+    setDropIndicatorShown(enabled);
+}
+
+void PlayListView::AddItem(ChannelsItem *record) {
+    PlayListRowWidget *row = record != nullptr ? CreatePlayListRowWidget(this) : nullptr;
+    const QSize rowSize = AppendFilledRow(this, row, [record](PlayListRowWidget *widget) {
+        widget->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
+        ShowEventTexts(widget, *record);
+    });
+    if (row != nullptr) {
+        setMinimumWidth(rowSize.width());
+        setMaximumWidth(rowSize.width());
+    }
+}
+
+void PlayListView::UpdateItem(int index, ChannelsItem *record) {
+    PlayListRowWidget *row = RowWidget(item(index));
+    if (row == nullptr || record == nullptr) {
+        return;
+    }
+    ShowEventTexts(row, *record);
+}
+
+void PlayListView::ClearItems() {
+    const int rows = count();
+    for (int i = 0; i < rows; ++i) {
+        RemoveItem(0);
+    }
+}
+
+void PlayListView::RemoveItem(int index) {
+    QListWidgetItem *removed = takeItem(index);
+    if (removed != nullptr && removed == pressedItem_) {
+        pressedItem_ = nullptr;
+    }
+    delete removed;
+}
+
+void PlayListView::SelectItem(const int &index) {
+    QListWidgetItem *row = item(index);
+    if (row == nullptr) {
+        return;
+    }
+    row->setSelected(true);
+    setCurrentItem(row);
+}
+
+int PlayListView::DropRow(int startRow, int targetRow, int count) {
+    if (targetRow < 0) {
+        return count - 1;
+    }
+    if (targetRow == startRow) {
+        return targetRow;
+    }
+    return startRow < targetRow ? targetRow - 1 : targetRow + 1;
+}
+
+void PlayListView::ChannelsItemClicked(QListWidgetItem *item) {
+    emit ChannelsItemClickedSig(row(item));
+}
+
+void PlayListView::ChannelsItemDoubleClicked(QListWidgetItem *item) {
+    emit ChannelsItemDoubleClickedSig(row(item));
+}
+
+void PlayListView::ScrollUp() {
+    QListWidgetItem *hovered = itemAt(viewport()->mapFrom(this, hoverPoint_));
+    if (hovered == nullptr) {
+        return;
+    }
+    const int hoveredRow = row(hovered);
+    if (hoveredRow > 0) {
+        scrollToItem(item(hoveredRow - 1), QAbstractItemView::EnsureVisible);
+    } else {
+        scrollToTop();
+    }
+}
+
+void PlayListView::ScroDown() {
+    QListWidgetItem *hovered = itemAt(viewport()->mapFrom(this, hoverPoint_));
+    if (hovered == nullptr) {
+        return;
+    }
+    const int hoveredRow = row(hovered);
+    if (hoveredRow < count() - 1) {
+        scrollToItem(item(hoveredRow + 1), QAbstractItemView::EnsureVisible);
+    } else {
+        scrollToBottom();
+    }
+}
+
+bool PlayListView::event(QEvent *event) {
+    // The result is dropped on purpose: keys go on to the parents (the
+    // main window's channel keys).
+    QListWidget::event(event);
+    if (event->type() == QEvent::HoverMove) {
+        hoverPoint_ = static_cast<QHoverEvent *>(event)->pos();
+        const int topDistance = hoverPoint_.y() - rect().top();
+        const int bottomDistance = height() - hoverPoint_.y();
+        if (topDistance > 0 && topDistance < kEdgeBand) {
+            scrollUpTimer_->start(kScrollStepMs);
+        } else if (bottomDistance > 0 && bottomDistance < kEdgeBand) {
+            scrollDownTimer_->start(kScrollStepMs);
+        } else {
+            StopScrollTimers();
+        }
+    } else if (event->type() == QEvent::HoverLeave) {
+        StopScrollTimers();
+    }
+    return false;
+}
+
+void PlayListView::mousePressEvent(QMouseEvent *event) {
+    QListWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    pressPosition_ = event->pos();
+    currentPosition_ = event->pos();
+    pressedItem_ = itemAt(event->pos());
+    if (pressedItem_ != nullptr) {
+        startRow_ = row(pressedItem_);
+    }
+}
+
+void PlayListView::mouseReleaseEvent(QMouseEvent *event) {
+    QListView::mouseReleaseEvent(event);
+    currentPosition_ = event->pos();
+    pressPosition_ = currentPosition_;
+    pressedItem_ = nullptr;
+}
+
+void PlayListView::mouseMoveEvent(QMouseEvent *event) {
+    if ((event->pos() - pressPosition_).manhattanLength() < QApplication::startDragDistance()) {
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+    currentPosition_ = event->pos();
+}
+
+void PlayListView::startDrag(Qt::DropActions) {
+    PlayListRowWidget *dragged = RowWidget(pressedItem_);
+    if (dragged == nullptr) {
+        return;
+    }
+    dragged->setStyleSheet(QString::fromLatin1(kDraggedRowSheet));
+    const QRect rowRect = visualItemRect(pressedItem_);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(new QMimeData());
+    drag->setPixmap(dragged->grab());
+    drag->setHotSpot(pressPosition_ - rowRect.topLeft());
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    // Wherever the drag ended, the press is over: a later plain move must
+    // not start another drag.
+    pressedItem_ = nullptr;
+}
+
+Qt::DropActions PlayListView::supportedDropActions() const {
+    return Qt::IgnoreAction;
+}
+
+void PlayListView::keyReleaseEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return) {
+        emit ChannelsItemClickedSig(currentRow());
+    }
+}
+
+void PlayListView::dragEnterEvent(QDragEnterEvent *event) {
+    QAbstractItemView::dragEnterEvent(event);
+    if (event->source() == this) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+}
+
+void PlayListView::dragMoveEvent(QDragMoveEvent *event) {
+    if (IsNotARowMove(event)) {
+        event->ignore();
+        return;
+    }
+    QListView::dragMoveEvent(event);
+    if (event->source() == this) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+    QListWidgetItem *target = itemAt(event->pos());
+    if (PlayListRowWidget *targetRow = RowWidget(target)) {
+        const QRect targetRect = visualItemRect(target);
+        const bool upperHalf = event->pos().y() - targetRect.top() < targetRect.height() / 2;
+        targetRow->setStyleSheet(
+            QString::fromLatin1(upperHalf ? kDropAboveSheet : kDropBelowSheet));
+    }
+    viewport()->update();
+}
+
+void PlayListView::dropEvent(QDropEvent *event) {
+    if (IsNotARowMove(event)) {
+        event->ignore();
+        return;
+    }
+    QListWidget::dropEvent(event);
+    if (event->source() != this) {
+        return;
+    }
+    if (event->dropAction() == Qt::CopyAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    currentPosition_ = event->pos();
+    pressPosition_ = currentPosition_;
+    QListWidgetItem *target = itemAt(event->pos());
+    endRow_ = DropRow(startRow_, target != nullptr ? row(target) : -1, count());
+    pressedItem_ = nullptr;
+    emit ChannelsItemMoveSig(startRow_, endRow_);
+}
+
+PlayListRowWidget *PlayListView::RowWidget(QListWidgetItem *listItem) const {
+    return listItem != nullptr ? qobject_cast<PlayListRowWidget *>(itemWidget(listItem)) : nullptr;
+}
+
+void PlayListView::StopScrollTimers() {
+    if (scrollUpTimer_->isActive()) {
+        scrollUpTimer_->stop();
+    }
+    if (scrollDownTimer_->isActive()) {
+        scrollDownTimer_->stop();
+    }
+}

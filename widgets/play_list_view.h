@@ -1,0 +1,80 @@
+// The list of the play-list panel: one row widget per entry (logo or
+// channel name, present event, time, progress). Clicks, double-clicks and
+// Enter become row-index signals; resting the pointer near the top or the
+// bottom edge scrolls; dragging a row onto another reports the move as a
+// pair of rows. It never changes a store: the panel moves the entry and
+// refreshes the rows.
+#ifndef TAVELLO_WIDGETS_PLAY_LIST_VIEW_H
+#define TAVELLO_WIDGETS_PLAY_LIST_VIEW_H
+
+#include <QListWidget>
+#include <QPoint>
+
+class QTimer;
+class PlayListRowWidget;
+struct ChannelsItem;
+
+class PlayListView : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit PlayListView(QWidget *parent = nullptr);
+
+    void SetDragDropEnabled(bool enabled);
+    // The caller holds PlayListMutex when the record is a stored entry's.
+    void AddItem(ChannelsItem *record);
+    // Title, time and progress of the row; nothing for a row that does not
+    // exist or has no row widget.
+    void UpdateItem(int index, ChannelsItem *record);
+    void ClearItems();
+    void RemoveItem(int index);
+    void SelectItem(const int &index);
+
+    // The row a drag from startRow dropped onto targetRow (-1: below the
+    // last row) of count rows ends in: the row above a target below the
+    // dragged one, the row below a target above it, the last row below
+    // the list.
+    static int DropRow(int startRow, int targetRow, int count);
+
+signals:
+    void ChannelsItemClickedSig(int nIndex);
+    void ChannelsItemDoubleClickedSig(int nIndex);
+    void ChannelsItemMoveSig(int startIndex, int endIndex);
+
+public slots:
+    void ChannelsItemClicked(QListWidgetItem *item);
+    void ChannelsItemDoubleClicked(QListWidgetItem *item);
+    void ScrollUp();
+    void ScroDown();
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // The drag of a row, started by the base list view once the pointer
+    // moved far enough with the button held.
+    void startDrag(Qt::DropActions supportedActions) override;
+    // None: the list model never moves a dropped row itself; a drop only
+    // reports the move.
+    Qt::DropActions supportedDropActions() const override;
+
+private:
+    PlayListRowWidget *RowWidget(QListWidgetItem *item) const;
+    void StopScrollTimers();
+
+    QTimer *scrollUpTimer_;
+    QTimer *scrollDownTimer_;
+    QListWidgetItem *pressedItem_ = nullptr;
+    QPoint hoverPoint_;
+    int startRow_ = 0;
+    int endRow_ = 0;
+    QPoint pressPosition_;
+    QPoint currentPosition_;
+};
+
+#endif

@@ -1,0 +1,3 @@
+#include "schedule_row_widget.h"
+
+ScheduleRowWidget::ScheduleRowWidget(QWidget *parent) : QWidget(parent) {}

@@ -1,0 +1,53 @@
+#include "tv_guide_logo_icon_list.h"
+
+#include "channel_display_texts.h"
+#include "list_item_factories.h"
+#include "list_rows.h"
+#include "logo_tile_widget.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+TvGuideLogoIconList::TvGuideLogoIconList(QWidget *) : QListWidget(nullptr) {
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+}
+
+void TvGuideLogoIconList::AddItem(ChannelsItem *record) {
+    LogoTileWidget *tile = record != nullptr ? CreateLogoTileWidget(this) : nullptr;
+    AppendFilledRow(this, tile, [record](LogoTileWidget *widget) {
+        widget->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
+    });
+}
+
+void TvGuideLogoIconList::ClearItems() {
+    RemoveEveryRow(this);
+}
+
+void TvGuideLogoIconList::mousePressEvent(QMouseEvent *event) {
+    QWidget::mousePressEvent(event);
+    pressed_ = true;
+    lastPosition_ = event->pos();
+}
+
+void TvGuideLogoIconList::mouseReleaseEvent(QMouseEvent *event) {
+    QWidget::mouseReleaseEvent(event);
+    pressed_ = false;
+}
+
+void TvGuideLogoIconList::mouseMoveEvent(QMouseEvent *event) {
+    QWidget::mouseMoveEvent(event);
+    if (!pressed_) {
+        return;
+    }
+    emit IconListMouseMoveSig(lastPosition_, event->pos().x() - lastPosition_.x(), 0);
+    lastPosition_ = event->pos();
+}
+
+void TvGuideLogoIconList::wheelEvent(QWheelEvent *event) {
+    if (event->pixelDelta().x() != 0) {
+        emit IconListMouseMoveSig(event->position().toPoint(), event->pixelDelta().x(), 0);
+    } else if (event->angleDelta().y() != 0) {
+        emit IconListMouseMoveSig(event->position().toPoint(), event->angleDelta().y(), 0);
+    }
+}

@@ -1,0 +1,38 @@
+// The strip of channel logos on the PROGRAMS page of the TV guide. It never
+// scrolls or selects by itself: pressing and dragging it, or turning the
+// wheel over it, is reported as a horizontal displacement, which the guide
+// applies to the strip and the day pages together.
+#ifndef TAVELLO_WIDGETS_TV_GUIDE_LOGO_ICON_LIST_H
+#define TAVELLO_WIDGETS_TV_GUIDE_LOGO_ICON_LIST_H
+
+#include <QListWidget>
+#include <QPoint>
+
+struct ChannelsItem;
+
+class TvGuideLogoIconList : public QListWidget {
+    Q_OBJECT
+
+public:
+    // The parent is not passed on: the form's layout makes the list a
+    // child.
+    explicit TvGuideLogoIconList(QWidget *parent = nullptr);
+
+    void AddItem(ChannelsItem *record);
+    void ClearItems();
+
+signals:
+    void IconListMouseMoveSig(QPoint pos, int dx, int dy);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    bool pressed_ = false;
+    QPoint lastPosition_;
+};
+
+#endif
