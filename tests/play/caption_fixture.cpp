@@ -1,9 +1,11 @@
 #include "caption_fixture.h"
 
 #include "pes_filter.h"
+#include "play/caption/subtitle_decoder.h"
 #include "runtime/apptimer.h"
 #include "runtime/sm.h"
 #include "stick/link/demux.h"
+#include "subtitle_display_sets.h"
 
 namespace tavello::test {
 
@@ -38,8 +40,12 @@ TeletextEntry TeletextStreamEntry(uint16_t pid) {
     return entry;
 }
 
+// Every test starts from a decoder as start-up left it, whatever the tests
+// before it in the same process did.
 void CaptionTest::SetUp() {
     StartCaptionGlue();
+    caption::subtitle::RestartDecoder();
+    TakeAllItems();
 }
 
 } // namespace tavello::test

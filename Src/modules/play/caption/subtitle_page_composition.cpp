@@ -116,10 +116,7 @@ bool ProcessPageComposition(uint16_t pageId, const uint8_t *body, uint32_t lengt
     // Some broadcasts send no end segment: a display set then ends where
     // the next page begins, and is shown.
     if (context.displaySetOpen) {
-        context.displaySetOpen = false;
-        if (context.mode != kStarting) {
-            EndDisplaySet();
-        }
+        EndDisplaySet();
     }
     uint8_t previous = context.mode;
     uint8_t next = NextMode(previous, state);

@@ -68,13 +68,13 @@ bool ProcessDisplayDefinition(const uint8_t *body, uint32_t length) {
 }
 
 bool ProcessEndOfDisplaySet(const uint8_t * /*body*/, uint32_t /*length*/) {
-    Context().edsSeen = kEdsSeen;
     EndDisplaySet();
     return true;
 }
 
 void EndDisplaySet() {
     DecoderContext &context = Context();
+    context.edsSeen = kEdsSeen;
     context.displaySetOpen = false;
     switch (context.mode) {
     case kAcquisition:
