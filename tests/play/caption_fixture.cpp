@@ -40,12 +40,18 @@ TeletextEntry TeletextStreamEntry(uint16_t pid) {
     return entry;
 }
 
-// Every test starts from a decoder as start-up left it, whatever the tests
-// before it in the same process did.
+// Every test starts with no caption open and a decoder as start-up left it,
+// whatever the tests before it in the same process did.
 void CaptionTest::SetUp() {
     StartCaptionGlue();
+    ST_StopAllCaption();
     caption::subtitle::RestartDecoder();
     TakeAllItems();
+}
+
+// A check a test hands the controller goes with the test.
+void CaptionTest::TearDown() {
+    controller_.OnImage(nullptr);
 }
 
 } // namespace tavello::test

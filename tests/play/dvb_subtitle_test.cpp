@@ -125,23 +125,25 @@ TEST_F(SubtitleDecoding, FirstDisplaySetAfterAStartShowsNothing) {
     EXPECT_EQ(1u, TakeAllItems().size());
 }
 
+// The set's PES without its end of display set segment.
+Bytes WithoutEnd(const OneRegionSet &set, uint64_t pts) {
+    std::vector<Bytes> segments = Segments(set);
+    segments.pop_back();
+    return dvbsub::SubtitlePes(pts, segments);
+}
+
 TEST_F(SubtitleDecoding, DisplaySetWithoutEndSegmentIsShownWhenTheNextPageBegins) {
     Prime();
-    auto withoutEnd = [](const OneRegionSet &set, uint64_t pts) {
-        std::vector<Bytes> segments = Segments(set);
-        segments.pop_back();
-        return dvbsub::SubtitlePes(pts, segments);
-    };
     OneRegionSet first;
     first.pageVersion = 1;
-    ASSERT_EQ(0, Decode(withoutEnd(first, 1000)));
+    ASSERT_EQ(0, Decode(WithoutEnd(first, 1000)));
     EXPECT_TRUE(TakeAllItems().empty()) << "the set may still go on in the next packet";
 
     OneRegionSet second = first;
     second.pageVersion = 2;
     second.pageState = dvbsub::kNormalCase;
     second.x = 300;
-    ASSERT_EQ(0, Decode(withoutEnd(second, 5000)));
+    ASSERT_EQ(0, Decode(WithoutEnd(second, 5000)));
     std::vector<TakenItem> shown = TakeAllItems();
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ(1000u, shown[0].pts);
@@ -158,6 +160,32 @@ TEST_F(SubtitleDecoding, DisplaySetWithoutEndSegmentIsShownWhenTheNextPageBegins
     EXPECT_EQ(300, shown[0].item.m_wX);
     EXPECT_EQ(9000u, shown[1].pts);
     EXPECT_EQ(500, shown[1].item.m_wX);
+}
+
+TEST_F(SubtitleDecoding, StreamWithoutEndSegmentsShowsEverySetAfterTheFirst) {
+    auto acquisition = [](uint8_t version, uint16_t x) {
+        OneRegionSet set;
+        set.pageVersion = version;
+        set.x = x;
+        return set;
+    };
+    ASSERT_EQ(0, Decode(WithoutEnd(acquisition(1, 10), 1000)));
+    ASSERT_EQ(0, Decode(WithoutEnd(acquisition(2, 100), 2000)));
+    EXPECT_TRUE(TakeAllItems().empty()) << "the first display set after a start";
+    ASSERT_EQ(0, Decode(WithoutEnd(acquisition(3, 200), 3000)));
+    std::vector<TakenItem> shown = TakeAllItems();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(2000u, shown[0].pts);
+    EXPECT_EQ(100, shown[0].item.m_wX);
+
+    // A reset abandons the set still waiting for the next page.
+    module_subtitleReset();
+    ASSERT_EQ(0, Decode(WithoutEnd(acquisition(4, 300), 4000)));
+    EXPECT_TRUE(TakeAllItems().empty());
+    ASSERT_EQ(0, Decode(WithoutEnd(acquisition(5, 400), 5000)));
+    shown = TakeAllItems();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(300, shown[0].item.m_wX);
 }
 
 TEST_F(SubtitleDecoding, NormalCasePageWhileStartingIsIgnored) {
