@@ -73,13 +73,15 @@ struct PesFacts {
     bool endOfDisplaySet = false;
 };
 
-size_t PayloadOffset(const Bytes &pes) {
-    return 9 + pes[8] + 2;
-}
-
 // The packet's length as declared, but no more than it holds.
 size_t PesLength(const Bytes &pes) {
     return std::min<size_t>((pes[4] << 8 | pes[5]) + 6u, pes.size());
+}
+
+// Where the segments begin, after the data identifier and the stream id; no
+// further than the packet holds.
+size_t PayloadOffset(const Bytes &pes) {
+    return pes.size() < 9 ? pes.size() : std::min<size_t>(9 + pes[8] + 2, PesLength(pes));
 }
 
 PesFacts FactsOf(const Bytes &pes, uint16_t pageId) {
@@ -102,8 +104,8 @@ PesFacts FactsOf(const Bytes &pes, uint16_t pageId) {
 
 uint16_t FirstPageId(const std::vector<Bytes> &packets) {
     for (const Bytes &pes : packets) {
-        if (pes[3] == 0xBD) {
-            size_t at = PayloadOffset(pes);
+        size_t at = PayloadOffset(pes);
+        if (pes[3] == 0xBD && at + 4 <= pes.size()) {
             return static_cast<uint16_t>(pes[at + 2] << 8 | pes[at + 3]);
         }
     }
@@ -283,6 +285,7 @@ void CompareDisplaySet(const std::vector<ShownRegion> &ours, const std::vector<S
 struct OracleCase {
     const char *file;
     bool withoutEndSegments;
+    size_t cutShort = 0; // bytes taken off the end of the file
 };
 
 class DvbSubtitleOracle : public CaptionTest, public ::testing::WithParamInterface<OracleCase> {};
@@ -357,7 +360,9 @@ TEST_P(DvbSubtitleOracle, SameRegionsAsLibavcodec) {
     if (!std::ifstream(path).good()) {
         GTEST_SKIP() << "test captures not found: " << path;
     }
-    std::vector<Bytes> file = SplitPesFile(ReadFileBytes(path));
+    Bytes bytes = ReadFileBytes(path);
+    bytes.resize(bytes.size() - std::min(bytes.size(), oracleCase.cutShort));
+    std::vector<Bytes> file = SplitPesFile(bytes);
     std::vector<bool> damaged = DamagedInTheCapture(file);
     // libavcodec always gets the capture as it was broadcast.
     std::vector<Bytes> reference = ThroughTheDemultiplexer(file);
@@ -365,8 +370,11 @@ TEST_P(DvbSubtitleOracle, SameRegionsAsLibavcodec) {
                                      ? ThroughTheDemultiplexer(WithoutEndSegments(file))
                                      : reference;
     ASSERT_FALSE(packets.empty());
-    ASSERT_EQ(file.size(), packets.size());
-    ASSERT_EQ(file.size(), reference.size());
+    // The demultiplexer delivers every packet the file holds whole; the one
+    // the file cuts short never completes.
+    size_t whole = file.size() - (oracleCase.cutShort != 0 ? 1 : 0);
+    ASSERT_EQ(whole, packets.size());
+    ASSERT_EQ(whole, reference.size());
     uint16_t pageId = FirstPageId(packets);
     Oracle oracle(pageId);
     ASSERT_TRUE(oracle.Opened());
@@ -467,7 +475,8 @@ std::string CaseName(const ::testing::TestParamInfo<OracleCase> &info) {
     name = name.substr(0, name.find('.'));
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-    return name + (info.param.withoutEndSegments ? "_without_end_segments" : "");
+    return name + (info.param.withoutEndSegments ? "_without_end_segments" : "") +
+           (info.param.cutShort != 0 ? "_cut_short" : "");
 }
 
 constexpr const char *kCaptures[] = {
@@ -486,6 +495,8 @@ std::vector<OracleCase> AllCases() {
             cases.push_back({file, withoutEndSegments});
         }
     }
+    // A capture whose last packet ends before its declared length.
+    cases.push_back({kCaptures[0], false, 100});
     return cases;
 }
 
