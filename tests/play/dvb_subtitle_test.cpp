@@ -132,6 +132,16 @@ Bytes WithoutEnd(const OneRegionSet &set, uint64_t pts) {
     return dvbsub::SubtitlePes(pts, segments);
 }
 
+// The PTS and horizontal position of each item the ring holds, taken out.
+using PtsAndX = std::pair<uint64_t, int>;
+std::vector<PtsAndX> TakePtsAndX() {
+    std::vector<PtsAndX> taken;
+    for (const TakenItem &item : TakeAllItems()) {
+        taken.emplace_back(item.pts, item.item.m_wX);
+    }
+    return taken;
+}
+
 TEST_F(SubtitleDecoding, DisplaySetWithoutEndSegmentIsShownWhenTheNextPageBegins) {
     Prime();
     OneRegionSet first;
@@ -144,22 +154,14 @@ TEST_F(SubtitleDecoding, DisplaySetWithoutEndSegmentIsShownWhenTheNextPageBegins
     second.pageState = dvbsub::kNormalCase;
     second.x = 300;
     ASSERT_EQ(0, Decode(WithoutEnd(second, 5000)));
-    std::vector<TakenItem> shown = TakeAllItems();
-    ASSERT_EQ(1u, shown.size());
-    EXPECT_EQ(1000u, shown[0].pts);
-    EXPECT_EQ(10, shown[0].item.m_wX);
+    EXPECT_EQ((std::vector<PtsAndX>{{1000, 10}}), TakePtsAndX());
 
     // A set with its end segment is shown at once, the open one before it.
     OneRegionSet third = second;
     third.pageVersion = 3;
     third.x = 500;
     ASSERT_EQ(0, Decode(SetPes(third, 9000)));
-    shown = TakeAllItems();
-    ASSERT_EQ(2u, shown.size());
-    EXPECT_EQ(5000u, shown[0].pts);
-    EXPECT_EQ(300, shown[0].item.m_wX);
-    EXPECT_EQ(9000u, shown[1].pts);
-    EXPECT_EQ(500, shown[1].item.m_wX);
+    EXPECT_EQ((std::vector<PtsAndX>{{5000, 300}, {9000, 500}}), TakePtsAndX());
 }
 
 TEST_F(SubtitleDecoding, StreamWithoutEndSegmentsShowsEverySetAfterTheFirst) {
@@ -173,19 +175,14 @@ TEST_F(SubtitleDecoding, StreamWithoutEndSegmentsShowsEverySetAfterTheFirst) {
     ASSERT_EQ(0, Decode(WithoutEnd(acquisition(2, 100), 2000)));
     EXPECT_TRUE(TakeAllItems().empty()) << "the first display set after a start";
     ASSERT_EQ(0, Decode(WithoutEnd(acquisition(3, 200), 3000)));
-    std::vector<TakenItem> shown = TakeAllItems();
-    ASSERT_EQ(1u, shown.size());
-    EXPECT_EQ(2000u, shown[0].pts);
-    EXPECT_EQ(100, shown[0].item.m_wX);
+    EXPECT_EQ((std::vector<PtsAndX>{{2000, 100}}), TakePtsAndX());
 
     // A reset abandons the set still waiting for the next page.
     module_subtitleReset();
     ASSERT_EQ(0, Decode(WithoutEnd(acquisition(4, 300), 4000)));
     EXPECT_TRUE(TakeAllItems().empty());
     ASSERT_EQ(0, Decode(WithoutEnd(acquisition(5, 400), 5000)));
-    shown = TakeAllItems();
-    ASSERT_EQ(1u, shown.size());
-    EXPECT_EQ(300, shown[0].item.m_wX);
+    EXPECT_EQ((std::vector<PtsAndX>{{4000, 300}}), TakePtsAndX());
 }
 
 TEST_F(SubtitleDecoding, NormalCasePageWhileStartingIsIgnored) {
