@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     subtitleSetPageID(SM_ReadU16BE(data), SM_ReadU16BE(data + 2));
     tavello::fuzz::ForEachPacket(data + kPageIds, size - kPageIds,
                                  tavello::caption::subtitle::DecodePesNow);
-    module_subtitleReset();
+    // The next input starts from the decoder as start-up left it.
+    tavello::caption::subtitle::RestartDecoder();
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "caption_fixture.h"
 
 #include "pes_filter.h"
+#include "play/caption/subtitle_decoder.h"
 #include "runtime/apptimer.h"
 #include "runtime/sm.h"
 #include "stick/link/demux.h"
+#include "subtitle_display_sets.h"
 
 namespace tavello::test {
 
@@ -38,8 +40,18 @@ TeletextEntry TeletextStreamEntry(uint16_t pid) {
     return entry;
 }
 
+// Every test starts with no caption open and a decoder as start-up left it,
+// whatever the tests before it in the same process did.
 void CaptionTest::SetUp() {
     StartCaptionGlue();
+    ST_StopAllCaption();
+    caption::subtitle::RestartDecoder();
+    TakeAllItems();
+}
+
+// A check a test hands the controller goes with the test.
+void CaptionTest::TearDown() {
+    controller_.OnImage(nullptr);
 }
 
 } // namespace tavello::test

@@ -27,6 +27,7 @@ TeletextEntry TeletextStreamEntry(uint16_t pid);
 class CaptionTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
     RecordingController &controller_ = RecordingController::Instance();
 };
 

@@ -125,6 +125,66 @@ TEST_F(SubtitleDecoding, FirstDisplaySetAfterAStartShowsNothing) {
     EXPECT_EQ(1u, TakeAllItems().size());
 }
 
+// The set's PES without its end of display set segment.
+Bytes WithoutEnd(const OneRegionSet &set, uint64_t pts) {
+    std::vector<Bytes> segments = Segments(set);
+    segments.pop_back();
+    return dvbsub::SubtitlePes(pts, segments);
+}
+
+// The PTS and horizontal position of each item the ring holds, taken out.
+using PtsAndX = std::pair<uint64_t, int>;
+std::vector<PtsAndX> TakePtsAndX() {
+    std::vector<PtsAndX> taken;
+    for (const TakenItem &item : TakeAllItems()) {
+        taken.emplace_back(item.pts, item.item.m_wX);
+    }
+    return taken;
+}
+
+TEST_F(SubtitleDecoding, DisplaySetWithoutEndSegmentIsShownWhenTheNextPageBegins) {
+    Prime();
+    OneRegionSet first;
+    first.pageVersion = 1;
+    ASSERT_EQ(0, Decode(WithoutEnd(first, 1000)));
+    EXPECT_TRUE(TakeAllItems().empty()) << "the set may still go on in the next packet";
+
+    OneRegionSet second = first;
+    second.pageVersion = 2;
+    second.pageState = dvbsub::kNormalCase;
+    second.x = 300;
+    ASSERT_EQ(0, Decode(WithoutEnd(second, 5000)));
+    EXPECT_EQ((std::vector<PtsAndX>{{1000, 10}}), TakePtsAndX());
+
+    // A set with its end segment is shown at once, the open one before it.
+    OneRegionSet third = second;
+    third.pageVersion = 3;
+    third.x = 500;
+    ASSERT_EQ(0, Decode(SetPes(third, 9000)));
+    EXPECT_EQ((std::vector<PtsAndX>{{5000, 300}, {9000, 500}}), TakePtsAndX());
+}
+
+TEST_F(SubtitleDecoding, StreamWithoutEndSegmentsShowsEverySetAfterTheFirst) {
+    auto acquisition = [](uint8_t version, uint16_t x) {
+        OneRegionSet set;
+        set.pageVersion = version;
+        set.x = x;
+        return set;
+    };
+    ASSERT_EQ(0, Decode(WithoutEnd(acquisition(1, 10), 1000)));
+    ASSERT_EQ(0, Decode(WithoutEnd(acquisition(2, 100), 2000)));
+    EXPECT_TRUE(TakeAllItems().empty()) << "the first display set after a start";
+    ASSERT_EQ(0, Decode(WithoutEnd(acquisition(3, 200), 3000)));
+    EXPECT_EQ((std::vector<PtsAndX>{{2000, 100}}), TakePtsAndX());
+
+    // A reset abandons the set still waiting for the next page.
+    module_subtitleReset();
+    ASSERT_EQ(0, Decode(WithoutEnd(acquisition(4, 300), 4000)));
+    EXPECT_TRUE(TakeAllItems().empty());
+    ASSERT_EQ(0, Decode(WithoutEnd(acquisition(5, 400), 5000)));
+    EXPECT_EQ((std::vector<PtsAndX>{{4000, 300}}), TakePtsAndX());
+}
+
 TEST_F(SubtitleDecoding, NormalCasePageWhileStartingIsIgnored) {
     decoder::BufferPair *firstPair = decoder::Context().current;
     OneRegionSet normal;

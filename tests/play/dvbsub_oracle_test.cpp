@@ -1,15 +1,26 @@
 // Our DVB subtitle decoder against libavcodec's "dvbsub" decoder on real
-// subtitle streams. Both get every PES packet in turn; after each, the
-// regions each side shows must agree in number, position and size, and in
-// their pixels: both index planes are looked up in the CLUT as the stream
-// defines it and must give the same entries, and libavcodec's RGBA palette
-// must agree with our images within 2 per channel.
+// subtitle streams. The PES files are carried in a transport stream and taken
+// apart again by our demultiplexer's PES filter; both decoders then get every
+// PES packet it delivers in turn. The regions each side shows must agree in
+// number, position and size, and in their pixels: both index planes are
+// looked up in the CLUT as the stream defines it and must give the same
+// entries, and libavcodec's RGBA palette must agree with our images within 2
+// per channel.
+//
+// Each capture is also played with its end of display set segments taken
+// out: our decoder then shows each display set when the next page begins,
+// and must show what libavcodec shows for the capture as broadcast. A
+// display set without an end segment in the capture itself is shown by
+// libavcodec at the end of its packet and by ours at the next page.
 //
 // Display sets where the decoding rules differ on purpose are skipped and
 // listed: nothing is shown before the first acquisition point or for the
-// first display set after a start, display sets without an end segment are
-// never shown, and a region the decoder refuses ends its display set.
+// first display set after a start, a region the decoder refuses ends its
+// display set, and the last display set of a stream without end segments
+// waits for a page that never comes. Display sets whose packets the capture
+// damaged are compared in their regions, and their differing pixels listed.
 #include "caption_fixture.h"
+#include "demux_recorder.h"
 #include "play/caption/subtitle_decoder.h"
 #include "png_reader.h"
 #include "streamkit/subtitle_mux.h"
@@ -38,6 +49,7 @@ namespace {
 namespace decoder = tavello::caption::subtitle;
 
 constexpr int kTolerance = 2;
+constexpr uint16_t kSubtitlePid = 0x008C;
 
 // One region as a decoder shows it.
 struct ShownRegion {
@@ -47,7 +59,11 @@ struct ShownRegion {
     uint32_t height;
     std::vector<uint8_t> indexes;
     std::vector<uint32_t> palette; // libavcodec: 0xAARRGGBB by index
-    Bytes png;                     // ours
+    // Ours: the region's CLUT colour and whether the stream set it, by index,
+    // as they stood when the display set ended; and its image.
+    std::vector<uint32_t> clutColours;
+    std::vector<bool> streamEntries;
+    Bytes png;
 };
 
 // What one PES packet carries, read straight from its segments.
@@ -57,12 +73,15 @@ struct PesFacts {
     bool endOfDisplaySet = false;
 };
 
-size_t PayloadOffset(const Bytes &pes) {
-    return 9 + pes[8] + 2;
+// The packet's length as declared, but no more than it holds.
+size_t PesLength(const Bytes &pes) {
+    return std::min<size_t>((pes[4] << 8 | pes[5]) + 6u, pes.size());
 }
 
-uint32_t PesLength(const Bytes &pes) {
-    return (pes[4] << 8 | pes[5]) + 6u;
+// Where the segments begin, after the data identifier and the stream id; no
+// further than the packet holds.
+size_t PayloadOffset(const Bytes &pes) {
+    return pes.size() < 9 ? pes.size() : std::min<size_t>(9 + pes[8] + 2, PesLength(pes));
 }
 
 PesFacts FactsOf(const Bytes &pes, uint16_t pageId) {
@@ -85,8 +104,8 @@ PesFacts FactsOf(const Bytes &pes, uint16_t pageId) {
 
 uint16_t FirstPageId(const std::vector<Bytes> &packets) {
     for (const Bytes &pes : packets) {
-        if (pes[3] == 0xBD) {
-            size_t at = PayloadOffset(pes);
+        size_t at = PayloadOffset(pes);
+        if (pes[3] == 0xBD && at + 4 <= pes.size()) {
             return static_cast<uint16_t>(pes[at + 2] << 8 | pes[at + 3]);
         }
     }
@@ -131,13 +150,11 @@ public:
         std::vector<ShownRegion> regions;
         for (unsigned i = 0; i < subtitle.num_rects; ++i) {
             const AVSubtitleRect &rect = *subtitle.rects[i];
-            ShownRegion region{static_cast<uint16_t>(rect.x),
-                               static_cast<uint16_t>(rect.y),
-                               static_cast<uint32_t>(rect.w),
-                               static_cast<uint32_t>(rect.h),
-                               {},
-                               {},
-                               {}};
+            ShownRegion region{};
+            region.x = static_cast<uint16_t>(rect.x);
+            region.y = static_cast<uint16_t>(rect.y);
+            region.width = static_cast<uint32_t>(rect.w);
+            region.height = static_cast<uint32_t>(rect.h);
             for (int y = 0; y < rect.h; ++y) {
                 const uint8_t *row = rect.data[0] + y * rect.linesize[0];
                 region.indexes.insert(region.indexes.end(), row, row + rect.w);
@@ -155,44 +172,52 @@ private:
     bool opened_ = false;
 };
 
-// The regions our decoder showed at the last end of display set, with the
-// images it queued for them, in the same order.
-struct OurDisplaySet {
+// The regions of our decoder's planning page, as the display would get them
+// when the display set ends.
+std::vector<ShownRegion> PlannedRegions() {
     std::vector<ShownRegion> regions;
-    std::vector<const decoder::Region *> records;
-};
-
-OurDisplaySet Ours(std::vector<TakenItem> items) {
-    OurDisplaySet set;
-    size_t next = 0;
     for (decoder::VisibleRegion *visible = decoder::Context().page.visible; visible != nullptr;
          visible = visible->next) {
-        const decoder::Region *region = visible->bound;
-        if (region == nullptr || region->area->drawn == 0 || region->clut == nullptr ||
-            next >= items.size()) {
+        // A page that begins an epoch binds its regions only when its
+        // display set ends.
+        const decoder::Region *region =
+            visible->bound != nullptr
+                ? visible->bound
+                : decoder::FindRegion(decoder::Composition().regions, visible->regionId);
+        if (region == nullptr || region->area->drawn == 0 || region->clut == nullptr) {
             continue;
         }
-        set.regions.push_back(ShownRegion{visible->x,
-                                          visible->y,
-                                          region->width,
-                                          region->height,
-                                          RegionIndexes(*region),
-                                          {},
-                                          std::move(items[next++].png)});
-        set.records.push_back(region);
+        ShownRegion shown{};
+        shown.x = visible->x;
+        shown.y = visible->y;
+        shown.width = region->width;
+        shown.height = region->height;
+        shown.indexes = RegionIndexes(*region);
+        const decoder::ClutEntry *table =
+            region->clut->tables[decoder::ClutTableFor(region->depth)];
+        for (uint32_t i = 0; i < decoder::ClutEntries(region->depth); ++i) {
+            shown.clutColours.push_back(table[i].colour);
+            shown.streamEntries.push_back(table[i].version != decoder::kDefaultEntryVersion);
+        }
+        regions.push_back(std::move(shown));
     }
-    return set;
+    return regions;
 }
 
-uint32_t ClutColour(const decoder::Region &region, uint8_t index) {
-    return region.clut->tables[decoder::ClutTableFor(region.depth)][index].colour;
-}
-
-// Entries the stream never defined keep whatever the palette held.
-bool IsStreamEntry(const decoder::Region &region, uint8_t index) {
-    const decoder::ClutEntry &entry =
-        region.clut->tables[decoder::ClutTableFor(region.depth)][index];
-    return entry.version != decoder::kDefaultEntryVersion;
+// The planned regions with the images queued for them, in the same order;
+// none when no image was queued.
+std::vector<ShownRegion> WithImages(std::vector<ShownRegion> regions,
+                                    std::vector<TakenItem> &items) {
+    if (items.empty()) {
+        return {};
+    }
+    size_t count = std::min(regions.size(), items.size());
+    regions.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        regions[i].png = std::move(items[i].png);
+    }
+    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(count));
+    return regions;
 }
 
 Rgba FromArgb(uint32_t argb) {
@@ -211,8 +236,10 @@ bool Close(const Rgba &a, const Rgba &b) {
 }
 
 // Compares one of our regions with libavcodec's region at the same place.
-void CompareRegion(const ShownRegion &ours, const decoder::Region &record,
-                   const ShownRegion &theirs, const std::string &where) {
+// Pixels that differ fail the test, or are only counted into *differing
+// where the capture is damaged.
+void CompareRegion(const ShownRegion &ours, const ShownRegion &theirs, const std::string &where,
+                   size_t *differing) {
     ASSERT_EQ(ours.width, theirs.width) << where;
     ASSERT_EQ(ours.height, theirs.height) << where;
     DecodedPng png = DecodePng(ours.png);
@@ -221,51 +248,166 @@ void CompareRegion(const ShownRegion &ours, const decoder::Region &record,
     size_t colourMismatches = 0;
     for (size_t i = 0; i < ours.indexes.size(); ++i) {
         uint8_t theirIndex = theirs.indexes[i];
-        if (ClutColour(record, ours.indexes[i]) != ClutColour(record, theirIndex)) {
+        if (ours.clutColours.at(ours.indexes[i]) != ours.clutColours.at(theirIndex)) {
             ++entryMismatches;
         }
-        if (IsStreamEntry(record, theirIndex) && theirIndex < theirs.palette.size() &&
+        if (ours.streamEntries.at(theirIndex) && theirIndex < theirs.palette.size() &&
             !Close(png.pixels[i], FromArgb(theirs.palette[theirIndex]))) {
             ++colourMismatches;
         }
+    }
+    if (differing != nullptr) {
+        *differing += std::max(entryMismatches, colourMismatches);
+        return;
     }
     EXPECT_EQ(0u, entryMismatches) << where << ": pixels whose CLUT entries differ";
     EXPECT_EQ(0u, colourMismatches)
         << where << ": pixels whose colours differ by more than " << kTolerance;
 }
 
-void CompareDisplaySet(const OurDisplaySet &ours, const std::vector<ShownRegion> &theirs,
-                       const std::string &where) {
-    ASSERT_EQ(ours.regions.size(), theirs.size()) << where;
-    for (size_t i = 0; i < ours.regions.size(); ++i) {
-        const ShownRegion &region = ours.regions[i];
+void CompareDisplaySet(const std::vector<ShownRegion> &ours, const std::vector<ShownRegion> &theirs,
+                       const std::string &where, size_t *differing = nullptr) {
+    ASSERT_EQ(ours.size(), theirs.size()) << where;
+    for (const ShownRegion &region : ours) {
         auto match = std::find_if(theirs.begin(), theirs.end(), [&](const ShownRegion &other) {
             return other.x == region.x && other.y == region.y;
         });
         ASSERT_NE(theirs.end(), match) << where << ": no region at " << region.x << "," << region.y;
-        CompareRegion(region, *ours.records[i], *match,
+        CompareRegion(region, *match,
                       where + " region at " + std::to_string(region.x) + "," +
-                          std::to_string(region.y));
+                          std::to_string(region.y),
+                      differing);
     }
 }
 
-class DvbSubtitleOracle : public CaptionTest, public ::testing::WithParamInterface<const char *> {};
+// One capture, as it was broadcast or with its end of display set segments
+// taken out.
+struct OracleCase {
+    const char *file;
+    bool withoutEndSegments;
+    size_t cutShort = 0; // bytes taken off the end of the file
+};
+
+class DvbSubtitleOracle : public CaptionTest, public ::testing::WithParamInterface<OracleCase> {};
+
+// The PES packets of the file as our demultiplexer's PES filter delivers
+// them from a transport stream that carries them next to an audio clock.
+std::vector<Bytes> ThroughTheDemultiplexer(const std::vector<Bytes> &file) {
+    DemuxRecorder::Instance().Clear();
+    int32_t handle = OpenPes(kSubtitlePid);
+    Feed(MuxWithAudioClock(file, kSubtitlePid, AudioClock{}));
+    std::vector<Bytes> delivered = DemuxRecorder::Instance().Of(handle);
+    Filter_ClosePesFilter(handle);
+    return delivered;
+}
+
+// The packets with their end of display set segments taken out, as a
+// broadcast that sends none carries them.
+std::vector<Bytes> WithoutEndSegments(const std::vector<Bytes> &packets) {
+    std::vector<Bytes> stripped;
+    for (const Bytes &pes : packets) {
+        if (pes[3] != 0xBD) {
+            stripped.push_back(pes);
+            continue;
+        }
+        size_t at = PayloadOffset(pes);
+        size_t end = PesLength(pes);
+        Bytes out(pes.begin(), pes.begin() + static_cast<std::ptrdiff_t>(at));
+        while (at + 6 <= end && pes[at] == 0x0F) {
+            size_t size = std::min<size_t>((pes[at + 4] << 8 | pes[at + 5]) + 6u, end - at);
+            if (pes[at + 1] != 0x80) {
+                out.insert(out.end(), pes.begin() + static_cast<std::ptrdiff_t>(at),
+                           pes.begin() + static_cast<std::ptrdiff_t>(at + size));
+            }
+            at += size;
+        }
+        out.insert(out.end(), pes.begin() + static_cast<std::ptrdiff_t>(at), pes.end());
+        size_t declared = (pes[4] << 8 | pes[5]) - (pes.size() - out.size());
+        out[4] = static_cast<uint8_t>(declared >> 8);
+        out[5] = static_cast<uint8_t>(declared);
+        stripped.push_back(std::move(out));
+    }
+    return stripped;
+}
+
+// Packets the file holds more bytes of than their header declares: the
+// capture lost transport packets inside them (their end segment lies within
+// their object data), so their pixel data is broken. Broken pixel data is
+// read differently on purpose: our decoder takes a data type 0x0F as an
+// inserted segment header and reads a code string up to its end code;
+// libavcodec passes over unknown data types byte by byte and ends a string
+// where its line is full.
+std::vector<bool> DamagedInTheCapture(const std::vector<Bytes> &file) {
+    std::vector<bool> damaged;
+    for (const Bytes &pes : file) {
+        damaged.push_back(pes.size() > (pes[4] << 8 | pes[5]) + 6u);
+    }
+    return damaged;
+}
+
+// A display set our decoder has begun and not yet ended; libavcodec's
+// regions once it ended the same set.
+struct PendingSet {
+    std::vector<ShownRegion> ours;
+    std::optional<std::vector<ShownRegion>> theirs;
+    std::string where;
+    bool damaged;
+};
 
 TEST_P(DvbSubtitleOracle, SameRegionsAsLibavcodec) {
-    std::string path = std::string(TAVELLO_TESTDATA) + "/streams/libdvbsubdec/" + GetParam();
+    const OracleCase &oracleCase = GetParam();
+    std::string path = std::string(TAVELLO_TESTDATA) + "/streams/libdvbsubdec/" + oracleCase.file;
     if (!std::ifstream(path).good()) {
         GTEST_SKIP() << "test captures not found: " << path;
     }
-    std::vector<Bytes> packets = SplitPesFile(ReadFileBytes(path));
+    Bytes bytes = ReadFileBytes(path);
+    bytes.resize(bytes.size() - std::min(bytes.size(), oracleCase.cutShort));
+    std::vector<Bytes> file = SplitPesFile(bytes);
+    std::vector<bool> damaged = DamagedInTheCapture(file);
+    // libavcodec always gets the capture as it was broadcast.
+    std::vector<Bytes> reference = ThroughTheDemultiplexer(file);
+    std::vector<Bytes> packets = oracleCase.withoutEndSegments
+                                     ? ThroughTheDemultiplexer(WithoutEndSegments(file))
+                                     : reference;
+    ASSERT_FALSE(packets.empty());
+    // The demultiplexer delivers every packet the file holds whole; the one
+    // the file cuts short never completes.
+    size_t whole = file.size() - (oracleCase.cutShort != 0 ? 1 : 0);
+    ASSERT_EQ(whole, packets.size());
+    ASSERT_EQ(whole, reference.size());
     uint16_t pageId = FirstPageId(packets);
     Oracle oracle(pageId);
     ASSERT_TRUE(oracle.Opened());
     ASSERT_EQ(0, ST_StartDvbSubtitle(SubtitleEntry(0, pageId, pageId)));
 
     bool acquired = false;
-    bool endSeen = false;
     size_t compared = 0;
+    size_t withoutEnd = 0;
+    std::optional<PendingSet> pending;
     std::ostringstream skipped;
+    // One display set ended by our decoder, against libavcodec's.
+    auto compare = [&](std::vector<ShownRegion> ours,
+                       const std::optional<std::vector<ShownRegion>> &theirs,
+                       const std::string &where, bool setDamaged, bool firstEnd) {
+        bool theyShow = theirs && !theirs->empty();
+        if (!ours.empty() && theyShow) {
+            size_t differing = 0;
+            CompareDisplaySet(ours, *theirs, where, setDamaged ? &differing : nullptr);
+            ++compared;
+            if (differing != 0) {
+                skipped << "  " << where << ": damaged in the capture, " << differing
+                        << " pixels read differently\n";
+            }
+        } else if (theyShow && !acquired) {
+            skipped << "  " << where << ": before the first acquisition point\n";
+        } else if (theyShow && firstEnd) {
+            skipped << "  " << where << ": first display set after a start\n";
+        } else if (theyShow && decoder::Context().mode == decoder::kStarting) {
+            skipped << "  " << where << ": a region our decoder refuses\n";
+        } else {
+            EXPECT_EQ(theyShow, !ours.empty()) << where << ": only one decoder shows regions";
+        }
+    };
     for (size_t index = 0; index < packets.size(); ++index) {
         const Bytes &pes = packets[index];
         if (pes[3] != 0xBD) {
@@ -273,52 +415,93 @@ TEST_P(DvbSubtitleOracle, SameRegionsAsLibavcodec) {
         }
         PesFacts facts = FactsOf(pes, pageId);
         acquired |= facts.acquisition;
-        bool firstEnd = facts.endOfDisplaySet && !endSeen;
-        endSeen |= facts.endOfDisplaySet;
+        std::string where = std::string(oracleCase.file) + " PES #" + std::to_string(index);
+        // A pending display set ends where this packet's page begins.
+        std::optional<PendingSet> ended;
+        if (pending && facts.hasPageComposition) {
+            ended = std::move(pending);
+            pending.reset();
+        }
 
+        bool noEndYet = decoder::Context().edsSeen != decoder::kEdsSeen;
         decoder::DecodePesNow(pes.data(), static_cast<uint32_t>(pes.size()));
-        OurDisplaySet ours = Ours(TakeAllItems());
-        std::optional<std::vector<ShownRegion>> theirs = oracle.Decode(pes);
-        bool theyShow = theirs && !theirs->empty();
-        std::string where = std::string(GetParam()) + " PES #" + std::to_string(index);
+        std::vector<TakenItem> items = TakeAllItems();
+        std::optional<std::vector<ShownRegion>> theirs = oracle.Decode(reference[index]);
+        // The first display set our decoder ended since its start.
+        bool firstEnd = noEndYet && decoder::Context().edsSeen == decoder::kEdsSeen;
 
-        if (!ours.regions.empty() && theyShow) {
-            CompareDisplaySet(ours, *theirs, where);
-            ++compared;
-        } else if (theyShow && !acquired) {
-            skipped << "  " << where << ": before the first acquisition point\n";
-        } else if (theyShow && firstEnd) {
-            skipped << "  " << where << ": first display set after a start\n";
-        } else if (theyShow && !facts.endOfDisplaySet) {
-            skipped << "  " << where << ": display set without an end segment\n";
-        } else if (theyShow && decoder::Context().mode == decoder::kStarting) {
-            skipped << "  " << where << ": a region our decoder refuses\n";
-        } else {
-            EXPECT_EQ(theyShow, !ours.regions.empty())
-                << where << ": only one decoder shows regions";
+        if (ended) {
+            ++withoutEnd;
+            compare(WithImages(ended->ours, items), ended->theirs,
+                    ended->where + " (no end segment)", ended->damaged, firstEnd);
+            firstEnd = false;
+        }
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (decoder::Context().displaySetOpen) {
+            if (!pending) {
+                pending = PendingSet{{}, std::nullopt, where, false};
+            }
+            pending->ours = PlannedRegions();
+            pending->damaged = pending->damaged || damaged[index];
+            if (theirs) {
+                pending->theirs = std::move(theirs);
+            }
+            continue;
+        }
+        bool setDamaged = damaged[index] || (pending && pending->damaged);
+        std::string setWhere = pending ? pending->where : where;
+        pending.reset();
+        if (facts.endOfDisplaySet || theirs) {
+            compare(WithImages(PlannedRegions(), items), theirs, setWhere, setDamaged, firstEnd);
         }
         if (HasFatalFailure()) {
             return;
         }
     }
+    if (pending && pending->theirs && !pending->theirs->empty()) {
+        skipped << "  " << pending->where << ": the stream ends before the next page\n";
+    }
     EXPECT_GT(compared, 0u);
-    std::cout << GetParam() << ": " << compared << " display sets compared\n"
+    std::cout << oracleCase.file << (oracleCase.withoutEndSegments ? " without end segments" : "")
+              << ": " << compared << " display sets compared, " << withoutEnd
+              << " of them ended by the next page\n"
               << (skipped.str().empty() ? std::string() : "skipped:\n" + skipped.str());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LibdvbsubdecSamples, DvbSubtitleOracle,
-    ::testing::Values("490000000_subtitle_pid_205.pes", "506000000_subtitle_pid_6870.pes",
-                      "514000000_subtitle_pid_1631.pes", "tnt-paris-uhf-24_subtitle_pid_3035.pes",
-                      "tnt-uhf33-570MHz-2019-01-22_subtitle_pid_140.pes",
-                      "tnt-uhf33-570MHz-2019-01-22_subtitle_pid_142.pes"),
-    [](const ::testing::TestParamInfo<const char *> &info) {
-        std::string name = info.param;
-        name = name.substr(0, name.find('.'));
-        std::replace_if(
-            name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-        return name;
-    });
+std::string CaseName(const ::testing::TestParamInfo<OracleCase> &info) {
+    std::string name = info.param.file;
+    name = name.substr(0, name.find('.'));
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+    return name + (info.param.withoutEndSegments ? "_without_end_segments" : "") +
+           (info.param.cutShort != 0 ? "_cut_short" : "");
+}
+
+constexpr const char *kCaptures[] = {
+    "490000000_subtitle_pid_205.pes",
+    "506000000_subtitle_pid_6870.pes",
+    "514000000_subtitle_pid_1631.pes",
+    "tnt-paris-uhf-24_subtitle_pid_3035.pes",
+    "tnt-uhf33-570MHz-2019-01-22_subtitle_pid_140.pes",
+    "tnt-uhf33-570MHz-2019-01-22_subtitle_pid_142.pes",
+};
+
+std::vector<OracleCase> AllCases() {
+    std::vector<OracleCase> cases;
+    for (bool withoutEndSegments : {false, true}) {
+        for (const char *file : kCaptures) {
+            cases.push_back({file, withoutEndSegments});
+        }
+    }
+    // A capture whose last packet ends before its declared length.
+    cases.push_back({kCaptures[0], false, 100});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LibdvbsubdecSamples, DvbSubtitleOracle, ::testing::ValuesIn(AllCases()),
+                         CaseName);
 
 } // namespace
 } // namespace tavello::test

@@ -81,6 +81,9 @@ TEST_F(PesFilters, SamePidTwiceRestartsItsFilterInOneSlot) {
     }
     PES_ClosePesFilter(0x0300);
     EXPECT_FALSE(HasSlot(0x0300));
+    for (uint16_t pid = 0x0301; pid < 0x0308; ++pid) {
+        PES_ClosePesFilter(pid);
+    }
 }
 
 TEST_F(PesFilters, LargestPesReachesTheDecoderWhole) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <memory>
 
 namespace tavello::test {
 
@@ -115,15 +116,18 @@ TEST_F(SubtitleStream, RealSubtitlesAreShownInOrderOnTheAudioClock) {
     ASSERT_EQ(0, ST_StartDvbSubtitle(SubtitleEntry(kSubtitlePid, pageId, pageId)));
     ST_SetAudioPid(audio.pid);
     controller_.Clear();
-    std::atomic<uint64_t> audioFed{0};
-    std::vector<uint64_t> audioFedAtImage;
-    controller_.OnImage([&](const ShownImage &) { audioFedAtImage.push_back(audioFed); });
+    // Shared with the check, which the display task may still call after the
+    // test body ends.
+    auto audioFed = std::make_shared<std::atomic<uint64_t>>(0);
+    auto audioFedAtImage = std::make_shared<std::vector<uint64_t>>();
+    controller_.OnImage(
+        [audioFed, audioFedAtImage](const ShownImage &) { audioFedAtImage->push_back(*audioFed); });
 
     for (const TsPackets &chunk :
          ChunksByAudioPes(MuxWithAudioClock(packets, kSubtitlePid, audio), audio.pid)) {
         // Noted before the chunk goes anywhere, so no image can be shown for
         // a time this does not cover yet.
-        audioFed = std::max<uint64_t>(audioFed, AudioPtsIn(chunk, audio.pid));
+        *audioFed = std::max<uint64_t>(*audioFed, AudioPtsIn(chunk, audio.pid));
         for (const TsPacket &packet : chunk) {
             Demux_ProcessPacket(static_cast<uint32_t>(packet.size()), packet.data());
         }
@@ -155,7 +159,7 @@ TEST_F(SubtitleStream, RealSubtitlesAreShownInOrderOnTheAudioClock) {
         // The display clock runs on with the test clock between two audio
         // PES, so on a slow machine it may pass the last fed audio time a
         // little; a second is far less than any display set's spacing error.
-        EXPECT_LE(expected[i].pts, audioFedAtImage[i] + kAudioClockRunOn)
+        EXPECT_LE(expected[i].pts, (*audioFedAtImage)[i] + kAudioClockRunOn)
             << "image " << i << " came early";
         DecodedPng png = DecodePng(shown[i].png);
         ASSERT_TRUE(png.ok) << "image " << i << ": " << png.error;

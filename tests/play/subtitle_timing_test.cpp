@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tavello::test {
 
 using namespace tavello::streamkit;
@@ -39,10 +41,14 @@ class SubtitleTiming : public CaptionTest {
 protected:
     void SetUp() override {
         CaptionTest::SetUp();
+        // Closing the captions a test before left open waits on the clock:
+        // it is done before the test clock, which only the test moves.
+        ST_StopAllCaption();
+        clock_.emplace();
         ASSERT_EQ(0, ST_StartDvbSubtitle(SubtitleEntry(0)));
         ST_SetAudioPid(kAudioPid);
         controller_.Clear();
-        ASSERT_TRUE(clock_->waitForSleepers(kCaptionPollingTasks))
+        ASSERT_TRUE((*clock_)->waitForSleepers(kCaptionPollingTasks))
             << "the glue's polling tasks sleep";
     }
 
@@ -75,7 +81,7 @@ protected:
     }
 
     // Lets the display timer poll for ms of test time, each poll to its end.
-    void Run(uint64_t ms) { clock_->advanceInSteps(ms, kPollMs, kSettleMs); }
+    void Run(uint64_t ms) { (*clock_)->advanceInSteps(ms, kPollMs, kSettleMs); }
 
     std::vector<uint16_t> ShownX() {
         std::vector<uint16_t> xs;
@@ -85,7 +91,7 @@ protected:
         return xs;
     }
 
-    os::ScopedTestClock clock_;
+    std::optional<os::ScopedTestClock> clock_;
     TsPacketiser ts_;
 };
 

@@ -33,6 +33,9 @@ struct DecoderContext {
     uint8_t largeBuffers;
     uint8_t edsSeen;
     uint8_t mode; // AcquisitionMode
+    // A page composition began a display set whose end segment has not
+    // come yet.
+    bool displaySetOpen;
     uint32_t epochCounter;
     uint16_t displayWidth;
     uint16_t displayHeight;
@@ -66,6 +69,9 @@ bool ProcessClutDefinition(const uint8_t *body, uint32_t length);
 bool ProcessObjectData(const uint8_t *body, uint32_t length);
 bool ProcessDisplayDefinition(const uint8_t *body, uint32_t length);
 bool ProcessEndOfDisplaySet(const uint8_t *body, uint32_t length);
+// Ends the display set being built and hands it on, as an end segment does;
+// also run when the next page begins before the end segment came.
+void EndDisplaySet();
 
 // Hands the planning page's visible regions to the display.
 void Notify_PCS();

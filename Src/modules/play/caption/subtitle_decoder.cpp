@@ -196,6 +196,21 @@ void UnlockDecoder() {
     host::SemaphoreSignal(g_lock);
 }
 
+void RestartDecoder() {
+    if (!g_created) {
+        return;
+    }
+    host::Lock lock(g_lock);
+    ++g_generation;
+    StartContext();
+    BufferPair *pairs = BufferPairs();
+    for (uint32_t i = 0; i < 2; ++i) {
+        pairs[i].composition.Empty();
+        pairs[i].pixels.Empty();
+    }
+    Context().current = &pairs[0];
+}
+
 uint32_t PesSlotsInUse() {
     uint32_t used = 0;
     for (const std::atomic<uint32_t> &users : g_slotUsers) {
@@ -264,6 +279,7 @@ void module_subtitleReset(void) {
     host::Lock lock(g_lock);
     ++g_generation;
     Context().mode = kStarting;
+    Context().displaySetOpen = false; // an open display set is abandoned
 }
 
 } // extern "C"

@@ -113,6 +113,11 @@ bool ProcessPageComposition(uint16_t pageId, const uint8_t *body, uint32_t lengt
     uint8_t state = (flags >> 2) & 0x03;
 
     DecoderContext &context = Context();
+    // Some broadcasts send no end segment: a display set then ends where
+    // the next page begins, and is shown.
+    if (context.displaySetOpen) {
+        EndDisplaySet();
+    }
     uint8_t previous = context.mode;
     uint8_t next = NextMode(previous, state);
     if (next == kStarting) {
@@ -120,6 +125,7 @@ bool ProcessPageComposition(uint16_t pageId, const uint8_t *body, uint32_t lengt
         return true;
     }
     context.mode = next;
+    context.displaySetOpen = true;
     // A page that follows a page which began an epoch before any end of
     // display set was seen still begins it.
     uint8_t storedState = kPageContinuesEpoch;

@@ -68,8 +68,14 @@ bool ProcessDisplayDefinition(const uint8_t *body, uint32_t length) {
 }
 
 bool ProcessEndOfDisplaySet(const uint8_t * /*body*/, uint32_t /*length*/) {
+    EndDisplaySet();
+    return true;
+}
+
+void EndDisplaySet() {
     DecoderContext &context = Context();
     context.edsSeen = kEdsSeen;
+    context.displaySetOpen = false;
     switch (context.mode) {
     case kAcquisition:
         context.page.regions = Composition().regions;
@@ -86,7 +92,6 @@ bool ProcessEndOfDisplaySet(const uint8_t * /*body*/, uint32_t /*length*/) {
     default:
         break;
     }
-    return true;
 }
 
 // A segment that is not whole is an error like any failed segment: the

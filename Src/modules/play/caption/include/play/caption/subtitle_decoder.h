@@ -39,6 +39,10 @@ void LockDecoder();
 void UnlockDecoder();
 // PES slots whose segments still wait for the subtitle task.
 uint32_t PesSlotsInUse();
+// Puts the decoder back as its start-up left it: no epoch, no end of display
+// set seen, the default display size, queued segments forgotten. For tests
+// that run one after another in one process.
+void RestartDecoder();
 
 } // namespace tavello::caption::subtitle
 #endif
