@@ -65,8 +65,10 @@ constexpr size_t kPacket = 188;
 constexpr size_t kWantedBytes = 200u * 1000 * 1000;
 // Chunks posted but not yet filtered; the queue holds 49.
 constexpr uint64_t kMaxInFlight = 40;
-// Chunks put but not yet taken by the graph; the ring holds 2999.
-constexpr uint64_t kMaxInRing = 2000;
+// Chunks put but not yet taken by the graph. The ring holds 2999 for a
+// graph that stalls; one that keeps up, as the graph does while it plays,
+// holds a few, as many as "Demux_Task" may have queued.
+constexpr uint64_t kMaxInRing = kMaxInFlight;
 
 const std::string kCapture =
     std::string(TAVELLO_TESTDATA) + "/streams/tsduck-test/input/test-108.ts";
