@@ -11,14 +11,15 @@
 // that each switch follows another service, on the same multiplex or on
 // another one (a retune). A row per service and kind of switch gives the
 // key-to-picture time against the goal of one GOP + 300 ms, beside the
-// stream's GOP, its PAT and PMT repetition and the stick's lock delay.
+// stream's GOP, its PAT and PMT repetition and the stick's lock delay. Last,
+// on the demo band, the receiver plays the HEVC service for 60 s beside
+// ffmpeg decoding it in real time: CPU per second of video and peak RSS.
 #include "band_writer.h"
 #include "bench_rounds.h"
 #include "bench_services.h"
 #include "demo_band.h"
 #include "graph_watch.h"
 #include "rx_commands.h"
-#include "rx_console.h"
 #include "rx_controller.h"
 #include "rx_data_folder.h"
 
@@ -27,13 +28,14 @@
 #include "receiver/receiver_startup.h"
 #include "runtime/sm_heap.h"
 #include "runtime/sm_task.h"
-#include "si/channel_list.h"
 #include "si/zapper.h"
 #include "streamkit/ts_reader.h"
 #include "vendor_filters.h"
 #include "video_sink.h"
 #include "virtual_usb_backend.h"
 
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +64,7 @@ constexpr milliseconds kWatchAfterPicture{700};
 constexpr double kGoalAboveGopMs = 300;
 // The capture as the playback tests play it through the virtual stick.
 constexpr uint32_t kCaptureBitrate = 24000000;
+const char kDemoBandName[] = "demo band";
 
 // A TV service of the band, as the benchmark switches to it.
 struct Target {
@@ -69,9 +72,11 @@ struct Target {
     std::string file; // the transport stream of its multiplex
     uint16_t serviceId;
     uint32_t packetsPerSecond;
+    bool hevc = false;
     double gopMs = 0;
     double patMs = 0;
     double pmtMs = 0;
+    std::string cut; // the programme alone
 };
 
 // The window's sink: the time of each frame presented.
@@ -129,11 +134,12 @@ void Measure(Target &target, const std::string &folder) {
     const std::vector<uint8_t> file = tavello::streamkit::ReadFileBytes(target.file);
     target.patMs = RepetitionMs(file, 0, target.packetsPerSecond);
     target.pmtMs = RepetitionMs(file, PmtPid(file, target.serviceId), target.packetsPerSecond);
-    const std::string cut = folder + "/gop-" + std::to_string(target.serviceId) + ".ts";
-    if (!CutProgram({target.name, target.file, target.serviceId, target.packetsPerSecond}, cut)) {
+    target.cut = folder + "/programme-" + std::to_string(target.serviceId) + ".ts";
+    if (!CutProgram({target.name, target.file, target.serviceId, target.packetsPerSecond},
+                    target.cut)) {
         FailBench(target.name + ": could not cut the programme (is ffmpeg installed?)");
     }
-    target.gopMs = GopSeconds(cut) * 1000;
+    target.gopMs = GopSeconds(target.cut) * 1000;
     if (target.gopMs <= 0) {
         FailBench(target.name + ": no GOP found (is ffprobe installed?)");
     }
@@ -154,14 +160,15 @@ Band DemoBand(const std::string &folder) {
     if (!tavello::demomux::WriteDemoBand(request, &error)) {
         FailBench("demo band not made: " + error);
     }
-    Band band{"demo band", folder + "/stick.json", {}};
+    Band band{kDemoBandName, folder + "/stick.json", {}};
     for (const auto &mux : tavello::demomux::TheDemoBand().multiplexes) {
         for (const auto &plp : mux.plps) {
             for (const auto &service : plp.services) {
                 if (service.video != tavello::demomux::Video::None) {
-                    band.targets.push_back(
-                        {service.name, folder + "/" + tavello::demomux::TsFileName(mux, plp),
-                         service.serviceId, tavello::demomux::kPacketsPerSecond});
+                    band.targets.push_back({service.name,
+                                            folder + "/" + tavello::demomux::TsFileName(mux, plp),
+                                            service.serviceId, tavello::demomux::kPacketsPerSecond,
+                                            service.video == tavello::demomux::Video::Hevc720p});
                 }
             }
         }
@@ -184,23 +191,12 @@ Band CaptureBand(const std::string &folder) {
     const uint32_t pps = kCaptureBitrate / (188 * 8);
     return {"test-108 through the virtual stick",
             config,
-            {{"Rai 1 (MPEG-2 SD)", capture, 3401, pps},
-             {"Rai 2 (MPEG-2 SD)", capture, 3402, pps},
-             {"HEVC 720p (programme 3410)", capture, 3410, pps}}};
+            {{"Rai 1 (MPEG-2 SD)", capture, 3401, pps, false},
+             {"Rai 2 (MPEG-2 SD)", capture, 3402, pps, false},
+             {"HEVC 720p (programme 3410)", capture, 3410, pps, true}}};
 }
 
 // ---- one band in its child process -------------------------------------
-
-std::vector<dvb_service_t> ListedServices() {
-    std::vector<dvb_service_t> services(CHANNEL_GetServiceCount(SER_LIST_ORIGINAL));
-    for (uint16_t i = 0; i < services.size(); ++i) {
-        if (CHANNEL_GetNextServiceInfoFromList(&services[i], i) != 0) {
-            services.resize(i);
-            break;
-        }
-    }
-    return services;
-}
 
 // The window handle, posted to the play-control task as the main window
 // posts it.
@@ -231,6 +227,64 @@ struct Row {
     int failed = 0;
 };
 
+double Seconds(const timeval &time) {
+    return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+}
+
+struct Usage {
+    double cpuSeconds;
+    double peakRssMb;
+};
+
+Usage UsageOf(const rusage &usage) {
+    return {Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
+}
+
+Usage OwnUsage() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return UsageOf(usage);
+}
+
+// Runs the program and returns its own usage; fails the benchmark when it
+// does not run to a good end.
+Usage RunMeasured(const std::vector<std::string> &arguments) {
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments) {
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int status = 0;
+    rusage usage{};
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        FailBench(arguments[0] + " could not run");
+    }
+    return UsageOf(usage);
+}
+
+// The receiver playing the service for a while, against ffmpeg decoding its
+// programme in real time (`ffmpeg -re`, as a player without display does):
+// CPU per second of video and peak RSS of each process.
+void PrintPlaying(const Target &target, const ServiceKey &key, bool playing) {
+    const int seconds = SmokeRun() ? 2 : 60;
+    if (Switch(key, playing) < 0) {
+        FailBench(target.name + ": no picture to play");
+    }
+    const Usage before = OwnUsage();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const Usage ours = OwnUsage();
+    const Usage ffmpeg = RunMeasured({"ffmpeg", "-v", "quiet", "-re", "-stream_loop", "-1", "-i",
+                                      target.cut, "-t", std::to_string(seconds), "-map", "0:v:0",
+                                      "-map", "0:a:0?", "-f", "null", "-"});
+    std::printf("playing %s for %d s: receiver %.3f s CPU per second of video, peak RSS %.0f MB; "
+                "ffmpeg -re %.3f s CPU per second, peak RSS %.0f MB\n",
+                target.name.c_str(), seconds, (ours.cpuSeconds - before.cpuSeconds) / seconds,
+                ours.peakRssMb, ffmpeg.cpuSeconds / seconds, ffmpeg.peakRssMb);
+}
+
 int RunBand(Band band, const std::string &folder) {
     for (Target &target : band.targets) {
         Measure(target, folder);
@@ -239,7 +293,12 @@ int RunBand(Band band, const std::string &folder) {
     if (!tavello::rx::installDataFolder(data)) {
         FailBench("cannot create the data folder " + data);
     }
-    tavello::rx::takeConsole(false);
+    // The receiver's traces and event lines go nowhere until the tables.
+    std::fflush(stdout);
+    const int report = dup(STDOUT_FILENO);
+    if (report < 0 || std::freopen("/dev/null", "w", stdout) == nullptr) {
+        FailBench("cannot set the receiver's output aside");
+    }
     setenv("TAVELLO_VIRTUAL_STICK", band.config.c_str(), 1);
     tavello::vstick::registerVirtualUsbBackend();
     DS_RegisterVendorFilters();
@@ -255,7 +314,7 @@ int RunBand(Band band, const std::string &folder) {
         FailBench(band.name + ": the scan failed");
     }
     std::map<uint16_t, ServiceKey> keys;
-    for (const dvb_service_t &service : ListedServices()) {
+    for (const dvb_service_t &service : tavello::rx::listedServices()) {
         keys[service.m_stService.m_dwServiceId] = service.m_stService;
     }
     std::map<std::string, Row> rows;
@@ -282,6 +341,14 @@ int RunBand(Band band, const std::string &folder) {
             playing = true;
             frequency = key.m_dwFrqn;
             std::this_thread::sleep_for(kWatchAfterPicture);
+        }
+    }
+    std::fflush(stdout);
+    dup2(report, STDOUT_FILENO);
+    for (const Target &target : band.targets) {
+        if (target.hevc && band.name == kDemoBandName) {
+            PrintPlaying(target, keys.at(target.serviceId), playing);
+            break;
         }
     }
     std::printf("\n%s: the virtual stick locks without delay (no lock delay configured)\n",
