@@ -1,16 +1,20 @@
 #include "decode_cpu.h"
 
+#include "bench_rounds.h"
 #include "bench_services.h"
+#include "bgra_converter.h"
 #include "es_decoder.h"
 #include "es_kind.h"
 #include "pcm_converter.h"
 #include "push_demux_core.h"
 #include "run_program.h"
 #include "streamkit/ts_reader.h"
+#include "video_sink.h"
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -30,6 +34,40 @@ double CpuSeconds(int who) {
     return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The window the pictures are presented to, at a TV-sized client area; it
+// keeps a copy of the last frame, as a window does until it paints.
+constexpr OAHWND kWindow = 0x7000000002ull;
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+
+class CopyingSink : public dshow::VideoSink {
+public:
+    void ClientSize(int *width, int *height) override {
+        *width = kWindowWidth;
+        *height = kWindowHeight;
+    }
+    void Present(const dshow::VideoFrame &frame) override {
+        const size_t bytes = static_cast<size_t>(frame.stride) * frame.height;
+        last_.assign(frame.bgra, frame.bgra + bytes);
+    }
+
+private:
+    std::vector<uint8_t> last_;
+};
+
+// CPU seconds of one run of our path, split by stage.
+struct PathCpu {
+    double decode = 0;
+    double conversion = 0;
+    double presentation = 0;
+};
+
 // Decodes the first video and the first audio stream of every programme.
 class DecodePath : public PushDemuxCore::Listener {
 public:
@@ -44,6 +82,7 @@ public:
         }
     }
     uint64_t Frames() const { return frames_; }
+    const PathCpu &Cpu() const { return cpu_; }
 
 private:
     void OnOutputAdded(const EsOutput &output) override {
@@ -72,8 +111,24 @@ private:
     }
     void OnFrame(const AVFrame *frame) {
         ++frames_;
+        if (frame->width > 0) {
+            Present(frame);
+            return;
+        }
         pcm_.clear();
-        pcmConverter_.Convert(frame, pcm_); // does nothing for pictures
+        pcmConverter_.Convert(frame, pcm_);
+    }
+    // As the video renderer presents a picture: converted at the window's
+    // size, then handed to the window's sink.
+    void Present(const AVFrame *picture) {
+        const double start = ThreadCpuSeconds();
+        converter_.Convert(picture, kWindowWidth, kWindowHeight, true);
+        const double converted = ThreadCpuSeconds();
+        dshow::PresentVideoFrame(kWindow,
+                                 dshow::VideoFrame{converter_.Pixels(), converter_.Width(),
+                                                   converter_.Height(), converter_.Stride(), 0});
+        cpu_.conversion += converted - start;
+        cpu_.presentation += ThreadCpuSeconds() - converted;
     }
 
     PushDemuxCore *core_ = nullptr;
@@ -83,23 +138,31 @@ private:
     uint16_t audioPid_ = 0x1FFF;
     PcmConverter pcmConverter_;
     std::vector<int16_t> pcm_;
+    BgraConverter converter_;
+    PathCpu cpu_;
     uint64_t frames_ = 0;
 };
 
 // ffmpeg's CPU seconds for decoding the file's first video and first audio
-// stream, best of two runs; 0 when it fails.
+// stream with as many video decoder threads as ours; 0 when it fails.
 double FfmpegCpuSeconds(const std::string &file) {
-    double best = 0;
-    for (int run = 0; run < 2; ++run) {
-        double before = CpuSeconds(RUSAGE_CHILDREN);
-        if (demomux::RunProgram({"ffmpeg", "-v", "quiet", "-i", file, "-map", "0:v:0", "-map",
-                                 "0:a:0?", "-f", "null", "-"}) != 0) {
-            return 0;
-        }
-        double spent = CpuSeconds(RUSAGE_CHILDREN) - before;
-        best = run == 0 || spent < best ? spent : best;
+    const double before = CpuSeconds(RUSAGE_CHILDREN);
+    if (demomux::RunProgram({"ffmpeg", "-v", "quiet", "-threads",
+                             std::to_string(kVideoDecoderThreads), "-i", file, "-map", "0:v:0",
+                             "-map", "0:a:0?", "-f", "null", "-"}) != 0) {
+        return 0;
     }
-    return best;
+    return CpuSeconds(RUSAGE_CHILDREN) - before;
+}
+
+PathCpu OurCpuSeconds(const std::vector<uint8_t> &file, uint64_t *frames) {
+    const double before = CpuSeconds(RUSAGE_SELF);
+    DecodePath path;
+    path.Run(file);
+    PathCpu cpu = path.Cpu();
+    cpu.decode = CpuSeconds(RUSAGE_SELF) - before - cpu.conversion - cpu.presentation;
+    *frames = path.Frames();
+    return cpu;
 }
 
 std::vector<uint8_t> Repeated(const std::vector<uint8_t> &once, int loops) {
@@ -114,30 +177,44 @@ std::vector<uint8_t> Repeated(const std::vector<uint8_t> &once, int loops) {
 
 void PrintDecodeCpu(const std::string &name, const std::string &cut, int loops,
                     const std::string &looped) {
+    static CopyingSink sink; // registered until the process ends
+    dshow::RegisterVideoSink(kWindow, &sink);
+    if (SmokeRun()) {
+        loops = 1;
+    }
     std::vector<uint8_t> file = Repeated(streamkit::ReadFileBytes(cut), loops);
     std::ofstream(looped, std::ios::binary)
         .write(reinterpret_cast<const char *>(file.data()),
                static_cast<std::streamsize>(file.size()));
 
-    double ours = 0;
+    std::vector<double> ffmpeg, decode, conversion, presentation, all;
     uint64_t frames = 0;
-    for (int run = 0; run < 2; ++run) {
-        double before = CpuSeconds(RUSAGE_SELF);
-        DecodePath path;
-        path.Run(file);
-        double spent = CpuSeconds(RUSAGE_SELF) - before;
-        ours = run == 0 || spent < ours ? spent : ours;
-        frames = path.Frames();
+    const int rounds = Rounds(5);
+    for (int round = 0; round < rounds; ++round) {
+        const double theirs = FfmpegCpuSeconds(looped);
+        if (theirs <= 0) {
+            FailBench("ffmpeg could not decode " + looped + ": is it installed?");
+        }
+        ffmpeg.push_back(theirs);
+        const PathCpu ours = OurCpuSeconds(file, &frames);
+        decode.push_back(ours.decode);
+        conversion.push_back(ours.conversion);
+        presentation.push_back(ours.presentation);
+        all.push_back(ours.decode + ours.conversion + ours.presentation);
     }
-    double ffmpeg = FfmpegCpuSeconds(looped);
-    std::printf("%s, %d loops, %zu bytes, %llu frames decoded\n", name.c_str(), loops, file.size(),
-                static_cast<unsigned long long>(frames));
-    if (ffmpeg <= 0) {
-        std::printf("  ours %.3f s CPU; ffmpeg could not run, no ratio\n", ours);
-        return;
+    if (frames == 0) {
+        FailBench(name + ": nothing decoded");
     }
-    std::printf("  CPU: ours %.3f s, ffmpeg %.3f s, ratio %.2f (goal <= 1.3)\n", ours, ffmpeg,
-                ours / ffmpeg);
+    RoundsTable table("decode CPU, " + name + ", " + std::to_string(loops) + " loops, " +
+                          std::to_string(file.size()) + " bytes, " + std::to_string(frames) +
+                          " frames, " + std::to_string(kVideoDecoderThreads) +
+                          " video threads both",
+                      "s CPU", "ffmpeg -f null", "project");
+    table.Add("decoding", ffmpeg, decode, "<= 1.1");
+    table.Add("colour conversion to 1280x720", ffmpeg, conversion, "");
+    table.Add("presentation (sink copy)", ffmpeg, presentation, "");
+    table.Add("all three", ffmpeg, all, "");
+    table.Print();
 }
 
 } // namespace tavello::bench

@@ -1,9 +1,9 @@
 #include "first_picture.h"
 
-#include "class_factory.h"
+#include "bench_rounds.h"
 #include "graph/graph_api.h"
 #include "graph/play_requests.h"
-#include "graph_inspection.h"
+#include "graph_watch.h"
 #include "osal.h"
 #include "ring_playout.h"
 #include "runtime/sm_heap.h"
@@ -34,7 +34,6 @@ constexpr OAHWND kWindow = 0x7000000001ull;
 constexpr milliseconds kTablesAfterLock{150};
 constexpr milliseconds kLongestStart{10000};
 constexpr milliseconds kLongestStop{3000};
-constexpr milliseconds kPoll{2};
 constexpr double kGoalAboveGopMs = 300;
 
 // What happened after the request, in order.
@@ -110,34 +109,6 @@ public:
     }
     void Present(const dshow::VideoFrame &) override { Steps().Mark(kPresented); }
 };
-
-// The view of the program's graph; empty before it is built.
-dshow::GraphView TheGraph() {
-    std::vector<ComPtr<IGraphBuilder>> graphs = dshow::LiveGraphs();
-    return dshow::InspectGraph(graphs.empty() ? nullptr : graphs.back().Get());
-}
-
-uint64_t VideoDecoderSamples(const char *pin) {
-    dshow::GraphView view = TheGraph();
-    return view.Samples(CLSID_HEVCDecoder, pin) + view.Samples(CLSID_MPEG2VideoDecoder, pin);
-}
-
-bool DecodingStopped() {
-    dshow::GraphView view = TheGraph();
-    return !view.filters.empty() && view.state == State_Stopped &&
-           view.Count(CLSID_HEVCDecoder) == 0 && view.Count(CLSID_MPEG2VideoDecoder) == 0;
-}
-
-template <typename Condition> bool WaitFor(Condition condition, milliseconds longest) {
-    const auto end = Clock::now() + longest;
-    while (!condition()) {
-        if (Clock::now() >= end) {
-            return false;
-        }
-        std::this_thread::sleep_for(kPoll);
-    }
-    return true;
-}
 
 // The graph's tasks as the receiver starts them, the window posted as the
 // main window does.
@@ -258,6 +229,9 @@ void PrintStartToFirstPicture(const std::vector<StartTarget> &targets, int start
     }
     for (size_t i = 0; i < targets.size(); ++i) {
         PrintTarget(targets[i], measured[i], failed[i]);
+        if (measured[i].empty()) {
+            FailBench(targets[i].name + ": no start presented a picture");
+        }
     }
     DecoderPlay_PostStop(&targets.front().streams);
     WaitFor(DecodingStopped, kLongestStop);

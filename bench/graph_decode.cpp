@@ -1,10 +1,11 @@
-// The playback benchmark. For the demo band's HEVC and MPEG-2 services (and
-// two programmes of a capture, when the captures are there) cut into
-// single-programme files: the CPU time of our decoding path against
-// ffmpeg's (goal: ratio <= 1.3). Then for the demo services, on the real
-// graph fed in real time: the time from a decoder start request to the
-// first picture presented, next to the stream's GOP length (goal: GOP +
-// 300 ms).
+// The playback benchmark. For the demo band's HEVC and MPEG-2 services and
+// two programmes of a capture, cut into single-programme files: the CPU
+// time of our decoding path against ffmpeg's at the same thread count
+// (goal: ratio <= 1.1). Then for the demo services, on the real graph fed
+// in real time: the time from a decoder start request to the first picture
+// presented, next to the stream's GOP length; the whole channel switch,
+// from the zap command on, is measured by the channel_switch benchmark.
+#include "bench_rounds.h"
 #include "bench_services.h"
 #include "decode_cpu.h"
 #include "first_picture.h"
@@ -35,9 +36,7 @@ std::vector<Measured> Cut(const std::vector<BenchService> &services, const std::
         std::string cut = folder + "/programme-" + std::to_string(cuts.size()) + "-" +
                           std::to_string(service.program) + ".ts";
         if (!CutProgram(service, cut)) {
-            std::printf("%s: could not cut the programme, nothing measured\n",
-                        service.name.c_str());
-            continue;
+            FailBench(service.name + ": could not cut the programme (is ffmpeg installed?)");
         }
         cuts.push_back({service, cut});
     }
@@ -56,8 +55,7 @@ std::vector<StartTarget> StartTargets(const std::vector<Measured> &cuts) {
         const BenchService &service = measured.service;
         EsList streams = DecodedStreams(service.multiplex, service.program);
         if (streams.count == 0) {
-            std::printf("%s: no stream to decode in its multiplex\n", service.name.c_str());
-            continue;
+            FailBench(service.name + ": no stream to decode in its multiplex");
         }
         targets.push_back({service.name, tavello::streamkit::ReadFileBytes(service.multiplex),
                            service.packetsPerSecond, streams, GopSeconds(measured.cut)});
@@ -71,22 +69,22 @@ int main() {
     char folderTemplate[] = "/tmp/graph_decode_XXXXXX";
     const char *folder = mkdtemp(folderTemplate);
     if (folder == nullptr) {
-        std::printf("graph_decode: no temporary folder\n");
-        return 1;
+        FailBench("no temporary folder");
     }
     std::string error;
     std::vector<Measured> demo = Cut(DemoServices(folder, &error), folder);
-    if (!error.empty()) {
-        std::printf("demo band not made (%s): no demo services measured\n", error.c_str());
+    if (!error.empty() || demo.empty()) {
+        FailBench("demo band not made: " + error);
+    }
+    const std::vector<BenchService> captured = CaptureServices();
+    if (captured.empty()) {
+        FailBench("captures missing below " TAVELLO_TESTDATA);
     }
     PrintCpuRows(demo, kDemoLoops, folder);
-    PrintCpuRows(Cut(CaptureServices(), folder), kCaptureLoops, folder);
+    PrintCpuRows(Cut(captured, folder), kCaptureLoops, folder);
     std::fflush(stdout);
     // Last: the graph's tasks run until the process ends.
-    std::vector<StartTarget> targets = StartTargets(demo);
-    if (!targets.empty()) {
-        PrintStartToFirstPicture(targets, kStartsPerService);
-    }
+    PrintStartToFirstPicture(StartTargets(demo), SmokeRun() ? 1 : kStartsPerService);
     std::filesystem::remove_all(folder);
     return 0;
 }

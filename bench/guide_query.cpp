@@ -1,9 +1,10 @@
-// The guide queries the user interface runs on its own thread, on a 7-day
-// guide of 20 services written through the guide's write functions: p50 and
-// p99 of each query, as a share of one 60 Hz frame, against the same SELECT
-// on a connection that is already open. The programme search's LIKE over
-// every short event runs on a worker thread and is shown, not held to the
-// frame.
+// The guide queries the user interface runs (the play-list refresh, the
+// TV guide's day lists and event details, the genre names, the service
+// list and the programme search) on a 7-day guide of 20 services written
+// through the guide's write functions: p99 of each query over at least 1000
+// samples per round, against the same SELECT on one connection that stays
+// open, the two taking turns sample by sample.
+#include "bench_rounds.h"
 #include "ciresource/dt_clock.h"
 #include "db_builders.h"
 #include "epg_save_table.h"
@@ -16,10 +17,8 @@
 #include "stick/db/db_result.h"
 #include "stick/db/db_schema.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -27,6 +26,8 @@
 #include <vector>
 
 namespace {
+
+using tavello::bench::FailBench;
 
 constexpr int kServices = 20;
 constexpr int kDays = 7;
@@ -95,6 +96,20 @@ void writeService(uint16_t serviceId, int64_t midnight) {
     EPG_UpdateSdtServiceInfo(&service, 1);
 }
 
+// The present and the following event of the service.
+void writePresentFollowing(uint16_t serviceId, int64_t now) {
+    EPG_EventNode_t nodes[2];
+    for (int k = 0; k < 2; ++k) {
+        fillEvent(nodes[k], serviceId, k,
+                  static_cast<uint32_t>(now - kEventSeconds / 2 + k * int64_t{kEventSeconds}));
+    }
+    nodes[0].m_pstNext = &nodes[1];
+    EPG_EitHeader_t header{0x4E, 1, serviceId, kTsId, kOnId, 1, nodes};
+    if (EPG_SaveEitPfEvents(&header) != 0) {
+        throw std::runtime_error("guide write failed");
+    }
+}
+
 // The guide, built once per process; its middle event is the one the
 // single-event queries ask for.
 struct Guide {
@@ -115,6 +130,8 @@ const Guide &guide() {
         EPG_GetGuideWindow(&g.midnight, nullptr);
         for (int s = 0; s < kServices; ++s) {
             writeService(static_cast<uint16_t>(kFirstService + s), g.midnight);
+            writePresentFollowing(static_cast<uint16_t>(kFirstService + s),
+                                  g.midnight + 4 * 3600 + 9 * 60);
         }
         g.eventStart =
             std::to_string(g.midnight + int64_t{kDays * kEventsPerDay / 2} * kEventSeconds);
@@ -124,40 +141,46 @@ const Guide &guide() {
 }
 
 struct QuerySpec {
-    uint32_t mask; // 0: the service query
+    const char *name;
+    uint32_t selector; // EPG_TABLE_...
+    uint32_t mask;     // 0: the service query
     uint32_t matchMode;
     const char *table;
     std::vector<DB_FieldPair> pairs;
 };
 
-QuerySpec specOf(int kind) {
+std::vector<QuerySpec> guideQueries() {
     const Guide &g = guide();
-    const std::vector<DB_FieldPair> service{{"service_id", g.serviceId.c_str(), 0},
+    const std::vector<DB_FieldPair> service{{"original_network_id", g.onId.c_str(), 0},
                                             {"tansport_stream_id", g.tsId.c_str(), 0},
-                                            {"original_network_id", g.onId.c_str(), 0}};
-    const std::vector<DB_FieldPair> event{{"service_id", g.serviceId.c_str(), 0},
-                                          {"start_time", g.eventStart.c_str(), 0}};
-    switch (kind) {
-    case 0x02:
-        return {0x02, 0, DB_TABLE_SCH_EVENT, service};
-    case 0x04:
-        return {0x04, 0, DB_TABLE_SCH_SHORT_EVENT, event};
-    case 0x08:
-        return {0x08, 0, DB_TABLE_SCH_EXTENDED_EVENT, event};
-    case 0x10:
-        return {0x10, 0, DB_TABLE_SCH_CONTENT, event};
-    case 0x80:
-        return {0x80,
-                0,
-                DB_TABLE_GENRE,
-                {{"content_nibble_level_1", "4", 0},
-                 {"content_nibble_level_2", "3", 0},
-                 {"ISO_639_language_code", "eng", 0}}};
-    case 0x400: // the programme search
-        return {0x04, EPG_MATCH_LIKE, DB_TABLE_SCH_SHORT_EVENT, {{"event_name", "Film 12", 0}}};
-    default:
-        return {0, 0, DB_TABLE_SDT, {{"service_id", "*", 0}}};
-    }
+                                            {"service_id", g.serviceId.c_str(), 0}};
+    std::vector<DB_FieldPair> event = service;
+    event.push_back({"start_time", g.eventStart.c_str(), 0});
+    const uint32_t pf = EPG_TABLE_PRESENT_FOLLOWING;
+    const uint32_t sch = EPG_TABLE_SCHEDULE;
+    return {
+        {"play list: now/next 0x04", pf, 0x04, 0, DB_TABLE_PF_SHORT_EVENT, service},
+        {"guide: service 7 days 0x02", sch, 0x02, 0, DB_TABLE_SCH_EVENT, service},
+        {"guide: names 7 days 0x04", sch, 0x04, 0, DB_TABLE_SCH_SHORT_EVENT, service},
+        {"event: short 0x04", sch, 0x04, 0, DB_TABLE_SCH_SHORT_EVENT, event},
+        {"event: extended 0x08", sch, 0x08, 0, DB_TABLE_SCH_EXTENDED_EVENT, event},
+        {"event: content 0x10", sch, 0x10, 0, DB_TABLE_SCH_CONTENT, event},
+        {"event: genre 0x80",
+         sch,
+         0x80,
+         0,
+         DB_TABLE_GENRE,
+         {{"content_nibble_level_1", "4", 0},
+          {"content_nibble_level_2", "3", 0},
+          {"ISO_639_language_code", "eng", 0}}},
+        {"services: all", 0, 0, 0, DB_TABLE_SDT, {{"service_id", "*", 0}}},
+        {"search: name LIKE",
+         sch,
+         0x04,
+         EPG_MATCH_LIKE,
+         DB_TABLE_SCH_SHORT_EVENT,
+         {{"event_name", "Film 12", 0}}},
+    };
 }
 
 void runGuideQuery(QuerySpec &spec) {
@@ -167,15 +190,15 @@ void runGuideQuery(QuerySpec &spec) {
         const EPG_ServiceQuery query{EPG_SERVICE_RESULT_ROWS, spec.matchMode, &condition};
         EPG_OutputService output{};
         if (EPG_QueryServices(&query, &output) != 0) {
-            throw std::runtime_error("service query failed");
+            FailBench(std::string(spec.name) + ": the service query failed");
         }
         EPG_FreeOutputService(&output);
         return;
     }
-    const EPG_EventQuery query{EPG_TABLE_SCHEDULE, spec.mask, spec.matchMode, &condition};
+    const EPG_EventQuery query{spec.selector, spec.mask, spec.matchMode, &condition};
     EPG_OutputEvent output{};
-    if (EPG_QueryEvents(&query, &output) != 0) {
-        throw std::runtime_error("event query failed");
+    if (EPG_QueryEvents(&query, &output) != 0 || output.m_dwBlockCount != 1) {
+        FailBench(std::string(spec.name) + ": the event query found nothing");
     }
     EPG_FreeOutputEvent(&output);
 }
@@ -191,15 +214,9 @@ void runOpenSelect(sqlite3 *db, QuerySpec &spec) {
             : DB_ExecSelectPairs(db, spec.table, spec.pairs.data(), count, &result, &rows,
                                  &columns);
     if (status != 0 || rows == 0) {
-        throw std::runtime_error("select failed");
+        FailBench(std::string(spec.name) + ": the select on the open connection found nothing");
     }
     DB_FreeResult(result);
-}
-
-double percentile(std::vector<double> samples, double share) {
-    std::sort(samples.begin(), samples.end());
-    const auto index = static_cast<size_t>(share * static_cast<double>(samples.size() - 1));
-    return samples[index];
 }
 
 template <typename Run> double elapsedMs(Run run) {
@@ -209,35 +226,35 @@ template <typename Run> double elapsedMs(Run run) {
         .count();
 }
 
-void BM_GuideQuery(benchmark::State &state, int kind) {
-    QuerySpec spec = specOf(kind);
-    tavello::db::Connection open;
-    std::vector<double> guideMs;
-    std::vector<double> openMs;
-    for (auto _ : state) {
-        guideMs.push_back(elapsedMs([&] { runGuideQuery(spec); }));
-        openMs.push_back(elapsedMs([&] { runOpenSelect(open.get(), spec); }));
-    }
-    const double p50 = percentile(guideMs, 0.50);
-    const double p99 = percentile(guideMs, 0.99);
-    state.counters["p50_ms"] = p50;
-    state.counters["p99_ms"] = p99;
-    state.counters["p50_frames"] = p50 / kFrameMs;
-    state.counters["p99_frames"] = p99 / kFrameMs;
-    state.counters["open_p50_ms"] = percentile(openMs, 0.50);
-    state.counters["ratio_p50"] = p50 / percentile(openMs, 0.50);
-}
-
-constexpr int kSamples = 300;
-
-BENCHMARK_CAPTURE(BM_GuideQuery, service_7_days_0x02, 0x02)->Iterations(kSamples);
-BENCHMARK_CAPTURE(BM_GuideQuery, event_short_0x04, 0x04)->Iterations(kSamples);
-BENCHMARK_CAPTURE(BM_GuideQuery, event_extended_0x08, 0x08)->Iterations(kSamples);
-BENCHMARK_CAPTURE(BM_GuideQuery, event_content_0x10, 0x10)->Iterations(kSamples);
-BENCHMARK_CAPTURE(BM_GuideQuery, genre_0x80, 0x80)->Iterations(kSamples);
-BENCHMARK_CAPTURE(BM_GuideQuery, services_all, 0)->Iterations(kSamples);
-BENCHMARK_CAPTURE(BM_GuideQuery, search_like_worker_thread, 0x400)->Iterations(30);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main() {
+    using tavello::bench::Percentile;
+    using tavello::bench::Rounds;
+    using tavello::bench::RoundsTable;
+    using tavello::bench::SmokeRun;
+    guide();
+    const int rounds = Rounds(5);
+    const int samples = SmokeRun() ? 10 : 1000;
+    tavello::db::Connection open;
+    RoundsTable table("guide queries, p99 of " + std::to_string(samples) +
+                          " samples per round, 7 days of " + std::to_string(kServices) +
+                          " services",
+                      "ms", "same SQL, open connection", "guide query");
+    for (QuerySpec &spec : guideQueries()) {
+        std::vector<double> openP99, guideP99;
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<double> guideMs, openMs;
+            for (int sample = 0; sample < samples; ++sample) {
+                guideMs.push_back(elapsedMs([&] { runGuideQuery(spec); }));
+                openMs.push_back(elapsedMs([&] { runOpenSelect(open.get(), spec); }));
+            }
+            guideP99.push_back(Percentile(guideMs, 0.99));
+            openP99.push_back(Percentile(openMs, 0.99));
+        }
+        table.Add(spec.name, openP99, guideP99, "<= 3");
+    }
+    table.Print();
+    std::printf("one frame at 60 Hz: %.1f ms\n", kFrameMs);
+    return 0;
+}

@@ -182,11 +182,20 @@ function(tavello_fuzz_target name)
         LABELS fuzz-replay TIMEOUT 600 SKIP_REGULAR_EXPRESSION "captures not found")
 endfunction()
 
-# tavello_bench(<name> SOURCES ... DEPS ...): a Google Benchmark program.
+# tavello_bench(<name> SOURCES ... DEPS ... [SMOKE_ARGS ...]): a benchmark
+# program. With the tests it also runs as the test bench_smoke.<name>, with
+# TAVELLO_BENCH_SMOKE set (and SMOKE_ARGS), which only checks that it
+# measures something.
 function(tavello_bench name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SMOKE_ARGS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tavello_private_headers(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} bench_rounds benchmark::benchmark)
     target_compile_definitions(${name} PRIVATE TAVELLO_TESTDATA="${TAVELLO_TESTDATA}")
+    if(TAVELLO_BUILD_TESTS)
+        add_test(NAME bench_smoke.${name} COMMAND ${name} ${ARG_SMOKE_ARGS})
+        # The graph's tasks run until the process ends, as in the program.
+        set_tests_properties(bench_smoke.${name} PROPERTIES LABELS bench-smoke TIMEOUT 900
+            ENVIRONMENT "TAVELLO_BENCH_SMOKE=1;ASAN_OPTIONS=detect_leaks=0;QT_QPA_PLATFORM=offscreen")
+    endif()
 endfunction()

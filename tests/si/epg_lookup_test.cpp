@@ -7,6 +7,7 @@
 #include "guide_fixture.h"
 #include "guide_section.h"
 #include "si/epg_time.h"
+#include "stick/db/db_create.h"
 #include "stick/db/db_datadir.h"
 #include "stick/db/db_schema.h"
 
@@ -100,6 +101,41 @@ TEST_F(EpgLookupTest, OverlappingAndOutdatedEventsAreListedForDeletion) {
               -1);
     EXPECT_EQ(EPG_FindOverlappingEvents(&kService, 0, 1, 1, &deletions, 1), -1);
     EXPECT_EQ(EPG_DeleteEvents(&deletions, 2), -1);
+}
+
+// The look-up compares start times as numbers: stored texts of different
+// lengths ("999", "1005") and a stored event that began long before the new
+// one are found as well; with the window flag clear, events outside the
+// window stay.
+TEST_F(EpgLookupTest, OverlapsAreFoundByTheNumericStartTime) {
+    setLocalTime(2021, 9, 28, 12, 0, 0);
+    writeEvents({{990, 20},       // 990-1010, the new start inside it
+                 {999, 1},        // ends before the new event
+                 {1005, 100},     // starts inside the new event
+                 {1100, 5},       // after it
+                 {200, 100000}}); // began long before, still running
+    EPG_EventRefList_t deletions{};
+    EXPECT_EQ(EPG_FindOverlappingEvents(&kService, 1000, 50, 2, &deletions, 0), -2);
+    EXPECT_EQ(listedStarts(deletions), (std::vector<int64_t>{200, 990, 1005}));
+    EPG_EventRefListFree(&deletions);
+}
+
+// A file made before the indexes gets them when the tables are created at
+// the next start, and the guide's look-ups use them.
+TEST_F(EpgLookupTest, AFileWithoutIndexesGetsThemAtTheNextStart) {
+    GuideDbFile file;
+    for (const auto &row : file.rows("SELECT name FROM sqlite_master WHERE type = 'index'")) {
+        ASSERT_EQ(file.exec("DROP INDEX " + row.at(0).value()), SQLITE_OK);
+    }
+    ASSERT_EQ(file.count("sqlite_master", "type = 'index'"), 0);
+    ASSERT_EQ(DB_CreateAllTables(), 0);
+    EXPECT_EQ(file.count("sqlite_master", "type = 'index'"), 6);
+    const auto plan =
+        file.rows("EXPLAIN QUERY PLAN SELECT version_number FROM eit_Schedule_table WHERE "
+                  "original_network_id = '1' AND tansport_stream_id = '2' AND service_id = '3' AND "
+                  "start_time = '4'");
+    ASSERT_FALSE(plan.empty());
+    EXPECT_NE(plan.at(0).back().value().find("USING INDEX"), std::string::npos);
 }
 
 TEST_F(EpgLookupTest, DeletesTouchOnlyTheListedEventsOfTheirKind) {

@@ -85,7 +85,11 @@ TEST_F(DbSchemaTest, FreshFileHoldsExactlyTheThirteenTables) {
         "CREATE TABLE content_nibble_table(column_number TEXT,content_nibble_level_1 "
         "TEXT,content_nibble_level_2 TEXT,user_nibble_1 TEXT,user_nibble_2 "
         "TEXT,ISO_639_language_code TEXT,content_nibble_description TEXT);\n";
-    EXPECT_EQ(commandOutput("sqlite3 '" + tavello::test::GuideDbPath() + "' .schema"), expected);
+    // The tables as the sqlite3 tool shows them; the indexes come beside.
+    EXPECT_EQ(commandOutput("sqlite3 '" + tavello::test::GuideDbPath() +
+                            "' \"SELECT sql || ';' FROM sqlite_master WHERE type = 'table' "
+                            "ORDER BY rowid\""),
+              expected);
     GuideDbFile file;
     EXPECT_EQ(file.rows("PRAGMA journal_mode").at(0).at(0), "wal");
 }

@@ -45,6 +45,12 @@ long secondsOf(std::chrono::milliseconds wait) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
 }
 
+void postFolder(uint32_t command, const std::string &folder) {
+    SEARCH_SendCmd(command, folder.data(), static_cast<int>(folder.size()));
+}
+
+} // namespace
+
 std::vector<dvb_service_t> listedServices() {
     std::vector<dvb_service_t> services(CHANNEL_GetServiceCount(SER_LIST_ORIGINAL));
     for (uint16_t i = 0; i < services.size(); ++i) {
@@ -55,12 +61,6 @@ std::vector<dvb_service_t> listedServices() {
     }
     return services;
 }
-
-void postFolder(uint32_t command, const std::string &folder) {
-    SEARCH_SendCmd(command, folder.data(), static_cast<int>(folder.size()));
-}
-
-} // namespace
 
 // The commands after it work on the loaded list: the load is waited for.
 void Commands::loadStartChannelList() {

@@ -6,9 +6,15 @@
 
 #include "rx_controller.h"
 
+#include "si/dvb_service.h"
+
 #include <string>
+#include <vector>
 
 namespace tavello::rx {
+
+// The services of the original list, in list order.
+std::vector<dvb_service_t> listedServices();
 
 class Commands {
 public:

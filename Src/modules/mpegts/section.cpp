@@ -1,5 +1,5 @@
-// The section header and the MPEG-2 systems CRC-32 from a table built at
-// compile time.
+// The section header and the MPEG-2 systems CRC-32, eight bytes at a time
+// from tables built at compile time.
 #include "mpegts/section.h"
 
 #include <array>
@@ -9,19 +9,29 @@ namespace {
 
 constexpr uint32_t kPolynomial = 0x04C11DB7;
 
-constexpr std::array<uint32_t, 256> MakeTable() {
-    std::array<uint32_t, 256> table{};
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+// tables[0][b]: the CRC of the byte b; tables[k][b]: of b followed by k zero
+// bytes, so that eight bytes can be folded in at once.
+constexpr CrcTables MakeTables() {
+    CrcTables tables{};
     for (uint32_t byte = 0; byte < 256; ++byte) {
         uint32_t crc = byte << 24;
         for (int bit = 0; bit < 8; ++bit) {
             crc = (crc & 0x80000000u) ? (crc << 1) ^ kPolynomial : crc << 1;
         }
-        table[byte] = crc;
+        tables[0][byte] = crc;
     }
-    return table;
+    for (size_t k = 1; k < tables.size(); ++k) {
+        for (uint32_t byte = 0; byte < 256; ++byte) {
+            const uint32_t before = tables[k - 1][byte];
+            tables[k][byte] = (before << 8) ^ tables[0][before >> 24];
+        }
+    }
+    return tables;
 }
 
-constexpr std::array<uint32_t, 256> kTable = MakeTable();
+constexpr CrcTables kTables = MakeTables();
 
 } // namespace
 
@@ -41,10 +51,18 @@ SectionHeader ReadSectionHeader(const uint8_t *section) {
 } // namespace tavello::mpegts
 
 extern "C" uint32_t Demux_Crc32(const uint8_t *data, uint32_t length) {
-    using tavello::mpegts::kTable;
+    using tavello::mpegts::kTables;
     uint32_t crc = 0xFFFFFFFFu;
-    for (uint32_t i = 0; i < length; ++i) {
-        crc = (crc << 8) ^ kTable[(crc >> 24) ^ data[i]];
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint8_t *p = data + i;
+        crc ^= (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+        crc = kTables[7][crc >> 24] ^ kTables[6][(crc >> 16) & 0xFF] ^
+              kTables[5][(crc >> 8) & 0xFF] ^ kTables[4][crc & 0xFF] ^ kTables[3][p[4]] ^
+              kTables[2][p[5]] ^ kTables[1][p[6]] ^ kTables[0][p[7]];
+    }
+    for (; i < length; ++i) {
+        crc = (crc << 8) ^ kTables[0][(crc >> 24) ^ data[i]];
     }
     return crc;
 }

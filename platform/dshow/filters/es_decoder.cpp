@@ -14,12 +14,6 @@ namespace tavello::filters {
 namespace {
 
 constexpr AVRational kTimeBase100ns = {1, 10000000};
-// With frame threads a picture comes out only once each further thread has
-// taken a unit, one frame time apiece when the stream comes live, so the
-// first picture after a channel switch waits that much longer. Three keep
-// the wait at two frame times and still decode faster than pictures come.
-constexpr int kVideoThreads = 3;
-
 // FFmpeg's own messages would repeat every damaged unit on stderr; our log
 // reports them at a bounded rate instead.
 void QuietenFfmpegLog() {
@@ -34,7 +28,7 @@ AVCodecContext *OpenContext(const AVCodec *codec) {
     }
     context->pkt_timebase = kTimeBase100ns;
     if (codec->type == AVMEDIA_TYPE_VIDEO) {
-        context->thread_count = kVideoThreads;
+        context->thread_count = kVideoDecoderThreads;
         context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     if (avcodec_open2(context, codec, nullptr) < 0) {

@@ -59,6 +59,12 @@ struct AVPacket;
 
 namespace tavello::filters {
 
+// With frame threads a picture comes out only once each further thread has
+// taken a unit, one frame time apiece when the stream comes live, so the
+// first picture after a channel switch waits that much longer. Three keep
+// the wait at two frame times and still decode faster than pictures come.
+inline constexpr int kVideoDecoderThreads = 3;
+
 class EsDecoder {
 public:
     // Gets each decoded frame; frame->best_effort_timestamp is its time in

@@ -4,6 +4,8 @@
 #include "si/epg_time.h"
 #include "stick/db/db_connection.h"
 #include "stick/db/db_decimal.h"
+#include "stick/db/db_indexes.h"
+#include "stick/db/db_schema.h"
 #include "stick/db/db_statement.h"
 
 #include <string>
@@ -111,14 +113,56 @@ int loadEvents(sqlite3 *db, const EPG_ServiceId_t &service, EPG_EventRefList_t *
     return result == SQLITE_DONE ? 0 : kFailed;
 }
 
-bool overlaps(int64_t start, int64_t duration, int64_t storedStart, int64_t storedDuration) {
-    return (start < storedStart && storedStart < start + duration) ||
-           (storedStart < start && start < storedStart + storedDuration);
+// Moves the entries of from to the end of to.
+void appendList(EPG_EventRefList_t *to, const EPG_EventRefList_t &from) {
+    if (from.m_pstHead == nullptr) {
+        return;
+    }
+    if (to->m_pstTail != nullptr) {
+        to->m_pstTail->m_pstNext = from.m_pstHead;
+    } else {
+        to->m_pstHead = from.m_pstHead;
+    }
+    to->m_pstTail = from.m_pstTail;
 }
 
-bool outsideWindow(int64_t storedStart, int64_t storedDuration, int64_t windowStart,
-                   int64_t windowEnd) {
-    return storedStart + storedDuration < windowStart || storedStart > windowEnd;
+// The stored schedule events of the service that a new event (start,
+// duration) replaces: those it overlaps (the stored start strictly inside
+// the new event, or the new start strictly inside the stored event) and,
+// with the window flag, those outside the guide window. One look-up in the
+// index of the service's events by their numeric start, which also holds
+// the stored texts, so no row of the table is read.
+int findReplaced(sqlite3 *db, const EPG_ServiceId_t &service, int64_t start, int64_t duration,
+                 bool window, EPG_EventRefList_t *replaced) {
+    int64_t windowStart = 0;
+    int64_t windowEnd = 0;
+    EPG_GetGuideWindow(&windowStart, &windowEnd);
+    const std::string s = DB_EVENT_START_NUMBER;
+    const std::string end = s + " + " DB_EVENT_DURATION_NUMBER;
+    Statement statement;
+    if (statement.prepare(
+            db, "select start_time, duration from " DB_TABLE_SCH_EVENT
+                " where original_network_id = ? and tansport_stream_id = ? and service_id = ? "
+                "and ((" +
+                    s + " > ?4 and " + s + " < ?5) or (" + s + " < ?4 and " + end +
+                    " > ?4) or (?6 and (" + end + " < ?7 or " + s + " > ?8)))") != SQLITE_OK ||
+        ServiceCondition(service).bind(statement, false) != SQLITE_OK ||
+        statement.bind({BoundValue::ofInteger(start), BoundValue::ofInteger(start + duration),
+                        BoundValue::ofInteger(window ? 1 : 0), BoundValue::ofInteger(windowStart),
+                        BoundValue::ofInteger(windowEnd)},
+                       4) != SQLITE_OK) {
+        return kFailed;
+    }
+    int result;
+    while ((result = statement.step()) == SQLITE_ROW) {
+        const auto storedStart = static_cast<uint32_t>(sqlite3_column_int64(statement.handle(), 0));
+        const auto storedDuration =
+            static_cast<uint32_t>(sqlite3_column_int64(statement.handle(), 1));
+        if (EPG_EventRefListAppend(replaced, &service, storedStart, storedDuration) != 0) {
+            return kFailed;
+        }
+    }
+    return result == SQLITE_DONE ? 0 : kFailed;
 }
 
 } // namespace
@@ -145,14 +189,7 @@ extern "C" int EPG_LoadServiceEvents(const EPG_ServiceId_t *service, EPG_EventRe
         EPG_EventRefListFree(&loaded);
         return kFailed;
     }
-    if (loaded.m_pstHead != nullptr) {
-        if (events->m_pstTail != nullptr) {
-            events->m_pstTail->m_pstNext = loaded.m_pstHead;
-        } else {
-            events->m_pstHead = loaded.m_pstHead;
-        }
-        events->m_pstTail = loaded.m_pstTail;
-    }
+    appendList(events, loaded);
     return 0;
 }
 
@@ -162,23 +199,14 @@ extern "C" int EPG_FindOverlappingEvents(const EPG_ServiceId_t *service, uint32_
     if (kind != tavello::epg::kSchedule || service == nullptr || deleteList == nullptr) {
         return kFailed;
     }
-    EPG_EventRefList_t stored{};
-    EPG_LoadServiceEvents(service, &stored);
-    int64_t windowStart = 0;
-    int64_t windowEnd = 0;
-    EPG_GetGuideWindow(&windowStart, &windowEnd);
-    bool appended = false;
-    for (const EPG_EventRef_t *event = stored.m_pstHead; event != nullptr;
-         event = event->m_pstNext) {
-        const bool replaced =
-            overlaps(startTime, duration, event->m_dwStartTime, event->m_dwDuration) ||
-            (windowFlag != 0 &&
-             outsideWindow(event->m_dwStartTime, event->m_dwDuration, windowStart, windowEnd));
-        if (replaced && EPG_EventRefListAppend(deleteList, service, event->m_dwStartTime,
-                                               event->m_dwDuration) == 0) {
-            appended = true;
-        }
+    EPG_EventRefList_t replaced{};
+    const int result = readInTransaction([&](sqlite3 *db) {
+        return findReplaced(db, *service, startTime, duration, windowFlag != 0, &replaced);
+    });
+    if (result != 0 || replaced.m_pstHead == nullptr) {
+        EPG_EventRefListFree(&replaced);
+        return kFailed;
     }
-    EPG_EventRefListFree(&stored);
-    return appended ? kEventsFound : kFailed;
+    appendList(deleteList, replaced);
+    return kEventsFound;
 }

@@ -2,6 +2,7 @@
 
 #include "db_builders.h"
 #include "stick/db/db_connection.h"
+#include "stick/db/db_indexes.h"
 #include "stick/db/db_schema.h"
 #include "stick/db/db_statement.h"
 
@@ -127,7 +128,9 @@ bool createServiceTable(const char *table) {
     return true;
 }
 
-bool createEventTables(const char *const (&tables)[5]) {
+// The schedule tables get their indexes too; the present/following tables
+// hold two events a service and need none.
+bool createEventTables(const char *const (&tables)[5], bool indexed) {
     Connection connection;
     if (!connection.isOpen()) {
         return false;
@@ -135,6 +138,11 @@ bool createEventTables(const char *const (&tables)[5]) {
     bool created = true;
     for (const char *table : tables) {
         created = createSchemaTable(connection.get(), table) == SQLITE_OK && created;
+    }
+    // Also on a file made before the indexes; a failure is left to the next
+    // start, as the guide works without them, only slower.
+    if (indexed) {
+        DB_CreateEventIndexes(connection.get(), tables, 5);
     }
     return created;
 }
@@ -180,8 +188,8 @@ extern "C" int DB_CreateAllTables(void) {
     if (!createServiceTable(DB_TABLE_NIT) || !createServiceTable(DB_TABLE_SDT)) {
         return -1;
     }
-    const bool presentFollowingCreated = createEventTables(presentFollowing);
-    const bool scheduleCreated = createEventTables(schedule);
+    const bool presentFollowingCreated = createEventTables(presentFollowing, false);
+    const bool scheduleCreated = createEventTables(schedule, true);
     if (!presentFollowingCreated || !scheduleCreated) {
         return -1;
     }
