@@ -6,8 +6,8 @@
 //
 // Each case runs on a row factory: the benchmark's own rows (logo picture,
 // marquee title, time and progress bar, as the overlays' PlayListItem holds
-// them), and the overlays' PlayListItem by a further capture once it is
-// registered (RegisterViewListItems).
+// them), and the overlays' PlayListItem as RegisterViewListItems registers
+// it.
 #include "kv_label.h"
 #include "kv_player_manager.h"
 #include "list_item_factories.h"
@@ -16,6 +16,7 @@
 #include "play_list_view.h"
 #include "player_locations.h"
 #include "skin_path.h"
+#include "view_list_items.h"
 #include "z_progress_bar.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -109,10 +111,23 @@ void Report(benchmark::State &state, double viewMs, double plainMs, double goalF
     state.counters["frames"] = viewMs / kFrameMs;
     state.counters["goal_frames"] = goalFrames;
     state.counters["ratio_to_plain"] = plainMs > 0 ? viewMs / plainMs : 0;
+    // The machine's load while it ran: the figures of a loaded machine are
+    // not those of an idle one.
+    double load = 0;
+    if (getloadavg(&load, 1) == 1) {
+        state.counters["load_1min"] = load;
+    }
 }
 
 PlayListRowWidget *CreateBenchRow(QWidget *parent) {
     return new BenchRow(parent);
+}
+
+// The row the views register (PlayListItem); main registers it.
+PlayListRowWidget *(*g_viewRow)(QWidget *parent) = nullptr;
+
+PlayListRowWidget *CreateViewRow(QWidget *parent) {
+    return g_viewRow(parent);
 }
 
 using RowFactory = PlayListRowWidget *(*)(QWidget *parent);
@@ -222,6 +237,19 @@ BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows, &CreateBenchRow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 
+BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_shown, &CreateViewRow, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_hidden, &CreateViewRow, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_RefreshRows, view_rows, &CreateViewRow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -231,6 +259,8 @@ int main(int argc, char **argv) {
     const PlayerLocations locations =
         PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
     KvPlayerManager::GetInstance()->Init(locations);
+    RegisterViewListItems();
+    g_viewRow = GetListItemFactories().playListRow;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     KvPlayerManager::ReleaseInstance();

@@ -1,0 +1,96 @@
+#include "play_list.h"
+
+#include "play_list_mutex.h"
+#include "play_list_stores.h"
+
+PlayList::PlayList(QWidget *parent) : QWidget(parent) {
+    setupUi(this);
+    currentList_ = GetCurrentPlayListDataBase();
+    originalList_ = GetOriginalPlayListDataBase();
+    customList_ = GetCustomPlayListDataBase();
+    syncCustomList_ = 1;
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    RetranslateTexts();
+    connect(listWidget, &PlayListView::ChannelsItemClickedSig, this, &PlayList::ItemClicked);
+    connect(listWidget, &PlayListView::ChannelsItemDoubleClickedSig, this,
+            &PlayList::ItemDoubleClicked);
+    connect(listWidget, &PlayListView::ChannelsItemMoveSig, this, &PlayList::ItemMove);
+}
+
+void PlayList::RetranslateTexts() {}
+
+void PlayList::Reload() {
+    AssertPlayListLocked("PlayList::Reload");
+    listWidget->ClearItems();
+    const int count = currentList_->GetCount();
+    for (int i = 0; i < count; ++i) {
+        PlaylistItemInfo *entry = currentList_->GetItemInfo(i);
+        listWidget->AddItem(entry != nullptr ? entry->pChannelsItem : nullptr);
+    }
+}
+
+void PlayList::Clear() {
+    listWidget->ClearItems();
+}
+
+dvb_service_t *PlayList::GetServiceAt(unsigned int index) {
+    PlaylistItemInfo *entry = GetItemAt(index);
+    return entry != nullptr ? entry->pServiceInfo : nullptr;
+}
+
+PlaylistItemInfo *PlayList::GetItemAt(unsigned int index) {
+    if (index >= static_cast<unsigned int>(currentList_->GetCount())) {
+        return nullptr;
+    }
+    return currentList_->GetItemInfo(static_cast<int>(index));
+}
+
+int PlayList::GetCount() {
+    return currentList_->GetCount();
+}
+
+void PlayList::SetCurrentIndex(const int &index) {
+    listWidget->SelectItem(index);
+}
+
+bool PlayList::IsEmpty() {
+    return listWidget->count() < 1;
+}
+
+void PlayList::RefreshItems() {
+    AssertPlayListLocked("PlayList::RefreshItems");
+    const int count = currentList_->GetCount();
+    for (int i = 0; i < count; ++i) {
+        PlaylistItemInfo *entry = currentList_->GetItemInfo(i);
+        if (entry != nullptr && entry->pChannelsItem != nullptr) {
+            listWidget->UpdateItem(i, entry->pChannelsItem);
+        }
+    }
+}
+
+void PlayList::SetSyncCustomList(int sync) {
+    syncCustomList_ = sync;
+}
+
+void PlayList::ItemClicked(int nIndex) {
+    emit ItemClickedSig(nIndex);
+}
+
+void PlayList::ItemDoubleClicked(int nIndex) {
+    emit ItemDoubleClickedSig(nIndex);
+}
+
+void PlayList::ItemMove(int startIndex, int endIndex) {
+    {
+        PlayListLock lock;
+        currentList_->MoveNode(startIndex, endIndex);
+        if (syncCustomList_ == 1) {
+            customList_->MoveNode(startIndex, endIndex);
+        }
+    }
+    emit ItemHaveMoved();
+}
+
+void PlayList::paintEvent(QPaintEvent *) {}
