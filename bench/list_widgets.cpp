@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <cstdlib>
 #include <memory>
@@ -149,9 +150,17 @@ template <typename Work> double SettledMs(Work work) {
     return timer.nsecsElapsed() / 1e6;
 }
 
-void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown) {
+// Rows added one AddItem at a time, or all in one AddItems as the panel's
+// reload adds them.
+enum class Filling { kEachRow, kBatch };
+
+void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, Filling filling) {
     UseRows(factory);
     const std::vector<Record> records = Records(false);
+    QVector<ChannelsItem *> batch;
+    for (const Record &record : records) {
+        batch.append(record.get());
+    }
     double viewMs = 0;
     double plainMs = 0;
     for (auto _ : state) {
@@ -167,6 +176,10 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown) {
         }
         QCoreApplication::processEvents();
         const double viewPass = SettledMs([&] {
+            if (filling == Filling::kBatch) {
+                view->AddItems(batch);
+                return;
+            }
             for (const Record &record : records) {
                 view->AddItem(record.get());
             }
@@ -224,11 +237,11 @@ void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_shown, &CreateBenchRow, true)
+BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_shown, &CreateBenchRow, true, Filling::kEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_hidden, &CreateBenchRow, false)
+BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_hidden, &CreateBenchRow, false, Filling::kEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
@@ -237,11 +250,15 @@ BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows, &CreateBenchRow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 
-BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_shown, &CreateViewRow, true)
+BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_shown, &CreateViewRow, true, Filling::kEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_hidden, &CreateViewRow, false)
+BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_shown_batch, &CreateViewRow, true, Filling::kBatch)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_hidden, &CreateViewRow, false, Filling::kEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

@@ -86,9 +86,11 @@ private:
 };
 
 // A top-level view placed inside the host as the main window places it
-// over the video.
+// over the video; its sheet's background is painted as on a window of its
+// own.
 template <typename View> View *Place(QWidget *host, View *view, int x, int y) {
     view->setParent(host, Qt::Widget);
+    view->setAttribute(Qt::WA_StyledBackground);
     view->move(x, y);
     return view;
 }

@@ -25,10 +25,13 @@ void PlayList::Reload() {
     AssertPlayListLocked("PlayList::Reload");
     listWidget->ClearItems();
     const int count = currentList_->GetCount();
+    QVector<ChannelsItem *> records;
+    records.reserve(count);
     for (int i = 0; i < count; ++i) {
         PlaylistItemInfo *entry = currentList_->GetItemInfo(i);
-        listWidget->AddItem(entry != nullptr ? entry->pChannelsItem : nullptr);
+        records.append(entry != nullptr ? entry->pChannelsItem : nullptr);
     }
+    listWidget->AddItems(records);
 }
 
 void PlayList::Clear() {
