@@ -18,6 +18,7 @@ extern "C" {
 #include <QElapsedTimer>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -46,6 +47,14 @@ AVFrame *DecodedPicture() {
     return picture;
 }
 
+// CPU time of this thread in ms: on a loaded machine the wall time also
+// holds the time other processes ran.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void BM_PresentAndPaint(benchmark::State &state) {
     AVFrame *picture = DecodedPicture();
     tavello::filters::BgraConverter converter;
@@ -56,11 +65,16 @@ void BM_PresentAndPaint(benchmark::State &state) {
     const auto handle = static_cast<OAHWND>(view.winId());
     double viewMs = 0;
     double scaleMs = 0;
+    double viewCpuMs = 0;
+    double scaleCpuMs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double scaleStart = ThreadCpuMs();
         converter.Convert(picture, kWidth, kHeight, true);
         const double scalePass = timer.nsecsElapsed() / 1e6;
+        const double viewStart = ThreadCpuMs();
+        scaleCpuMs += viewStart - scaleStart;
         const tavello::dshow::VideoFrame frame{converter.Pixels(), converter.Width(),
                                                converter.Height(), converter.Stride(), 0};
         timer.restart();
@@ -68,12 +82,18 @@ void BM_PresentAndPaint(benchmark::State &state) {
         QCoreApplication::processEvents();
         view.repaint();
         const double viewPass = timer.nsecsElapsed() / 1e6;
+        viewCpuMs += ThreadCpuMs() - viewStart;
         state.SetIterationTime(viewPass / 1000);
         viewMs += viewPass;
         scaleMs += scalePass;
     }
     viewMs /= state.iterations();
     scaleMs /= state.iterations();
+    viewCpuMs /= state.iterations();
+    scaleCpuMs /= state.iterations();
+    state.counters["view_cpu_ms"] = viewCpuMs;
+    state.counters["scale_cpu_ms"] = scaleCpuMs;
+    state.counters["cpu_frames"] = viewCpuMs / kFrameMs;
     state.counters["view_ms"] = viewMs;
     state.counters["scale_ms"] = scaleMs;
     state.counters["frames"] = viewMs / kFrameMs;

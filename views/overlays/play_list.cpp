@@ -24,14 +24,7 @@ void PlayList::RetranslateTexts() {}
 void PlayList::Reload() {
     AssertPlayListLocked("PlayList::Reload");
     listWidget->ClearItems();
-    const int count = currentList_->GetCount();
-    QVector<ChannelsItem *> records;
-    records.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        PlaylistItemInfo *entry = currentList_->GetItemInfo(i);
-        records.append(entry != nullptr ? entry->pChannelsItem : nullptr);
-    }
-    listWidget->AddItems(records);
+    listWidget->AddItems(Records());
 }
 
 void PlayList::Clear() {
@@ -64,11 +57,10 @@ bool PlayList::IsEmpty() {
 
 void PlayList::RefreshItems() {
     AssertPlayListLocked("PlayList::RefreshItems");
-    const int count = currentList_->GetCount();
-    for (int i = 0; i < count; ++i) {
-        PlaylistItemInfo *entry = currentList_->GetItemInfo(i);
-        if (entry != nullptr && entry->pChannelsItem != nullptr) {
-            listWidget->UpdateItem(i, entry->pChannelsItem);
+    const QVector<ChannelsItem *> records = Records();
+    for (int i = 0; i < records.size(); ++i) {
+        if (records[i] != nullptr) {
+            listWidget->UpdateItem(i, records[i]);
         }
     }
 }
@@ -97,3 +89,14 @@ void PlayList::ItemMove(int startIndex, int endIndex) {
 }
 
 void PlayList::paintEvent(QPaintEvent *) {}
+
+QVector<ChannelsItem *> PlayList::Records() {
+    const int count = currentList_->GetCount();
+    QVector<ChannelsItem *> records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PlaylistItemInfo *entry = currentList_->GetItemInfo(i);
+        records.append(entry != nullptr ? entry->pChannelsItem : nullptr);
+    }
+    return records;
+}

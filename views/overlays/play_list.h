@@ -13,6 +13,7 @@
 
 #include "play_list_entry.h"
 
+#include <QVector>
 #include <QWidget>
 
 class PlayListDataBase;
@@ -58,6 +59,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The display records of the current list's entries, in list order
+    // (null for an entry without one).
+    QVector<ChannelsItem *> Records();
+
     PlayListDataBase *currentList_;
     PlayListDataBase *originalList_;
     PlayListDataBase *customList_;
