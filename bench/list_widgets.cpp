@@ -31,6 +31,7 @@
 #include <QVector>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -106,8 +107,19 @@ QString PlainText(const ChannelsItem &record) {
            QString::fromUtf8(record.startTimeChr);
 }
 
-void Report(benchmark::State &state, double viewMs, double plainMs, double goalFrames) {
+// CPU time of this thread in ms: on a loaded machine the wall time also
+// holds the time other processes ran.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void Report(benchmark::State &state, double viewMs, double viewCpuMs, double plainMs,
+            double goalFrames) {
     state.counters["view_ms"] = viewMs;
+    state.counters["view_cpu_ms"] = viewCpuMs;
+    state.counters["cpu_frames"] = viewCpuMs / kFrameMs;
     state.counters["plain_ms"] = plainMs;
     state.counters["frames"] = viewMs / kFrameMs;
     state.counters["goal_frames"] = goalFrames;
@@ -142,11 +154,15 @@ void UseRows(RowFactory factory) {
 // The panel shown while it fills (a reload in front of the user) or hidden
 // (the list loaded before the panel opens).
 // The time of work and the events it leaves (layout, painting), in ms.
-template <typename Work> double SettledMs(Work work) {
+template <typename Work> double SettledMs(Work work, double *cpuMs = nullptr) {
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = ThreadCpuMs();
     work();
     QCoreApplication::processEvents();
+    if (cpuMs != nullptr) {
+        *cpuMs += ThreadCpuMs() - cpuStart;
+    }
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -162,6 +178,7 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, F
         batch.append(record.get());
     }
     double viewMs = 0;
+    double viewCpuMs = 0;
     double plainMs = 0;
     for (auto _ : state) {
         // As in the play-list panel: the view inside a window.
@@ -175,15 +192,17 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, F
             plain.show();
         }
         QCoreApplication::processEvents();
-        const double viewPass = SettledMs([&] {
-            if (filling == Filling::kBatch) {
-                view->AddItems(batch);
-                return;
-            }
-            for (const Record &record : records) {
-                view->AddItem(record.get());
-            }
-        });
+        const double viewPass = SettledMs(
+            [&] {
+                if (filling == Filling::kBatch) {
+                    view->AddItems(batch);
+                    return;
+                }
+                for (const Record &record : records) {
+                    view->AddItem(record.get());
+                }
+            },
+            &viewCpuMs);
         const double plainPass = SettledMs([&] {
             for (const Record &record : records) {
                 plain.addItem(PlainText(*record));
@@ -193,7 +212,8 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, F
         viewMs += viewPass;
         plainMs += plainPass;
     }
-    Report(state, viewMs / state.iterations(), plainMs / state.iterations(), 5);
+    Report(state, viewMs / state.iterations(), viewCpuMs / state.iterations(),
+           plainMs / state.iterations(), 5);
 }
 
 void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
@@ -213,16 +233,19 @@ void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
     plain.show();
     QCoreApplication::processEvents();
     double viewMs = 0;
+    double viewCpuMs = 0;
     double plainMs = 0;
     bool flip = false;
     for (auto _ : state) {
         const std::vector<Record> &records = flip ? before : after;
         flip = !flip;
-        const double viewPass = SettledMs([&] {
-            for (int i = 0; i < kRows; ++i) {
-                view->UpdateItem(i, records[i].get());
-            }
-        });
+        const double viewPass = SettledMs(
+            [&] {
+                for (int i = 0; i < kRows; ++i) {
+                    view->UpdateItem(i, records[i].get());
+                }
+            },
+            &viewCpuMs);
         const double plainPass = SettledMs([&] {
             for (int i = 0; i < kRows; ++i) {
                 plain.item(i)->setText(PlainText(*records[i]));
@@ -232,7 +255,8 @@ void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
         viewMs += viewPass;
         plainMs += plainPass;
     }
-    Report(state, viewMs / state.iterations(), plainMs / state.iterations(), 0.25);
+    Report(state, viewMs / state.iterations(), viewCpuMs / state.iterations(),
+           plainMs / state.iterations(), 0.25);
 }
 
 } // namespace
