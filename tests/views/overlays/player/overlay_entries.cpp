@@ -3,23 +3,12 @@
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 
-namespace {
+#include <QTest>
 
-char *TextOrNull(const char *text) {
-    return text != nullptr ? CopyText(text) : nullptr;
-}
-
-} // namespace
-
-Entry MakeEntry(const EntryTexts &texts) {
+Entry MakeEntry(const RecordTexts &texts) {
     Entry entry(NewPlaylistItem());
-    ChannelsItem *record = entry->pChannelsItem;
-    ReplaceText(record->logPicData, TextOrNull(texts.logo));
-    ReplaceText(record->channelsName, TextOrNull(texts.name));
-    ReplaceText(record->eventName, TextOrNull(texts.event));
-    ReplaceText(record->startTimeChr, TextOrNull(texts.start));
-    ReplaceText(record->endTimeChr, TextOrNull(texts.end));
-    record->progress = texts.progress;
+    FreeChannelsItem(entry->pChannelsItem);
+    entry->pChannelsItem = MakeRecord(texts).release();
     entry->pServiceInfo->m_stService.m_dwServiceId = 0x100;
     return entry;
 }
@@ -29,4 +18,15 @@ void EmptyStores() {
     GetCurrentPlayListDataBase()->ClearNode();
     GetOriginalPlayListDataBase()->ClearNode();
     GetCustomPlayListDataBase()->ClearNode();
+}
+
+void AddLogoRuleRows(const char *name) {
+    QTest::addColumn<QByteArray>("logo");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tile") << QByteArray("Das-Erste.png") << true << QString();
+    QTest::newRow("no logo name") << QByteArray() << false << QString::fromUtf8(name);
+    QTest::newRow("default logo") << QByteArray("DefaultLogo.png") << false
+                                  << QString::fromUtf8(name);
+    QTest::newRow("missing file") << QByteArray("Missing.png") << false << QString();
 }

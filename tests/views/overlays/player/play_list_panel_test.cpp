@@ -20,7 +20,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <vector>
 
@@ -32,7 +31,7 @@ namespace {
 struct ThreeEntries {
     ThreeEntries() {
         for (const char *name : {"A", "B", "C", "D"}) {
-            EntryTexts texts;
+            RecordTexts texts;
             texts.name = name;
             entries.push_back(MakeEntry(texts));
         }
@@ -57,15 +56,6 @@ struct ThreeEntries {
 
 PlayListItem *Row(PlayList &panel, int row) {
     return qobject_cast<PlayListItem *>(panel.listWidget->itemWidget(panel.listWidget->item(row)));
-}
-
-bool MarqueeRuns(PlayListItem *row) {
-    for (QTimer *timer : row->TitleLabel->findChildren<QTimer *>()) {
-        if (timer->isActive()) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -248,15 +238,15 @@ private slots:
         row->SetTitle(title);
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(row, &enter);
-        QVERIFY(MarqueeRuns(row));
+        QVERIFY(MarqueeRuns(*row->TitleLabel));
         QTest::qWait(100);
         const QImage before = row->TitleLabel->grab().toImage();
         row->SetTitle(title);
         QCOMPARE(row->TitleLabel->grab().toImage(), before);
-        QVERIFY(MarqueeRuns(row));
+        QVERIFY(MarqueeRuns(*row->TitleLabel));
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(row, &leave);
-        QVERIFY(!MarqueeRuns(row));
+        QVERIFY(!MarqueeRuns(*row->TitleLabel));
         QCOMPARE(row->TitleLabel->GetText(), title);
     }
 

@@ -12,22 +12,8 @@
 #include "skin_path.h"
 
 #include <QTest>
-#include <QTimer>
 
 using tavello::test::PlayerFixture;
-
-namespace {
-
-bool ScrollRuns(const ProgressView &strip) {
-    for (QTimer *timer : strip.MedaiaTitle->findChildren<QTimer *>()) {
-        if (timer->isActive()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 class ProgrammeStripTest : public QObject {
     Q_OBJECT
@@ -36,20 +22,12 @@ private slots:
     void initTestCase() { fixture_.Init(); }
 
     // The one logo rule: a tile, or the channel's name as plain text.
-    void logoOrName_data() {
-        QTest::addColumn<QByteArray>("logo");
-        QTest::addColumn<bool>("picture");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("tile") << QByteArray("Das-Erste.png") << true << QString();
-        QTest::newRow("no logo name") << QByteArray() << false << "<b>X</b>";
-        QTest::newRow("default logo") << QByteArray("DefaultLogo.png") << false << "<b>X</b>";
-        QTest::newRow("missing file") << QByteArray("Missing.png") << false << QString();
-    }
+    void logoOrName_data() { AddLogoRuleRows("<b>X</b>"); }
     void logoOrName() {
         QFETCH(QByteArray, logo);
         QFETCH(bool, picture);
         QFETCH(QString, text);
-        EntryTexts texts;
+        RecordTexts texts;
         texts.logo = logo.isNull() ? nullptr : logo.constData();
         texts.name = "<b>X</b>";
         texts.event = "<b>Krimi</b>";
@@ -67,7 +45,7 @@ private slots:
     }
 
     void timesAreTwoLabelsWithoutADash() {
-        EntryTexts texts;
+        RecordTexts texts;
         texts.end = "";
         texts.progress = 55;
         const Entry entry = MakeEntry(texts);
@@ -99,7 +77,7 @@ private slots:
     // record changes nothing.
     void updateOverwrites() {
         const Entry first = MakeEntry();
-        EntryTexts next;
+        RecordTexts next;
         next.event = "Wetter";
         next.start = "20:15";
         next.end = "20:20";
@@ -118,7 +96,7 @@ private slots:
 
     void longTitleScrollsWhileShown() {
         const QByteArray title(90, 'W');
-        EntryTexts texts;
+        RecordTexts texts;
         texts.event = title.constData();
         const Entry entry = MakeEntry(texts);
         ProgressView strip;
@@ -128,9 +106,9 @@ private slots:
         }
         strip.show();
         QVERIFY(QTest::qWaitForWindowExposed(&strip));
-        QVERIFY(ScrollRuns(strip));
+        QVERIFY(MarqueeRuns(*strip.MedaiaTitle));
         strip.hide();
-        QVERIFY(!ScrollRuns(strip));
+        QVERIFY(!MarqueeRuns(*strip.MedaiaTitle));
         QCOMPARE(strip.MedaiaTitle->GetText(), QString::fromLatin1(title));
     }
 

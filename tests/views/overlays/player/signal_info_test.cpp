@@ -43,20 +43,12 @@ private slots:
         QCOMPARE(dialog.QualityProgressBar->value(), 100);
     }
 
-    void logoOrName_data() {
-        QTest::addColumn<QByteArray>("logo");
-        QTest::addColumn<bool>("picture");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("tile") << QByteArray("Das-Erste.png") << true << QString();
-        QTest::newRow("no logo name") << QByteArray() << false << "<img src=x>";
-        QTest::newRow("default logo") << QByteArray("DefaultLogo.png") << false << "<img src=x>";
-        QTest::newRow("missing file") << QByteArray("Missing.png") << false << QString();
-    }
+    void logoOrName_data() { AddLogoRuleRows("<img src=x>"); }
     void logoOrName() {
         QFETCH(QByteArray, logo);
         QFETCH(bool, picture);
         QFETCH(QString, text);
-        EntryTexts texts;
+        RecordTexts texts;
         texts.logo = logo.isNull() ? nullptr : logo.constData();
         texts.name = "<img src=x>";
         const Entry entry = MakeEntry(texts);
