@@ -6,8 +6,8 @@
 //
 // Each case runs on a row factory: the benchmark's own rows (logo picture,
 // marquee title, time and progress bar, as the overlays' PlayListItem holds
-// them), and the overlays' PlayListItem by a further capture once it is
-// registered (RegisterViewListItems).
+// them), and the overlays' PlayListItem as RegisterViewListItems registers
+// it.
 #include "kv_label.h"
 #include "kv_player_manager.h"
 #include "list_item_factories.h"
@@ -16,6 +16,7 @@
 #include "play_list_view.h"
 #include "player_locations.h"
 #include "skin_path.h"
+#include "view_list_items.h"
 #include "z_progress_bar.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,10 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QVector>
 
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -103,16 +107,40 @@ QString PlainText(const ChannelsItem &record) {
            QString::fromUtf8(record.startTimeChr);
 }
 
-void Report(benchmark::State &state, double viewMs, double plainMs, double goalFrames) {
+// CPU time of this thread in ms: on a loaded machine the wall time also
+// holds the time other processes ran.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void Report(benchmark::State &state, double viewMs, double viewCpuMs, double plainMs,
+            double goalFrames) {
     state.counters["view_ms"] = viewMs;
+    state.counters["view_cpu_ms"] = viewCpuMs;
+    state.counters["cpu_frames"] = viewCpuMs / kFrameMs;
     state.counters["plain_ms"] = plainMs;
     state.counters["frames"] = viewMs / kFrameMs;
     state.counters["goal_frames"] = goalFrames;
     state.counters["ratio_to_plain"] = plainMs > 0 ? viewMs / plainMs : 0;
+    // The machine's load while it ran: the figures of a loaded machine are
+    // not those of an idle one.
+    double load = 0;
+    if (getloadavg(&load, 1) == 1) {
+        state.counters["load_1min"] = load;
+    }
 }
 
 PlayListRowWidget *CreateBenchRow(QWidget *parent) {
     return new BenchRow(parent);
+}
+
+// The row the views register (PlayListItem); main registers it.
+PlayListRowWidget *(*g_viewRow)(QWidget *parent) = nullptr;
+
+PlayListRowWidget *CreateViewRow(QWidget *parent) {
+    return g_viewRow(parent);
 }
 
 using RowFactory = PlayListRowWidget *(*)(QWidget *parent);
@@ -126,18 +154,31 @@ void UseRows(RowFactory factory) {
 // The panel shown while it fills (a reload in front of the user) or hidden
 // (the list loaded before the panel opens).
 // The time of work and the events it leaves (layout, painting), in ms.
-template <typename Work> double SettledMs(Work work) {
+template <typename Work> double SettledMs(Work work, double *cpuMs = nullptr) {
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = ThreadCpuMs();
     work();
     QCoreApplication::processEvents();
+    if (cpuMs != nullptr) {
+        *cpuMs += ThreadCpuMs() - cpuStart;
+    }
     return timer.nsecsElapsed() / 1e6;
 }
 
-void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown) {
+// Rows added one AddItem at a time, or all in one AddItems as the panel's
+// reload adds them.
+enum class Filling { kEachRow, kBatch };
+
+void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, Filling filling) {
     UseRows(factory);
     const std::vector<Record> records = Records(false);
+    QVector<ChannelsItem *> batch;
+    for (const Record &record : records) {
+        batch.append(record.get());
+    }
     double viewMs = 0;
+    double viewCpuMs = 0;
     double plainMs = 0;
     for (auto _ : state) {
         // As in the play-list panel: the view inside a window.
@@ -151,11 +192,17 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown) {
             plain.show();
         }
         QCoreApplication::processEvents();
-        const double viewPass = SettledMs([&] {
-            for (const Record &record : records) {
-                view->AddItem(record.get());
-            }
-        });
+        const double viewPass = SettledMs(
+            [&] {
+                if (filling == Filling::kBatch) {
+                    view->AddItems(batch);
+                    return;
+                }
+                for (const Record &record : records) {
+                    view->AddItem(record.get());
+                }
+            },
+            &viewCpuMs);
         const double plainPass = SettledMs([&] {
             for (const Record &record : records) {
                 plain.addItem(PlainText(*record));
@@ -165,7 +212,8 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown) {
         viewMs += viewPass;
         plainMs += plainPass;
     }
-    Report(state, viewMs / state.iterations(), plainMs / state.iterations(), 5);
+    Report(state, viewMs / state.iterations(), viewCpuMs / state.iterations(),
+           plainMs / state.iterations(), 5);
 }
 
 void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
@@ -185,16 +233,19 @@ void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
     plain.show();
     QCoreApplication::processEvents();
     double viewMs = 0;
+    double viewCpuMs = 0;
     double plainMs = 0;
     bool flip = false;
     for (auto _ : state) {
         const std::vector<Record> &records = flip ? before : after;
         flip = !flip;
-        const double viewPass = SettledMs([&] {
-            for (int i = 0; i < kRows; ++i) {
-                view->UpdateItem(i, records[i].get());
-            }
-        });
+        const double viewPass = SettledMs(
+            [&] {
+                for (int i = 0; i < kRows; ++i) {
+                    view->UpdateItem(i, records[i].get());
+                }
+            },
+            &viewCpuMs);
         const double plainPass = SettledMs([&] {
             for (int i = 0; i < kRows; ++i) {
                 plain.item(i)->setText(PlainText(*records[i]));
@@ -204,20 +255,38 @@ void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
         viewMs += viewPass;
         plainMs += plainPass;
     }
-    Report(state, viewMs / state.iterations(), plainMs / state.iterations(), 0.25);
+    Report(state, viewMs / state.iterations(), viewCpuMs / state.iterations(),
+           plainMs / state.iterations(), 0.25);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_shown, &CreateBenchRow, true)
+BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_shown, &CreateBenchRow, true, Filling::kEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_hidden, &CreateBenchRow, false)
+BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_hidden, &CreateBenchRow, false, Filling::kEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows, &CreateBenchRow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+
+BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_shown, &CreateViewRow, true, Filling::kEachRow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_shown_batch, &CreateViewRow, true, Filling::kBatch)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_hidden, &CreateViewRow, false, Filling::kEachRow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_RefreshRows, view_rows, &CreateViewRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
@@ -231,6 +300,8 @@ int main(int argc, char **argv) {
     const PlayerLocations locations =
         PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
     KvPlayerManager::GetInstance()->Init(locations);
+    RegisterViewListItems();
+    g_viewRow = GetListItemFactories().playListRow;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     KvPlayerManager::ReleaseInstance();

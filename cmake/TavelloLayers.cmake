@@ -6,7 +6,7 @@
 set(TAVELLO_LAYERS
     "platform_os"
     "platform_usb platform_dshow"
-    "platform_desktop"
+    "platform_desktop platform_video_surface"
     "runtime"
     "mpegts stick_db"
     "stick_link"

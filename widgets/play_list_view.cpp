@@ -2,7 +2,6 @@
 
 #include "channel_display_texts.h"
 #include "list_item_factories.h"
-#include "list_rows.h"
 #include "play_list_entry.h"
 #include "play_list_row_widget.h"
 
@@ -62,14 +61,43 @@ void PlayListView::SetDragDropEnabled(bool enabled) {
 }
 
 void PlayListView::AddItem(ChannelsItem *record) {
-    PlayListRowWidget *row = record != nullptr ? CreatePlayListRowWidget(this) : nullptr;
-    const QSize rowSize = AppendFilledRow(this, row, [record](PlayListRowWidget *widget) {
-        widget->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
-        ShowEventTexts(widget, *record);
-    });
-    if (row != nullptr) {
-        setMinimumWidth(rowSize.width());
-        setMaximumWidth(rowSize.width());
+    AddItems({record});
+}
+
+void PlayListView::AddItems(const QVector<ChannelsItem *> &records) {
+    // Each row is made and filled while it is hidden; its list item takes
+    // the row's size as made.
+    QVector<PlayListRowWidget *> rows;
+    QVector<QSize> sizes;
+    rows.reserve(records.size());
+    sizes.reserve(records.size());
+    for (ChannelsItem *record : records) {
+        PlayListRowWidget *row = record != nullptr ? CreatePlayListRowWidget(this) : nullptr;
+        sizes.append(row != nullptr ? row->size() : QSize());
+        if (row != nullptr) {
+            row->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
+            ShowEventTexts(row, *record);
+        }
+        rows.append(row);
+    }
+    // The list items go in before any of their rows: a shown list lays out
+    // its item widgets again on every insertion, so inserting items while
+    // the new rows are not item widgets yet, then binding the rows, lays
+    // them out once.
+    const int first = count();
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *listItem = new QListWidgetItem(this);
+        if (rows[i] != nullptr) {
+            listItem->setSizeHint(sizes[i]);
+        }
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i] == nullptr) {
+            continue;
+        }
+        setItemWidget(item(first + i), rows[i]);
+        setMinimumWidth(sizes[i].width());
+        setMaximumWidth(sizes[i].width());
     }
 }
 

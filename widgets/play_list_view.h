@@ -9,6 +9,7 @@
 
 #include <QListWidget>
 #include <QPoint>
+#include <QVector>
 
 class QTimer;
 class PlayListRowWidget;
@@ -23,6 +24,9 @@ public:
     void SetDragDropEnabled(bool enabled);
     // The caller holds PlayListMutex when the record is a stored entry's.
     void AddItem(ChannelsItem *record);
+    // AddItem for each record, in order, as one batch: a shown list lays
+    // its rows out once for the batch rather than once per row.
+    void AddItems(const QVector<ChannelsItem *> &records);
     // Title, time and progress of the row; nothing for a row that does not
     // exist or has no row widget.
     void UpdateItem(int index, ChannelsItem *record);

@@ -5,17 +5,14 @@
 #ifndef TAVELLO_TESTS_GRAPH_VIDEO_TEST_WINDOW_H
 #define TAVELLO_TESTS_GRAPH_VIDEO_TEST_WINDOW_H
 
+#include "video_frame_surface.h"
 #include "video_sink.h"
 
-#include <QImage>
 #include <QWidget>
-
-#include <atomic>
-#include <mutex>
 
 namespace tavello::test {
 
-class VideoTestWindow : public QWidget, public dshow::VideoSink {
+class VideoTestWindow : public QWidget {
 public:
     // The window gets its native handle at once; frames go on to forward.
     VideoTestWindow(int width, int height, dshow::VideoSink &forward);
@@ -23,21 +20,13 @@ public:
 
     OAHWND Handle() const { return handle_; }
 
-    void ClientSize(int *width, int *height) override;
-    void Present(const dshow::VideoFrame &frame) override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    dshow::VideoSink &forward_;
     OAHWND handle_;
-    // Read by the renderer's thread.
-    std::atomic<int> width_;
-    std::atomic<int> height_;
-    std::mutex mutex_;
-    QImage frame_;
+    dshow::VideoFrameSurface surface_;
 };
 
 } // namespace tavello::test

@@ -28,5 +28,7 @@ const std::vector<ViewState> &RegisteredViewStates();
 
 // The states of the shared widgets (channels button, volume slider).
 void RegisterWidgetStates();
+// The player's overlays and menus.
+void RegisterOverlayStates();
 
 #endif

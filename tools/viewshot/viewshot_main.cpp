@@ -14,6 +14,7 @@
 #include "kv_player_manager.h"
 #include "offscreen_screen.h"
 #include "player_locations.h"
+#include "view_list_items.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -101,7 +102,9 @@ int main(int argc, char **argv) {
     manager->Init(locations);
     application.setStyleSheet(ApplicationStyleSheet(*manager));
 
+    RegisterViewListItems();
     RegisterWidgetStates();
+    RegisterOverlayStates();
 
     bool written = true;
     const QString out = parser.value(outOption);

@@ -123,6 +123,33 @@ void PlayListViewCases::viewTakesTheRowWidth() {
     QCOMPARE(view.item(0)->sizeHint(), RowWidget(view, 0)->size());
 }
 
+// A batch into a shown list that already has rows gives the rows one
+// AddItem each would give: in order, an empty item for a null record, each
+// row placed on its own item.
+void PlayListViewCases::batchAddsTheSameRows() {
+    PlayListView view;
+    tavello::test::AddPlayListRows(view, 2);
+    QVERIFY(ShowList(view, QSize(0, 300)));
+    RecordTexts logo;
+    logo.logo = kSkinLogo;
+    logo.event = "Erste";
+    RecordTexts name;
+    name.event = "Dritte";
+    view.AddItems({MakeRecord(logo).get(), nullptr, MakeRecord(name).get()});
+    QCOMPARE(view.count(), 5);
+    QCOMPARE(probe_.title(RowWidget(view, 2)), QStringLiteral("Erste"));
+    QVERIFY(probe_.showsPicture(RowWidget(view, 2)));
+    QCOMPARE(RowWidget(view, 3), nullptr);
+    QCOMPARE(probe_.title(RowWidget(view, 4)), QStringLiteral("Dritte"));
+    QCOMPARE(probe_.logoText(RowWidget(view, 4)), QStringLiteral("Das Erste HD"));
+    QCoreApplication::processEvents();
+    for (int row : {0, 1, 2, 4}) {
+        QCOMPARE(RowWidget(view, row)->geometry(), view.visualItemRect(view.item(row)));
+        QVERIFY(RowWidget(view, row)->isVisibleTo(&view));
+    }
+    QCOMPARE(view.item(4)->sizeHint(), RowWidget(view, 4)->size());
+}
+
 void PlayListViewCases::clicksAndDoubleClicksGiveTheRow() {
     PlayListView view;
     tavello::test::AddPlayListRows(view, 10);

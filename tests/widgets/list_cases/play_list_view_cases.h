@@ -16,6 +16,7 @@ private slots:
     void updateRefreshesEventTextsOnly();
     void updateOfAMissingRowDoesNothing();
     void viewTakesTheRowWidth();
+    void batchAddsTheSameRows();
     void clicksAndDoubleClicksGiveTheRow();
     void enterGivesTheCurrentRow();
     void restingNearTheTopScrollsUp();

@@ -1,0 +1,71 @@
+#include "video_frame_surface.h"
+
+#include <QPainter>
+
+#include <cstring>
+
+namespace tavello::dshow {
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "BGRA bytes are read as 0xAARRGGBB words");
+
+VideoFrameSurface::VideoFrameSurface(std::function<void(const VideoFrame &)> frameArrived)
+    : frameArrived_(std::move(frameArrived)) {}
+
+VideoFrameSurface::~VideoFrameSurface() {
+    Detach();
+}
+
+void VideoFrameSurface::Attach(OAHWND window) {
+    Detach();
+    window_ = window;
+    attached_ = true;
+    RegisterVideoSink(window_, this);
+}
+
+void VideoFrameSurface::Detach() {
+    if (attached_) {
+        UnregisterVideoSink(window_);
+        attached_ = false;
+    }
+}
+
+void VideoFrameSurface::SetClientSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+bool VideoFrameSurface::Draw(QPainter &painter, int x, int y) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (frame_.isNull()) {
+        return false;
+    }
+    painter.drawImage(x, y, frame_);
+    return true;
+}
+
+void VideoFrameSurface::ClientSize(int *width, int *height) {
+    *width = width_.load();
+    *height = height_.load();
+}
+
+void VideoFrameSurface::Present(const VideoFrame &frame) {
+    if (frame.bgra == nullptr || frame.width <= 0 || frame.height <= 0) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (frame_.width() != frame.width || frame_.height() != frame.height) {
+            frame_ = QImage(frame.width, frame.height, QImage::Format_RGB32);
+        }
+        const size_t rowBytes = static_cast<size_t>(frame.width) * 4;
+        for (int row = 0; row < frame.height; ++row) {
+            std::memcpy(frame_.scanLine(row), frame.bgra + static_cast<size_t>(row) * frame.stride,
+                        rowBytes);
+        }
+    }
+    if (frameArrived_) {
+        frameArrived_(frame);
+    }
+}
+
+} // namespace tavello::dshow

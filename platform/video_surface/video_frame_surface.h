@@ -1,0 +1,59 @@
+// The video sink of a Qt window: the renderer asks it for the window's
+// client size and presents frames to it on the renderer's thread; it copies
+// each frame under a mutex, and the window paints the latest copy on the
+// GUI thread. The window reports its size (SetClientSize) from its resize
+// handler and schedules its repaint from frameArrived.
+#ifndef TAVELLO_PLATFORM_VIDEO_SURFACE_VIDEO_FRAME_SURFACE_H
+#define TAVELLO_PLATFORM_VIDEO_SURFACE_VIDEO_FRAME_SURFACE_H
+
+#include "video_sink.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class QPainter;
+
+namespace tavello::dshow {
+
+class VideoFrameSurface : public VideoSink {
+public:
+    // frameArrived runs on the renderer's thread after each copy, with the
+    // presented frame (valid during the call only); it must not wait for
+    // the GUI thread.
+    explicit VideoFrameSurface(std::function<void(const VideoFrame &)> frameArrived);
+    ~VideoFrameSurface() override;
+    VideoFrameSurface(const VideoFrameSurface &) = delete;
+    VideoFrameSurface &operator=(const VideoFrameSurface &) = delete;
+
+    // Registers the surface as the window's sink.
+    void Attach(OAHWND window);
+    // Unregisters it; once this returns no frame arrives any more. Nothing
+    // when it is not attached.
+    void Detach();
+
+    // GUI thread.
+    void SetClientSize(int width, int height);
+    // Draws the latest frame with its top left corner at (x, y); false,
+    // drawing nothing, before the first frame.
+    bool Draw(QPainter &painter, int x, int y);
+
+    // Renderer's thread.
+    void ClientSize(int *width, int *height) override;
+    void Present(const VideoFrame &frame) override;
+
+private:
+    std::function<void(const VideoFrame &)> frameArrived_;
+    OAHWND window_ = 0;
+    bool attached_ = false;
+    std::atomic<int> width_{0};
+    std::atomic<int> height_{0};
+    std::mutex mutex_;
+    QImage frame_;
+};
+
+} // namespace tavello::dshow
+
+#endif

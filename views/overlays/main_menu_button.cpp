@@ -1,0 +1,19 @@
+#include "main_menu_button.h"
+
+#include "main_menu.h"
+
+#include <QPainter>
+
+MainMenuButton::MainMenuButton(QWidget *parent) : QWidget(parent) {
+    setupUi(this);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void MainMenuButton::paintEvent(QPaintEvent *event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(QLatin1String(kMainMenuGreen)));
+    painter.drawRoundedRect(QRect(0, 0, width() - kMainMenuShadowWidth, height()), 0, 0);
+}
