@@ -29,4 +29,8 @@ const std::vector<ViewState> &RegisteredViewStates();
 // The states of the shared widgets (channels button, volume slider).
 void RegisterWidgetStates();
 
+// The states of the status layer, its chooser, the found-channel row and
+// the no-signal overlay.
+void RegisterStatusStates();
+
 #endif
