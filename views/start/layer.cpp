@@ -45,11 +45,23 @@ const QString Layer::kFirstScanListName = QStringLiteral("62EE7954-1EF0-4D97-9E3
 
 Layer::Layer(QWidget *parent) : QWidget(parent) {
     setupUi(this);
+    m_helpRows[kHelpRow6] = {
+        HelpButton_6,
+        helpTextButton_6,
+        {helpLabel1_6, Tavello_TV_Link_6, helpLabel2_6, customer_account_link_6}};
+    m_helpRows[kHelpRow7] = {
+        HelpButton_7,
+        helpTextButton_7,
+        {helpLabel1_7, Tavello_TV_Link_7, helpLabel2_7, customer_account_link_7}};
+    m_helpRows[kHelpRow9] = {
+        HelpButton_9,
+        helpTextButton_9,
+        {helpLabel1_9, Tavello_TV_Link_9, helpLabel2_9, customer_account_link_9}};
+    m_helpRows[kHelpRow10] = {
+        HelpButton_10,
+        helpTextButton_10,
+        {helpLabel1_10, Tavello_TV_Link_10, helpLabel2_10, customer_account_link_10}};
     SetHomePageLinks();
-    m_helpLinks6 = {{helpLabel1_6, Tavello_TV_Link_6, helpLabel2_6, customer_account_link_6}};
-    m_helpLinks7 = {{helpLabel1_7, Tavello_TV_Link_7, helpLabel2_7, customer_account_link_7}};
-    m_helpLinks9 = {{helpLabel1_9, Tavello_TV_Link_9, helpLabel2_9, customer_account_link_9}};
-    m_helpLinks10 = {{helpLabel1_10, Tavello_TV_Link_10, helpLabel2_10, customer_account_link_10}};
     InitWindow();
     InitChildren();
     RetranslateTexts();
@@ -93,14 +105,11 @@ void Layer::RetranslateTexts() {
     noSignalRightSub2->setText(tr("In case of a relocation"));
     ChangelistButton->setText(tr("Change channel list      "));
     const QString account = HelpLinkText(ServiceAccountPageUrl(), tr("customer account"));
-    for (const HelpLinks *links : {&m_helpLinks6, &m_helpLinks7, &m_helpLinks9, &m_helpLinks10}) {
-        links->labels[0]->setText(tr("Find additional information on our website"));
-        links->labels[2]->setText(tr("and in your"));
-        links->labels[3]->setText(account);
-    }
-    for (QPushButton *button :
-         {helpTextButton_6, helpTextButton_7, helpTextButton_9, helpTextButton_10}) {
-        button->setText(tr("Require assistance?"));
+    for (const HelpRow &row : m_helpRows) {
+        row.textButton->setText(tr("Require assistance?"));
+        row.labels[0]->setText(tr("Find additional information on our website"));
+        row.labels[2]->setText(tr("and in your"));
+        row.labels[3]->setText(account);
     }
     OKHead->setText(tr("It worked out!"));
     updateOKHead->setText(tr("It worked out!"));
@@ -180,18 +189,25 @@ void Layer::ShowPageChildren(QWidget *page) {
 }
 
 void Layer::HideHelpLinks() {
-    for (const HelpLinks *links : {&m_helpLinks6, &m_helpLinks7, &m_helpLinks9, &m_helpLinks10}) {
-        for (QLabel *label : links->labels) {
+    for (const HelpRow &row : m_helpRows) {
+        for (QLabel *label : row.labels) {
             label->hide();
         }
     }
 }
 
-void Layer::ShowHelpLinks(const HelpLinks &links) {
-    for (QLabel *label : links.labels) {
+void Layer::ShowHelpLinks(const HelpRow &row) {
+    for (QLabel *label : row.labels) {
         label->show();
     }
     HideChannelListChooser();
+}
+
+void Layer::SetHelpRowSheet(const HelpRow &row, const QString &sheet) {
+    SetSheets({row.icon, row.textButton}, sheet);
+    for (QLabel *label : row.labels) {
+        label->setStyleSheet(sheet);
+    }
 }
 
 void Layer::HideChannelListChooser() {
@@ -274,9 +290,7 @@ void Layer::ApplyScaledStyles(double scale) {
     case kNoStick:
         noStickHead->setStyleSheet(head);
         noStickSub->setStyleSheet(sub);
-        SetSheets({HelpButton_7, helpTextButton_7, helpLabel1_7, Tavello_TV_Link_7, helpLabel2_7,
-                   customer_account_link_7},
-                  help);
+        SetHelpRowSheet(m_helpRows[kHelpRow7], help);
         break;
     case kNoSignal:
         noSignalHead->setStyleSheet(head);
@@ -284,16 +298,12 @@ void Layer::ApplyScaledStyles(double scale) {
         SetSheets({ChannelsearchButton, ChangelistButton}, ButtonStyle());
         SetSheets({noSignalLeftSub2, noSignalRightSub2, noSignalLeftSub3, noSignalRightSub3},
                   FontSizeStyle(kOptionFont));
-        SetSheets({HelpButton_6, helpTextButton_6, helpLabel1_6, Tavello_TV_Link_6, helpLabel2_6,
-                   customer_account_link_6},
-                  help);
+        SetHelpRowSheet(m_helpRows[kHelpRow6], help);
         break;
     case kLoadingList:
         loadingHead->setStyleSheet(head);
         SetSheets({loadingSub, listName}, sub);
-        SetSheets({HelpButton_9, helpTextButton_9, helpLabel1_9, Tavello_TV_Link_9, helpLabel2_9,
-                   customer_account_link_9},
-                  help);
+        SetHelpRowSheet(m_helpRows[kHelpRow9], help);
         break;
     case kListLoaded:
         OKHead->setStyleSheet(head);
@@ -311,9 +321,7 @@ void Layer::ApplyScaledStyles(double scale) {
         updateFailHead->setStyleSheet(head);
         updateFailSub->setStyleSheet(sub);
         updateButton->setStyleSheet(ButtonStyle());
-        SetSheets({HelpButton_10, helpTextButton_10, helpLabel1_10, Tavello_TV_Link_10,
-                   helpLabel2_10, customer_account_link_10},
-                  help);
+        SetHelpRowSheet(m_helpRows[kHelpRow10], help);
         break;
     default:
         break;
@@ -393,19 +401,19 @@ void Layer::on_updateButton_clicked() {
 }
 
 void Layer::on_helpTextButton_6_clicked() {
-    ShowHelpLinks(m_helpLinks6);
+    ShowHelpLinks(m_helpRows[kHelpRow6]);
 }
 
 void Layer::on_helpTextButton_7_clicked() {
-    ShowHelpLinks(m_helpLinks7);
+    ShowHelpLinks(m_helpRows[kHelpRow7]);
 }
 
 void Layer::on_helpTextButton_9_clicked() {
-    ShowHelpLinks(m_helpLinks9);
+    ShowHelpLinks(m_helpRows[kHelpRow9]);
 }
 
 void Layer::on_helpTextButton_10_clicked() {
-    ShowHelpLinks(m_helpLinks10);
+    ShowHelpLinks(m_helpRows[kHelpRow10]);
 }
 
 void Layer::mouseReleaseEvent(QMouseEvent *) {

@@ -86,10 +86,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The four labels that a help text button reveals.
-    struct HelpLinks {
+    // A page's help row: the help icon, the text button and the four
+    // labels that the text button reveals.
+    struct HelpRow {
+        QPushButton *icon;
+        QPushButton *textButton;
         QLabel *labels[4];
     };
+    // The rows of the pages noTVSignalPage, noStickPage, loadingListPage and
+    // updateFailPage (rows 6, 7, 9 and 10 of the form).
+    enum HelpRowIndex { kHelpRow6, kHelpRow7, kHelpRow9, kHelpRow10, kHelpRows };
 
     void InitWindow();
     void InitChildren();
@@ -99,7 +105,8 @@ private:
     static void HidePageChildren(QWidget *page);
     void ShowPageChildren(QWidget *page);
     void HideHelpLinks();
-    void ShowHelpLinks(const HelpLinks &links);
+    void ShowHelpLinks(const HelpRow &row);
+    static void SetHelpRowSheet(const HelpRow &row, const QString &sheet);
     void HideChannelListChooser();
     void PlaceChannelListChooser();
     void ApplyScaledStyles(double scale);
@@ -116,10 +123,7 @@ private:
     int m_nRadius = 0;
     bool m_bUpdateButtonHidden = false;
     int m_nLoadingDelay = 5000;
-    HelpLinks m_helpLinks6{};
-    HelpLinks m_helpLinks7{};
-    HelpLinks m_helpLinks9{};
-    HelpLinks m_helpLinks10{};
+    HelpRow m_helpRows[kHelpRows]{};
 };
 
 #endif

@@ -6,25 +6,15 @@
 
 #include "service_hosts.h"
 #include "shell_test_main.h"
-#include "status_layer_fixture.h"
+#include "status_screens_fixture.h"
+#include "url_catcher.h"
 
-#include <QDesktopServices>
 #include <QSpacerItem>
 #include <QUrl>
 
 #include <memory>
 
 namespace {
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void Open(const QUrl &url) { urls << url; }
-};
 
 QList<int> Stretches(const QBoxLayout *layout) {
     QList<int> stretches;
@@ -183,12 +173,10 @@ private slots:
         QTest::mouseClick(overlay_->helpTextButton, Qt::LeftButton);
         QVERIFY(overlay_->helpLabel1->isVisible());
 
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
+        tavello::test::UrlCatcher catcher;
         for (QLabel *link : {overlay_->Tavello_TV_Link, overlay_->customer_account_link}) {
             QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         }
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.urls, (QList<QUrl>{QUrl("https://" + ServiceWebHost() + "/"),
                                             QUrl("https://" + ServiceWebHost() + "/meinkonto")}));
         QVERIFY(overlay_->helpLabel2->isVisible());

@@ -8,7 +8,7 @@
 
 #include "service_hosts.h"
 #include "shell_test_main.h"
-#include "status_layer_fixture.h"
+#include "status_screens_fixture.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -72,12 +72,13 @@ class LayerFormTest : public QObject {
 
 private slots:
     void init() {
-        fixture_ = std::make_unique<tavello::test::StatusLayerFixture>();
-        layer_ = std::make_unique<Layer>();
+        rig_ = std::make_unique<tavello::test::LayerRig>();
+        layer_ = &rig_->layer;
+        chooser_ = rig_->chooser;
     }
     void cleanup() {
-        layer_.reset();
-        fixture_.reset();
+        rig_.reset();
+        QVERIFY(tavello::test::WaitForPageSwitches());
     }
 
     void windowIsAFramelessTranslucentDialog() {
@@ -365,8 +366,9 @@ private slots:
     }
 
 private:
-    std::unique_ptr<tavello::test::StatusLayerFixture> fixture_;
-    std::unique_ptr<Layer> layer_;
+    std::unique_ptr<tavello::test::LayerRig> rig_;
+    Layer *layer_ = nullptr;
+    LoadChannelListView *chooser_ = nullptr;
 };
 
 TAVELLO_SHELL_TEST_MAIN(LayerFormTest)

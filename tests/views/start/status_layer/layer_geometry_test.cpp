@@ -8,9 +8,9 @@
 
 #include "service_hosts.h"
 #include "shell_test_main.h"
-#include "status_layer_fixture.h"
+#include "status_screens_fixture.h"
+#include "url_catcher.h"
 
-#include <QDesktopServices>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -23,17 +23,6 @@ using tavello::test::WaitForPageSwitches;
 
 namespace {
 
-// Catches the links that a label would open in the browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void Open(const QUrl &url) { urls << url; }
-};
-
 QSize SpacerSize(QBoxLayout *layout, int index) {
     return layout->itemAt(index)->spacerItem()->sizeHint();
 }
@@ -45,14 +34,13 @@ class LayerGeometryTest : public QObject {
 
 private slots:
     void init() {
-        fixture_ = std::make_unique<tavello::test::StatusLayerFixture>();
-        layer_ = std::make_unique<Layer>();
-        chooser_ = layer_->findChild<LoadChannelListView *>();
+        rig_ = std::make_unique<tavello::test::LayerRig>();
+        layer_ = &rig_->layer;
+        chooser_ = rig_->chooser;
     }
     void cleanup() {
-        layer_.reset();
-        QVERIFY(WaitForPageSwitches());
-        fixture_.reset();
+        rig_.reset();
+        QVERIFY(tavello::test::WaitForPageSwitches());
     }
 
     void boxOfTheLayer_data() {
@@ -73,7 +61,7 @@ private slots:
         QCOMPARE(Layer::CalcVideoRect(QRect(QPoint(0, 0), layer)), box);
         layer_->resize(layer);
         layer_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(layer_.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(layer_));
         QCOMPARE(layer_->BackWidget->size(), layer);
         for (int index : {0, 2}) {
             QCOMPARE(SpacerSize(layer_->horizontalLayout_4, index), QSize(horizontal, 0));
@@ -103,11 +91,7 @@ private slots:
         for (const QString &name : names) {
             GetChnanelListDataBase()->Insert(name, "/" + name);
         }
-        layer_->resize(1920, 1080);
-        layer_->SetMode(Layer::kNoSignal);
-        layer_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(layer_.get()));
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(rig_->ShowAt(QSize(1920, 1080), Layer::kNoSignal));
         QTest::mouseClick(layer_->ChangelistButton, Qt::LeftButton);
         QVERIFY(chooser_->isVisible());
         const int h = layer_->ChangelistButton->height();
@@ -126,26 +110,26 @@ private slots:
     }
 
     void chooserRowsAndHeaderAtScaleOne() {
-        layer_->SetScaleFactor(1.0);
-        chooser_->setParent(nullptr);
-        chooser_->AddChannelList(QStringLiteral("Küche"));
+        LoadChannelListView chooser(nullptr);
+        chooser.SetScaleFactor(1.0);
+        chooser.AddChannelList(QStringLiteral("Küche"));
         for (int row = 0; row < 9; ++row) {
-            chooser_->AddChannelList(QString::number(row));
+            chooser.AddChannelList(QString::number(row));
         }
-        chooser_->setFixedSize(300, 3 * 40);
-        chooser_->ChannelListButton->setFixedHeight(40);
-        chooser_->SetItemHeight(40);
-        chooser_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(chooser_));
-        QListWidget *list = chooser_->ChannelListWidget;
+        chooser.setFixedSize(300, 3 * 40);
+        chooser.ChannelListButton->setFixedHeight(40);
+        chooser.SetItemHeight(40);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QListWidget *list = chooser.ChannelListWidget;
         QCOMPARE(list->visualItemRect(list->item(0)).height(), 40);
         QCOMPARE(list->font().pixelSize(), 24);
         QCOMPARE(list->palette().color(QPalette::Text), QColor(Qt::white));
         QVERIFY(list->styleSheet().endsWith(
             "QListWidget#ChannelListWidget::Item{padding:  0px 22px  0px 22px;}"));
-        QCOMPARE(chooser_->ChannelListButton->styleSheet(),
+        QCOMPARE(chooser.ChannelListButton->styleSheet(),
                  QStringLiteral("font-size: 24px;padding:  14px 22px  14px 22px;"));
-        QCOMPARE(chooser_->ChannelListButton->font().pixelSize(), 24);
+        QCOMPARE(chooser.ChannelListButton->font().pixelSize(), 24);
         QVERIFY(!list->verticalScrollBar()->isVisible());
         QVERIFY(!list->horizontalScrollBar()->isVisible());
         // The wheel reaches the further rows, scrolling by pixels.
@@ -155,18 +139,13 @@ private slots:
         QCoreApplication::sendEvent(list->viewport(), &wheel);
         QVERIFY(list->verticalScrollBar()->value() > 0);
         QCOMPARE(list->verticalScrollBar()->maximum(), 10 * 40 - list->viewport()->height());
-        delete chooser_;
     }
 
     void chosenNameIsElidedAtTheRight() {
         GetChnanelListDataBase()->Insert(QStringLiteral("Wohnzimmer"), QStringLiteral("/w"));
         const QString longName = QStringLiteral("Wohnzimmer ") + QString(80, QLatin1Char('x'));
         GetChnanelListDataBase()->Insert(longName, QStringLiteral("/l"));
-        layer_->resize(1920, 1080);
-        layer_->SetMode(Layer::kNoSignal);
-        layer_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(layer_.get()));
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(rig_->ShowAt(QSize(1920, 1080), Layer::kNoSignal));
         QTest::mouseClick(layer_->ChangelistButton, Qt::LeftButton);
         QListWidget *list = chooser_->ChannelListWidget;
         QCOMPARE(list->item(1)->text(), longName);
@@ -181,19 +160,13 @@ private slots:
     }
 
     void helpLinksOpenTheirPages() {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
-        layer_->resize(1920, 1080);
-        layer_->SetMode(Layer::kNoStick);
-        layer_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(layer_.get()));
-        QVERIFY(WaitForPageSwitches());
+        tavello::test::UrlCatcher catcher;
+        QVERIFY(rig_->ShowAt(QSize(1920, 1080), Layer::kNoStick));
         QTest::mouseClick(layer_->helpTextButton_7, Qt::LeftButton);
         QVERIFY(layer_->customer_account_link_7->isVisible());
         for (QLabel *link : {layer_->Tavello_TV_Link_7, layer_->customer_account_link_7}) {
             QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         }
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.urls, (QList<QUrl>{QUrl("https://" + ServiceWebHost() + "/"),
                                             QUrl("https://" + ServiceWebHost() + "/meinkonto")}));
     }
@@ -219,8 +192,8 @@ private slots:
     }
 
 private:
-    std::unique_ptr<tavello::test::StatusLayerFixture> fixture_;
-    std::unique_ptr<Layer> layer_;
+    std::unique_ptr<tavello::test::LayerRig> rig_;
+    Layer *layer_ = nullptr;
     LoadChannelListView *chooser_ = nullptr;
 };
 

@@ -6,7 +6,7 @@
 #include "start/load_channel_list_view.h"
 
 #include "shell_test_main.h"
-#include "status_layer_fixture.h"
+#include "status_screens_fixture.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -66,14 +66,13 @@ class LayerSwitchTest : public QObject {
 
 private slots:
     void init() {
-        fixture_ = std::make_unique<tavello::test::StatusLayerFixture>();
-        layer_ = std::make_unique<Layer>();
-        chooser_ = layer_->findChild<LoadChannelListView *>();
+        rig_ = std::make_unique<tavello::test::LayerRig>();
+        layer_ = &rig_->layer;
+        chooser_ = rig_->chooser;
     }
     void cleanup() {
-        layer_.reset();
-        QVERIFY(WaitForPageSwitches());
-        fixture_.reset();
+        rig_.reset();
+        QVERIFY(tavello::test::WaitForPageSwitches());
     }
 
     void secondSwitchBeforeTheFirstIsHandledShowsTheSecondPageTwice() {
@@ -206,7 +205,7 @@ private slots:
             QVERIFY(!label->isHidden());
         }
         QCOMPARE(ShownHelpLabels(*layer_), 4);
-        QTest::mouseClick(layer_.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(layer_, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(ShownHelpLabels(*layer_), 0);
         layer_->helpTextButton_6->click();
         layer_->SetMode(Layer::kNoSignal);
@@ -216,9 +215,9 @@ private slots:
     }
 
     void buttonsReportToTheMainWindow() {
-        QSignalSpy search(layer_.get(), &Layer::ChannelSearchSignal);
-        QSignalSpy close(layer_.get(), &Layer::LoadSucceedCloseSignal);
-        QSignalSpy update(layer_.get(), &Layer::UpdateSignal);
+        QSignalSpy search(layer_, &Layer::ChannelSearchSignal);
+        QSignalSpy close(layer_, &Layer::LoadSucceedCloseSignal);
+        QSignalSpy update(layer_, &Layer::UpdateSignal);
         layer_->ChannelsearchButton->click();
         layer_->closeButton->click();
         QCOMPARE(search.count(), 1);
@@ -253,7 +252,7 @@ private slots:
 
     void chosenListIsLoadedAfterTheDelay() {
         layer_->SetLoadingDelay(50);
-        QSignalSpy loading(layer_.get(), &Layer::LoadingChannelListSignal);
+        QSignalSpy loading(layer_, &Layer::LoadingChannelListSignal);
         emit chooser_->ItemClickedSignal(QStringLiteral("Wohnzimmer"));
         QCOMPARE(layer_->GetMode(), int(Layer::kLoadingList));
         QCOMPARE(layer_->listName->GetText(), QStringLiteral("Wohnzimmer"));
@@ -267,7 +266,7 @@ private slots:
 
     void twoChoicesWithinTheDelayEmitTwiceWithTheLastName() {
         layer_->SetLoadingDelay(100);
-        QSignalSpy loading(layer_.get(), &Layer::LoadingChannelListSignal);
+        QSignalSpy loading(layer_, &Layer::LoadingChannelListSignal);
         emit chooser_->ItemClickedSignal(QStringLiteral("Wohnzimmer"));
         emit chooser_->ItemClickedSignal(QStringLiteral("Küche"));
         QTRY_COMPARE_WITH_TIMEOUT(loading.count(), 2, 2000);
@@ -324,8 +323,8 @@ private slots:
     }
 
 private:
-    std::unique_ptr<tavello::test::StatusLayerFixture> fixture_;
-    std::unique_ptr<Layer> layer_;
+    std::unique_ptr<tavello::test::LayerRig> rig_;
+    Layer *layer_ = nullptr;
     LoadChannelListView *chooser_ = nullptr;
 };
 
