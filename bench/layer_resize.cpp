@@ -1,11 +1,13 @@
 // One step of a window resize as the main window makes it on the status
-// screens: both status layer instances (the status instance on the
-// no-signal page, the no-stick instance on its page) and the no-signal
-// overlay are resized and handed the new scale factor, each restyling the
-// widgets of its current page; then the event loop settles (layouts,
-// polish, painting). Measured as frame times of the demo band's 25 Hz
-// picture (40 ms) at 1920 x 1080, against the same resize with the scaled
-// style sheets left out, in the same run. Goal: at most 0.5 frames.
+// screens: both status layer instances (the status instance shown on the
+// no-signal page; the no-stick instance on its page and the no-signal
+// overlay hidden, as the main window keeps them meanwhile) are resized and
+// handed the new scale factor, each restyling the widgets of its current
+// page; then the event loop settles (layouts, polish, painting). The step
+// grows the window from 1900 x 1069 to 1920 x 1080; it is measured as
+// frame times of the demo band's 25 Hz picture (40 ms), against the same
+// step with the scaled style sheets left out, in the same run. Goal: at
+// most 0.5 frames.
 #include "application_style_sheet.h"
 #include "kv_player_manager.h"
 #include "overlays/no_signal_layer.h"
@@ -25,19 +27,25 @@ namespace {
 
 constexpr double kFrameMs = 40.0;
 
-// The two sizes a step alternates between: the full picture and a window
-// dragged a little smaller.
-const QSize kSizes[] = {QSize(1920, 1080), QSize(1900, 1069)};
+// The step's sizes: a window dragged a little smaller, then the full
+// picture.
+const QSize kFrom(1900, 1069);
+const QSize kTo(1920, 1080);
 
 double ScaleOf(const QSize &size) {
     return std::min(size.width() / 1920.0, size.height() / 1080.0);
 }
 
+// The time of the work and of all it leaves to the event loop (layout
+// requests, polish, painting), in ms.
 template <typename Work> double SettledMs(Work work) {
     QElapsedTimer timer;
     timer.start();
     work();
-    QCoreApplication::processEvents();
+    do {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    } while (QCoreApplication::hasPendingEvents());
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -45,12 +53,8 @@ struct StatusScreens {
     StatusScreens() {
         statusLayer.SetMode(Layer::kNoSignal);
         noStickLayer.SetMode(Layer::kNoStick);
-        for (QWidget *widget :
-             {static_cast<QWidget *>(&statusLayer), static_cast<QWidget *>(&noStickLayer),
-              static_cast<QWidget *>(&noSignalLayer)}) {
-            widget->resize(kSizes[0]);
-            widget->show();
-        }
+        Resize(kFrom, true);
+        statusLayer.show();
         while (PageSwitchWorker::LiveCount() > 0) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -79,12 +83,11 @@ void BM_ResizeStep(benchmark::State &state) {
     QCoreApplication::processEvents();
     double scaledMs = 0;
     double plainMs = 0;
-    int step = 0;
     for (auto _ : state) {
-        const QSize &size = kSizes[++step % 2];
-        const double scaledPass = SettledMs([&] { screens.Resize(size, true); });
-        const QSize &back = kSizes[++step % 2];
-        const double plainPass = SettledMs([&] { screens.Resize(back, false); });
+        const double scaledPass = SettledMs([&] { screens.Resize(kTo, true); });
+        SettledMs([&] { screens.Resize(kFrom, true); });
+        const double plainPass = SettledMs([&] { screens.Resize(kTo, false); });
+        SettledMs([&] { screens.Resize(kFrom, true); });
         state.SetIterationTime(scaledPass / 1000);
         scaledMs += scaledPass;
         plainMs += plainPass;
