@@ -12,6 +12,7 @@
 #include "start/page_switch_worker.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QTest>
 
 namespace tavello::test {
@@ -35,6 +36,15 @@ public:
 // handled and has deleted itself.
 inline bool WaitForPageSwitches() {
     return QTest::qWaitFor([] { return PageSwitchWorker::LiveCount() == 0; }, 5000);
+}
+
+// The stretch factors of a box layout's items, in order.
+inline QList<int> Stretches(const QBoxLayout *layout) {
+    QList<int> stretches;
+    for (int index = 0; index < layout->count(); ++index) {
+        stretches << layout->stretch(index);
+    }
+    return stretches;
 }
 
 // A status layer of a test function's own, with the fixture around it.

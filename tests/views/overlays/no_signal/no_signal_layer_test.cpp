@@ -14,17 +14,7 @@
 
 #include <memory>
 
-namespace {
-
-QList<int> Stretches(const QBoxLayout *layout) {
-    QList<int> stretches;
-    for (int index = 0; index < layout->count(); ++index) {
-        stretches << layout->stretch(index);
-    }
-    return stretches;
-}
-
-} // namespace
+using tavello::test::Stretches;
 
 class NoSignalLayerTest : public QObject {
     Q_OBJECT

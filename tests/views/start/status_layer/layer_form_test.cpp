@@ -6,9 +6,9 @@
 #include "start/load_channel_list_view.h"
 #include "start/search_list_item.h"
 
+#include "layer_test_case.h"
 #include "service_hosts.h"
 #include "shell_test_main.h"
-#include "status_screens_fixture.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -24,13 +24,7 @@
 
 namespace {
 
-QList<int> Stretches(const QBoxLayout *layout) {
-    QList<int> stretches;
-    for (int index = 0; index < layout->count(); ++index) {
-        stretches << layout->stretch(index);
-    }
-    return stretches;
-}
+using tavello::test::Stretches;
 
 // The object names of a box layout's items; a spacer is "v" or "h" with
 // its size policy in its direction's initial ("hE", "vE", "hP").
@@ -67,19 +61,10 @@ QString VisibleText(const QLabel *label) {
 
 } // namespace
 
-class LayerFormTest : public QObject {
+class LayerFormTest : public tavello::test::LayerTestCase {
     Q_OBJECT
 
 private slots:
-    void init() {
-        rig_ = std::make_unique<tavello::test::LayerRig>();
-        layer_ = &rig_->layer;
-        chooser_ = rig_->chooser;
-    }
-    void cleanup() {
-        rig_.reset();
-        QVERIFY(tavello::test::WaitForPageSwitches());
-    }
 
     void windowIsAFramelessTranslucentDialog() {
         QCOMPARE(layer_->windowFlags() & (Qt::Dialog | Qt::FramelessWindowHint),
@@ -364,11 +349,6 @@ private slots:
         QCOMPARE(Items(row.verticalLayout), (QStringList{"vE", "logoLabel", "vE"}));
         QCOMPARE(row.size(), QSize(276, 69));
     }
-
-private:
-    std::unique_ptr<tavello::test::LayerRig> rig_;
-    Layer *layer_ = nullptr;
-    LoadChannelListView *chooser_ = nullptr;
 };
 
 TAVELLO_SHELL_TEST_MAIN(LayerFormTest)

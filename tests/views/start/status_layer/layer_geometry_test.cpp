@@ -6,9 +6,9 @@
 #include "start/load_channel_list_view.h"
 #include "start/search_list_item.h"
 
+#include "layer_test_case.h"
 #include "service_hosts.h"
 #include "shell_test_main.h"
-#include "status_screens_fixture.h"
 #include "url_catcher.h"
 
 #include <QListWidget>
@@ -29,19 +29,10 @@ QSize SpacerSize(QBoxLayout *layout, int index) {
 
 } // namespace
 
-class LayerGeometryTest : public QObject {
+class LayerGeometryTest : public tavello::test::LayerTestCase {
     Q_OBJECT
 
 private slots:
-    void init() {
-        rig_ = std::make_unique<tavello::test::LayerRig>();
-        layer_ = &rig_->layer;
-        chooser_ = rig_->chooser;
-    }
-    void cleanup() {
-        rig_.reset();
-        QVERIFY(tavello::test::WaitForPageSwitches());
-    }
 
     void boxOfTheLayer_data() {
         QTest::addColumn<QSize>("layer");
@@ -190,11 +181,6 @@ private slots:
         QVERIFY(label.top() > 0);
         QCOMPARE(row.logoLabel->text(), QStringLiteral("Tavello Eins HD <&>"));
     }
-
-private:
-    std::unique_ptr<tavello::test::LayerRig> rig_;
-    Layer *layer_ = nullptr;
-    LoadChannelListView *chooser_ = nullptr;
 };
 
 TAVELLO_SHELL_TEST_MAIN(LayerGeometryTest)

@@ -5,8 +5,8 @@
 #include "start/layer.h"
 #include "start/load_channel_list_view.h"
 
+#include "layer_test_case.h"
 #include "shell_test_main.h"
-#include "status_screens_fixture.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -61,19 +61,10 @@ int ShownHelpLabels(Layer &layer) {
 
 } // namespace
 
-class LayerSwitchTest : public QObject {
+class LayerSwitchTest : public tavello::test::LayerTestCase {
     Q_OBJECT
 
 private slots:
-    void init() {
-        rig_ = std::make_unique<tavello::test::LayerRig>();
-        layer_ = &rig_->layer;
-        chooser_ = rig_->chooser;
-    }
-    void cleanup() {
-        rig_.reset();
-        QVERIFY(tavello::test::WaitForPageSwitches());
-    }
 
     void secondSwitchBeforeTheFirstIsHandledShowsTheSecondPageTwice() {
         StyleChangeCounter counter;
@@ -321,11 +312,6 @@ private slots:
         layer_->RetranslateTexts();
         QCOMPARE(layer_->noStickHead->text(), QStringLiteral("Oops, no TV-Stick recognized!"));
     }
-
-private:
-    std::unique_ptr<tavello::test::LayerRig> rig_;
-    Layer *layer_ = nullptr;
-    LoadChannelListView *chooser_ = nullptr;
 };
 
 TAVELLO_SHELL_TEST_MAIN(LayerSwitchTest)
