@@ -42,13 +42,17 @@ void LoadChannelListView::ClearChannelLists() {
 }
 
 void LoadChannelListView::SetItemHeight(const int &height) {
-    ChannelListWidget->setStyleSheet(
-        QStringLiteral("QListWidget#ChannelListWidget::Item{height:%1;}"
-                       "QListWidget#ChannelListWidget{font-family: \"Open Sans Semibold\";"
-                       "font-size: %2px;color:#ffffff;}")
-            .arg(height)
-            .arg(ScaledPixels(kFont, m_dScale)) +
-        ItemPaddingStyle());
+    const QString sheet = QStringLiteral("QListWidget#ChannelListWidget::Item{height:%1;}"
+                                         "QListWidget#ChannelListWidget{font-family: \"Open "
+                                         "Sans Semibold\";font-size: %2px;color:#ffffff;}")
+                              .arg(height)
+                              .arg(ScaledPixels(kFont, m_dScale)) +
+                          ItemPaddingStyle();
+    // The layer sizes the chooser on every repaint; an unchanged sheet is
+    // not set again, which would polish the list anew.
+    if (sheet != ChannelListWidget->styleSheet()) {
+        ChannelListWidget->setStyleSheet(sheet);
+    }
 }
 
 void LoadChannelListView::SetScaleFactor(double scale) {

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <memory>
 
@@ -94,6 +95,25 @@ private slots:
         QVERIFY(layer_->noStickHead->styleSheet().isEmpty());
         QCOMPARE(chooser_->ChannelListButton->styleSheet(),
                  QStringLiteral("font-size: 12px;padding:  7px 11px  7px 11px;"));
+    }
+
+    void startScreenWorkerRunsItsViewsSlotOnceAndGoes() {
+        struct View : QObject {
+            int handled = 0;
+            bool onGuiThread = true;
+            void handleResults() {
+                ++handled;
+                onGuiThread = onGuiThread && QThread::currentThread() == thread();
+            }
+        } view;
+        StartPageSwitchWorker<InitWorkerThread>(&view, &View::handleResults);
+        QCOMPARE(PageSwitchWorker::LiveCount(), 1);
+        QCOMPARE(view.handled, 0);
+        QVERIFY(WaitForPageSwitches());
+        QCOMPARE(view.handled, 1);
+        QVERIFY(view.onGuiThread);
+        QCOMPARE(InitWorkerThread::staticMetaObject.className(), "InitWorkerThread");
+        QCOMPARE(WorkerThread::staticMetaObject.className(), "WorkerThread");
     }
 
     void layerDestroyedWhileItsWorkerRuns() {
