@@ -83,6 +83,9 @@ void BM_ResizeStep(benchmark::State &state) {
     QCoreApplication::processEvents();
     double scaledMs = 0;
     double plainMs = 0;
+    // On a busy machine the mean carries the waits for a processor; the
+    // fastest step shows the work itself.
+    double fastestMs = 1e9;
     for (auto _ : state) {
         const double scaledPass = SettledMs([&] { screens.Resize(kTo, true); });
         SettledMs([&] { screens.Resize(kFrom, true); });
@@ -91,12 +94,14 @@ void BM_ResizeStep(benchmark::State &state) {
         state.SetIterationTime(scaledPass / 1000);
         scaledMs += scaledPass;
         plainMs += plainPass;
+        fastestMs = std::min(fastestMs, scaledPass);
     }
     const double perStep = scaledMs / state.iterations();
     const double plainPerStep = plainMs / state.iterations();
     state.counters["step_ms"] = perStep;
     state.counters["plain_ms"] = plainPerStep;
     state.counters["frames"] = perStep / kFrameMs;
+    state.counters["fastest_frames"] = fastestMs / kFrameMs;
     state.counters["goal_frames"] = 0.5;
     state.counters["ratio_to_plain"] = plainPerStep > 0 ? perStep / plainPerStep : 0;
 }
