@@ -138,6 +138,152 @@ verfügbar</translation>
     <message>
         <source>MORE INFO</source>
         <translation>MEHR INFO</translation>
+    <name>Layer</name>
+    <message>
+        <source>Layer</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>Sorry, currently no TV-Signal available.</source>
+        <translation>Leider ist derzeit kein TV-Signal verfügbar.</translation>
+    </message>
+    <message>
+        <source>In order to view TV programmes again, you have the following options:</source>
+        <translation>Um wieder fernsehen zu können, haben Sie folgende Möglichkeiten:</translation>
+    </message>
+    <message>
+        <source>Check the connection and position</source>
+        <translation>Prüfen Sie den Anschluss und die Position</translation>
+    </message>
+    <message>
+        <source>of your antenna and perform a</source>
+        <translation>Ihrer Antenne und führen Sie einen</translation>
+    </message>
+    <message>
+        <source>Channel search      </source>
+        <translation>Sendersuchlauf      </translation>
+    </message>
+    <message>
+        <source>In case of a relocation</source>
+        <translation>Bei einem Umzug</translation>
+    </message>
+    <message>
+        <source>Change channel list      </source>
+        <translation>Senderliste wechseln      </translation>
+    </message>
+    <message>
+        <source>Require assistance?</source>
+        <translation>Benötigen Sie Hilfe?</translation>
+    </message>
+    <message>
+        <source>Find additional information on our website</source>
+        <translation>Weitere Informationen finden Sie auf unserer Webseite</translation>
+    </message>
+    <message>
+        <source>and in your</source>
+        <translation>und in Ihrem</translation>
+    </message>
+    <message>
+        <source>It worked out!</source>
+        <translation>Das hat geklappt!</translation>
+    </message>
+    <message>
+        <source>Your channel list has been loaded successfully. Please enjoy Tavello TV.</source>
+        <translation>Ihre Senderliste wurde erfolgreich geladen. Viel Spaß mit Tavello TV.</translation>
+    </message>
+    <message>
+        <source>Oops, no TV-Stick recognized!</source>
+        <translation>Hoppla, kein TV-Stick erkannt!</translation>
+    </message>
+    <message>
+        <source>Please connect your TV-Stick to a free USB-Port.</source>
+        <translation>Bitte verbinden Sie Ihren TV-Stick mit einem freien USB-Anschluss.</translation>
+    </message>
+    <message>
+        <source>We are currently loading another channel list...</source>
+        <translation>Wir laden gerade eine andere Senderliste...</translation>
+    </message>
+    <message>
+        <source>Please be patient, while we are loading your channel list</source>
+        <translation>Bitte haben Sie etwas Geduld, während wir Ihre Senderliste laden</translation>
+    </message>
+    <message>
+        <source>We are currently improving 
+your TV experience!</source>
+        <translation>Wir verbessern gerade 
+Ihr TV-Erlebnis!</translation>
+    </message>
+    <message>
+        <source>We are updating your player software. This process usually doesn&apos;t take long.</source>
+        <translation>Wir aktualisieren Ihre Player-Software. Das dauert in der Regel nicht lange.</translation>
+    </message>
+    <message>
+        <source>The software update was successful. Please enjoy Tavello TV.</source>
+        <translation>Die Software-Aktualisierung war erfolgreich. Viel Spaß mit Tavello TV.</translation>
+    </message>
+    <message>
+        <source>Unfortunately, it didn&apos;t work!</source>
+        <translation>Leider hat es nicht geklappt!</translation>
+    </message>
+    <message>
+        <source>The software update was unsuccessful. 
+Please check your internet connection and try again.</source>
+        <translation>Die Software-Aktualisierung ist fehlgeschlagen. 
+Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Update      </source>
+        <translation>Aktualisieren      </translation>
+    </message>
+    <message>
+        <source>customer account</source>
+        <translation>Kundenkonto</translation>
+    </message>
+</context>
+<context>
+    <name>LoadChannelListView</name>
+    <message>
+        <source>LoadChannelListView</source>
+        <translation>LoadChannelListView</translation>
+    </message>
+    <message>
+        <source>Change channel list:</source>
+        <translation>Senderliste wechseln:</translation>
+    </message>
+</context>
+<context>
+    <name>NoSignalLayer</name>
+    <message>
+        <source>NoSignalLayer</source>
+        <translation>NoSignalLayer</translation>
+    </message>
+    <message>
+        <source>Sorry, currently no TV-Signal available.</source>
+        <translation>Leider ist derzeit kein TV-Signal verfügbar.</translation>
+    </message>
+    <message>
+        <source>Please check the connection between your TV stick and the antenna. 
+In addition, you can try to change the position of the antenna 
+in order to view this programme again.</source>
+        <translation>Bitte prüfen Sie die Verbindung zwischen Ihrem TV-Stick und der Antenne. 
+Außerdem können Sie versuchen, die Position der Antenne zu verändern, 
+um dieses Programm wieder sehen zu können.</translation>
+    </message>
+    <message>
+        <source>Require assistance?</source>
+        <translation>Benötigen Sie Hilfe?</translation>
+    </message>
+    <message>
+        <source>Find additional information on our website</source>
+        <translation>Weitere Informationen finden Sie auf unserer Webseite</translation>
+    </message>
+    <message>
+        <source>and in your</source>
+        <translation>und in Ihrem</translation>
+    </message>
+    <message>
+        <source>customer account</source>
+        <translation>Kundenkonto</translation>
     </message>
 </context>
 <context>
@@ -167,6 +313,10 @@ verfügbar</translation>
     <message>
         <source>VioceContralBt</source>
         <translation>VioceContralBt</translation>
+    <name>SearchListItem</name>
+    <message>
+        <source>SearchListItem</source>
+        <translation>SearchListItem</translation>
     </message>
 </context>
 </TS>

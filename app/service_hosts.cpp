@@ -7,3 +7,11 @@ QString ServiceFileHost() {
 QString ServiceWebHost() {
     return QStringLiteral(TAVELLO_WEB_HOST);
 }
+
+QString ServiceHomePageUrl() {
+    return QStringLiteral("https://") + ServiceWebHost() + QLatin1Char('/');
+}
+
+QString ServiceAccountPageUrl() {
+    return QStringLiteral("https://") + ServiceWebHost() + QStringLiteral("/meinkonto");
+}

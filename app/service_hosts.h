@@ -12,4 +12,9 @@ QString ServiceFileHost();
 // The web server: the service's web pages; the connectivity check resolves it.
 QString ServiceWebHost();
 
+// The web pages that the help texts link to, over https: the home page and
+// the customer-account page ("/meinkonto").
+QString ServiceHomePageUrl();
+QString ServiceAccountPageUrl();
+
 #endif

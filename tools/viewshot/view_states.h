@@ -31,4 +31,8 @@ void RegisterWidgetStates();
 // The player's overlays and menus.
 void RegisterOverlayStates();
 
+// The states of the status layer, its chooser, the found-channel row and
+// the no-signal overlay.
+void RegisterStatusStates();
+
 #endif

@@ -105,6 +105,7 @@ int main(int argc, char **argv) {
     RegisterViewListItems();
     RegisterWidgetStates();
     RegisterOverlayStates();
+    RegisterStatusStates();
 
     bool written = true;
     const QString out = parser.value(outOption);

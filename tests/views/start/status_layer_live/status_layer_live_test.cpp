@@ -1,0 +1,322 @@
+// The status screens with the real receiver, started as the program starts
+// it, against the virtual stick playing the demo band. The test stands in
+// for the main window: it enters the scanned lists in the channel-list
+// index, loads the list the chooser picked and answers the controller's
+// stick and tuner signals with the status pages and the no-signal overlay.
+// Screenshots of what the user sees go to the folder in
+// TAVELLO_STATUS_SHOTS when it is set.
+#include "live_receiver.h"
+
+#include "channel_file.h"
+#include "data_folder.h"
+#include "demo_band_run.h"
+
+#include "global_application.h"
+#include "kv_player_manager.h"
+#include "offscreen_screen.h"
+#include "overlays/no_signal_layer.h"
+#include "start/layer.h"
+#include "start/load_channel_list_view.h"
+#include "start/search_list_item.h"
+#include "status_screens_fixture.h"
+
+#include "dvb_text.h"
+#include "runtime/event.h"
+#include "si/channel_list.h"
+#include "si/search.h"
+#include "si/zapper.h"
+#include "stick/app/tuner_status.h"
+#include "vstick_config.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QSignalSpy>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace tavello::test;
+namespace demomux = tavello::demomux;
+
+constexpr int kWaitMs = 120000;
+
+// The demo band, made before the application starts: the maker runs as a
+// child process, and a fork of a process whose threads (those of the X
+// connection) hold locks may hang the child before it starts the maker.
+std::string g_band;
+std::string g_bandError;
+
+// The main window's part in the status screens, as far as the test needs
+// it: both layer instances over the client area, the no-signal overlay
+// over the video, and the slots of the layer's and the controller's
+// signals.
+class MainWindowStandIn : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MainWindowStandIn(KvController &controller) {
+        video.setStyleSheet(QStringLiteral("background-color:#000000;"));
+        video.resize(1280, 720);
+        noSignalLayer = new NoSignalLayer(&video);
+        noSignalLayer->setParent(&video, Qt::Widget);
+        noSignalLayer->setGeometry(video.rect());
+        noSignalLayer->SetScaleFactor(720 / 1080.0);
+        noSignalLayer->hide();
+        for (Layer *layer : {&statusLayer, &noStickLayer}) {
+            layer->resize(1280, 720);
+            layer->SetScaleFactor(720 / 1080.0);
+        }
+        statusLayer.SetLoadingDelay(200);
+        connect(&statusLayer, &Layer::LoadingChannelListSignal, this,
+                &MainWindowStandIn::LoadPlayListChannelListPro);
+        connect(&controller, &KvController::GetService, this,
+                &MainWindowStandIn::LoadPlayListChannelListStatePro);
+        connect(&controller, &KvController::StickPullOutSig, this,
+                &MainWindowStandIn::StickPullOutOrInSlot);
+        connect(&controller, &KvController::SignalQualityStrengthChangedSig, this,
+                &MainWindowStandIn::SignalQualityStrengthChangedSlot);
+    }
+
+    QWidget video;
+    NoSignalLayer *noSignalLayer;
+    Layer statusLayer;
+    Layer noStickLayer;
+    int listsLoaded = 0;
+
+public slots:
+    void LoadPlayListChannelListPro(const QString &name) {
+        const QString folder = GetChnanelListDataBase()->Value(name);
+        KvPlayerManager::GetInstance()->SetCurrentChannelList(folder);
+        const QByteArray path = folder.toLocal8Bit();
+        SEARCH_SendCmd(SEARCH_CMD_LOAD_CHANNEL_LIST, path.constData(), path.size());
+    }
+    void LoadPlayListChannelListStatePro(int) {
+        ++listsLoaded;
+        if (statusLayer.isVisible() && statusLayer.GetMode() == Layer::kLoadingList) {
+            statusLayer.SetMode(Layer::kListLoaded);
+        }
+    }
+    // The link may report the stick missing when it starts, before the
+    // plug: the page shows then and goes when the stick comes.
+    void StickPullOutOrInSlot(uint status) {
+        if (status == EVENT_STICK_OUT) {
+            noStickLayer.SetMode(Layer::kNoStick);
+            noStickLayer.show();
+        } else if (status == EVENT_STICK_IN) {
+            noStickLayer.hide();
+        }
+    }
+    void SignalQualityStrengthChangedSlot(tuner_status_t *status) {
+        if (status->m_bLockState == 0) {
+            noSignalLayer->show();
+            noSignalLayer->raise();
+        }
+    }
+};
+
+void Shoot(QWidget &widget, const QString &name) {
+    const QString folder = qEnvironmentVariable("TAVELLO_STATUS_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG");
+    }
+}
+
+QStringList ChooserRows(Layer &layer) {
+    QListWidget *list = layer.findChild<LoadChannelListView *>()->ChannelListWidget;
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row) {
+        rows << list->item(row)->text();
+    }
+    return rows;
+}
+
+} // namespace
+
+class StatusLayerLiveTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
+    std::unique_ptr<LiveReceiver> m_live;
+    std::unique_ptr<StatusLayerFixture> m_fixture;
+    std::unique_ptr<MainWindowStandIn> m_window;
+
+    bool WaitFor(const std::function<bool()> &condition) {
+        return QTest::qWaitFor(condition, kWaitMs);
+    }
+
+    QString SaveScan(const QString &listName) {
+        const std::string folder = DataFilePath("ChannelList/" + listName.toStdString() + "/");
+        std::filesystem::create_directories(folder);
+        if (SEARCH_SendCmd(SEARCH_CMD_SAVE_CHANNEL_LIST, folder.c_str(), int(folder.size())) != 1 ||
+            !WaitFor([&] { return std::filesystem::exists(folder + CHANNEL_FILE_NAME); })) {
+            return QString();
+        }
+        const QString path = QString::fromStdString(folder);
+        GetChnanelListDataBase()->Insert(listName, path);
+        return path;
+    }
+
+private slots:
+    void initTestCase() {
+        if (g_bandError == "no encoder") {
+            QSKIP("needs the ffmpeg program with libx265 (Debian package ffmpeg)");
+        }
+        QVERIFY2(!g_band.empty(), g_bandError.c_str());
+        std::string error;
+        const auto stick = tavello::vstick::loadVirtualStickConfig(g_band + "/stick.json", &error);
+        QVERIFY2(stick, error.c_str());
+        m_clock = std::make_unique<tavello::os::ScopedTestClock>();
+        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
+        m_live->Start();
+        m_fixture = std::make_unique<StatusLayerFixture>();
+        m_window = std::make_unique<MainWindowStandIn>(m_live->Controller());
+        QVERIFY(m_live->PlugAndWaitForStick());
+    }
+
+    // The scan saved three times, entered as the start screen enters it:
+    // under two names and the reserved one of the first scan.
+    void scanSavedUnderThreeNames() {
+        QCOMPARE(SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0), 1);
+        QVERIFY(WaitFor([&] {
+            const auto seen = m_live->Recorder().Seen("SearchProgressChangedSig");
+            return !seen.empty() &&
+                   reinterpret_cast<const SearchProgressInfo_t *>(seen.back().record.constData())
+                           ->m_bPercent == 100;
+        }));
+        for (const QString &name :
+             {QStringLiteral("Wohnzimmer"), QStringLiteral("Küche"), Layer::kFirstScanListName}) {
+            QVERIFY2(!SaveScan(name).isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(GetChnanelListDataBase()->Count(), qint64(3));
+    }
+
+    // The found TV services as the start screen lists them: their names,
+    // since the demo band's services have no logo of the table.
+    void foundChannelRowsShowTheServiceNames() {
+        QStringList names;
+        std::vector<std::unique_ptr<SearchListItem>> rows;
+        const uint16_t count = CHANNEL_GetServiceCount(SER_LIST_ORIGINAL);
+        for (uint16_t index = 0; index < count; ++index) {
+            dvb_service_t service{};
+            QCOMPARE(CHANNEL_GetNextServiceInfoFromList(&service, index), 0);
+            if (service.m_bSerType == 2 || service.m_bSerType == 0x0A) {
+                continue; // radio
+            }
+            auto row = std::make_unique<SearchListItem>(nullptr);
+            QCOMPARE(KvPlayerManager::GetInstance()->GetChannelLogoName(
+                         reinterpret_cast<const char *>(service.m_pbServiceName)),
+                     QStringLiteral("DefaultLogo.png"));
+            row->logoLabel->setText(
+                DvbStringToQString(reinterpret_cast<const char *>(service.m_pbServiceName)));
+            names << row->logoLabel->text();
+            rows.push_back(std::move(row));
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"Rock'n'Roll HD", "Tavello Drei HD", "Tavello Eins HD",
+                                     "Tavello Klassik", "Tavello Zwei HD"}));
+    }
+
+    // The chooser offers the two named lists; the pick shows the loading
+    // page, and the list loaded by the receiver the page of success.
+    void pickedListIsLoaded() {
+        Layer &layer = m_window->statusLayer;
+        QSignalSpy loading(&layer, &Layer::LoadingChannelListSignal);
+        layer.SetMode(Layer::kNoSignal);
+        layer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&layer));
+        QVERIFY(WaitForPageSwitches());
+        QTest::mouseClick(layer.ChangelistButton, Qt::LeftButton);
+        QCOMPARE(ChooserRows(layer), (QStringList{"Küche", "Wohnzimmer"}));
+        Shoot(layer, QStringLiteral("live-chooser"));
+
+        const int loadedBefore = m_window->listsLoaded;
+        QListWidget *list = layer.findChild<LoadChannelListView *>()->ChannelListWidget;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        QVERIFY(WaitForPageSwitches());
+        QCOMPARE(layer.LayerStackedWidget->currentWidget(), layer.loadingListPage);
+        QCOMPARE(layer.listName->GetText(), QStringLiteral("Küche"));
+        Shoot(layer, QStringLiteral("live-loading"));
+
+        QVERIFY(WaitFor([&] { return loading.count() == 1; }));
+        QCOMPARE(loading[0][0].toString(), QStringLiteral("Küche"));
+        QVERIFY(WaitFor([&] { return m_window->listsLoaded > loadedBefore; }));
+        QVERIFY(WaitForPageSwitches());
+        QCOMPARE(layer.GetMode(), int(Layer::kListLoaded));
+        QCOMPARE(layer.LayerStackedWidget->currentWidget(), layer.loadOKPage);
+        QVERIFY(layer.OKHead->isVisible());
+        QCOMPARE(KvPlayerManager::GetInstance()->GetCurrentChannelList(),
+                 GetChnanelListDataBase()->Value(QStringLiteral("Küche")));
+        Shoot(layer, QStringLiteral("live-loaded"));
+        layer.hide();
+    }
+
+    // A service plays; the overlay comes only with a status without lock
+    // after the stick lost the lock.
+    void noSignalOverlayOnLockLoss() {
+        m_window->video.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window->video));
+        const demomux::DemoMultiplex &mux = demomux::TheDemoBand().multiplexes.front();
+        const demomux::DemoPlp &plp = mux.plps.front();
+        const ServiceKey key{demomux::TheDemoBand().originalNetworkId,
+                             plp.tsId,
+                             plp.services.front().serviceId,
+                             TUNER_TYPE_DVBT2,
+                             0,
+                             mux.frequencyKhz};
+        const size_t before = m_live->Recorder().Count("SignalQualityStrengthChangedSig");
+        ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
+        QVERIFY(m_live->Recorder().WaitFor("SignalQualityStrengthChangedSig", before + 2,
+                                           std::chrono::milliseconds(kWaitMs)));
+        QVERIFY(m_window->noSignalLayer->isHidden());
+
+        m_live->App().loseLock(3);
+        QVERIFY(WaitFor([&] { return m_window->noSignalLayer->isVisible(); }));
+        QVERIFY(m_window->noSignalLayer->noSignalHead->isVisible());
+        Shoot(m_window->video, QStringLiteral("live-no-signal"));
+    }
+
+    // The stick unplugged: the no-stick page comes with the stick-removed
+    // event, not before.
+    void noStickPageOnUnplug() {
+        Layer &layer = m_window->noStickLayer;
+        QVERIFY(layer.isHidden());
+        QSignalSpy stickStates(&m_live->Controller(), &KvController::StickPullOutSig);
+        m_live->Rig().device().unplug();
+        QVERIFY(WaitFor([&] { return layer.isVisible(); }));
+        QVERIFY(!stickStates.isEmpty());
+        QCOMPARE(stickStates.last()[0].toUInt(), uint(EVENT_STICK_OUT));
+        QVERIFY(WaitForPageSwitches());
+        QCOMPARE(layer.LayerStackedWidget->currentWidget(), layer.noStickPage);
+        QVERIFY(layer.noStickHead->isVisible());
+        QCOMPARE(layer.noStickHead->text(), QStringLiteral("Oops, no TV-Stick recognized!"));
+        Shoot(layer, QStringLiteral("live-no-stick"));
+    }
+
+    void cleanupTestCase() {
+        m_window.reset();
+        QVERIFY(WaitForPageSwitches());
+        m_live.reset();
+        m_fixture.reset();
+        if (!g_band.empty()) {
+            RemoveDemoBand(g_band);
+        }
+    }
+};
+
+int main(int argc, char **argv) {
+    if (DemoBandEncoderAvailable()) {
+        g_band = MakeDemoBand(&g_bandError);
+    } else {
+        g_bandError = "no encoder";
+    }
+    GlobalApplication application(argc, argv);
+    tavello::skingen::KeepOffscreenScreen();
+    StatusLayerLiveTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "status_layer_live_test.moc"

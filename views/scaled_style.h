@@ -1,0 +1,18 @@
+// The per-widget style sheets of the views whose fonts and paddings follow
+// the size of the video area: design pixels of a 1920 x 1080 picture times
+// the scale factor, truncated toward zero. Each sheet replaces the widget's
+// own sheet.
+#ifndef TAVELLO_VIEWS_SCALED_STYLE_H
+#define TAVELLO_VIEWS_SCALED_STYLE_H
+
+#include <QString>
+
+int ScaledPixels(int designPixels, double scale);
+
+// "font-size: %1px;"
+QString ScaledFontSizeStyle(int designPixels, double scale);
+
+// "padding:  %1px %2px  %1px %2px;" (vertical, then horizontal padding).
+QString ScaledPaddingStyle(int verticalPixels, int horizontalPixels, double scale);
+
+#endif

@@ -1,0 +1,5 @@
+#include "search_list_item.h"
+
+SearchListItem::SearchListItem(QWidget *parent) : QWidget(parent) {
+    setupUi(this);
+}
