@@ -28,5 +28,8 @@ const std::vector<ViewState> &RegisteredViewStates();
 
 // The states of the shared widgets (channels button, volume slider).
 void RegisterWidgetStates();
+// The CI menu pages and enquiry, the CA mail views, the fingerprint overlay
+// and the service information view.
+void RegisterCiCaStates();
 
 #endif
