@@ -23,9 +23,11 @@
 
 namespace {
 
-// The view as a child of the host, centred in it.
+// The view as a child of the host, centred in it; its style sheet
+// background painted as on its own window.
 template <typename View> View *Embed(QWidget *host, View *view) {
     view->setParent(host, Qt::Widget);
+    view->setAttribute(Qt::WA_StyledBackground);
     view->move((host->width() - view->width()) / 2, (host->height() - view->height()) / 2);
     return view;
 }

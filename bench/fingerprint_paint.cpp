@@ -1,0 +1,102 @@
+// One paint of the fingerprint overlay over a 1920 x 1080 picture: a text of
+// 20 characters at 200 points scaled into a box 80 % of the width, and a
+// dot pattern of 64 characters at coverage 100, as frame times of the demo
+// band's 25 Hz picture (40 ms) and against painting the empty overlay,
+// measured in the same run. While it blinks the overlay repaints every
+// 200 ms; goal: each paint at most 0.25 frames.
+#include "global_application.h"
+#include "kv_player_manager.h"
+#include "overlays/finger_print_view.h"
+#include "player_locations.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr double kFrameMs = 40.0;
+constexpr double kGoalFrames = 0.25;
+
+CaMsgInfo_t Fingerprint(const std::string &text, uint8_t type, uint8_t coverage) {
+    CaMsgInfo_t record;
+    std::memset(&record, 0, sizeof(record));
+    text.copy(reinterpret_cast<char *>(record.m_bMsgData), sizeof(record.m_bMsgData));
+    record.m_wDataLen = static_cast<uint16_t>(text.size());
+    record.m_wMsgType = CCAMSG_TYPE_FINGERPRINT;
+    record.m_wDuration = 10;
+    record.m_bFlashing = 1;
+    record.m_bCoverage = coverage;
+    record.m_bFingerPrintType = type;
+    const uint8_t options[10] = {255, 255, 200, 0, 0, 0, 255, 255, 255, 255};
+    std::memcpy(record.m_stFpOption, options, sizeof(options));
+    return record;
+}
+
+double PaintMs(FingerPrintView &view, QImage &target) {
+    QElapsedTimer timer;
+    timer.start();
+    view.render(&target);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void BM_FingerprintPaint(benchmark::State &state, CaMsgInfo_t record) {
+    FingerPrintView view;
+    view.resize(1920, 1080);
+    QRandomGenerator random(1);
+    view.SetRandomGenerator(&random);
+    const CaMsgInfo_t empty{};
+    QImage target(view.size(), QImage::Format_ARGB32_Premultiplied);
+    double paintMs = 0;
+    double emptyMs = 0;
+    for (auto _ : state) {
+        view.SetMessage(&empty);
+        target.fill(Qt::transparent);
+        emptyMs += PaintMs(view, target);
+        view.SetMessage(&record);
+        target.fill(Qt::transparent);
+        const double pass = PaintMs(view, target);
+        state.SetIterationTime(pass / 1000);
+        paintMs += pass;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["paint_ms"] = paintMs / iterations;
+    state.counters["empty_ms"] = emptyMs / iterations;
+    state.counters["frames"] = paintMs / iterations / kFrameMs;
+    state.counters["goal_frames"] = kGoalFrames;
+    state.counters["ratio_to_empty"] = emptyMs > 0 ? paintMs / emptyMs : 0;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_FingerprintPaint, text_20_chars_box_80,
+                  Fingerprint("SN0001-4711-0815-XYZ", 0, 80))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+BENCHMARK_CAPTURE(BM_FingerprintPaint, dots_64_chars_coverage_100,
+                  Fingerprint(std::string(64, 'W'), 1, 100))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    GlobalApplication application(argc, argv);
+    QTemporaryDir runFolder;
+    const PlayerLocations locations =
+        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
+    KvPlayerManager::GetInstance()->Init(locations);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    KvPlayerManager::ReleaseInstance();
+    return 0;
+}
