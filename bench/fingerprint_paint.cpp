@@ -4,19 +4,16 @@
 // band's 25 Hz picture (40 ms) and against painting the empty overlay,
 // measured in the same run. While it blinks the overlay repaints every
 // 200 ms; goal: each paint at most 0.25 frames.
-#include "global_application.h"
-#include "kv_player_manager.h"
+#include "ca_records.h"
 #include "overlays/finger_print_view.h"
-#include "player_locations.h"
+#include "widget_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -24,20 +21,8 @@ namespace {
 constexpr double kFrameMs = 40.0;
 constexpr double kGoalFrames = 0.25;
 
-CaMsgInfo_t Fingerprint(const std::string &text, uint8_t type, uint8_t coverage) {
-    CaMsgInfo_t record;
-    std::memset(&record, 0, sizeof(record));
-    text.copy(reinterpret_cast<char *>(record.m_bMsgData), sizeof(record.m_bMsgData));
-    record.m_wDataLen = static_cast<uint16_t>(text.size());
-    record.m_wMsgType = CCAMSG_TYPE_FINGERPRINT;
-    record.m_wDuration = 10;
-    record.m_bFlashing = 1;
-    record.m_bCoverage = coverage;
-    record.m_bFingerPrintType = type;
-    const uint8_t options[10] = {255, 255, 200, 0, 0, 0, 255, 255, 255, 255};
-    std::memcpy(record.m_stFpOption, options, sizeof(options));
-    return record;
-}
+// Centred; a nearly opaque black box, white text.
+constexpr uint8_t kOptions[10] = {255, 255, 200, 0, 0, 0, 255, 255, 255, 255};
 
 double PaintMs(FingerPrintView &view, QImage &target) {
     QElapsedTimer timer;
@@ -76,27 +61,16 @@ void BM_FingerprintPaint(benchmark::State &state, CaMsgInfo_t record) {
 } // namespace
 
 BENCHMARK_CAPTURE(BM_FingerprintPaint, text_20_chars_box_80,
-                  Fingerprint("SN0001-4711-0815-XYZ", 0, 80))
+                  tavello::test::FingerprintRecord("SN0001-4711-0815-XYZ", 0, 80, kOptions))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 BENCHMARK_CAPTURE(BM_FingerprintPaint, dots_64_chars_coverage_100,
-                  Fingerprint(std::string(64, 'W'), 1, 100))
+                  tavello::test::FingerprintRecord(std::string(64, 'W'), 1, 100, kOptions))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    GlobalApplication application(argc, argv);
-    QTemporaryDir runFolder;
-    const PlayerLocations locations =
-        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
-    KvPlayerManager::GetInstance()->Init(locations);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    KvPlayerManager::ReleaseInstance();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -9,13 +9,12 @@
 // them), and the overlays' PlayListItem by a further capture once it is
 // registered (RegisterViewListItems).
 #include "kv_label.h"
-#include "kv_player_manager.h"
 #include "list_item_factories.h"
 #include "play_list_entry.h"
 #include "play_list_row_widget.h"
 #include "play_list_view.h"
-#include "player_locations.h"
 #include "skin_path.h"
+#include "widget_bench_main.h"
 #include "z_progress_bar.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +25,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -223,16 +221,5 @@ BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows, &CreateBenchRow)
     ->Iterations(50);
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir runFolder;
-    const PlayerLocations locations =
-        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
-    KvPlayerManager::GetInstance()->Init(locations);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    KvPlayerManager::ReleaseInstance();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

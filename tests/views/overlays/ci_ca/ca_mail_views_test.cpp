@@ -1,7 +1,9 @@
 // The CA mail list on the receiver's real message store ("ccamsg.bin" in a
 // temporary data folder), the mail popup and the notification button.
 #include "german_texts.h"
+#include "menu_page_rows.h"
 
+#include "ca_records.h"
 #include "data_folder.h"
 
 #include "overlays/mail_message_list.h"
@@ -22,24 +24,7 @@
 
 namespace {
 
-QStringList Rows(const MenuListView &page) {
-    QStringList rows;
-    for (int i = 0; i < page.listWidget->count(); ++i) {
-        rows << page.listWidget->item(i)->text();
-    }
-    return rows;
-}
-
-CaMsgInfo_t Mail(const std::string &text, uint8_t status, uint16_t crc) {
-    CaMsgInfo_t record;
-    std::memset(&record, 0, sizeof(record));
-    text.copy(reinterpret_cast<char *>(record.m_bMsgData), sizeof(record.m_bMsgData));
-    record.m_wDataLen = static_cast<uint16_t>(text.size());
-    record.m_MotionType = 1;
-    record.m_bStatus = status;
-    record.m_wCrcValue = crc;
-    return record;
-}
+using namespace tavello::test;
 
 void Store(const CaMsgInfo_t &record) {
     QCOMPARE(CCAMsg_File_SaveOneMessage(&record), 0);
@@ -75,7 +60,7 @@ private slots:
 };
 
 void CaMailViewsTest::initTestCase() {
-    tavello::test::InstallDataFolder();
+    InstallDataFolder();
     SM_Init();
     QCOMPARE(CCAMsg_Init(), 0);
 }
@@ -98,9 +83,9 @@ void CaMailViewsTest::EmptyStoreShowsNoMessage() {
 }
 
 void CaMailViewsTest::StoredMailsAreNumberedAndUnreadOnesMarked() {
-    Store(Mail("first", CCAMSG_STATUS_READ, 1));
-    Store(Mail("second", CCAMSG_STATUS_NEW, 2));
-    Store(Mail("third", CCAMSG_STATUS_READ, 3));
+    Store(StoredMail("first", CCAMSG_STATUS_READ, 1));
+    Store(StoredMail("second", CCAMSG_STATUS_NEW, 2));
+    Store(StoredMail("third", CCAMSG_STATUS_READ, 3));
     MailMessageList list;
     list.Reload();
     QCOMPARE(Rows(list), (QStringList{QStringLiteral("1 first"), QStringLiteral("2 [NEW]second"),
@@ -118,9 +103,9 @@ void CaMailViewsTest::StoredMailsAreNumberedAndUnreadOnesMarked() {
 }
 
 void CaMailViewsTest::DeleteErasesTheRowsMessageAndRenumbers() {
-    Store(Mail("first", CCAMSG_STATUS_READ, 1));
-    Store(Mail("second", CCAMSG_STATUS_NEW, 2));
-    Store(Mail("third", CCAMSG_STATUS_READ, 3));
+    Store(StoredMail("first", CCAMSG_STATUS_READ, 1));
+    Store(StoredMail("second", CCAMSG_STATUS_NEW, 2));
+    Store(StoredMail("third", CCAMSG_STATUS_READ, 3));
     MailMessageList list;
     list.Reload();
     list.ListItemMoutseRightButtonDeleteSlot(1);
@@ -131,8 +116,8 @@ void CaMailViewsTest::DeleteErasesTheRowsMessageAndRenumbers() {
 }
 
 void CaMailViewsTest::DeleteAllEmptiesTheStore() {
-    Store(Mail("first", CCAMSG_STATUS_NEW, 1));
-    Store(Mail("second", CCAMSG_STATUS_READ, 2));
+    Store(StoredMail("first", CCAMSG_STATUS_NEW, 1));
+    Store(StoredMail("second", CCAMSG_STATUS_READ, 2));
     MailMessageList list;
     list.Reload();
     list.ListItemMoutseRightButtonDeleteAllSlot(-1);
@@ -151,7 +136,7 @@ void CaMailViewsTest::TextIsReadToItsLengthInsideTheField_data() {
 void CaMailViewsTest::TextIsReadToItsLengthInsideTheField() {
     QFETCH(int, dataLength);
     QFETCH(int, shown);
-    CaMsgInfo_t record = Mail(std::string(512, 'x'), CCAMSG_STATUS_READ, 7);
+    CaMsgInfo_t record = StoredMail(std::string(512, 'x'), CCAMSG_STATUS_READ, 7);
     record.m_wDataLen = static_cast<uint16_t>(dataLength);
     record.m_bPad1 = 'y';
     Store(record);
@@ -182,7 +167,7 @@ void CaMailViewsTest::PopupStartsOnTitlePageWithOk() {
 
 void CaMailViewsTest::ContentGoesToTheLabelOfTheCurrentPage() {
     MailMessageView view;
-    CaMsgInfo_t record = Mail("text", CCAMSG_STATUS_NEW, 9);
+    CaMsgInfo_t record = StoredMail("text", CCAMSG_STATUS_NEW, 9);
     record.m_bIndex = 4;
     record.m_wMsgType = 5;
     view.SetMessage(&record);
@@ -251,7 +236,7 @@ void CaMailViewsTest::DurationExpiryStopsBothTimersOnce() {
 
 void CaMailViewsTest::LanguageChangeRenamesButtonsNotTitle() {
     MailMessageView view;
-    tavello::test::GermanTexts german;
+    GermanTexts german;
     QVERIFY(german.Loaded());
     view.RetranslateTexts();
     QCOMPARE(view.TitleLabel->text(), QStringLiteral("Message"));

@@ -3,8 +3,10 @@
 // window's slots that turn the views' signals into MMI answers and store
 // calls, and the controller's signals into view calls.
 #include "live_receiver.h"
+#include "menu_page_rows.h"
 
 #include "ca_message_builder.h"
+#include "ca_records.h"
 #include "data_folder.h"
 
 #include "kv_controller.h"
@@ -48,31 +50,6 @@ constexpr int kTimerDivisor = 100;
 const CaBytes kOptions = {0, 0, 255, 0, 0, 255, 255, 255, 255, 255};
 // Steady (flashing bit set), coverage 32 of 63: half the width.
 constexpr uint8_t kSteadyHalfWidth = 32 << 2 | 1;
-
-QStringList Rows(const MenuListView &page) {
-    QStringList rows;
-    for (int i = 0; i < page.listWidget->count(); ++i) {
-        rows << page.listWidget->item(i)->text();
-    }
-    return rows;
-}
-
-void ClickRow(MenuListView &page, int row) {
-    CiMenuList *list = page.listWidget;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(list->item(row)).center());
-}
-
-CaMsgInfo_t Mail(const char *text, uint8_t status, uint16_t crc) {
-    CaMsgInfo_t record;
-    std::memset(&record, 0, sizeof(record));
-    std::memcpy(record.m_bMsgData, text, std::strlen(text));
-    record.m_wDataLen = static_cast<uint16_t>(std::strlen(text));
-    record.m_MotionType = 1;
-    record.m_bStatus = status;
-    record.m_wCrcValue = crc;
-    return record;
-}
 
 // The state bytes of the store's ten mail slots.
 std::vector<int> SlotStates() {
@@ -214,11 +191,11 @@ private slots:
 
     void mailsOfTheStore() {
         QCOMPARE(CCAMsg_File_Option(MSG_OPT_ERASE_ALL_MSG, nullptr), 0);
-        for (const CaMsgInfo_t &mail : {Mail("Welcome", CCAMSG_STATUS_READ, 0x2001),
-                                        Mail("Gr\xFC\xDF"
-                                             "e",
-                                             CCAMSG_STATUS_NEW, 0x2002),
-                                        Mail("Bye", CCAMSG_STATUS_READ, 0x2003)}) {
+        for (const CaMsgInfo_t &mail : {StoredMail("Welcome", CCAMSG_STATUS_READ, 0x2001),
+                                        StoredMail("Gr\xFC\xDF"
+                                                   "e",
+                                                   CCAMSG_STATUS_NEW, 0x2002),
+                                        StoredMail("Bye", CCAMSG_STATUS_READ, 0x2003)}) {
             QCOMPARE(CCAMsg_File_SaveOneMessage(&mail), 0);
         }
         MailMessageList list;

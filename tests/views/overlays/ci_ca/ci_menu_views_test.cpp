@@ -1,6 +1,7 @@
 // The menu list page, its row list with the right-button menu, the CI menu
 // on it, and the enquiry dialog, driven as the main window drives them.
 #include "menu_fixture.h"
+#include "menu_page_rows.h"
 
 #include "overlays/ci_menu.h"
 #include "overlays/enq_input_message_box.h"
@@ -18,23 +19,9 @@
 
 #include <functional>
 
-using tavello::test::MenuFixture;
+using namespace tavello::test;
 
 namespace {
-
-QStringList Rows(const MenuListView &page) {
-    QStringList rows;
-    for (int i = 0; i < page.listWidget->count(); ++i) {
-        rows << page.listWidget->item(i)->text();
-    }
-    return rows;
-}
-
-void ClickRow(MenuListView &page, int row) {
-    CiMenuList *list = page.listWidget;
-    const QPoint centre = list->visualItemRect(list->item(row)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-}
 
 // Sends a right-button request to the row list at position; while the menu
 // runs, whileOpen gets it (or null when none opened) and the menu is

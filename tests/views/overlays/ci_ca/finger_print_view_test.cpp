@@ -1,5 +1,7 @@
 // The fingerprint overlay: where the text box lands, what the dot pattern
 // looks like, blinking, and the end of a display, read from its paintings.
+#include "ca_records.h"
+
 #include "overlays/finger_print_view.h"
 
 #include "shell_test_main.h"
@@ -16,22 +18,13 @@
 
 namespace {
 
-constexpr uint8_t kBoxRed[4] = {255, 255, 0, 0};        // alpha, red, green, blue
-constexpr uint8_t kTextWhite[4] = {255, 255, 255, 255}; // alpha, red, green, blue
+using namespace tavello::test;
+
+// Position 0, 0; a red box (alpha, red, green, blue), white text.
+constexpr uint8_t kRedBoxWhiteText[10] = {0, 0, 255, 255, 0, 0, 255, 255, 255, 255};
 
 CaMsgInfo_t Record(const std::string &text, uint8_t type, uint8_t coverage) {
-    CaMsgInfo_t record;
-    std::memset(&record, 0, sizeof(record));
-    text.copy(reinterpret_cast<char *>(record.m_bMsgData), sizeof(record.m_bMsgData));
-    record.m_wDataLen = static_cast<uint16_t>(text.size());
-    record.m_wMsgType = CCAMSG_TYPE_FINGERPRINT;
-    record.m_wDuration = 10;
-    record.m_bFlashing = 1;
-    record.m_bCoverage = coverage;
-    record.m_bFingerPrintType = type;
-    std::memcpy(&record.m_stFpOption[2], kBoxRed, 4);
-    std::memcpy(&record.m_stFpOption[6], kTextWhite, 4);
-    return record;
+    return FingerprintRecord(text, type, coverage, kRedBoxWhiteText);
 }
 
 CaMsgInfo_t TextAt(uint8_t x, uint8_t y, uint8_t coverage) {
