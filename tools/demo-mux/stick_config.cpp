@@ -54,8 +54,7 @@ std::string StickConfigJson(const DemoBand &band) {
     return std::string("{\n  \"identity\": {\"vid\": \"0x2012\", \"pid\": \"0x0813\"},\n") +
            "  \"info\": " + Quoted(kInfo) + ",\n  \"type\": " + Quoted(kType) +
            ",\n  \"customisation\": " + Quoted(kCustomisation) + ",\n  \"menus\": " + kMenus +
-           ",\n  \"multiplexes\": [\n" +
-           multiplexes + "\n  ]\n}\n";
+           ",\n  \"multiplexes\": [\n" + multiplexes + "\n  ]\n}\n";
 }
 
 } // namespace tavello::demomux
