@@ -68,6 +68,7 @@ void FingerPrintView::ConnectSignals() {
 void FingerPrintView::SetMessage(const CaMsgInfo_t *message) {
     std::memset(&m_message, 0, sizeof(m_message));
     std::memcpy(&m_message, message, sizeof(m_message));
+    m_textBox = QPixmap();
     // A steady record that replaces a blinking one stays steady.
     m_flashingTimer->stop();
     m_visiblePhase = true;
@@ -92,6 +93,7 @@ void FingerPrintView::DurationTimerExpireSlot() {
     m_durationTimer->stop();
     m_flashingTimer->stop();
     std::memset(&m_message, 0, sizeof(m_message));
+    m_textBox = QPixmap();
 }
 
 void FingerPrintView::FlashingTimerExpireSlot() {
@@ -139,10 +141,9 @@ void FingerPrintView::DrawTextFingerPrint(QPainter &painter) {
     if (tw == 0 || th == 0 || boxW == 0) {
         return;
     }
-
-    QPixmap box(tw, th);
-    box.fill(QColor(0, 0, 0, 0));
-    {
+    if (m_textBox.size() != QSize(boxW, th)) {
+        QPixmap box(tw, th);
+        box.fill(QColor(0, 0, 0, 0));
         QPainter boxPainter(&box);
         boxPainter.setPen(Qt::NoPen);
         boxPainter.setBrush(QBrush(OptionColour(m_message, kBoxAlpha), Qt::SolidPattern));
@@ -150,6 +151,8 @@ void FingerPrintView::DrawTextFingerPrint(QPainter &painter) {
         boxPainter.setPen(QPen(OptionColour(m_message, kTextAlpha), 1, Qt::SolidLine));
         boxPainter.setFont(font);
         boxPainter.drawText(box.rect(), Qt::AlignCenter, text);
+        boxPainter.end();
+        m_textBox = box.scaled(boxW, th, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
 
     const int boxH = th;
@@ -170,7 +173,7 @@ void FingerPrintView::DrawTextFingerPrint(QPainter &painter) {
     if (y + boxH > h) {
         y = h - boxH;
     }
-    painter.drawPixmap(x, y, box.scaled(boxW, boxH, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    painter.drawPixmap(x, y, m_textBox);
 }
 
 quint32 FingerPrintView::NextRandom(QRandomGenerator &clockSeeded) {

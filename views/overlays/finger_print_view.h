@@ -11,6 +11,7 @@
 
 #include "stick/app/ccamsg.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class QPainter;
@@ -73,6 +74,10 @@ private:
     bool m_visiblePhase = true;
     TimerDivisor m_divisor;
     QRandomGenerator *m_random = nullptr;
+    // The text box of the held record as last drawn, scaled to its size: a
+    // blinking fingerprint repaints the same box every 200 ms. Dropped with
+    // the record.
+    QPixmap m_textBox;
 };
 
 #endif

@@ -148,6 +148,13 @@ void FingerPrintViewTest::TextBoxIsDrawnInItsColours() {
         white += image.pixel(x, ink.center().y()) == qRgba(255, 255, 255, 255) ? 1 : 0;
     }
     QVERIFY(white > 0);
+
+    // A record of another colour, same size: the box is drawn anew.
+    CaMsgInfo_t green = record;
+    green.m_stFpOption[3] = 0;
+    green.m_stFpOption[4] = 255;
+    view.SetMessage(&green);
+    QCOMPARE(Paint(view).pixel(ink.topLeft()), qRgba(0, 255, 0, 255));
 }
 
 void FingerPrintViewTest::DotsShowTheBitsOfEachCharacter() {
