@@ -1,12 +1,14 @@
 // The channel-list file: layout, reading of foreign and damaged files, and a
 // save that never loses the previous list.
 #include "channel_file.h"
+#include "channel_list_files.h"
 #include "data_folder.h"
 #include "epg_service_row.h"
 #include "epg_tasks.h"
 #include "runtime/sm.h"
 #include "si/channel_list.h"
 #include "stick/db/db_create.h"
+#include "stored_file_notices.h"
 #include "streamkit/si_table_builder.h"
 #include "streamkit/ts_reader.h"
 
@@ -22,39 +24,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tavello::streamkit::Bytes;
+using namespace tavello::test;
 
 dvb_service_t Service(uint16_t serviceId, const std::string &name, uint8_t valid = 1) {
-    dvb_service_t service{};
-    service.m_stService = ServiceKey{8395, 61958, serviceId, TUNER_TYPE_DVBT2, 0, 650000};
-    service.m_bIsVaild = valid;
-    service.m_bSerType = 3;
-    service.m_bSerNameLen = static_cast<uint8_t>(name.size());
-    std::memcpy(service.m_pbServiceName, name.data(), name.size());
-    return service;
-}
-
-Bytes U32LE(uint32_t value) {
-    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-}
-
-Bytes Item(uint32_t tag, const Bytes &data) {
-    return tavello::streamkit::Cat({U32LE(tag), U32LE(static_cast<uint32_t>(data.size())), data});
-}
-
-Bytes ServiceItem(const dvb_service_t &service) {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(&service);
-    return Item(CHANNEL_ITEM_SERVICE, Bytes(bytes, bytes + sizeof(service)));
-}
-
-Bytes FileOf(const std::vector<Bytes> &items, uint32_t tag = 1) {
-    Bytes payload;
-    for (const Bytes &item : items) {
-        payload.insert(payload.end(), item.begin(), item.end());
-    }
-    return tavello::streamkit::Cat(
-        {U32LE(tag), U32LE(static_cast<uint32_t>(payload.size())), payload});
+    return ListedService(serviceId, name, valid);
 }
 
 class ChannelFile : public tavello::test::DataFolderTest {
@@ -71,10 +44,7 @@ protected:
     std::string file() const { return folder_ + CHANNEL_FILE_NAME; }
     int save() const { return CHANNEL_SaveServiceInfoToFile(folder_.data(), folder_.size()); }
     int load() const { return CHANNEL_GetAllServiceInfoFromFile(folder_.data(), folder_.size()); }
-    void write(const Bytes &bytes) const {
-        std::ofstream out(file(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-    }
+    void write(const Bytes &bytes) const { WriteBytes(file(), bytes); }
     static void add(const dvb_service_t &service) {
         ASSERT_EQ(CHANNEL_UpdateServiceInfoToList(&service, SER_LIST_ORIGINAL), 0);
     }
@@ -95,12 +65,17 @@ protected:
     std::string folder_;
 };
 
+// Reading it keeps the list; a list the user chose that has no services
+// empties it.
 TEST_F(ChannelFile, AnEmptyListWritesTheBareHeaderAndReadingItKeepsTheList) {
     ASSERT_EQ(save(), 0);
-    EXPECT_EQ(tavello::streamkit::ReadFileBytes(file()), FileOf({}));
+    EXPECT_EQ(tavello::streamkit::ReadFileBytes(file()), ListFileOf({}));
     add(Service(1, "Kept"));
     EXPECT_EQ(load(), 0);
     EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
+    EXPECT_EQ(CHANNEL_CheckServiceInfoFile(folder_.data(), folder_.size(), nullptr, 0), 0);
+    EXPECT_EQ(CHANNEL_LoadChosenServiceInfoFile(folder_.data(), folder_.size()), 0);
+    EXPECT_TRUE(names().empty());
 }
 
 TEST_F(ChannelFile, EveryNodeIsWrittenAndReadBackByteForByteInOrder) {
@@ -112,8 +87,8 @@ TEST_F(ChannelFile, EveryNodeIsWrittenAndReadBackByteForByteInOrder) {
     ASSERT_EQ(save(), 0);
     const Bytes bytes = tavello::streamkit::ReadFileBytes(file());
     ASSERT_EQ(bytes.size(), 8 + 296 * services.size());
-    EXPECT_EQ(bytes, FileOf({ServiceItem(services[0]), ServiceItem(services[1]),
-                             ServiceItem(services[2])}));
+    EXPECT_EQ(bytes, ListFileOf({ServiceItem(services[0]), ServiceItem(services[1]),
+                                 ServiceItem(services[2])}));
     CHANNEL_FreeServiceInfoList(SER_LIST_ORIGINAL);
     ASSERT_EQ(load(), 0);
     ASSERT_EQ(save(), 0);
@@ -123,8 +98,8 @@ TEST_F(ChannelFile, EveryNodeIsWrittenAndReadBackByteForByteInOrder) {
 
 TEST_F(ChannelFile, ReadingReplacesTheListAndTheLaterRecordOfAServiceWinsInPlace) {
     add(Service(9, "Old list"));
-    write(FileOf({ServiceItem(Service(1, "First")), ServiceItem(Service(2, "Second")),
-                  Item(5, Bytes(12, 0xAA)), ServiceItem(Service(1, "First again"))}));
+    write(ListFileOf({ServiceItem(Service(1, "First")), ServiceItem(Service(2, "Second")),
+                      ListItem(5, Bytes(12, 0xAA)), ServiceItem(Service(1, "First again"))}));
     ASSERT_EQ(load(), 0);
     EXPECT_EQ(names(), (std::vector<std::string>{"First again", "Second"}));
     dvb_service_t first{};
@@ -132,32 +107,53 @@ TEST_F(ChannelFile, ReadingReplacesTheListAndTheLaterRecordOfAServiceWinsInPlace
     EXPECT_EQ(first.m_stService.m_dwServiceId, 1);
 }
 
-TEST_F(ChannelFile, ANonChannelListFileIsRefusedAndTheListStays) {
-    add(Service(1, "Kept"));
-    for (const Bytes &bytes : {FileOf({ServiceItem(Service(2, "New"))}, 7), Bytes{1, 0, 0}}) {
-        write(bytes);
+// A file that is not a whole channel list is never loaded in part: the
+// list in use stays, the damage is reported and the file is left as it is.
+TEST_F(ChannelFile, ADamagedFileIsRefusedReportedAndLeftAsItIs) {
+    const Bytes six = ListFileOfServices({Service(1, "A"), Service(2, "B"), Service(3, "C"),
+                                          Service(4, "D"), Service(5, "E"), Service(6, "F")});
+    Bytes claimsMore = six;
+    std::fill(claimsMore.begin() + 4, claimsMore.begin() + 8, 0xFF);
+    Bytes brokenItem = ListFileOf({ServiceItem(Service(1, "A")), ListItem(5, Bytes(12, 0))});
+    brokenItem[8 + 296 + 4] = 40; // the second item reaches past the payload
+    struct Case {
+        const char *name;
+        Bytes file;
+        const char *damage;
+    };
+    const Case cases[] = {
+        {"cut in the middle", Bytes(six.begin(), six.begin() + six.size() / 2),
+         "cut short: holds 2 of 6 services"},
+        {"header claims 4 GiB", claimsMore, "cut short: holds 6 of 14510024 services"},
+        {"broken item", brokenItem, "a broken item at byte 304"},
+        {"other format tag", ListFileOf({ServiceItem(Service(2, "New"))}, 7), "not a channel list"},
+        {"shorter than a header", Bytes{1, 0, 0}, "shorter than its header"},
+        {"empty", Bytes{}, "empty"},
+    };
+    add(Service(9, "Kept"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredFileNotices notices;
+        write(c.file);
         EXPECT_EQ(load(), -1);
+        EXPECT_EQ(CHANNEL_LoadChosenServiceInfoFile(folder_.data(), folder_.size()), -1);
         EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
+        EXPECT_EQ(tavello::streamkit::ReadFileBytes(file()), c.file);
+        EXPECT_EQ(notices.count({"channel list " + file() + " is damaged (" + c.damage +
+                                 "); the list in use stays"}),
+                  2u)
+            << ::testing::PrintToString(notices.lines());
+        char damage[128];
+        EXPECT_EQ(
+            CHANNEL_CheckServiceInfoFile(folder_.data(), folder_.size(), damage, sizeof(damage)),
+            -1);
+        EXPECT_STREQ(damage, c.damage);
     }
     fs::remove(file());
+    StoredFileNotices notices;
     EXPECT_EQ(load(), -1);
-}
-
-TEST_F(ChannelFile, OnlyWholeItemsOfTheBytesTheFileHoldsAreTaken) {
-    // A header that claims 4 GiB in front of three items and 128 stray bytes,
-    // then the same file cut in the middle of its third item.
-    Bytes bytes = FileOf(
-        {ServiceItem(Service(1, "A")), ServiceItem(Service(2, "B")), ServiceItem(Service(3, "C"))});
-    bytes.resize(1024, 0x02);
-    std::fill(bytes.begin() + 4, bytes.begin() + 8, 0xFF);
-    write(bytes);
-    ASSERT_EQ(load(), 0);
-    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
-
-    bytes.resize(8 + 2 * 296 + 100);
-    write(bytes);
-    ASSERT_EQ(load(), 0);
-    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(notices.count({"channel list " + file() + " cannot be read"}), 1u);
+    EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
 }
 
 TEST_F(ChannelFile, AServiceItemLongerThanARecordGivesItsFirst288Bytes) {
@@ -167,8 +163,8 @@ TEST_F(ChannelFile, AServiceItemLongerThanARecordGivesItsFirst288Bytes) {
     // The next item is looked for right after the record, inside the 12
     // further bytes of the long item.
     const Bytes longItem =
-        Item(CHANNEL_ITEM_SERVICE, tavello::streamkit::Cat({data, Item(5, Bytes(4, 0))}));
-    write(FileOf({longItem, ServiceItem(Service(2, "Next"))}));
+        ListItem(CHANNEL_ITEM_SERVICE, tavello::streamkit::Cat({data, ListItem(5, Bytes(4, 0))}));
+    write(ListFileOf({longItem, ServiceItem(Service(2, "Next"))}));
     ASSERT_EQ(load(), 0);
     EXPECT_EQ(names(), (std::vector<std::string>{"Long", "Next"}));
 }
@@ -228,7 +224,7 @@ TEST_F(ChannelFile, ReadingWritesTheGuideRowOfEveryValidServiceWithItsBroadcastN
     ASSERT_EQ(DB_CreateAllTables(), 0);
     EPG_SetInitialised(1);
     const std::string name("\x14\x83\xEF\x00\x43", 5);
-    write(FileOf({ServiceItem(Service(1, name)), ServiceItem(Service(2, "Invalid", 0))}));
+    write(ListFileOf({ServiceItem(Service(1, name)), ServiceItem(Service(2, "Invalid", 0))}));
     ASSERT_EQ(load(), 0);
     EPG_ServiceInfo_t info{};
     const EPG_ServiceId_t valid{1, 61958, 8395};

@@ -112,12 +112,12 @@ std::vector<dvb_service_t> ScanScenario::saveList() {
     return listedServices(file);
 }
 
-void ScanScenario::confirmChannelUpdate() {
+void ScanScenario::confirmChannelUpdate(uint8_t answer) {
     ASSERT_TRUE(advanceUntil([&] { return ui_->count(EVENT_CHANNEL_NEED_UPDATE) > 0; }, 60000));
     const uint8_t update = 1;
     ASSERT_EQ(1, MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_UPDATE_CONFIRM, &update, 1));
     ASSERT_TRUE(advanceUntil([&] { return ui_->count(EVENT_CHANNEL_UPDATE) > 0; }));
-    EXPECT_EQ((std::vector<uint8_t>{1}), ui_->events(EVENT_CHANNEL_UPDATE)[0].payload);
+    EXPECT_EQ((std::vector<uint8_t>{answer}), ui_->events(EVENT_CHANNEL_UPDATE)[0].payload);
 }
 
 std::vector<dvb_service_t> ScanScenario::listedServices(const std::string &file) {

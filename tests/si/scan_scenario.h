@@ -57,8 +57,8 @@ protected:
     static std::string listFolder();
     // What the user interface does on EVENT_CHANNEL_NEED_UPDATE: it confirms
     // the update (MONITOR_PSISI_CMD_UPDATE_CONFIRM with 1) at once; then
-    // EVENT_CHANNEL_UPDATE must report the list updated.
-    void confirmChannelUpdate();
+    // EVENT_CHANNEL_UPDATE must bring the answer (1: updated and saved).
+    void confirmChannelUpdate(uint8_t answer = 1);
 
     os::ScopedTestClock clock_;
     // The rig's tasks call it until the process ends.

@@ -3,6 +3,9 @@
 // PSI results are posted as the tuner and PSI/SI tasks would post them.
 #include "zap_rig.h"
 
+#include "channel_list_files.h"
+#include "stored_file_notices.h"
+
 #include "streamkit/si_table_builder.h"
 
 #include "si/search.h"
@@ -290,6 +293,63 @@ TEST_F(SearchTest, ManualStartWithoutLockSavesTheListAndFinishes) {
     ASSERT_EQ(0, SEARCH_GetChannelListPath(out, sizeof(out), &length));
     EXPECT_EQ(folder, std::string(out, length));
     EXPECT_EQ(-1, SEARCH_GetChannelListPath(out, length - 1, &length));
+}
+
+// A list that cannot be loaded (missing folder, file cut short, another
+// format) keeps the lists and the folder in use; the failure is answered
+// with no EVENT_CHANNEL_LIST_LOADED, its trace line and the report. A
+// readable list then replaces them, also one without services.
+TEST_F(SearchTest, ALoadThatFailsKeepsTheListsAndTheFolderInUse) {
+    const std::vector<dvb_service_t> inUse = {ListedService(1, "One"), ListedService(2, "Two")};
+    for (const dvb_service_t &service : inUse) {
+        ASSERT_EQ(0, CHANNEL_UpdateServiceInfoToList(&service, SER_LIST_ORIGINAL));
+    }
+    const std::string current = dataFile("lists/current/");
+    std::filesystem::create_directories(current);
+    post(SEARCH_CMD_SAVE_CHANNEL_LIST, Bytes(current.begin(), current.end()));
+    const Bytes three = ListFileOfServices(
+        {ListedService(5, "Five"), ListedService(6, "Six"), ListedService(7, "Seven")});
+    auto listFolder = [&](const std::string &name, const Bytes &file) {
+        const std::string folder = dataFile("lists/" + name + "/");
+        std::filesystem::create_directories(folder);
+        WriteBytes(folder + "channellist.txt", file);
+        return folder;
+    };
+    const std::string bad[] = {
+        dataFile("lists/missing/"),
+        listFolder("cut", Bytes(three.begin(), three.begin() + 400)),
+        listFolder("tag", ListFileOf({ServiceItem(ListedService(5, "Five"))}, 2)),
+    };
+    const std::string failed = "ProcessLoadChannelListCmd()- fail to load channel list.";
+    for (const std::string &folder : bad) {
+        SCOPED_TRACE(folder);
+        StoredFileNotices notices;
+        const size_t failures = trace_.count(failed);
+        post(SEARCH_CMD_LOAD_CHANNEL_LIST, Bytes(folder.begin(), folder.end()));
+        settleScan();
+        EXPECT_EQ(failures + 1, trace_.count(failed));
+        EXPECT_EQ(1u, notices.count({"channel list " + folder + "channellist.txt"}))
+            << ::testing::PrintToString(notices.lines());
+        EXPECT_EQ(0u, ui_->count(EVENT_CHANNEL_LIST_LOADED));
+        EXPECT_EQ(2, CHANNEL_GetServiceCount(SER_LIST_ORIGINAL));
+        char out[256];
+        uint32_t length = 0;
+        ASSERT_EQ(0, SEARCH_GetChannelListPath(out, sizeof(out), &length));
+        EXPECT_EQ(current, std::string(out, length));
+    }
+
+    const std::string good = listFolder("good", three);
+    post(SEARCH_CMD_LOAD_CHANNEL_LIST, Bytes(good.begin(), good.end()));
+    ASSERT_TRUE(ui_->waitForEvents(EVENT_CHANNEL_LIST_LOADED));
+    EXPECT_EQ(3, CHANNEL_GetServiceCount(SER_LIST_ORIGINAL));
+    const std::string none = listFolder("none", ListFileOf({}));
+    post(SEARCH_CMD_LOAD_CHANNEL_LIST, Bytes(none.begin(), none.end()));
+    ASSERT_TRUE(ui_->waitForEvents(EVENT_CHANNEL_LIST_LOADED, 2));
+    EXPECT_EQ(0, CHANNEL_GetServiceCount(SER_LIST_ORIGINAL));
+    char out[256];
+    uint32_t length = 0;
+    ASSERT_EQ(0, SEARCH_GetChannelListPath(out, sizeof(out), &length));
+    EXPECT_EQ(none, std::string(out, length));
 }
 
 TEST_F(SearchTest, CancelToInitThenContinueRelocksThePausedFrequency) {

@@ -5,11 +5,13 @@
 #include "scan_scenario.h"
 
 #include "demo_multiplex.h"
+#include "stored_file_notices.h"
 #include "virtual_stick_fixture.h"
 
 #include "channel_file.h"
 #include "runtime/event.h"
 #include "si/si_monitor.h"
+#include "streamkit/ts_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,30 @@ TEST_F(SiVersionScenario, RenamedServiceIsOfferedAndTheListRewrittenAfterConfirm
                           ServiceName(service) == "Demo HD Neu");
     }
     EXPECT_TRUE(found) << "channellist.txt was not rewritten with the new name";
+}
+
+// The confirmed update cannot be written back: EVENT_CHANNEL_UPDATE answers
+// 0, the failure is reported, and the file keeps the list it had. (The
+// temporary file's name is taken by a folder: a read-only folder would not
+// stop a privileged user.)
+TEST_F(SiVersionScenario, AnUpdateWhoseSaveFailsIsReportedAndTheOldFileStays) {
+    start(DemoStickConfig());
+    manualScan(demo::kFrequencyKhz);
+    ASSERT_EQ(2u, saveList().size());
+    const std::string file = listFolder() + CHANNEL_FILE_NAME;
+    const streamkit::Bytes saved = streamkit::ReadFileBytes(file);
+    std::filesystem::create_directory(file + ".tmp");
+    rig_->switchTo(DemoService().m_stService);
+    ASSERT_TRUE(
+        advanceUntil([] { return MONITOR_PsisiGetState() == MONITOR_PSISI_RUNNING; }, 60000));
+    StoredFileNotices notices;
+    const std::string renamed = WriteDemoPlp0Stream("demo-plp0-sdt1.ts", 1, "Demo HD Neu");
+    ASSERT_TRUE(rig_->device().replaceStream(demo::kFrequencyKhz, 0, renamed));
+    confirmChannelUpdate(0);
+    EXPECT_EQ(streamkit::ReadFileBytes(file), saved);
+    EXPECT_EQ(1u, notices.count({"channel list " + file + " could not be saved",
+                                 "the file keeps the list saved before"}))
+        << ::testing::PrintToString(notices.lines());
 }
 
 TEST_F(SiVersionScenario, ServiceDroppedByTheBroadcastIsInvalidAfterTheConfirmedUpdate) {

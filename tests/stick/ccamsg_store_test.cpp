@@ -2,11 +2,13 @@
 // the real task, and a stand-in of the user interface on the callbacks.
 #include "ca_message_builder.h"
 #include "data_folder.h"
+#include "stored_file_notices.h"
 #include "trace_capture.h"
 #include "ui_test_controller.h"
 #include "wait_until.h"
 
 #include "ccamsg_store.h"
+#include "ccamsg_store_file.h"
 #include "runtime/event.h"
 #include "runtime/sm_task.h"
 #include "stick/app/ccamsg.h"
@@ -124,13 +126,93 @@ TEST_F(CaMessageStoreTest, FirstStartCreatesAnEmptyStore) {
     EXPECT_FALSE(fs::exists(dataFile("ccamsg.bin.tmp")));
 }
 
-TEST_F(CaMessageStoreTest, AStoreOfAnotherSizeIsReplaced) {
-    const char junk[100] = {1};
-    writeFile(storePath(), junk, sizeof(junk));
+// The damaged files kept beside the store, and their contents.
+std::vector<std::vector<char>> keptCopies(const std::string &folder) {
+    std::vector<std::vector<char>> copies;
+    for (const auto &entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("ccamsg.bin.damaged-", 0) == 0) {
+            copies.push_back(fileBytes(entry.path().string()));
+            fs::remove(entry.path());
+        }
+    }
+    return copies;
+}
+
+// A store cut short, extended or of the right size with contents the store
+// never holds is kept under a dated name (its intact slots are not lost),
+// reported, and replaced by a fresh store; a sound store is used as it is.
+TEST_F(CaMessageStoreTest, ADamagedStoreIsKeptAsideAndStartedAfresh) {
+    tavello::ccamsg::StoreImage sound = tavello::ccamsg::freshStoreImage();
+    ASSERT_TRUE(tavello::ccamsg::storeMessage(sound, mail(2, 0x1234)));
+    ASSERT_TRUE(tavello::ccamsg::recordCrc(sound, 0x1234));
+    const auto *bytes = reinterpret_cast<const char *>(&sound);
+    const std::vector<char> whole(bytes, bytes + sizeof(sound));
+    std::vector<char> noise(sizeof(sound));
+    uint32_t seed = 19;
+    for (char &byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<char>(seed >> 16);
+    }
+    std::vector<char> outOfOrder = whole;
+    reinterpret_cast<tavello::ccamsg::StoreImage *>(outOfOrder.data())->slots[0].m_bIndex = 12;
+    struct Case {
+        const char *name;
+        std::vector<char> file;
+        const char *damage; // null: sound
+    };
+    const Case cases[] = {
+        {"cut", std::vector<char>(whole.begin(), whole.begin() + 3000), "3000 bytes instead"},
+        {"extended",
+         [&] {
+             std::vector<char> longer = whole;
+             longer.resize(whole.size() + 100);
+             return longer;
+         }(),
+         "8452 bytes instead"},
+        {"noise", noise, "bytes where the store keeps zeros"},
+        {"age order", outOfOrder, "age order"},
+        {"sound", whole, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredFileNotices notices;
+        writeFile(storePath(), c.file.data(), c.file.size());
+        bool newNormal = false;
+        ASSERT_EQ(0, tavello::ccamsg::initStoreFile(&newNormal));
+        EXPECT_EQ(static_cast<uintmax_t>(CCAMSG_FILE_SIZE), fs::file_size(storePath()));
+        if (c.damage == nullptr) {
+            EXPECT_TRUE(newNormal);
+            EXPECT_TRUE(notices.lines().empty());
+            EXPECT_TRUE(keptCopies(dataFolder()).empty());
+            EXPECT_EQ(1u, option(MSG_OPT_GET_MSG_CNT_ALL));
+            continue;
+        }
+        EXPECT_FALSE(newNormal);
+        EXPECT_EQ(
+            1u, notices.count({"CA message store " + storePath(), "is damaged", c.damage,
+                               "kept as " + storePath() + ".damaged-", "a fresh store is started"}))
+            << ::testing::PrintToString(notices.lines());
+        EXPECT_EQ(keptCopies(dataFolder()), std::vector<std::vector<char>>{c.file});
+        EXPECT_EQ(0u, option(MSG_OPT_GET_MSG_CNT_ALL));
+        for (const CaMsgCrcEntry_t &entry : crcList()) {
+            EXPECT_EQ(CCAMSG_CRC_FREE, entry.m_bOrder);
+        }
+    }
+}
+
+// A store damaged while the program runs is not read or written; it stays
+// as it is for the next start to put aside.
+TEST_F(CaMessageStoreTest, AStoreDamagedWhileRunningIsNotWorkedOn) {
     start();
-    EXPECT_TRUE(trace_.contains("wrong size"));
-    EXPECT_EQ(static_cast<uintmax_t>(CCAMSG_FILE_SIZE), fs::file_size(storePath()));
-    EXPECT_EQ(0u, option(MSG_OPT_GET_MSG_CNT_ALL));
+    tavello::ccamsg::StoreImage image = tavello::ccamsg::freshStoreImage();
+    image.gap[7] = 1;
+    writeFile(storePath(), &image, sizeof(image));
+    uint32_t count = 0;
+    EXPECT_EQ(-1, CCAMsg_File_Option(MSG_OPT_GET_MSG_CNT_ALL, &count));
+    EXPECT_EQ(-1, CCAMsg_File_SaveCRC(0x1111));
+    EXPECT_EQ(-1, CCAMsg_File_Option(MSG_OPT_ERASE_ALL, nullptr));
+    const auto *bytes = reinterpret_cast<const char *>(&image);
+    EXPECT_EQ(fileBytes(storePath()), std::vector<char>(bytes, bytes + sizeof(image)));
 }
 
 TEST_F(CaMessageStoreTest, UnreadMailAtStartIsAnnounced) {

@@ -123,7 +123,7 @@ int main(int argc, char **argv) {
     static rx::ConsoleController controller;
     Receiver_Start(registerUserInterface, &controller, 0);
     rx::Commands commands(controller);
-    commands.loadNewestChannelList();
+    commands.loadStartChannelList();
     // Commands that need the stick wait for it again themselves.
     commands.waitForStick("start");
     bool failed = false;

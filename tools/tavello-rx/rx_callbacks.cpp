@@ -7,6 +7,7 @@
 #include "graph/direct_show.h"
 #include "graph/graph_api.h"
 #include "play/caption_osd_callbacks.h"
+#include "runtime/sm_stored_file.h"
 #include "si/epg_ingest.h"
 #include "si/status_monitor.h"
 #include "stick/app/ccamsg.h"
@@ -81,6 +82,11 @@ int onMmiClose(void *) {
     return 0;
 }
 
+// A stored file the receiver could not use as it stands, and what it did.
+void onStoredFile(const char *line, void *) {
+    printLine("%s", line);
+}
+
 void onCaMail(const CaMsgInfo_t *message, void *) {
     if (message != nullptr) {
         printLine("ca message");
@@ -115,6 +121,7 @@ void registerReceiverCallbacks(void *context) {
     MMI_SetEnqNotifyCallback(onMmiEnquiry, context);
     MMI_SetCloseNotifyCallback(onMmiClose, context);
     CCAMsg_SetMsgNotifyCallback(onCaMail, context);
+    SM_SetStoredFileNoticeCallback(onStoredFile, context);
     EPG_SetEventChangeNotifyCallback(context, onGuideChange);
     EPG_SetDateChangeNotifyCallback(context, onDateChange);
     for (auto setter :

@@ -1,31 +1,28 @@
 #include "rx_channel_folders.h"
 
 #include "osal.h"
+#include "si/channel_list_folders.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace tavello::rx {
 
 namespace {
 
 constexpr char kChannelListFolder[] = "ChannelList/";
+constexpr uint32_t kFolderRoom = 4096;
 
 } // namespace
 
-std::string newestChannelListFolder(const std::string &dataFolder) {
-    std::error_code error;
-    std::string newest;
-    for (const auto &entry :
-         std::filesystem::directory_iterator(dataFolder + kChannelListFolder, error)) {
-        // The names are date and time with fixed widths: the newest sorts last.
-        const std::string name = entry.path().filename().string();
-        if (entry.is_directory(error) && name > newest) {
-            newest = name;
-        }
-    }
-    return newest.empty() ? std::string() : dataFolder + kChannelListFolder + newest + "/";
+std::string startChannelListFolder(const std::string &dataFolder) {
+    const std::string lists = dataFolder + kChannelListFolder;
+    std::vector<char> folder(kFolderRoom);
+    const uint32_t length =
+        CHANNEL_FindNewestReadableListFolder(lists.c_str(), folder.data(), kFolderRoom);
+    return std::string(folder.data(), length);
 }
 
 std::string newChannelListFolder(const std::string &dataFolder) {

@@ -7,8 +7,9 @@
 
 namespace tavello::rx {
 
-// The newest folder (text ending in "/"), or empty when there is none.
-std::string newestChannelListFolder(const std::string &dataFolder);
+// The folder of the list to load at start (text ending in "/"): the
+// newest one that holds a readable list; empty when there is none.
+std::string startChannelListFolder(const std::string &dataFolder);
 // Creates a folder for a list saved now; empty when it cannot be made.
 std::string newChannelListFolder(const std::string &dataFolder);
 

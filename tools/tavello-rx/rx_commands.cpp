@@ -36,6 +36,8 @@ constexpr auto kScanQuiet = 60s;
 // waiting after kScheduleWait (a multiplex without a schedule).
 constexpr auto kScheduleQuiet = 3s;
 constexpr auto kScheduleWait = 40s;
+// How long the start waits for the saved list to be loaded.
+constexpr auto kListLoadWait = 20s;
 // How long an unplugged virtual stick stays out unless the command says.
 constexpr auto kUnpluggedFor = 1000ms;
 
@@ -60,11 +62,19 @@ void postFolder(uint32_t command, const std::string &folder) {
 
 } // namespace
 
-void Commands::loadNewestChannelList() {
-    const std::string folder = newestChannelListFolder(dataFolder());
-    if (!folder.empty()) {
-        printLine("loading channel list %s", folder.c_str());
-        postFolder(SEARCH_CMD_LOAD_CHANNEL_LIST, folder);
+// The commands after it work on the loaded list: the load is waited for.
+void Commands::loadStartChannelList() {
+    const std::string folder = startChannelListFolder(dataFolder());
+    if (folder.empty()) {
+        return;
+    }
+    printLine("loading channel list %s", folder.c_str());
+    const std::map<uint32_t, uint32_t> loaded = {
+        {EVENT_CHANNEL_LIST_LOADED, controller_.count(EVENT_CHANNEL_LIST_LOADED)}};
+    postFolder(SEARCH_CMD_LOAD_CHANNEL_LIST, folder);
+    if (controller_.waitForAny(loaded, kListLoadWait) < 0) {
+        printLine("start: channel list not loaded after %ld s (waited for event 11)",
+                  secondsOf(kListLoadWait));
     }
 }
 

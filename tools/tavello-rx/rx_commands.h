@@ -16,8 +16,9 @@ public:
 
     explicit Commands(ConsoleController &controller) : controller_(controller) {}
 
-    // Loads the newest saved channel list, as the start screen does.
-    void loadNewestChannelList();
+    // Loads the newest saved channel list that can be read; newer folders
+    // without one are reported.
+    void loadStartChannelList();
     // Runs one command line.
     Outcome run(const std::string &line);
     // Waits for the stick's private application when it is not ready; false,

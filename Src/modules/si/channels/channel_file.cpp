@@ -2,20 +2,22 @@
 // to "channellist.txt" and replacing the list from the file.
 #include "channel_file.h"
 
+#include "channel_file_check.h"
 #include "channel_store.h"
 #include "epg_service_row.h"
 #include "file_replace.h"
 #include "osal.h"
 #include "runtime/sm_datadir.h"
 #include "runtime/sm_heap.h"
+#include "runtime/sm_stored_file.h"
 #include "runtime/sm_trace.h"
 #include "runtime/sm_utf8.h"
 #include "si/channel_list.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace tavello::channel;
 
@@ -82,34 +84,6 @@ uint8_t *buildImage(size_t *size) {
     return image;
 }
 
-long remainingBytes(FILE *file) {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const long end = std::ftell(file);
-    if (end < 0 || std::fseek(file, here, SEEK_SET) != 0) {
-        return -1;
-    }
-    return end - here;
-}
-
-// The payload as far as the file really holds it: never more than the bytes
-// after the header, whatever the header claims. Sets *size to 0 (and
-// returns null) when there is none; null with *size > 0 when no memory.
-uint8_t *readPayload(FILE *file, uint32_t claimed, size_t *size) {
-    const long available = remainingBytes(file);
-    *size = available > 0 ? std::min<size_t>(claimed, static_cast<size_t>(available)) : 0;
-    if (*size == 0) {
-        return nullptr;
-    }
-    auto *payload = static_cast<uint8_t *>(SM_Malloc(*size));
-    if (payload != nullptr) {
-        *size = std::fread(payload, 1, *size, file);
-    }
-    return payload;
-}
-
 // Builds the new list from the items, writing the row of every valid
 // service into the guide database on the way (no lock is held: the list is
 // not shared yet). Null with *failed set when a node cannot be allocated.
@@ -148,28 +122,21 @@ void replaceOriginalList(ServiceNode *first) {
     freeNodes(old);
 }
 
-int loadFrom(FILE *file) {
-    uint8_t header[CHANNEL_FILE_HEADER_BYTES];
-    if (std::fread(header, 1, sizeof(header), file) != sizeof(header) ||
-        readU32LE(header) != CHANNEL_FILE_FORMAT) {
-        sm_trace_l4(TRACE_MOD_CHANNEL,
-                    "CHANNEL_GetAllServiceInfoFromFile()- not a channel list file. \r\n");
-        return -1;
-    }
-    size_t size = 0;
-    uint8_t *payload = readPayload(file, readU32LE(header + 4), &size);
-    if (payload == nullptr) {
-        if (size == 0) {
-            return 0; // no services: the list stays as it is
+// Replaces the original list with the services of a readable file image;
+// a file without services empties the list only when asked to.
+int loadImage(const std::vector<uint8_t> &bytes, bool emptyFileEmptiesList) {
+    const uint32_t claimed = readU32LE(bytes.data() + 4);
+    if (claimed == 0) {
+        if (emptyFileEmptiesList) {
+            replaceOriginalList(nullptr);
         }
-        sm_trace_l4(TRACE_MOD_CHANNEL,
-                    "CHANNEL_GetAllServiceInfoFromFile()- fail to SM_Malloc( memory. \r\n");
-        return -1;
+        return 0;
     }
     bool failed = false;
-    ServiceNode *first = buildList(payload, size, &failed);
-    SM_Free(payload);
+    ServiceNode *first = buildList(bytes.data() + CHANNEL_FILE_HEADER_BYTES, claimed, &failed);
     if (failed) {
+        sm_trace_l4(TRACE_MOD_CHANNEL,
+                    "CHANNEL_GetAllServiceInfoFromFile()- fail to SM_Malloc( memory. \r\n");
         return -1;
     }
     replaceOriginalList(first);
@@ -191,6 +158,31 @@ bool pathFromFolder(const char *checkName, const char *function, const char *fol
         return false;
     }
     return true;
+}
+
+// The loaders of the file: a file that cannot be opened, or is damaged,
+// changes nothing; a damaged one is reported and left as it is.
+int loadListFile(const char *function, const char *folder, uint32_t folderLength,
+                 bool emptyFileEmptiesList) {
+    FilePath path;
+    if (!pathFromFolder(function, function, folder, folderLength, &path)) {
+        return -1;
+    }
+    std::vector<uint8_t> bytes;
+    if (!readListFile(path.utf16, &bytes)) {
+        sm_trace_l4(TRACE_MOD_CHANNEL, "%s()- invalid parameters. \r\n", function);
+        SM_ReportStoredFile("channel list %s cannot be read; the list in use stays",
+                            path.utf8.c_str());
+        return -1;
+    }
+    const ListFileCheck check = checkListImage(bytes.data(), bytes.size());
+    if (!check.readable) {
+        sm_trace_l4(TRACE_MOD_CHANNEL, "%s()- not a channel list file. \r\n", function);
+        SM_ReportStoredFile("channel list %s is damaged (%s); the list in use stays",
+                            path.utf8.c_str(), check.damage.c_str());
+        return -1;
+    }
+    return loadImage(bytes, emptyFileEmptiesList);
 }
 
 } // namespace
@@ -251,25 +243,38 @@ int CHANNEL_SaveServiceInfoToFile(const char *folder, uint32_t folderLength) {
     if (!written) {
         sm_trace_l4(TRACE_MOD_CHANNEL, "CHANNEL_SaveServiceInfoToFile()- fail to write %s\r\n",
                     path.utf8.c_str());
+        SM_ReportStoredFile("channel list %s could not be saved; the file keeps the list saved "
+                            "before",
+                            path.utf8.c_str());
         return -1;
     }
     return 0;
 }
 
 int CHANNEL_GetAllServiceInfoFromFile(const char *folder, uint32_t folderLength) {
+    return loadListFile(__func__, folder, folderLength, false);
+}
+
+int CHANNEL_LoadChosenServiceInfoFile(const char *folder, uint32_t folderLength) {
+    return loadListFile("CHANNEL_GetAllServiceInfoFromFile", folder, folderLength, true);
+}
+
+int CHANNEL_CheckServiceInfoFile(const char *folder, uint32_t folderLength, char *damage,
+                                 uint32_t room) {
     FilePath path;
+    std::vector<uint8_t> bytes;
+    ListFileCheck check;
     if (!pathFromFolder(__func__, __func__, folder, folderLength, &path)) {
-        return -1;
+        check.damage = "no path";
+    } else if (!readListFile(path.utf16, &bytes)) {
+        check.damage = "no " CHANNEL_FILE_NAME;
+    } else {
+        check = checkListImage(bytes.data(), bytes.size());
     }
-    FILE *file = OSAL_FOpenW(path.utf16, "rb");
-    if (file == nullptr) {
-        sm_trace_l4(TRACE_MOD_CHANNEL,
-                    "CHANNEL_GetAllServiceInfoFromFile()- invalid parameters. \r\n");
-        return -1;
+    if (damage != nullptr && room != 0) {
+        std::snprintf(damage, room, "%s", check.damage.c_str());
     }
-    const int result = loadFrom(file);
-    std::fclose(file);
-    return result;
+    return check.readable ? 0 : -1;
 }
 
 int CHANNEL_EraseAllServiceInfoFromFile(void) {

@@ -25,9 +25,17 @@ extern "C" {
 // left as it was.
 int CHANNEL_SaveServiceInfoToFile(const char *folder, uint32_t folderLength);
 // Replaces the original list with the file's services: 0, or -1 (list
-// unchanged) when the file cannot be read or is not a channel list. A file
-// without services leaves the list as it is.
+// unchanged) when the file cannot be read or is damaged (not a channel
+// list, cut short, a broken item; reported as a stored-file damage and left
+// as it is). A file without services leaves the list as it is.
 int CHANNEL_GetAllServiceInfoFromFile(const char *folder, uint32_t folderLength);
+// The same for a list the user chose (the scan task's load command): a
+// file without services empties the list.
+int CHANNEL_LoadChosenServiceInfoFile(const char *folder, uint32_t folderLength);
+// 0 when the folder's file can be loaded as it stands; -1 with the reason
+// in damage (room bytes, zero-terminated; may be null) when it cannot.
+int CHANNEL_CheckServiceInfoFile(const char *folder, uint32_t folderLength, char *damage,
+                                 uint32_t room);
 // Truncates "channellist.txt" in the receiver's data folder.
 int CHANNEL_EraseAllServiceInfoFromFile(void);
 

@@ -9,6 +9,7 @@
 #include "runtime/sm.h"
 #include "si/epg_ingest.h"
 #include "si/epg_time.h"
+#include "stick/db/db_check.h"
 #include "stick/db/db_create.h"
 
 #include <atomic>
@@ -152,6 +153,7 @@ int EPG_Init(void) {
         return 0;
     }
     g_started = true;
+    DB_SetAsideDamagedFile();
     DB_CreateAllTables();
     PSISI_SetDateHook(EPG_CheckDateChange);
     for (size_t i = 0; i < sizeof(g_sectionTasks) / sizeof(g_sectionTasks[0]); ++i) {

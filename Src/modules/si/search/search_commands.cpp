@@ -221,18 +221,24 @@ void SearchMachine::processSaveList(const uint8_t *data, uint32_t length) {
     announceFolder(data, length);
 }
 
+// The chosen list replaces the lists only once it has loaded: a missing or
+// damaged file keeps the lists and the folder in use (the later saves of
+// the SI version monitor go to that folder), and no EVENT_CHANNEL_LIST_LOADED
+// comes.
 void SearchMachine::processLoadList(const uint8_t *data, uint32_t length) {
     if (data == nullptr || length == 0) {
         invalidParameters("ProcessLoadChannelListCmd");
         return;
     }
     const auto *folder = reinterpret_cast<const char *>(data);
+    if (CHANNEL_LoadChosenServiceInfoFile(folder, length) != 0) {
+        sm_trace_l4(TRACE_MOD_SEARCH,
+                    "ProcessLoadChannelListCmd()- fail to load channel list. \r\n");
+        return;
+    }
     rememberedFolder().remember(folder, length);
     CHANNEL_FreeServiceInfoList(SER_LIST_MONITOR);
-    CHANNEL_FreeServiceInfoList(SER_LIST_ORIGINAL);
-    if (CHANNEL_GetAllServiceInfoFromFile(folder, length) == 0) {
-        EVENT_SendEvent(EVENT_CHANNEL_LIST_LOADED, nullptr, 0);
-    }
+    EVENT_SendEvent(EVENT_CHANNEL_LIST_LOADED, nullptr, 0);
     announceFolder(data, length);
 }
 

@@ -40,12 +40,20 @@ void sendUpdated(uint8_t updated) {
     EVENT_SendEvent(EVENT_CHANNEL_UPDATE, &updated, sizeof(updated));
 }
 
-void saveOriginalList() {
+// Writes the updated list back to the folder of the list in use (when there
+// is one); false when that failed, the file then keeping the list before the
+// update.
+bool saveOriginalList() {
     std::vector<char> folder(kFolderRoom);
     uint32_t length = 0;
-    if (SEARCH_GetChannelListPath(folder.data(), kFolderRoom, &length) == 0 && length != 0) {
-        CHANNEL_SaveServiceInfoToFile(folder.data(), length);
+    if (SEARCH_GetChannelListPath(folder.data(), kFolderRoom, &length) != 0 || length == 0) {
+        return true;
     }
+    if (CHANNEL_SaveServiceInfoToFile(folder.data(), length) == 0) {
+        return true;
+    }
+    sm_trace_l4(TRACE_MOD_SIMONITOR, "MONITORPsisiUpdateConfirm() - fail to save channel list\r\n");
+    return false;
 }
 
 } // namespace
@@ -378,8 +386,7 @@ void SiMonitorMachine::processConfirm(const uint8_t *data, uint32_t length) {
     if (data[0] == kUpdate) {
         sm_trace_l6(TRACE_MOD_SIMONITOR, "MONITORPsisiUpdateConfirm() - update\r\n");
         CHANNEL_UpdateMonitorListServiceInfoToOriginalList();
-        saveOriginalList();
-        sendUpdated(1);
+        sendUpdated(saveOriginalList() ? 1 : 0);
     } else {
         CHANNEL_FreeServiceInfoList(SER_LIST_MONITOR);
         sendUpdated(0);

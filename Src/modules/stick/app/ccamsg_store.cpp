@@ -48,6 +48,39 @@ StoreImage freshStoreImage() {
     return image;
 }
 
+const char *storeDamage(const StoreImage &image) {
+    if (std::any_of(std::begin(image.gap), std::end(image.gap), [](uint8_t b) { return b != 0; })) {
+        return "bytes where the store keeps zeros";
+    }
+    bool indexUsed[CCAMSG_SLOTS] = {};
+    for (const CaMsgInfo_t &slot : image.slots) {
+        if (slot.m_bStatus > CCAMSG_STATUS_READ) {
+            return "a message of an unknown status";
+        }
+        if (!isStored(slot)) {
+            continue;
+        }
+        if (slot.m_bIndex >= CCAMSG_SLOTS || indexUsed[slot.m_bIndex]) {
+            return "messages out of their age order";
+        }
+        indexUsed[slot.m_bIndex] = true;
+        if (slot.m_wDataLen > CCAMSG_MAX_DATA) {
+            return "a message longer than a slot";
+        }
+    }
+    bool orderUsed[CCAMSG_CRC_ENTRIES] = {};
+    for (const CaMsgCrcEntry_t &entry : image.crcs) {
+        if (!isUsed(entry)) {
+            continue;
+        }
+        if (entry.m_bOrder >= CCAMSG_CRC_ENTRIES || orderUsed[entry.m_bOrder]) {
+            return "a CRC list out of its age order";
+        }
+        orderUsed[entry.m_bOrder] = true;
+    }
+    return nullptr;
+}
+
 bool isStored(const CaMsgInfo_t &slot) {
     return slot.m_bStatus == CCAMSG_STATUS_NEW || slot.m_bStatus == CCAMSG_STATUS_READ;
 }

@@ -18,6 +18,11 @@ struct StoreImage {
 
 // Empty slots and 40 free CRC entries.
 StoreImage freshStoreImage();
+// What makes an image unusable (a status, age order, text length or CRC
+// order out of range, two messages or CRCs of one age order, bytes in the
+// gap before the CRC list), or null when the store operations can work on
+// it.
+const char *storeDamage(const StoreImage &image);
 
 bool isStored(const CaMsgInfo_t &slot);
 bool isForcedKind(uint32_t type);

@@ -1,11 +1,13 @@
 #include "ccamsg_store_file.h"
 
 #include "runtime/sm_datadir.h"
+#include "runtime/sm_stored_file.h"
 #include "runtime/sm_trace.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <unistd.h>
 
 namespace tavello::ccamsg {
@@ -37,6 +39,12 @@ bool _msgFile_read(StoreImage &image) {
     }
     const bool read = std::fread(&image, sizeof(image), 1, file) == 1;
     std::fclose(file);
+    // A store damaged while the program runs is not worked on; the next
+    // start replaces it.
+    if (read && storeDamage(image) != nullptr) {
+        sm_trace_l4(TRACE_MOD_CAMSG, "%s damaged store:%s\r\n", "_msgFile_read", path);
+        return false;
+    }
     return read;
 }
 
@@ -69,31 +77,50 @@ bool _msgFile_write(const StoreImage &image) {
     return false;
 }
 
-enum class StoreFound { Missing, WrongSize, Usable, NoPath };
+enum class StoreFound { Missing, Damaged, Usable };
 
-StoreFound findStore() {
-    char path[SM_DATA_PATH_MAX];
-    if (!dataFilePath(kStoreName, "CCAMsg_File_Init", path)) {
-        return StoreFound::NoPath;
-    }
+// What a store found at start is; why it is damaged in damage.
+StoreFound findStore(const char *path, std::string *damage) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error) {
         return StoreFound::Missing;
     }
-    return size == CCAMSG_FILE_SIZE ? StoreFound::Usable : StoreFound::WrongSize;
+    if (size != CCAMSG_FILE_SIZE) {
+        *damage = std::to_string(size) + " bytes instead of " + std::to_string(CCAMSG_FILE_SIZE);
+        return StoreFound::Damaged;
+    }
+    StoreImage image;
+    FILE *file = std::fopen(path, "rb");
+    const bool read = file != nullptr && std::fread(&image, sizeof(image), 1, file) == 1;
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    const char *found = read ? storeDamage(image) : "it cannot be read";
+    if (found != nullptr) {
+        *damage = found;
+        return StoreFound::Damaged;
+    }
+    return StoreFound::Usable;
 }
 
-int createStore(StoreFound found) {
-    char path[SM_DATA_PATH_MAX];
-    dataFilePath(kStoreName, "CCAMsg_File_Init", path);
-    if (found == StoreFound::Missing) {
-        sm_trace_l4(TRACE_MOD_CAMSG, "%s first use, create msgfile:%s. \r\n", "CCAMsg_File_Init",
-                    path);
-    } else {
-        sm_trace_l4(TRACE_MOD_CAMSG, "%s store of a wrong size replaced:%s. \r\n",
-                    "CCAMsg_File_Init", path);
+// A damaged store is kept beside the fresh one under a dated name: none of
+// its intact slots is lost.
+bool moveDamagedStore(const char *path, const std::string &damage) {
+    char moved[SM_DATA_PATH_MAX];
+    if (SM_MoveDamagedFileAside(path, moved, sizeof(moved)) != 1) {
+        SM_ReportStoredFile("CA message store %s is damaged (%s) and cannot be moved aside; "
+                            "it is left as it is and no messages are stored",
+                            path, damage.c_str());
+        return false;
     }
+    SM_ReportStoredFile("CA message store %s is damaged (%s); kept as %s, a fresh store is "
+                        "started",
+                        path, damage.c_str(), moved);
+    return true;
+}
+
+int createStore(const char *path) {
     if (!_msgFile_write(freshStoreImage())) {
         sm_trace_l4(TRACE_MOD_CAMSG, "%s big error!create file:%s failed\r\n", "CCAMsg_File_Init",
                     path);
@@ -134,12 +161,20 @@ int readStore(const std::function<void(const StoreImage &)> &look) {
 int initStoreFile(bool *newNormal) {
     std::lock_guard<std::mutex> guard(g_storeLock);
     *newNormal = false;
-    const StoreFound found = findStore();
-    if (found == StoreFound::NoPath) {
+    char path[SM_DATA_PATH_MAX];
+    if (!dataFilePath(kStoreName, "CCAMsg_File_Init", path)) {
         return -1;
     }
-    if (found != StoreFound::Usable) {
-        return createStore(found);
+    std::string damage;
+    switch (findStore(path, &damage)) {
+    case StoreFound::Missing:
+        sm_trace_l4(TRACE_MOD_CAMSG, "%s first use, create msgfile:%s. \r\n", "CCAMsg_File_Init",
+                    path);
+        return createStore(path);
+    case StoreFound::Damaged:
+        return moveDamagedStore(path, damage) ? createStore(path) : -1;
+    case StoreFound::Usable:
+        break;
     }
     StoreImage image;
     if (_msgFile_read(image)) {

@@ -21,8 +21,9 @@ int updateStore(const std::function<StoreChange(StoreImage &)> &change);
 // Under the store lock: reads the image and runs look on it; 0 or -1.
 int readStore(const std::function<void(const StoreImage &)> &look);
 
-// Creates a fresh store when there is none, and replaces one of another
-// size (with a trace). 0 with *newNormal telling whether unread normal mail
+// Creates a fresh store when there is none, and replaces a damaged one (of
+// another size, or with contents the store never holds), which is kept
+// under a dated name and reported. 0 with *newNormal telling whether unread normal mail
 // waits, or -1 when the store could not be created.
 int initStoreFile(bool *newNormal);
 

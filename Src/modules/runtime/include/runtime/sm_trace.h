@@ -22,6 +22,9 @@ enum {
     TRACE_MOD_SESS_SM = 6,
     TRACE_MOD_CI = 7, // USB link, proxy, resource manager, AI, date-time
     TRACE_MOD_RUNTIME = 8,
+    // Damaged or unsaved stored files (runtime/sm_stored_file.h): on from
+    // the start and left on by the Common Interface stack's start.
+    TRACE_MOD_STORED_FILE = 9,
     TRACE_MOD_MMI = 10,
     TRACE_MOD_CAS = 11,
     TRACE_MOD_CAMSG = 12,
