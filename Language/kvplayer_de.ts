@@ -13,6 +13,28 @@
     </message>
 </context>
 <context>
+    <name>EnqInputMessageBox</name>
+    <message>
+        <source>EnqInputMessageBox</source>
+        <translation>EnqInputMessageBox</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>FingerPrintView</name>
+    <message>
+        <source>FingerPrintView</source>
+        <translation>FingerPrintView</translation>
+    </message>
+</context>
+<context>
     <name>KvNetWorkManager</name>
     <message>
         <source>Internet abnormal</source>
@@ -284,6 +306,67 @@ um dieses Programm wieder sehen zu können.</translation>
     <message>
         <source>customer account</source>
         <translation>Kundenkonto</translation>
+    <name>MailMessageList</name>
+    <message>
+        <source>Conditional Access</source>
+        <translation>Zugangskontrolle</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>No Message</source>
+        <translation>Keine Nachricht</translation>
+    </message>
+</context>
+<context>
+    <name>MailMessageNotifyView</name>
+    <message>
+        <source>MailMessageNotifyView</source>
+        <translation>MailMessageNotifyView</translation>
+    </message>
+</context>
+<context>
+    <name>MailMessageView</name>
+    <message>
+        <source>MailMessageView</source>
+        <translation>MailMessageView</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>YES</source>
+        <translation>JA</translation>
+    </message>
+    <message>
+        <source>NO</source>
+        <translation>NEIN</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MenuListView</name>
+    <message>
+        <source>CiMenu</source>
+        <translation>CiMenu</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
     </message>
 </context>
 <context>
@@ -317,6 +400,50 @@ um dieses Programm wieder sehen zu können.</translation>
     <message>
         <source>SearchListItem</source>
         <translation>SearchListItem</translation>
+    <name>TavelloTVServiceView</name>
+    <message>
+        <source>TavelloTVServiceView</source>
+        <translation>TavelloTVServiceView</translation>
+    </message>
+    <message>
+        <source>Tavello TV ID</source>
+        <translation>Tavello TV-ID</translation>
+    </message>
+    <message>
+        <source>Tavello TV bouquet</source>
+        <translation>Tavello TV-Bouquet</translation>
+    </message>
+    <message>
+        <source>CA ID</source>
+        <translation>CA-ID</translation>
+    </message>
+    <message>
+        <source>CA Version</source>
+        <translation>CA-Version</translation>
+    </message>
+    <message>
+        <source>Brand</source>
+        <translation>Marke</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Device software version</source>
+        <translation>Gerätesoftware-Version</translation>
+    </message>
+    <message>
+        <source>Device boot loader version</source>
+        <translation>Bootloader-Version des Geräts</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>CA Menu</source>
+        <translation>CA-Menü</translation>
     </message>
 </context>
 </TS>

@@ -9,14 +9,13 @@
 // them), and the overlays' PlayListItem as RegisterViewListItems registers
 // it.
 #include "kv_label.h"
-#include "kv_player_manager.h"
 #include "list_item_factories.h"
 #include "play_list_entry.h"
 #include "play_list_row_widget.h"
 #include "play_list_view.h"
-#include "player_locations.h"
 #include "skin_path.h"
 #include "view_list_items.h"
+#include "widget_bench_main.h"
 #include "z_progress_bar.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +26,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QVector>
 
 #include <cstdlib>
@@ -292,18 +290,8 @@ BENCHMARK_CAPTURE(BM_RefreshRows, view_rows, &CreateViewRow)
     ->Iterations(50);
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir runFolder;
-    const PlayerLocations locations =
-        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
-    KvPlayerManager::GetInstance()->Init(locations);
-    RegisterViewListItems();
-    g_viewRow = GetListItemFactories().playListRow;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    KvPlayerManager::ReleaseInstance();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {
+        RegisterViewListItems();
+        g_viewRow = GetListItemFactories().playListRow;
+    });
 }

@@ -11,6 +11,15 @@ constexpr char kType[] = "0041000100020003010004";
 constexpr char kCustomisation[] =
     "00000012345##Tavello Demo##0000001234##CAV1.0##VELANOR##USB TV-Stick##V1.2-105##BL2.0##"
     "SN0001";
+// The module's MMI: a main menu whose one-character separator the player
+// leaves out, and a blind four-digit PIN enquiry behind "Change PIN".
+constexpr char kMenus[] = R"({
+    "main": {"kind": "menu", "title": "Tavello CAM", "sub_title": "Main menu",
+             "bottom": "Select an entry", "items": ["Smartcard", "-", "Change PIN", "Info"],
+             "next": ["", "", "pin", ""]},
+    "pin": {"kind": "enquiry", "text": "Please enter your PIN", "blind": true,
+            "answer_length": 4, "next": "close"}
+  })";
 constexpr int kStrength = 80;
 constexpr int kQuality = 70;
 
@@ -44,8 +53,8 @@ std::string StickConfigJson(const DemoBand &band) {
     }
     return std::string("{\n  \"identity\": {\"vid\": \"0x2012\", \"pid\": \"0x0813\"},\n") +
            "  \"info\": " + Quoted(kInfo) + ",\n  \"type\": " + Quoted(kType) +
-           ",\n  \"customisation\": " + Quoted(kCustomisation) + ",\n  \"multiplexes\": [\n" +
-           multiplexes + "\n  ]\n}\n";
+           ",\n  \"customisation\": " + Quoted(kCustomisation) + ",\n  \"menus\": " + kMenus +
+           ",\n  \"multiplexes\": [\n" + multiplexes + "\n  ]\n}\n";
 }
 
 } // namespace tavello::demomux

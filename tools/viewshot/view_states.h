@@ -34,5 +34,8 @@ void RegisterOverlayStates();
 // The states of the status layer, its chooser, the found-channel row and
 // the no-signal overlay.
 void RegisterStatusStates();
+// The CI menu pages and enquiry, the CA mail views, the fingerprint overlay
+// and the service information view.
+void RegisterCiCaStates();
 
 #endif

@@ -106,6 +106,7 @@ int main(int argc, char **argv) {
     RegisterWidgetStates();
     RegisterOverlayStates();
     RegisterStatusStates();
+    RegisterCiCaStates();
 
     bool written = true;
     const QString out = parser.value(outOption);

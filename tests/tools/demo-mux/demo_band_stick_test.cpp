@@ -2,6 +2,7 @@
 // every PLP played by the virtual stick: the stream loops without a break
 // of the continuity counters and carries the time of the stick's clock.
 #include "demo_band_run.h"
+#include "module_script_config.h"
 #include "stick_identity.h"
 #include "streamkit/ts_reader.h"
 #include "test_clock.h"
@@ -90,6 +91,25 @@ TEST_F(DemoBandStick, StickJsonNamesEveryMultiplexAndPlpOfTheBand) {
         }
     }
     EXPECT_EQ(config.multiplexes[1].plps.size(), 2u) << "the band's multiplex with two PLPs";
+}
+
+TEST_F(DemoBandStick, StickJsonGivesTheModuleAMenuWithAPinEnquiry) {
+    std::string error;
+    const std::optional<vstick::ModuleScriptConfig> module =
+        vstick::loadModuleScriptConfig(folder_ + "/stick.json", &error);
+    ASSERT_TRUE(module) << error;
+    const vstick::MmiEntry &main = module->menus.at(vstick::kMainEntry);
+    EXPECT_EQ(main.kind, vstick::MmiEntry::Kind::Menu);
+    EXPECT_EQ(main.title, "Tavello CAM");
+    EXPECT_EQ(main.subTitle, "Main menu");
+    EXPECT_FALSE(main.bottom.empty());
+    EXPECT_EQ(main.items, (std::vector<std::string>{"Smartcard", "-", "Change PIN", "Info"}));
+    ASSERT_EQ(main.next.size(), 4u);
+    const vstick::MmiEntry &pin = module->menus.at(main.next[2]);
+    EXPECT_EQ(pin.kind, vstick::MmiEntry::Kind::Enquiry);
+    EXPECT_TRUE(pin.blind);
+    EXPECT_EQ(pin.answerLength, 4);
+    EXPECT_EQ(pin.nextOnAnswer, vstick::kCloseEntry);
 }
 
 TEST_F(DemoBandStick, EveryPlpLoopsSeamlesslyWithTheTimeOfTheSticksClock) {

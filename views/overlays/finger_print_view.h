@@ -1,0 +1,83 @@
+// The fingerprint that the conditional-access system orders over the
+// picture: a text in a coloured box, or the text's character codes as a
+// pattern of green dots at a random place. A transparent overlay that
+// paints from its own copy of one fingerprint record, for the record's
+// duration, blinking (200 ms on, 200 ms off) when the record says so.
+#ifndef TAVELLO_VIEWS_OVERLAYS_FINGER_PRINT_VIEW_H
+#define TAVELLO_VIEWS_OVERLAYS_FINGER_PRINT_VIEW_H
+
+#include "overlays/timer_divisor.h"
+#include "ui_finger_print_view.h"
+
+#include "stick/app/ccamsg.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class QPainter;
+class QRandomGenerator;
+class QTimer;
+
+class FingerPrintView : public QWidget, public Ui_FingerPrintView {
+    Q_OBJECT
+public:
+    static constexpr int kFlashMs = 200;
+    static constexpr int kTextPointSize = 200;
+
+    explicit FingerPrintView(QWidget *parent = nullptr);
+
+    void RetranslateTexts();
+    // Copies the record, stops the blinking of an earlier record and
+    // draws the new one at once.
+    void SetMessage(const CaMsgInfo_t *message);
+    // A running timer starts over.
+    void StartDurationTimer(int seconds);
+    void StartFlashingTimer(int unused);
+    // Ends the display: nothing is drawn, the overlay stays on screen.
+    void StopDisplay();
+
+    // Divides the timers' intervals (tests).
+    void SetTimerDivisor(int divisor) { m_divisor.Set(divisor); }
+    // The generator that places the dot pattern; null (the default) seeds
+    // one from the clock at each paint.
+    void SetRandomGenerator(QRandomGenerator *generator) { m_random = generator; }
+    const CaMsgInfo_t &Message() const { return m_message; }
+    QTimer *DurationTimer() const { return m_durationTimer; }
+    QTimer *FlashingTimer() const { return m_flashingTimer; }
+    bool VisiblePhase() const { return m_visiblePhase; }
+
+signals:
+    void DurationTimerExpireSig();
+    void FlashingTimerExpireSig();
+
+public slots:
+    void DurationTimerExpireSlot();
+    void FlashingTimerExpireSlot();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void InitMembers();
+    void InitWindow();
+    void ConnectSignals();
+    void DrawTextFingerPrint(QPainter &painter);
+    void DrawDotFingerPrint(QPainter &painter);
+    // The record's text, at most its length and the text field's size.
+    QString Text() const;
+    quint32 NextRandom(QRandomGenerator &clockSeeded);
+
+    CaMsgInfo_t m_message;
+    QTimer *m_durationTimer = nullptr;
+    QTimer *m_flashingTimer = nullptr;
+    bool m_visiblePhase = true;
+    TimerDivisor m_divisor;
+    QRandomGenerator *m_random = nullptr;
+    // The text box of the held record as last drawn, scaled to its size: a
+    // blinking fingerprint repaints the same box every 200 ms. Dropped with
+    // the record.
+    QPixmap m_textBox;
+};
+
+#endif
