@@ -84,82 +84,6 @@
     </message>
 </context>
 <context>
-    <name>MainMenu</name>
-    <message>
-        <source>MainMenu</source>
-        <translation>MainMenu</translation>
-    </message>
-    <message>
-        <source>SEARCH</source>
-        <translation>SUCHE</translation>
-    </message>
-    <message>
-        <source>TV GUIDE</source>
-        <translation>TV-PROGRAMM</translation>
-    </message>
-    <message>
-        <source>SETTINGS</source>
-        <translation>EINSTELLUNGEN</translation>
-    </message>
-    <message>
-        <source>Signal</source>
-        <translation>Signal</translation>
-    </message>
-</context>
-<context>
-    <name>MainMenuButton</name>
-    <message>
-        <source>MainMenuButton</source>
-        <translation>MainMenuButton</translation>
-    </message>
-</context>
-<context>
-    <name>MessageBox</name>
-    <message>
-        <source>MessageBox</source>
-        <translation>MessageBox</translation>
-    </message>
-</context>
-<context>
-    <name>PlayList</name>
-    <message>
-        <source>PlayList</source>
-        <translation>PlayList</translation>
-    </message>
-</context>
-<context>
-    <name>PlayListItem</name>
-    <message>
-        <source>PlayListItem</source>
-        <translation>PlayListItem</translation>
-    </message>
-</context>
-<context>
-    <name>PlayListNoitemView</name>
-    <message>
-        <source>PlayListNoitemView</source>
-        <translation>PlayListNoitemView</translation>
-    </message>
-    <message>
-        <source>TextLabel</source>
-        <translation>TextLabel</translation>
-    </message>
-    <message>
-        <source>No Channels
-Available</source>
-        <translation>Keine Sender
-verfügbar</translation>
-    </message>
-</context>
-<context>
-    <name>ProgressView</name>
-    <message>
-        <source>ProgressView</source>
-        <translation>ProgressView</translation>
-    </message>
-    <message>
-        <source>MORE INFO</source>
-        <translation>MEHR INFO</translation>
     <name>Layer</name>
     <message>
         <source>Layer</source>
@@ -236,7 +160,7 @@ your TV experience!</source>
 Ihr TV-Erlebnis!</translation>
     </message>
     <message>
-        <source>We are updating your player software. This process usually doesn&apos;t take long.</source>
+        <source>We are updating your player software. This process usually doesn't take long.</source>
         <translation>Wir aktualisieren Ihre Player-Software. Das dauert in der Regel nicht lange.</translation>
     </message>
     <message>
@@ -244,7 +168,7 @@ Ihr TV-Erlebnis!</translation>
         <translation>Die Software-Aktualisierung war erfolgreich. Viel Spaß mit Tavello TV.</translation>
     </message>
     <message>
-        <source>Unfortunately, it didn&apos;t work!</source>
+        <source>Unfortunately, it didn't work!</source>
         <translation>Leider hat es nicht geklappt!</translation>
     </message>
     <message>
@@ -274,38 +198,6 @@ Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.</translat
     </message>
 </context>
 <context>
-    <name>NoSignalLayer</name>
-    <message>
-        <source>NoSignalLayer</source>
-        <translation>NoSignalLayer</translation>
-    </message>
-    <message>
-        <source>Sorry, currently no TV-Signal available.</source>
-        <translation>Leider ist derzeit kein TV-Signal verfügbar.</translation>
-    </message>
-    <message>
-        <source>Please check the connection between your TV stick and the antenna. 
-In addition, you can try to change the position of the antenna 
-in order to view this programme again.</source>
-        <translation>Bitte prüfen Sie die Verbindung zwischen Ihrem TV-Stick und der Antenne. 
-Außerdem können Sie versuchen, die Position der Antenne zu verändern, 
-um dieses Programm wieder sehen zu können.</translation>
-    </message>
-    <message>
-        <source>Require assistance?</source>
-        <translation>Benötigen Sie Hilfe?</translation>
-    </message>
-    <message>
-        <source>Find additional information on our website</source>
-        <translation>Weitere Informationen finden Sie auf unserer Webseite</translation>
-    </message>
-    <message>
-        <source>and in your</source>
-        <translation>und in Ihrem</translation>
-    </message>
-    <message>
-        <source>customer account</source>
-        <translation>Kundenkonto</translation>
     <name>MailMessageList</name>
     <message>
         <source>Conditional Access</source>
@@ -351,6 +243,36 @@ um dieses Programm wieder sehen zu können.</translation>
     </message>
 </context>
 <context>
+    <name>MainMenu</name>
+    <message>
+        <source>MainMenu</source>
+        <translation>MainMenu</translation>
+    </message>
+    <message>
+        <source>SEARCH</source>
+        <translation>SUCHE</translation>
+    </message>
+    <message>
+        <source>TV GUIDE</source>
+        <translation>TV-PROGRAMM</translation>
+    </message>
+    <message>
+        <source>SETTINGS</source>
+        <translation>EINSTELLUNGEN</translation>
+    </message>
+    <message>
+        <source>Signal</source>
+        <translation>Signal</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenuButton</name>
+    <message>
+        <source>MainMenuButton</source>
+        <translation>MainMenuButton</translation>
+    </message>
+</context>
+<context>
     <name>MenuListView</name>
     <message>
         <source>CiMenu</source>
@@ -370,6 +292,90 @@ um dieses Programm wieder sehen zu können.</translation>
     </message>
 </context>
 <context>
+    <name>MessageBox</name>
+    <message>
+        <source>MessageBox</source>
+        <translation>MessageBox</translation>
+    </message>
+</context>
+<context>
+    <name>NoSignalLayer</name>
+    <message>
+        <source>NoSignalLayer</source>
+        <translation>NoSignalLayer</translation>
+    </message>
+    <message>
+        <source>Sorry, currently no TV-Signal available.</source>
+        <translation>Leider ist derzeit kein TV-Signal verfügbar.</translation>
+    </message>
+    <message>
+        <source>Please check the connection between your TV stick and the antenna. 
+In addition, you can try to change the position of the antenna 
+in order to view this programme again.</source>
+        <translation>Bitte prüfen Sie die Verbindung zwischen Ihrem TV-Stick und der Antenne. 
+Außerdem können Sie versuchen, die Position der Antenne zu verändern, 
+um dieses Programm wieder sehen zu können.</translation>
+    </message>
+    <message>
+        <source>Require assistance?</source>
+        <translation>Benötigen Sie Hilfe?</translation>
+    </message>
+    <message>
+        <source>Find additional information on our website</source>
+        <translation>Weitere Informationen finden Sie auf unserer Webseite</translation>
+    </message>
+    <message>
+        <source>and in your</source>
+        <translation>und in Ihrem</translation>
+    </message>
+    <message>
+        <source>customer account</source>
+        <translation>Kundenkonto</translation>
+    </message>
+</context>
+<context>
+    <name>PlayList</name>
+    <message>
+        <source>PlayList</source>
+        <translation>PlayList</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListItem</name>
+    <message>
+        <source>PlayListItem</source>
+        <translation>PlayListItem</translation>
+    </message>
+</context>
+<context>
+    <name>PlayListNoitemView</name>
+    <message>
+        <source>PlayListNoitemView</source>
+        <translation>PlayListNoitemView</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>No Channels
+Available</source>
+        <translation>Keine Sender
+verfügbar</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressView</name>
+    <message>
+        <source>ProgressView</source>
+        <translation>ProgressView</translation>
+    </message>
+    <message>
+        <source>MORE INFO</source>
+        <translation>MEHR INFO</translation>
+    </message>
+</context>
+<context>
     <name>RefreshEpgDateThread</name>
     <message>
         <source>no information</source>
@@ -377,29 +383,13 @@ um dieses Programm wieder sehen zu können.</translation>
     </message>
 </context>
 <context>
-    <name>UIMessageBox</name>
-    <message>
-        <source>YES</source>
-        <translation>JA</translation>
-    </message>
-    <message>
-        <source>NO</source>
-        <translation>NEIN</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>VioceContralBt</name>
-    <message>
-        <source>VioceContralBt</source>
-        <translation>VioceContralBt</translation>
     <name>SearchListItem</name>
     <message>
         <source>SearchListItem</source>
         <translation>SearchListItem</translation>
+    </message>
+</context>
+<context>
     <name>TavelloTVServiceView</name>
     <message>
         <source>TavelloTVServiceView</source>
@@ -444,6 +434,28 @@ um dieses Programm wieder sehen zu können.</translation>
     <message>
         <source>CA Menu</source>
         <translation>CA-Menü</translation>
+    </message>
+</context>
+<context>
+    <name>UIMessageBox</name>
+    <message>
+        <source>YES</source>
+        <translation>JA</translation>
+    </message>
+    <message>
+        <source>NO</source>
+        <translation>NEIN</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>VioceContralBt</name>
+    <message>
+        <source>VioceContralBt</source>
+        <translation>VioceContralBt</translation>
     </message>
 </context>
 </TS>
