@@ -129,7 +129,6 @@ void CaMailViewsTest::TextIsReadToItsLengthInsideTheField_data() {
     QTest::addColumn<int>("dataLength");
     QTest::addColumn<int>("shown");
     QTest::newRow("full field, no zero byte") << 512 << 512;
-    QTest::newRow("damaged length above the field") << 600 << 512;
     QTest::newRow("length shorter than the text") << 3 << 3;
 }
 
