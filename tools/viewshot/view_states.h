@@ -28,5 +28,7 @@ const std::vector<ViewState> &RegisteredViewStates();
 
 // The states of the shared widgets (channels button, volume slider).
 void RegisterWidgetStates();
+// The states of the TV guide's tiles, day page, accordion and page.
+void RegisterGuideStates();
 
 #endif

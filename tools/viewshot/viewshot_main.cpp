@@ -102,6 +102,7 @@ int main(int argc, char **argv) {
     application.setStyleSheet(ApplicationStyleSheet(*manager));
 
     RegisterWidgetStates();
+    RegisterGuideStates();
 
     bool written = true;
     const QString out = parser.value(outOption);
