@@ -122,7 +122,6 @@ ShotPlayList &PlayList() {
 void StartDemoGuide() {
     static bool started = false;
     const LocalClock clock = LocalClockAt(kShotUtc);
-    const int offsetSeconds = clock.offsetMinutes * 60;
     int32_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     EPG_SecondsToDate(kShotUtc, &y, &mo, &d, &h, &mi, &s);
     const DT_SystemTime_t time{
@@ -159,12 +158,21 @@ void FillDemoPlayList(size_t count) {
     }
 }
 
-// The guide page over the video area, as the main window places it.
+// Lays the shown host out, as the window system does before a user can
+// click anything.
+void Settle(QWidget *host) {
+    host->show();
+    QCoreApplication::processEvents();
+}
+
+// The guide page over the video area, as the main window places it: shown
+// first, then loaded.
 TvGuideView *PlaceGuide(QWidget *host) {
     auto *view = new TvGuideView(host);
     view->setParent(host, Qt::Widget);
     view->setGeometry(host->rect());
     view->show();
+    Settle(host);
     return view;
 }
 
@@ -174,12 +182,14 @@ TvGuideView *ProgramsGuide(QWidget *host) {
     TvGuideView *view = PlaceGuide(host);
     view->TvGuideUpdate();
     view->ProgramPushButtonClickedSlot();
+    Settle(host);
     return view;
 }
 
 void OpenDay(TvGuideView *view, int day) {
     if (TvGuideScheduleDayPageView *page = view->TvGuideToolBox->PageAt(day)) {
         page->PageBarClickedSlot();
+        Settle(view->parentWidget());
     }
 }
 
@@ -195,18 +205,32 @@ TvGuideIconListItem *PlaceTile(QWidget *host, const QString &logo, const QString
     return tile;
 }
 
+// The events of the day-page state, released with the next state and at
+// the end of the run.
+struct DayPageEvents {
+    ~DayPageEvents() { Clear(); }
+    void Clear() {
+        for (auto &day : days) {
+            cache.ClearEvents(day.get());
+        }
+        days.clear();
+    }
+    EpgEventList &NewDay() {
+        days.push_back(std::make_unique<EpgEventList>());
+        return *days.back();
+    }
+    EpgProgramsListDataBase cache;
+    std::vector<std::unique_ptr<EpgEventList>> days;
+};
+
 // A day page of five channels with eight events each around now, one
 // channel without events, opened at 524 px.
 void PlaceDayPage(QWidget *host) {
     StartDemoGuide();
     const int64_t now = EPG_GetCurrentTime();
-    const int64_t first = now - now % 3600 - 3 * 3600;
-    static EpgProgramsListDataBase cache;
-    static std::vector<std::unique_ptr<EpgEventList>> days;
-    for (auto &day : days) {
-        cache.ClearEvents(day.get());
-    }
-    days.clear();
+    const int64_t first = now - now % 3600 - 3 * 3600 - 120;
+    static DayPageEvents days;
+    days.Clear();
     auto *page = new TvGuideScheduleDayPageView(host);
     page->setGeometry(0, 0, host->width(), 524);
     page->setMinimumHeight(524);
@@ -217,15 +241,15 @@ void PlaceDayPage(QWidget *host) {
     const char *names[] = {"Nachrichten", "Wetter", "Spielfilm", "Quiz am Abend",
                            "Sport",       "Doku",   "Serie",     "Nachtcafe"};
     for (int row = 0; row < 5; ++row) {
-        days.push_back(std::make_unique<EpgEventList>());
+        EpgEventList &events = days.NewDay();
         for (int k = 0; k < 8; ++k) {
             const std::string title = names[(k + row) % 8];
-            cache.AppendEvent(
-                days.back().get(),
-                NewEpgEventEntry(title.data(), title.size(), first + k * 3600 + row * 600, 3600));
+            days.cache.AppendEvent(&events, NewEpgEventEntry(title.data(), title.size(),
+                                                             first + k * 3600 + row * 600, 3600));
         }
-        page->FillRow(row == 4 ? 5 : row, *days.back());
+        page->FillRow(row == 4 ? 5 : row, events);
     }
+    Settle(host);
     page->Open();
     page->ScrollAllRowsToNow();
     page->UpdateTimeSlots();
@@ -270,6 +294,7 @@ void RegisterGuideStates() {
     RegisterViewState({QStringLiteral("TvGuideToolBoxView"), QStringLiteral("first-open"),
                        QSize(1600, 600), [](QWidget *host) {
                            TvGuideToolBoxView *box = PlaceToolBox(host);
+                           Settle(host);
                            box->PageAt(0)->PageBarClickedSlot();
                        }});
     RegisterViewState(

@@ -65,6 +65,11 @@ TvGuideScheduleListItem *TvGuideScheduleDayPageView::RowWidget(int row) const {
 }
 
 int TvGuideScheduleDayPageView::RowLeft(int row) const {
+    // The row widget may sit inside its item's rectangle (the style's item
+    // margins): its own left edge counts.
+    if (const TvGuideScheduleListItem *rowWidget = RowWidget(row)) {
+        return rowWidget->mapTo(this, QPoint(0, 0)).x();
+    }
     const QRect rect = listWidget->visualItemRect(listWidget->item(row));
     return listWidget->viewport()->mapTo(this, rect.topLeft()).x();
 }
@@ -161,9 +166,14 @@ void TvGuideScheduleDayPageView::LayOutStrip(bool showStrip) {
         } else if (trail < m_nTrailingBlanks) {
             listWidget->RemoveLastEvents(row, m_nTrailingBlanks - trail);
         }
-        // Every column reaches down past the strip.
+        // Every column reaches down past the strip. The row takes its new
+        // height now, not at the list's next delayed layout, so that the
+        // strip reads the cells that will be under it.
         QListWidgetItem *item = listWidget->item(row);
         item->setSizeHint(QSize(item->sizeHint().width(), rowHeight));
+        if (QWidget *rowWidget = listWidget->itemWidget(item)) {
+            rowWidget->resize(rowWidget->width(), rowHeight);
+        }
     }
     m_nLeadingBlanks = lead;
     m_nTrailingBlanks = trail;

@@ -216,7 +216,6 @@ private slots:
         }
         TvGuideScheduleDayPageView *today = box->PageAt(0);
         QVERIFY(today->IsOpen());
-        today->UpdateTimeSlots();
         for (int s = 0; s < 3; ++s) {
             QCOMPARE(today->TimeSlotView()->TimeSlots().at(s).text,
                      QStringLiteral("NOW S%1 D0 E2").arg(s));
