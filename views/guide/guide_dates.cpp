@@ -1,5 +1,7 @@
 #include "guide_dates.h"
 
+#include "si/epg_time.h"
+
 namespace {
 
 constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -43,4 +45,27 @@ int WeekdayOf(int year, int month, int day) {
         w += 7;
     }
     return w;
+}
+
+GuideDate GuideDateOf(int64_t seconds) {
+    GuideDate date;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+    EPG_SecondsToDate(seconds, &date.year, &date.month, &date.day, &hour, &minute, &second);
+    date.week = WeekdayOf(date.year, date.month, date.day);
+    return date;
+}
+
+int CompareGuideDates(const GuideDate &a, const GuideDate &b) {
+    if (a.year != b.year) {
+        return a.year < b.year ? -1 : 1;
+    }
+    if (a.month != b.month) {
+        return a.month < b.month ? -1 : 1;
+    }
+    if (a.day != b.day) {
+        return a.day < b.day ? -1 : 1;
+    }
+    return 0;
 }

@@ -26,35 +26,6 @@ constexpr int kArrowHeight = 22;
 constexpr int64_t kDaySeconds = 86400;
 constexpr int kWeekDays = 7;
 
-struct CalendarDate {
-    int32_t year = 1970;
-    int32_t month = 1;
-    int32_t day = 1;
-};
-
-CalendarDate DateOf(int64_t seconds) {
-    CalendarDate date;
-    int32_t hour = 0;
-    int32_t minute = 0;
-    int32_t second = 0;
-    EPG_SecondsToDate(seconds, &date.year, &date.month, &date.day, &hour, &minute, &second);
-    return date;
-}
-
-// -1, 0 or 1 as a lies before, on or after b.
-int CompareDates(const CalendarDate &a, const CalendarDate &b) {
-    if (a.year != b.year) {
-        return a.year < b.year ? -1 : 1;
-    }
-    if (a.month != b.month) {
-        return a.month < b.month ? -1 : 1;
-    }
-    if (a.day != b.day) {
-        return a.day < b.day ? -1 : 1;
-    }
-    return 0;
-}
-
 QPushButton *NewArrow(QWidget *parent, const char *name, const char *property) {
     auto *arrow = new QPushButton(parent);
     arrow->setObjectName(QLatin1String(name));
@@ -124,9 +95,9 @@ void TvGuideView::RetranslateTexts() {
 }
 
 QString TvGuideView::DayLabel(int64_t ref, int64_t t) const {
-    const CalendarDate from = DateOf(ref);
-    const CalendarDate to = DateOf(t);
-    if (CompareDates(to, from) < 0) {
+    const GuideDate from = GuideDateOf(ref);
+    const GuideDate to = GuideDateOf(t);
+    if (CompareGuideDates(to, from) < 0) {
         return QString();
     }
     const int diff = DaysBetweenYears(from.year, to.year) + DayOfYear(to.year, to.month, to.day) -
@@ -140,7 +111,7 @@ QString TvGuideView::DayLabel(int64_t ref, int64_t t) const {
     }
     const QStringList weekdays = {tr("Sunday"),   tr("Monday"), tr("Tuesday"), tr("Wednesday"),
                                   tr("Thursday"), tr("Friday"), tr("Saturday")};
-    return weekdays.at(WeekdayOf(to.year, to.month, to.day)) + QStringLiteral(" ") + date;
+    return weekdays.at(to.week) + QStringLiteral(" ") + date;
 }
 
 void TvGuideView::TvGuideUpdate() {
@@ -225,8 +196,8 @@ void TvGuideView::CreateWeekPages() {
         for (int i = 0; i < kWeekDays; ++i) {
             const int64_t t = now + i * kDaySeconds;
             const QString label = DayLabel(now, t);
-            const CalendarDate date = DateOf(t);
-            const int week = WeekdayOf(date.year, date.month, date.day);
+            const GuideDate date = GuideDateOf(t);
+            const int week = date.week;
             if (FindDayPage(date.year, date.month, date.day, week) != nullptr) {
                 continue;
             }
@@ -241,13 +212,14 @@ void TvGuideView::CreateWeekPages() {
 }
 
 void TvGuideView::FillDayPageRows() {
-    const CalendarDate today = DateOf(EPG_GetCurrentTime());
+    const GuideDate today = GuideDateOf(EPG_GetCurrentTime());
     for (int i = 0; i < m_pEpgDataBase->GetServiceCount(); ++i) {
         EpgDayList *days = m_pEpgDataBase->GetDayList(i);
         for (int d = 0; d < m_pEpgDataBase->GetDayCount(days); ++d) {
             EpgDayEntry *day = m_pEpgDataBase->GetDay(days, d);
             if (day == nullptr ||
-                CompareDates(CalendarDate{day->year, day->month, day->day}, today) < 0) {
+                CompareGuideDates(GuideDate{day->year, day->month, day->day, day->weekDay}, today) <
+                    0) {
                 continue;
             }
             TvGuideScheduleDayPageView *page =
@@ -365,8 +337,8 @@ void TvGuideView::ProgramslistItemScrollTo(int channelIndex, int startime, int e
     }
     // The times are guide seconds, unsigned 32 bits carried in an int.
     const int64_t start = static_cast<uint32_t>(startime);
-    const CalendarDate date = DateOf(start);
-    const int week = WeekdayOf(date.year, date.month, date.day);
+    const GuideDate date = GuideDateOf(start);
+    const int week = date.week;
     TvGuideScheduleDayPageView *page = FindDayPage(date.year, date.month, date.day, week);
     if (page == nullptr) {
         return;

@@ -27,31 +27,14 @@ constexpr int64_t kJustBegunSeconds = 10;
 // The service checked by the next RefreshNextChannel.
 int g_nextChannel = 0;
 
-struct DayOfTime {
-    int32_t year = 1970;
-    int32_t month = 1;
-    int32_t day = 1;
-    int32_t week = 4;
-};
-
-DayOfTime DayOf(int64_t seconds) {
-    DayOfTime date;
-    int32_t hour = 0;
-    int32_t minute = 0;
-    int32_t second = 0;
-    EPG_SecondsToDate(seconds, &date.year, &date.month, &date.day, &hour, &minute, &second);
-    date.week = WeekdayOf(date.year, date.month, date.day);
-    return date;
-}
-
-bool IsDay(const EpgDayEntry *entry, const DayOfTime &date) {
+bool IsDay(const EpgDayEntry *entry, const GuideDate &date) {
     return entry != nullptr && entry->year == date.year && entry->month == date.month &&
            entry->day == date.day && entry->weekDay == date.week;
 }
 
 // The cached day of that date, null when there is none.
 EpgDayEntry *FindDay(const EpgProgramsListDataBase *cache, const EpgDayList *days,
-                     const DayOfTime &date) {
+                     const GuideDate &date) {
     for (int d = 0; d < cache->GetDayCount(days); ++d) {
         EpgDayEntry *entry = cache->GetDay(days, d);
         if (IsDay(entry, date)) {
@@ -127,14 +110,14 @@ void TvGuideView::LoadChannelEvents(EpgServiceEntry *service) {
     if (service == nullptr) {
         return;
     }
-    const int currentYear = DayOf(EPG_GetCurrentTime()).year;
+    const int currentYear = GuideDateOf(EPG_GetCurrentTime()).year;
     const GuideEventQuery query(service->serviceKey);
     if (service->dayList == nullptr) {
         service->dayList = new EpgDayList;
     }
     EpgDayList *days = service->dayList;
     query.ForEachEvent([&](const GuideEventQuery::Event &row) {
-        const DayOfTime date = DayOf(row.start);
+        const GuideDate date = GuideDateOf(row.start);
         if (date.year < currentYear || date.month < 1 || date.month > 12) {
             return;
         }
@@ -174,7 +157,7 @@ bool TvGuideView::LoadChannelDayEvents(EpgServiceEntry *service, int year, int m
         return false;
     }
     EpgDayList *days = service->dayList;
-    EpgDayEntry *entry = FindDay(m_pEpgDataBase, days, DayOfTime{year, month, day, week});
+    EpgDayEntry *entry = FindDay(m_pEpgDataBase, days, GuideDate{year, month, day, week});
     if (entry == nullptr) {
         entry = NewEpgDayEntry(year, month, day, WeekdayOf(year, month, day));
         if (entry == nullptr) {
@@ -188,7 +171,7 @@ bool TvGuideView::LoadChannelDayEvents(EpgServiceEntry *service, int year, int m
         entry->eventList = new EpgEventList;
     }
     query.ForEachEvent([&](const GuideEventQuery::Event &row) {
-        const DayOfTime date = DayOf(row.start);
+        const GuideDate date = GuideDateOf(row.start);
         if (date.year != year || date.month != month || date.day != day) {
             return;
         }
@@ -236,7 +219,7 @@ int TvGuideView::CountEventsInWindow(uint16_t originalNetworkId, uint16_t transp
 
 void TvGuideView::RefreshProgramRows(bool force) {
     const int64_t now = EPG_GetCurrentTime();
-    const DayOfTime today = DayOf(now);
+    const GuideDate today = GuideDateOf(now);
     for (int i = 0; i < m_pEpgDataBase->GetServiceCount(); ++i) {
         EpgServiceEntry *service = m_pEpgDataBase->GetService(i);
         EpgDayList *days = m_pEpgDataBase->GetDayList(i);
@@ -281,7 +264,7 @@ void TvGuideView::RefreshProgramRows(bool force) {
 }
 
 int TvGuideView::RefreshNextChannel() {
-    const DayOfTime today = DayOf(EPG_GetCurrentTime());
+    const GuideDate today = GuideDateOf(EPG_GetCurrentTime());
     const int services = m_pEpgDataBase->GetServiceCount();
     if (g_nextChannel >= services) {
         g_nextChannel = 0;
@@ -335,7 +318,7 @@ void TvGuideView::ReloadDays(EPG_EventChangeInfo_t info) {
             continue;
         }
         const EpgDayEntry *entry =
-            FindDay(m_pEpgDataBase, service->dayList, DayOfTime{year, month, day, week});
+            FindDay(m_pEpgDataBase, service->dayList, GuideDate{year, month, day, week});
         TvGuideScheduleDayPageView *page = FindDayPage(year, month, day, week);
         if (entry != nullptr && entry->eventList != nullptr && page != nullptr) {
             page->FillRow(index, *entry->eventList);
