@@ -149,8 +149,16 @@ void BM_Show(benchmark::State &state) {
     std::unique_ptr<TvGuideView> view = ShownGuide();
     double guideMs = 0;
     double bareMs = 0;
+    double tilesMs = 0;
     for (auto _ : state) {
-        const double guidePass = SettledMs([&] { view->ReloadNowPage(); });
+        QElapsedTimer tiles;
+        double tilesPass = 0;
+        const double guidePass = SettledMs([&] {
+            tiles.start();
+            view->ReloadNowPage();
+            tilesPass = tiles.nsecsElapsed() / 1e6;
+        });
+        tilesMs += tilesPass;
         QListWidget plain;
         plain.resize(1600, 900);
         plain.show();
@@ -165,6 +173,8 @@ void BM_Show(benchmark::State &state) {
         bareMs += barePass;
     }
     Report(state, guideMs, bareMs, 2);
+    // Of the show, the making of the tiles without their layout and paint.
+    state.counters["tiles_ms"] = tilesMs / static_cast<double>(state.iterations());
 }
 
 void BM_Build(benchmark::State &state) {
