@@ -21,6 +21,7 @@
 #include "demo_band.h"
 #include "guide_sections.h"
 #include "programmes.h"
+#include "streamkit/eit_builder.h"
 
 #include "ciresource/dt_clock.h"
 #include "runtime/sm.h"
@@ -39,6 +40,7 @@ using namespace tavello::demomux;
 
 // Tuesday 5 March 2024, 20:10 UTC: the guide's "now" in every state.
 constexpr int64_t kShotUtc = 1709669400;
+constexpr size_t kEventsPerSection = 20;
 
 // The demo services with their owners, in band order.
 struct ShotService {
@@ -134,9 +136,23 @@ void StartDemoGuide() {
         EPG_Init();
         dt_set_utc_time(&time);
         dt_set_local_time_offset(static_cast<int16_t>(clock.offsetMinutes), 1);
+        // The programmes' times and titles only: what the guide shows.
         for (const ShotService &shot : DemoServices()) {
-            for (const Bytes &section :
-                 ScheduleOf(shot.owner, ProgrammesOf(*shot.service, clock))) {
+            const std::vector<Programme> programmes = ProgrammesOf(*shot.service, clock);
+            for (size_t first = 0; first < programmes.size(); first += kEventsPerSection) {
+                std::vector<tavello::streamkit::EitEvent> events;
+                for (size_t i = first; i < programmes.size() && i < first + kEventsPerSection;
+                     ++i) {
+                    events.push_back(tavello::streamkit::EitEvent{
+                        programmes[i].eventId, programmes[i].startUtc,
+                        programmes[i].durationSeconds,
+                        tavello::streamkit::ShortEventDescriptor("deu", programmes[i].title, "")});
+                }
+                const Bytes section = tavello::streamkit::EitSectionOf(
+                    0x50,
+                    tavello::streamkit::EitService{shot.owner.serviceId, shot.owner.tsId,
+                                                   shot.owner.originalNetworkId},
+                    1, events);
                 EPG_ProcessEitTable(0, section.data(), static_cast<uint32_t>(section.size()));
             }
         }

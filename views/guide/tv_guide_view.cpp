@@ -26,14 +26,13 @@ constexpr int kArrowHeight = 22;
 constexpr int64_t kDaySeconds = 86400;
 constexpr int kWeekDays = 7;
 
-QPushButton *NewArrow(QWidget *parent, const char *name, const char *property) {
+QPushButton *NewArrow(QWidget *parent, const char *name) {
     auto *arrow = new QPushButton(parent);
     arrow->setObjectName(QLatin1String(name));
     arrow->setFixedSize(kArrowWidth, kArrowHeight);
     arrow->setFlat(true);
     arrow->setCursor(Qt::PointingHandCursor);
     arrow->setAutoRepeat(true);
-    arrow->setProperty("TvGuidePushButton", QLatin1String(property));
     arrow->hide();
     return arrow;
 }
@@ -56,8 +55,10 @@ void TvGuideView::InitMembers() {
     m_bRightButtonPending = false;
     m_pPlayListDataBase = GetCurrentPlayListDataBase();
     m_pEpgDataBase = GetEpgProgramsListDataBase();
-    m_pRightPushButton = NewArrow(ChannelLogoIconList, "RightPushButton", "TvGuideRightPushButton");
-    m_pLeftPushButton = NewArrow(ChannelLogoIconList, "LeftPushButton", "TvGuideLeftPushButton");
+    m_pRightPushButton = NewArrow(ChannelLogoIconList, "RightPushButton");
+    m_pRightPushButton->setProperty("TvGuidePushButton", QStringLiteral("TvGuideRightPushButton"));
+    m_pLeftPushButton = NewArrow(ChannelLogoIconList, "LeftPushButton");
+    m_pLeftPushButton->setProperty("TvGuidePushButton", QStringLiteral("TvGuideLeftPushButton"));
 }
 
 void TvGuideView::InitWindow() {
