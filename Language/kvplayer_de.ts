@@ -437,6 +437,111 @@ verfügbar</translation>
     </message>
 </context>
 <context>
+    <name>TvGuideIconListItem</name>
+    <message>
+        <source>TvGuideIconListItem</source>
+        <translation>TvGuideIconListItem</translation>
+    </message>
+</context>
+<context>
+    <name>TvGuideLogoIconListItem</name>
+    <message>
+        <source>TvGuideLogoIconListItem</source>
+        <translation>TvGuideLogoIconListItem</translation>
+    </message>
+</context>
+<context>
+    <name>TvGuideScheduleDayPageView</name>
+    <message>
+        <source>TvGuideScheduleDayPageView</source>
+        <translation>TvGuideScheduleDayPageView</translation>
+    </message>
+</context>
+<context>
+    <name>TvGuideScheduleListItem</name>
+    <message>
+        <source>TvGuideScheduleListItem</source>
+        <translation>TvGuideScheduleListItem</translation>
+    </message>
+    <message>
+        <source>NOW</source>
+        <translation>JETZT</translation>
+    </message>
+</context>
+<context>
+    <name>TvGuideScheduleTimeSlotView</name>
+    <message>
+        <source>TvGuideScheduleTimeSlotView</source>
+        <translation>TvGuideScheduleTimeSlotView</translation>
+    </message>
+    <message>
+        <source>NOW</source>
+        <translation>JETZT</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Keine Daten</translation>
+    </message>
+</context>
+<context>
+    <name>TvGuideToolBoxView</name>
+    <message>
+        <source>TvGuideToolBoxView</source>
+        <translation>TvGuideToolBoxView</translation>
+    </message>
+</context>
+<context>
+    <name>TvGuideView</name>
+    <message>
+        <source>TvGuideView</source>
+        <translation>TvGuideView</translation>
+    </message>
+    <message>
+        <source>NOW</source>
+        <translation>JETZT</translation>
+    </message>
+    <message>
+        <source>PROGRAMS</source>
+        <translation>PROGRAMME</translation>
+    </message>
+    <message>
+        <source>TODAY</source>
+        <translation>HEUTE</translation>
+    </message>
+    <message>
+        <source>TOMORROW</source>
+        <translation>MORGEN</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Sonntag</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>Montag</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>Dienstag</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>Mittwoch</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>Donnerstag</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>Freitag</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>Samstag</translation>
+    </message>
+</context>
+<context>
     <name>UIMessageBox</name>
     <message>
         <source>YES</source>

@@ -1,19 +1,15 @@
-// The receiver's guide as the refresh-thread tests use it: the test
-// process's data folder, the guide module started as the receiver start-up
-// starts it, the receiver clock set to a chosen time, and present/following
-// events written through the guide's own entry for EIT sections.
+// The receiver's guide as the refresh-thread tests use it (guide_receiver.h),
+// with present/following events written through the guide's own entry for
+// EIT sections and the clocks of the refresh passes.
 #ifndef TAVELLO_TESTS_APP_REFRESH_GUIDE_H
 #define TAVELLO_TESTS_APP_REFRESH_GUIDE_H
 
-#include "data_folder.h"
 #include "guide_db_file.h"
+#include "guide_receiver.h"
 #include "refresh_epg_date_thread.h"
 
-#include "ciresource/dt_clock.h"
 #include "clock.h"
-#include "runtime/sm.h"
 #include "si/epg_ingest.h"
-#include "si/epg_time.h"
 #include "streamkit/eit_builder.h"
 #include "test_clock.h"
 
@@ -29,32 +25,6 @@ namespace tavello::test {
 inline constexpr int64_t kNoon = 1767268800;
 inline constexpr uint16_t kNetworkId = 8468;
 inline constexpr uint16_t kTsId = 1025;
-
-// Once per process, before any guide query.
-inline void StartGuide() {
-    InstallDataFolder();
-    SM_Init();
-    EPG_Init();
-    dt_set_local_time_offset(0, 1);
-}
-
-// The receiver clock shows these guide seconds now; it runs on with the
-// program's clock (set it after installing a test clock).
-inline void SetReceiverTime(int64_t seconds) {
-    int32_t year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    EPG_SecondsToDate(seconds, &year, &month, &day, &hour, &minute, &second);
-    const DT_SystemTime_t time{
-        static_cast<uint16_t>(year),  static_cast<uint16_t>(month), 0,
-        static_cast<uint16_t>(day),   static_cast<uint16_t>(hour),  static_cast<uint16_t>(minute),
-        static_cast<uint16_t>(second)};
-    dt_set_utc_time(&time);
-}
-
-struct GuideEvent {
-    int64_t start;
-    uint32_t duration;
-    std::string title;
-};
 
 // Writes the present/following events of a service as one EIT section of
 // the actual transport stream, a new version at every call; true when the

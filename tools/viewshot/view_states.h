@@ -37,5 +37,7 @@ void RegisterStatusStates();
 // The CI menu pages and enquiry, the CA mail views, the fingerprint overlay
 // and the service information view.
 void RegisterCiCaStates();
+// The states of the TV guide's tiles, day page, accordion and page.
+void RegisterGuideStates();
 
 #endif

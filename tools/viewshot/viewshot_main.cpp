@@ -107,6 +107,7 @@ int main(int argc, char **argv) {
     RegisterOverlayStates();
     RegisterStatusStates();
     RegisterCiCaStates();
+    RegisterGuideStates();
 
     bool written = true;
     const QString out = parser.value(outOption);

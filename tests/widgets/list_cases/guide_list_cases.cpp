@@ -3,6 +3,7 @@
 #include "display_records.h"
 #include "guide_events.h"
 
+#include "schedule_row_widget.h"
 #include "tv_guide_icon_list.h"
 #include "tv_guide_logo_icon_list.h"
 #include "tv_guide_schedule_icon_item_list.h"
@@ -246,6 +247,7 @@ void GuideListCases::cellClickGivesChannelAndEvent() {
     QSignalSpy clicked(&page, &TvGuideScheduleIconList::IconListItemClickedSig);
     TvGuideScheduleIconItemList *cells = Cells(page, 2);
     QVERIFY(cells != nullptr);
+    cells->scrollToItem(cells->item(4));
     QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::NoModifier,
                       cells->visualItemRect(cells->item(4)).center());
     QCOMPARE(clicked.count(), 1);
@@ -290,6 +292,8 @@ void GuideListCases::scrollBarMovesAreForwarded() {
     AddRows(page, 3);
     QVERIFY(ShowList(page, QSize(1200, 600)));
     QSignalSpy moved(&page, &TvGuideScheduleIconList::IconListItemScrollBarValueChangedSig);
+    // A row reports the moves of its scroll bar while the bar is shown.
+    qobject_cast<ScheduleRowWidget *>(RowWidget(page, 1))->ShowScrollBar();
     QScrollBar *bar = Cells(page, 1)->verticalScrollBar();
     bar->setRange(0, 100);
     bar->setValue(30);

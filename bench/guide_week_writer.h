@@ -1,0 +1,27 @@
+// The guide week of the guide benchmarks: back-to-back schedule events of a
+// service from a local midnight on, each with a short event, an extended
+// text and a genre, written through the guide's own writer, and the
+// service's row of the service table.
+#ifndef TAVELLO_BENCH_GUIDE_WEEK_WRITER_H
+#define TAVELLO_BENCH_GUIDE_WEEK_WRITER_H
+
+#include <cstdint>
+
+namespace tavello::bench {
+
+struct GuideWeek {
+    int days = 7;
+    int eventsPerDay = 48;
+    uint32_t eventSeconds = 1800;
+    uint16_t tsId = 8465;
+    uint16_t onId = 8395;
+};
+
+// Event i starts at midnight + i x eventSeconds and is named "Film i" (filled
+// to 30 characters); the service is named "Programm <id>". Throws
+// std::runtime_error when the guide does not take a section.
+void writeGuideWeek(uint16_t serviceId, int64_t midnight, const GuideWeek &week);
+
+} // namespace tavello::bench
+
+#endif

@@ -1,0 +1,337 @@
+// Fixture states of the TV guide: its tiles, a day page, the accordion and
+// the guide page, over guide data written through the receiver's own guide
+// (the demo band's schedules) into the run's database folder, with the
+// receiver clock set to a fixed time.
+#include "view_states.h"
+
+#include "guide/tv_guide_icon_list_item.h"
+#include "guide/tv_guide_logo_icon_list_item.h"
+#include "guide/tv_guide_schedule_day_page_view.h"
+#include "guide/tv_guide_schedule_list_item.h"
+#include "guide/tv_guide_tool_box_view.h"
+#include "guide/tv_guide_view.h"
+
+#include "epg_programs_list_data_base.h"
+#include "kv_player_manager.h"
+#include "play_list_mutex.h"
+#include "play_list_stores.h"
+#include "skin_path.h"
+#include "view_list_items.h"
+
+#include "demo_band.h"
+#include "guide_sections.h"
+#include "programmes.h"
+#include "streamkit/eit_builder.h"
+
+#include "ciresource/dt_clock.h"
+#include "runtime/sm.h"
+#include "si/epg_ingest.h"
+#include "si/epg_time.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using namespace tavello::demomux;
+
+// Tuesday 5 March 2024, 20:10 UTC: the guide's "now" in every state.
+constexpr int64_t kShotUtc = 1709669400;
+constexpr size_t kEventsPerSection = 20;
+
+// The demo services with their owners, in band order.
+struct ShotService {
+    GuideOwner owner;
+    const DemoService *service;
+};
+
+std::vector<ShotService> DemoServices() {
+    std::vector<ShotService> services;
+    const DemoBand &band = TheDemoBand();
+    for (const DemoMultiplex &multiplex : band.multiplexes) {
+        for (const DemoPlp &plp : multiplex.plps) {
+            for (const DemoService &service : plp.services) {
+                services.push_back(
+                    {GuideOwner{service.serviceId, plp.tsId, band.originalNetworkId}, &service});
+            }
+        }
+    }
+    return services;
+}
+
+// The play-list entries of the states; released when the next state makes
+// its own and at the end of the run.
+class ShotPlayList {
+public:
+    ~ShotPlayList() { Clear(); }
+
+    void Clear() {
+        PlayListLock lock;
+        GetCurrentPlayListDataBase()->ClearNode();
+        for (PlaylistItemInfo *entry : entries_) {
+            FreePlaylistItem(entry);
+        }
+        entries_.clear();
+    }
+
+    // An entry with the service's name and logo and, when one runs at now,
+    // its present programme.
+    void Add(const ShotService &shot, const std::vector<Programme> &programmes, int64_t now,
+             int offsetSeconds) {
+        PlaylistItemInfo *entry = NewPlaylistItem();
+        entry->pServiceInfo->m_stService = ServiceKey{
+            shot.owner.originalNetworkId, shot.owner.tsId, shot.owner.serviceId, 3, 0, 0};
+        const std::string &name = shot.service->name;
+        std::memcpy(entry->pServiceInfo->m_pbServiceName, name.data(), name.size());
+        entry->pServiceInfo->m_bSerNameLen = static_cast<uint8_t>(name.size());
+        ChannelsItem *item = entry->pChannelsItem;
+        item->lcnData = shot.service->lcn;
+        ReplaceText(item->channelsName, CopyText(name.c_str()));
+        ReplaceText(
+            item->logPicData,
+            CopyText(KvPlayerManager::GetInstance()->GetChannelLogoName(name.c_str()).toUtf8()));
+        for (const Programme &programme : programmes) {
+            const int64_t start = programme.startUtc + offsetSeconds;
+            if (start <= now && now < start + programme.durationSeconds) {
+                ReplaceText(item->eventName, CopyText(programme.title.c_str()));
+                item->startTime = start;
+                item->duration = static_cast<int32_t>(programme.durationSeconds);
+                item->endTime = start + programme.durationSeconds;
+                ReplaceText(item->startTimeChr, ClockText(start));
+                ReplaceText(item->endTimeChr, ClockText(item->endTime));
+                item->progress = (now - start) * 100 / programme.durationSeconds;
+            }
+        }
+        entries_.push_back(entry);
+        PlayListLock lock;
+        GetCurrentPlayListDataBase()->AddNode(entry);
+    }
+
+private:
+    std::vector<PlaylistItemInfo *> entries_;
+};
+
+ShotPlayList &PlayList() {
+    static ShotPlayList list;
+    return list;
+}
+
+// The receiver's guide on the run's database folder, started once, with
+// the demo band's week written; the clock at kShotUtc.
+void StartDemoGuide() {
+    static bool started = false;
+    const LocalClock clock = LocalClockAt(kShotUtc);
+    int32_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    EPG_SecondsToDate(kShotUtc, &y, &mo, &d, &h, &mi, &s);
+    const DT_SystemTime_t time{
+        static_cast<uint16_t>(y), static_cast<uint16_t>(mo), 0,
+        static_cast<uint16_t>(d), static_cast<uint16_t>(h),  static_cast<uint16_t>(mi),
+        static_cast<uint16_t>(s)};
+    if (!started) {
+        started = true;
+        SM_Init();
+        EPG_Init();
+        dt_set_utc_time(&time);
+        dt_set_local_time_offset(static_cast<int16_t>(clock.offsetMinutes), 1);
+        // The programmes' times and titles only: what the guide shows.
+        for (const ShotService &shot : DemoServices()) {
+            const std::vector<Programme> programmes = ProgrammesOf(*shot.service, clock);
+            for (size_t first = 0; first < programmes.size(); first += kEventsPerSection) {
+                std::vector<tavello::streamkit::EitEvent> events;
+                for (size_t i = first; i < programmes.size() && i < first + kEventsPerSection;
+                     ++i) {
+                    events.push_back(tavello::streamkit::EitEvent{
+                        programmes[i].eventId, programmes[i].startUtc,
+                        programmes[i].durationSeconds,
+                        tavello::streamkit::ShortEventDescriptor("deu", programmes[i].title, "")});
+                }
+                const Bytes section = tavello::streamkit::EitSectionOf(
+                    0x50,
+                    tavello::streamkit::EitService{shot.owner.serviceId, shot.owner.tsId,
+                                                   shot.owner.originalNetworkId},
+                    1, events);
+                EPG_ProcessEitTable(0, section.data(), static_cast<uint32_t>(section.size()));
+            }
+        }
+    }
+    dt_set_utc_time(&time);
+    PlayList().Clear();
+    GetEpgProgramsListDataBase()->ClearServices();
+    RegisterViewListItems();
+}
+
+// The play list of the demo band's first `count` services.
+void FillDemoPlayList(size_t count) {
+    const LocalClock clock = LocalClockAt(kShotUtc);
+    const int64_t now = EPG_GetCurrentTime();
+    const std::vector<ShotService> services = DemoServices();
+    for (size_t i = 0; i < services.size() && i < count; ++i) {
+        PlayList().Add(services[i], ProgrammesOf(*services[i].service, clock), now,
+                       clock.offsetMinutes * 60);
+    }
+}
+
+// Lays the shown host out, as the window system does before a user can
+// click anything.
+void Settle(QWidget *host) {
+    host->show();
+    QCoreApplication::processEvents();
+}
+
+// The guide page over the video area, as the main window places it: shown
+// first, then loaded.
+TvGuideView *PlaceGuide(QWidget *host) {
+    auto *view = new TvGuideView(host);
+    view->setParent(host, Qt::Widget);
+    view->setGeometry(host->rect());
+    view->show();
+    Settle(host);
+    return view;
+}
+
+TvGuideView *ProgramsGuide(QWidget *host) {
+    StartDemoGuide();
+    FillDemoPlayList(6);
+    TvGuideView *view = PlaceGuide(host);
+    view->TvGuideUpdate();
+    view->ProgramPushButtonClickedSlot();
+    Settle(host);
+    return view;
+}
+
+void OpenDay(TvGuideView *view, int day) {
+    if (TvGuideScheduleDayPageView *page = view->TvGuideToolBox->PageAt(day)) {
+        page->PageBarClickedSlot();
+        Settle(view->parentWidget());
+    }
+}
+
+// A standing tile as the NOW list shows it.
+TvGuideIconListItem *PlaceTile(QWidget *host, const QString &logo, const QString &title) {
+    StartDemoGuide();
+    auto *tile = new TvGuideIconListItem(host);
+    tile->move(20, 20);
+    tile->SetLogo(logo);
+    tile->SetTitle(title);
+    tile->SetTime(QStringLiteral("20:15 - 21:45"));
+    tile->SetProgress(40);
+    return tile;
+}
+
+// The events of the day-page state, released with the next state and at
+// the end of the run.
+struct DayPageEvents {
+    ~DayPageEvents() { Clear(); }
+    void Clear() {
+        for (auto &day : days) {
+            cache.ClearEvents(day.get());
+        }
+        days.clear();
+    }
+    EpgEventList &NewDay() {
+        days.push_back(std::make_unique<EpgEventList>());
+        return *days.back();
+    }
+    EpgProgramsListDataBase cache;
+    std::vector<std::unique_ptr<EpgEventList>> days;
+};
+
+// A day page of five channels with eight events each around now, one
+// channel without events, opened at 524 px.
+void PlaceDayPage(QWidget *host) {
+    StartDemoGuide();
+    const int64_t now = EPG_GetCurrentTime();
+    const int64_t first = now - now % 3600 - 3 * 3600 - 120;
+    static DayPageEvents days;
+    days.Clear();
+    auto *page = new TvGuideScheduleDayPageView(host);
+    page->setGeometry(0, 0, host->width(), 524);
+    page->setMinimumHeight(524);
+    page->setMaximumHeight(524);
+    page->SetBarText(QStringLiteral("TODAY 5.3.2024"));
+    page->AddBlankRows(6);
+    page->show();
+    const char *names[] = {"Nachrichten", "Wetter", "Spielfilm", "Quiz am Abend",
+                           "Sport",       "Doku",   "Serie",     "Nachtcafe"};
+    for (int row = 0; row < 5; ++row) {
+        EpgEventList &events = days.NewDay();
+        for (int k = 0; k < 8; ++k) {
+            const std::string title = names[(k + row) % 8];
+            days.cache.AppendEvent(&events, NewEpgEventEntry(title.data(), title.size(),
+                                                             first + k * 3600 + row * 600, 3600));
+        }
+        page->FillRow(row == 4 ? 5 : row, events);
+    }
+    Settle(host);
+    page->Open();
+    page->ScrollAllRowsToNow();
+    page->UpdateTimeSlots();
+    QListWidgetItem *hovered = page->listWidget->item(1);
+    const QRect rect = page->listWidget->visualItemRect(hovered);
+    page->IconListItemHoverSlot(1, page->listWidget->viewport()->mapToGlobal(rect.topLeft()));
+}
+
+TvGuideToolBoxView *PlaceToolBox(QWidget *host) {
+    StartDemoGuide();
+    FillDemoPlayList(6);
+    TvGuideView *view = PlaceGuide(host);
+    view->TvGuideUpdate();
+    view->ProgramPushButtonClickedSlot();
+    // The accordion alone, at the guide's place.
+    TvGuideToolBoxView *box = view->TvGuideToolBox;
+    box->setParent(host);
+    box->setGeometry(host->rect());
+    box->show();
+    view->hide();
+    return box;
+}
+
+} // namespace
+
+void RegisterGuideStates() {
+    const QSize guideSize(1600, 900);
+    RegisterViewState({QStringLiteral("TvGuideIconListItem"), QStringLiteral("logo"),
+                       QSize(300, 212), [](QWidget *host) {
+                           PlaceTile(host, SkinFile(QStringLiteral("ChannelLogo/ZDF_HD.png")),
+                                     QStringLiteral("Der Bergdoktor"));
+                       }});
+    RegisterViewState({QStringLiteral("TvGuideIconListItem"), QStringLiteral("name-markup"),
+                       QSize(300, 212), [](QWidget *host) {
+                           PlaceTile(host, QStringLiteral("<b>Krimi</b>"),
+                                     QStringLiteral("<i>Tatort</i>"));
+                       }});
+    RegisterViewState({QStringLiteral("TvGuideScheduleDayPageView"), QStringLiteral("open-524"),
+                       QSize(1600, 524), PlaceDayPage});
+    RegisterViewState({QStringLiteral("TvGuideToolBoxView"), QStringLiteral("all-closed"),
+                       QSize(1600, 600), [](QWidget *host) { PlaceToolBox(host); }});
+    RegisterViewState({QStringLiteral("TvGuideToolBoxView"), QStringLiteral("first-open"),
+                       QSize(1600, 600), [](QWidget *host) {
+                           TvGuideToolBoxView *box = PlaceToolBox(host);
+                           Settle(host);
+                           box->PageAt(0)->PageBarClickedSlot();
+                       }});
+    RegisterViewState(
+        {QStringLiteral("TvGuideView"), QStringLiteral("now-demo"), guideSize, [](QWidget *host) {
+             StartDemoGuide();
+             FillDemoPlayList(6);
+             PlaceGuide(host)->TvGuideUpdate();
+         }});
+    RegisterViewState({QStringLiteral("TvGuideView"), QStringLiteral("programs-closed"), guideSize,
+                       [](QWidget *host) { ProgramsGuide(host); }});
+    RegisterViewState({QStringLiteral("TvGuideView"), QStringLiteral("programs-today"), guideSize,
+                       [](QWidget *host) { OpenDay(ProgramsGuide(host), 0); }});
+    RegisterViewState({QStringLiteral("TvGuideView"), QStringLiteral("programs-middle"),
+                       QSize(1000, 900), [](QWidget *host) {
+                           TvGuideView *view = ProgramsGuide(host);
+                           OpenDay(view, 3);
+                           view->RightPushButtonClickedSlot();
+                       }});
+    RegisterViewState({QStringLiteral("TvGuideView"), QStringLiteral("programs-german"), guideSize,
+                       [](QWidget *host) {
+                           KvPlayerManager::GetInstance()->SetOsdLanguage(KvPlayerManager::kGerman);
+                           OpenDay(ProgramsGuide(host), 0);
+                       }});
+}
