@@ -84,6 +84,7 @@ public:
     Layer statusLayer;
     Layer noStickLayer;
     int listsLoaded = 0;
+    bool locked = false;
 
 public slots:
     void LoadPlayListChannelListPro(const QString &name) {
@@ -108,8 +109,13 @@ public slots:
             noStickLayer.hide();
         }
     }
+    // The overlay shows while the tuner reports no lock and goes with the
+    // lock.
     void SignalQualityStrengthChangedSlot(tuner_status_t *status) {
-        if (status->m_bLockState == 0) {
+        locked = status->m_bLockState != 0;
+        if (locked) {
+            noSignalLayer->hide();
+        } else {
             noSignalLayer->show();
             noSignalLayer->raise();
         }
@@ -270,8 +276,11 @@ private slots:
                              mux.frequencyKhz};
         const size_t before = m_live->Recorder().Count("SignalQualityStrengthChangedSig");
         ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
-        QVERIFY(m_live->Recorder().WaitFor("SignalQualityStrengthChangedSig", before + 2,
+        QVERIFY(m_live->Recorder().WaitFor("SignalQualityStrengthChangedSig", before + 1,
                                            std::chrono::milliseconds(kWaitMs)));
+        // While the tuner locks a status may still say no lock; once locked
+        // nothing is shown.
+        QVERIFY(WaitFor([&] { return m_window->locked; }));
         QVERIFY(m_window->noSignalLayer->isHidden());
 
         m_live->App().loseLock(3);
