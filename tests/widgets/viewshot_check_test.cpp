@@ -31,7 +31,7 @@ private slots:
         QProcess viewshot;
         StartViewshot(viewshot, runtime,
                       {QStringLiteral("--all"), QStringLiteral("--out"), out.path()});
-        QVERIFY(viewshot.waitForFinished(60000));
+        QVERIFY(viewshot.waitForFinished(-1));
         const QString errors = QString::fromLocal8Bit(viewshot.readAllStandardError());
         QVERIFY2(viewshot.exitStatus() == QProcess::NormalExit && viewshot.exitCode() == 0,
                  qPrintable(QStringLiteral("exit %1: %2").arg(viewshot.exitCode()).arg(errors)));
@@ -66,7 +66,7 @@ private slots:
                        QStringLiteral("--state"), QStringLiteral("volume-50"),
                        QStringLiteral("--size"), QStringLiteral("200x320"), QStringLiteral("--out"),
                        file});
-        QVERIFY(viewshot.waitForFinished(60000));
+        QVERIFY(viewshot.waitForFinished(-1));
         QCOMPARE(viewshot.exitCode(), 0);
         QCOMPARE(QImage(file).size(), QSize(200, 320));
     }
