@@ -1,6 +1,6 @@
 // The list widgets' case library on the real guide items, which
-// RegisterViewListItems() registers. Items of other areas that are not
-// registered yet stay the library's recording ones.
+// RegisterViewListItems() registers. The play list's rows stay the library's
+// recording ones: the overlays' tests run the cases on the real row.
 #include "list_cases/list_cases.h"
 #include "recording_items.h"
 
@@ -67,9 +67,7 @@ int main(int argc, char **argv) {
     SetListItemFactories(ListItemFactories{});
     RegisterViewListItems();
     ListItemFactories factories = GetListItemFactories();
-    if (factories.playListRow == nullptr) {
-        factories.playListRow = recording.playListRow;
-    }
+    factories.playListRow = recording.playListRow;
     SetListItemFactories(factories);
     return RunListCases(argc, argv, GuideItemProbe());
 }
