@@ -2,6 +2,48 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>ChannelDetailedInfoView</name>
+    <message>
+        <source>ChannelDetailedInfo</source>
+        <translation>Sendungsdetails</translation>
+    </message>
+    <message>
+        <source>BACK</source>
+        <translation>ZURÜCK</translation>
+    </message>
+    <message>
+        <source>WATCH</source>
+        <translation>ANSEHEN</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelSortingView</name>
+    <message>
+        <source>ChannelSortingView</source>
+        <translation>Senderliste sortieren</translation>
+    </message>
+    <message>
+        <source>Activate Channel Sorting</source>
+        <translation>Sendersortierung aktivieren</translation>
+    </message>
+    <message>
+        <source>NO</source>
+        <translation>NEIN</translation>
+    </message>
+    <message>
+        <source>YES</source>
+        <translation>JA</translation>
+    </message>
+    <message>
+        <source>Original Channel List</source>
+        <translation>Ursprüngliche Senderliste</translation>
+    </message>
+    <message>
+        <source>Custom Channel List</source>
+        <translation>Eigene Senderliste</translation>
+    </message>
+</context>
+<context>
     <name>ChannelsBt</name>
     <message>
         <source>ChannelsBt</source>
