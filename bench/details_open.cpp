@@ -5,7 +5,6 @@
 // Both as ratios to one frame of the demo band's 25 Hz picture (40 ms) and
 // to each other, in alternating rounds of one run. Goal: at most half a
 // frame.
-#include "bench_rounds.h"
 #include "eit_capture.h"
 #include "guide_bench_folder.h"
 #include "view_bench_main.h"
@@ -41,7 +40,6 @@ constexpr uint16_t kServiceId = 16657;
 // The capture's TOT day, German summer time.
 const DT_SystemTime_t kCaptureDay{2022, 4, 0, 2, 6, 0, 0};
 constexpr int16_t kOffsetMinutes = 120;
-constexpr double kFrameMs = 40.0;
 
 struct GuideEvent {
     int64_t start = 0;
@@ -168,7 +166,7 @@ void Measure() {
                 qPrintable(page.TypeLabel->text()));
 
     const int samples = SmokeRun() ? 3 : 200;
-    std::vector<double> pageRounds, directRounds, frames;
+    std::vector<double> pageRounds, directRounds;
     for (int round = 0; round < Rounds(5); ++round) {
         std::vector<double> pageMs, directMs;
         for (int i = 0; i < samples; ++i) {
@@ -177,16 +175,10 @@ void Measure() {
         }
         pageRounds.push_back(SpreadOf(pageMs).median);
         directRounds.push_back(SpreadOf(directMs).median);
-        frames.push_back(kFrameMs);
     }
-    RoundsTable baseline("opening a guide event, median per round", "ms",
-                         "the same EPG_QueryEvents calls", "ShowGuideEvent");
-    baseline.Add("one opening", directRounds, pageRounds);
-    baseline.Print();
-    RoundsTable frame("the same opening against one frame (25 Hz)", "ms", "one frame",
-                      "ShowGuideEvent");
-    frame.Add("one opening", frames, pageRounds, "<= 0.5");
-    frame.Print();
+    PrintAgainstBaselineAndFrame("opening a guide event, median per round", "one opening",
+                                 "the same EPG_QueryEvents calls", "ShowGuideEvent", directRounds,
+                                 pageRounds, "<= 0.5");
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 // Both as ratios to one frame of the demo band's 25 Hz picture (40 ms) and
 // to each other, measured in alternating rounds of one run. Goal: at most
 // one frame.
-#include "bench_rounds.h"
 #include "view_bench_main.h"
 
 #include "scan/channel_sorting_view.h"
@@ -28,7 +27,6 @@ namespace {
 using namespace tavello::bench;
 
 constexpr int kEntries = 500;
-constexpr double kFrameMs = 40.0;
 // The moved rows and the drop row.
 const int kMovedRows[] = {40, 250, 251};
 constexpr int kDropRow = 120;
@@ -117,7 +115,7 @@ void Measure() {
     QCoreApplication::processEvents();
 
     const int samples = SmokeRun() ? 3 : 200;
-    std::vector<double> pageRounds, plainRounds, frames;
+    std::vector<double> pageRounds, plainRounds;
     for (int round = 0; round < Rounds(5); ++round) {
         std::vector<double> pageMs, plainMs;
         for (int i = 0; i < samples; ++i) {
@@ -126,20 +124,14 @@ void Measure() {
         }
         pageRounds.push_back(SpreadOf(pageMs).median);
         plainRounds.push_back(SpreadOf(plainMs).median);
-        frames.push_back(kFrameMs);
     }
     if (page.CustomListWidget->count() != kEntries ||
         GetCustomPlayListDataBase()->GetCount() != kEntries) {
         FailBench("the move changed the number of rows");
     }
-    RoundsTable baseline("moving 3 of 500 rows, median per round", "ms",
-                         "plain QListWidget takeItem/insertItem", "sorting page, stores and rows");
-    baseline.Add("one move", plainRounds, pageRounds);
-    baseline.Print();
-    RoundsTable frame("the same move against one frame (25 Hz)", "ms", "one frame",
-                      "sorting page, stores and rows");
-    frame.Add("one move", frames, pageRounds, "<= 1");
-    frame.Print();
+    PrintAgainstBaselineAndFrame("moving 3 of 500 rows, median per round", "one move",
+                                 "plain QListWidget takeItem/insertItem",
+                                 "sorting page, stores and rows", plainRounds, pageRounds, "<= 1");
     page.hide();
     ReleaseCustomList();
 }

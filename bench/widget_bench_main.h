@@ -12,22 +12,41 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+// The process of a widget benchmark: the platform chosen, the application
+// object and the settings singleton, which goes with the object.
+class WidgetBenchProcess {
+public:
+    WidgetBenchProcess(int &argc, char **argv)
+        : platformChosen_(ChoosePlatform()), application_(argc, argv) {
+        const PlayerLocations locations =
+            PlayerLocations::InRunFolder(runFolder_.path(), QStringLiteral(TAVELLO_APP_DIR));
+        KvPlayerManager::GetInstance()->Init(locations);
+    }
+    ~WidgetBenchProcess() { KvPlayerManager::ReleaseInstance(); }
+    WidgetBenchProcess(const WidgetBenchProcess &) = delete;
+    WidgetBenchProcess &operator=(const WidgetBenchProcess &) = delete;
+
+private:
+    static bool ChoosePlatform() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        return true;
+    }
+
+    bool platformChosen_;
+    QApplication application_;
+    QTemporaryDir runFolder_;
+};
+
 // prepare, when given, runs once the settings singleton stands.
 inline int RunWidgetBenchmarks(int argc, char **argv, void (*prepare)() = nullptr) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir runFolder;
-    const PlayerLocations locations =
-        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
-    KvPlayerManager::GetInstance()->Init(locations);
+    WidgetBenchProcess process(argc, argv);
     if (prepare) {
         prepare();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    KvPlayerManager::ReleaseInstance();
     return 0;
 }
 
