@@ -1,0 +1,119 @@
+// The channel sorting page's edits while the original list is the current
+// play list, with the guide refresh thread writing the present events of
+// that list all the while: the edits change the custom and deleted lists
+// only, so the current list keeps its entries and nothing it holds is
+// freed. Also in the ThreadSanitizer build (label stores).
+#include "refresh_guide.h"
+#include "sorting_fixture.h"
+
+#include "global_application.h"
+#include "offscreen_screen.h"
+#include "refresh_epg_date_thread.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace tavello::test;
+
+namespace {
+
+constexpr int kRounds = 60;
+constexpr int kLeastPasses = 20;
+
+QList<PlaylistItemInfo *> CurrentEntries() {
+    PlayListLock lock;
+    QList<PlaylistItemInfo *> entries;
+    PlayListDataBase *current = GetCurrentPlayListDataBase();
+    for (int i = 0; i < current->GetCount(); ++i) {
+        entries.append(current->GetItemInfo(i));
+    }
+    return entries;
+}
+
+} // namespace
+
+class SortingRaceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editsWhilePassesRunOnTheOriginalList() {
+        tavello::os::ScopedTestClock clock;
+        SetReceiverTime(kNoon);
+        // The letters' services (LetterEntry) with a present event each.
+        for (char letter = 'A'; letter <= 'F'; ++letter) {
+            QVERIFY(
+                WritePresentFollowing(static_cast<uint16_t>(100 + letter - 'A'),
+                                      {{kNoon - 60, 120, "Jetzt"}, {kNoon + 60, 600, "Gleich"}}));
+        }
+        FillStores("ABCDEF", "XY", false);
+        ChannelSortingView page;
+        page.ReloadOriginalList();
+        page.ReloadCustomList();
+        const QList<PlaylistItemInfo *> current = CurrentEntries();
+
+        RefreshEpgDateThread thread;
+        std::atomic<int> passes{0};
+        StartCountingPasses(thread, passes);
+        std::atomic<bool> done{false};
+        std::thread driver([&] {
+            while (!done.load()) {
+                clock->advance(25);
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        });
+        struct Stop {
+            ~Stop() {
+                thread.SetStop(true);
+                thread.wait();
+                done.store(true);
+                driver.join();
+            }
+            RefreshEpgDateThread &thread;
+            std::atomic<bool> &done;
+            std::thread &driver;
+        } stop{thread, done, driver};
+
+        int round = 0;
+        for (; round < kRounds || (passes.load() < kLeastPasses && round < 100 * kRounds);
+             ++round) {
+            thread.RequestRefresh(0, 0, 0);
+            page.DragItemFromOriToCustom(QString::number(round % 6) + QStringLiteral("|0"));
+            // A move as a drop makes it: the page's slot, then the drag's
+            // completion removing the old, still selected row.
+            SelectRows(*page.CustomListWidget, {0});
+            page.CustomItemsMove(0, QStringLiteral("0|2"));
+            delete page.CustomListWidget->takeItem(
+                page.CustomListWidget->row(page.CustomListWidget->selectedItems().value(0)));
+            page.CustomItemsDragOutSlot(QStringLiteral("2"));
+            QCOMPARE(CurrentEntries(), current);
+            QCOMPARE(page.CustomListWidget->count(), 2);
+        }
+        QVERIFY2(passes.load() >= kLeastPasses, qPrintable(QString::number(passes.load())));
+        QCOMPARE(Letters(GetCurrentPlayListDataBase()), QByteArray("ABCDEF"));
+        QCOMPARE(Letters(GetCustomPlayListDataBase()), QByteArray("XY"));
+        // The passes wrote the present events of the current list.
+        {
+            PlayListLock lock;
+            const QByteArray event(
+                GetCurrentPlayListDataBase()->GetItemInfo(0)->pChannelsItem->eventName);
+            QVERIFY2(event == "Jetzt" || event == "Gleich", event.constData());
+        }
+    }
+
+    void cleanupTestCase() { EmptyStores(); }
+};
+
+int main(int argc, char **argv) {
+    GlobalApplication application(argc, argv);
+    tavello::skingen::KeepOffscreenScreen();
+    SortingTestProcess process;
+    StartGuide();
+    SortingRaceTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "sorting_race_test.moc"
