@@ -1,0 +1,309 @@
+// Scenario sorting_details_live: the channel sorting page with the real
+// receiver, started as the program starts it, against the virtual stick
+// playing the demo band. The test stands in for the main window: after the
+// scan it fills the play-list stores from the receiver's service list as
+// the list rebuild does (the custom list active) and edits the custom list
+// by real drags.
+#include "live_receiver.h"
+
+#include "data_folder.h"
+#include "demo_band_run.h"
+#include "pointer_script.h"
+
+#include "scan/channel_sorting_view.h"
+
+#include "global_application.h"
+#include "kv_player_manager.h"
+#include "offscreen_screen.h"
+#include "play_list_entry.h"
+#include "play_list_mutex.h"
+#include "play_list_stores.h"
+#include "player_fixture.h"
+
+#include "si/channel_list.h"
+#include "si/search.h"
+#include "vstick_config.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace tavello::test;
+
+constexpr int kWaitMs = 120000;
+
+// The demo band, made before the application starts (see the status
+// screens' scenario: no fork once the X connection's threads run).
+std::string g_band;
+std::string g_bandError;
+
+// An entry of a scanned service as the list rebuild makes it.
+PlaylistItemInfo *EntryOf(const dvb_service_t &service) {
+    PlaylistItemInfo *entry = NewPlaylistItem();
+    *entry->pServiceInfo = service;
+    ChannelsItem *item = entry->pChannelsItem;
+    item->lcnData = service.m_dwLcn;
+    const char *name = reinterpret_cast<const char *>(service.m_pbServiceName);
+    ReplaceText(item->channelsName, CopyText(name, DVB_NAME_BYTES - 1));
+    ReplaceText(
+        item->logPicData,
+        CopyText(
+            KvPlayerManager::GetInstance()->GetChannelLogoName(name, DVB_NAME_BYTES - 1).toUtf8()));
+    return entry;
+}
+
+QByteArray NamesOf(PlayListDataBase *store) {
+    PlayListLock lock;
+    QByteArray names;
+    for (int i = 0; i < store->GetCount(); ++i) {
+        names += QByteArray(store->GetItemInfo(i)->pChannelsItem->channelsName) + ';';
+    }
+    return names;
+}
+
+QByteArray RowNames(const QListWidget &list) {
+    QByteArray names;
+    for (int i = 0; i < list.count(); ++i) {
+        names += list.item(i)->text().section(QStringLiteral("   "), -1).toUtf8() + ';';
+    }
+    return names;
+}
+
+bool SameEntries(PlayListDataBase *a, PlayListDataBase *b) {
+    PlayListLock lock;
+    if (a->GetCount() != b->GetCount()) {
+        return false;
+    }
+    for (int i = 0; i < a->GetCount(); ++i) {
+        if (a->GetItemInfo(i) != b->GetItemInfo(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int RowOfName(const QListWidget &list, const QString &name) {
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.item(i)->text().endsWith(QStringLiteral("   ") + name)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QPoint RowPoint(const QListWidget &list, int row) {
+    return list.viewport()->mapTo(list.window(), list.visualItemRect(list.item(row)).center());
+}
+
+QPoint BelowRows(const QListWidget &list) {
+    if (list.count() == 0) {
+        return list.viewport()->mapTo(list.window(), QPoint(list.viewport()->width() / 2, 10));
+    }
+    const QRect last = list.visualItemRect(list.item(list.count() - 1));
+    return list.viewport()->mapTo(list.window(),
+                                  QPoint(last.center().x(), last.bottom() + last.height()));
+}
+
+bool DragRow(QListWidget &list, int row, const QPoint &to) {
+    PointerScript script(list.window()->windowHandle());
+    const QPoint from = RowPoint(list, row);
+    script.Press(from).MoveTo(from + QPoint(40, 0), 4).MoveTo(to, 10).Release(to);
+    script.Play();
+    return QTest::qWaitFor([&script] { return script.Finished(); }, 20000);
+}
+
+} // namespace
+
+class SortingDetailsLiveTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
+    std::unique_ptr<LiveReceiver> m_live;
+    std::unique_ptr<PlayerFixture> m_player;
+    ChannelSortingView *m_page = nullptr;
+
+    bool WaitFor(const std::function<bool()> &condition) {
+        return QTest::qWaitFor(condition, kWaitMs);
+    }
+
+    // The current, custom and deleted lists and the custom rows agree.
+    void CheckCustom(const QByteArray &names) {
+        QCOMPARE(RowNames(*m_page->CustomListWidget), names);
+        QCOMPARE(NamesOf(GetCustomPlayListDataBase()), names);
+        QVERIFY(SameEntries(GetCurrentPlayListDataBase(), GetCustomPlayListDataBase()));
+    }
+
+private slots:
+    void initTestCase() {
+        if (g_bandError == "no encoder") {
+            QSKIP("needs the ffmpeg program with libx265 (Debian package ffmpeg)");
+        }
+        QVERIFY2(!g_band.empty(), g_bandError.c_str());
+        std::string error;
+        const auto stick = tavello::vstick::loadVirtualStickConfig(g_band + "/stick.json", &error);
+        QVERIFY2(stick, error.c_str());
+        // The band's guide is made for the week from today: the receiver's
+        // time starts at the computer's.
+        m_clock = std::make_unique<tavello::os::ScopedTestClock>(
+            1000000, static_cast<int64_t>(std::time(nullptr)));
+        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
+        m_live->Start();
+        m_player = std::make_unique<PlayerFixture>();
+        m_player->Init()->SetOsdLanguage(KvPlayerManager::kEnglish);
+        CreatePlayListDataBases();
+        QVERIFY(m_live->PlugAndWaitForStick());
+    }
+
+    // The scan, then the stores filled from the receiver's list with the
+    // custom list active (empty so far), and the original rows.
+    void scanFillsTheOriginalList() {
+        QCOMPARE(SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0), 1);
+        QVERIFY(WaitFor([&] {
+            const auto seen = m_live->Recorder().Seen("SearchProgressChangedSig");
+            return !seen.empty() &&
+                   reinterpret_cast<const SearchProgressInfo_t *>(seen.back().record.constData())
+                           ->m_bPercent == 100;
+        }));
+        const std::string folder = DataFilePath("ChannelList/Wohnzimmer/");
+        std::filesystem::create_directories(folder);
+        KvPlayerManager::GetInstance()->SetCurrentChannelList(QString::fromStdString(folder));
+        {
+            PlayListLock lock;
+            const uint16_t count = CHANNEL_GetServiceCount(SER_LIST_ORIGINAL);
+            QList<PlaylistItemInfo *> scanned;
+            for (uint16_t index = 0; index < count; ++index) {
+                dvb_service_t service{};
+                QCOMPARE(CHANNEL_GetNextServiceInfoFromList(&service, index), 0);
+                scanned.append(EntryOf(service));
+            }
+            std::stable_sort(scanned.begin(), scanned.end(),
+                             [](PlaylistItemInfo *a, PlaylistItemInfo *b) {
+                                 return a->pChannelsItem->lcnData < b->pChannelsItem->lcnData;
+                             });
+            GetOriginalPlayListDataBase()->AddNodes(scanned);
+            m_page = new ChannelSortingView;
+            m_page->ReloadOriginalList();
+            m_page->ReloadCustomList();
+        }
+        QStringList rows;
+        for (int i = 0; i < m_page->OriginalListWidget->count(); ++i) {
+            rows << m_page->OriginalListWidget->item(i)->text();
+        }
+        QCOMPARE(rows, (QStringList{QStringLiteral("0001   Tavello Eins HD"),
+                                    QStringLiteral("0002   Tavello Zwei HD"),
+                                    QStringLiteral("0003   Tavello Drei HD"),
+                                    QStringLiteral("0004   Rock'n'Roll HD"),
+                                    QStringLiteral("0005   Tavello Klassik"),
+                                    QStringLiteral("0006   Radio Tavello")}));
+        m_page->setFixedSize(1300, 729);
+        m_page->move(0, 0);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page));
+    }
+
+    // Real drags: two added, Zwei added, one moved, Zwei dragged out; the
+    // custom list saved and loaded again keeps the order.
+    void dragsEditTheCustomList() {
+        QVERIFY(m_page != nullptr);
+        OriginalChannelList &original = *m_page->OriginalListWidget;
+        CustomChannelList &custom = *m_page->CustomListWidget;
+        original.clearSelection();
+        original.item(RowOfName(original, QStringLiteral("Tavello Klassik")))->setSelected(true);
+        original.item(RowOfName(original, QStringLiteral("Rock'n'Roll HD")))->setSelected(true);
+        QVERIFY(DragRow(original, RowOfName(original, QStringLiteral("Tavello Klassik")),
+                        BelowRows(custom)));
+        QTRY_COMPARE(RowNames(custom), QByteArray("Rock'n'Roll HD;Tavello Klassik;"));
+        CheckCustom("Rock'n'Roll HD;Tavello Klassik;");
+
+        original.clearSelection();
+        const int zwei = RowOfName(original, QStringLiteral("Tavello Zwei HD"));
+        original.item(zwei)->setSelected(true);
+        QVERIFY(DragRow(original, zwei, RowPoint(custom, 1)));
+        QTRY_COMPARE(custom.count(), 3);
+        CheckCustom("Rock'n'Roll HD;Tavello Zwei HD;Tavello Klassik;");
+
+        custom.clearSelection();
+        custom.item(2)->setSelected(true);
+        QVERIFY(DragRow(custom, 2, RowPoint(custom, 0)));
+        QTRY_COMPARE(RowNames(custom),
+                     QByteArray("Tavello Klassik;Rock'n'Roll HD;Tavello Zwei HD;"));
+        CheckCustom("Tavello Klassik;Rock'n'Roll HD;Tavello Zwei HD;");
+
+        custom.clearSelection();
+        custom.item(2)->setSelected(true);
+        QVERIFY(DragRow(custom, 2, RowPoint(original, 0)));
+        QTRY_COMPARE(custom.count(), 2);
+        CheckCustom("Tavello Klassik;Rock'n'Roll HD;");
+        QCOMPARE(NamesOf(GetDeletedPlayListDataBase()), QByteArray("Tavello Zwei HD;"));
+
+        {
+            PlayListLock lock;
+            KvPlayerManager::GetInstance()->SaveCustomPlayList();
+            PlayListDataBase loaded;
+            // Load into the store as the program does at start: emptied
+            // first, then filled from the files.
+            GetCurrentPlayListDataBase()->ClearNode();
+            PlayListDataBase *store = GetCustomPlayListDataBase();
+            for (int i = store->GetCount() - 1; i >= 0; --i) {
+                store->DeleteNodeAndContent(i);
+            }
+            KvPlayerManager::GetInstance()->LoadCustomPlayList();
+            for (int i = 0; i < store->GetCount(); ++i) {
+                GetCurrentPlayListDataBase()->AddNode(store->GetItemInfo(i));
+            }
+        }
+        QCOMPARE(NamesOf(GetCustomPlayListDataBase()),
+                 QByteArray("Tavello Klassik;Rock'n'Roll HD;"));
+        m_page->ReloadCustomList();
+        CheckCustom("Tavello Klassik;Rock'n'Roll HD;");
+    }
+
+    void cleanupTestCase() {
+        delete m_page;
+        {
+            PlayListLock lock;
+            GetCurrentPlayListDataBase()->ClearNode();
+            for (PlayListDataBase *store :
+                 {GetOriginalPlayListDataBase(), GetCustomPlayListDataBase(),
+                  GetDeletedPlayListDataBase()}) {
+                for (int i = store->GetCount() - 1; i >= 0; --i) {
+                    store->DeleteNodeAndContent(i);
+                }
+            }
+        }
+        m_live.reset();
+        m_player.reset();
+        if (!g_band.empty()) {
+            RemoveDemoBand(g_band);
+        }
+    }
+};
+
+int main(int argc, char **argv) {
+    if (DemoBandEncoderAvailable()) {
+        g_band = MakeDemoBand(&g_bandError);
+    } else {
+        g_bandError = "no encoder";
+    }
+    GlobalApplication application(argc, argv);
+    tavello::skingen::KeepOffscreenScreen();
+    // The platform's accessibility bridge connects to the session bus the
+    // first time a list reports a selection; without a bus that starts a
+    // helper process, which must not be forked once the receiver's threads
+    // run (seen hanging in the first list's construction).
+    QAccessible::isActive();
+    SortingDetailsLiveTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "sorting_details_live_test.moc"
