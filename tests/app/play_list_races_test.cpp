@@ -91,33 +91,12 @@ private slots:
                     ServiceId(i), {{kNoon - 60, 120, "Now"}, {kNoon + 60, 600, "Later"}}));
             }
         }
-        RefreshEpgDateThread thread;
-        std::atomic<int> passes{0};
-        StartCountingPasses(thread, passes);
-
         // The clock runs on its own, so passes come while the rounds run.
-        std::atomic<bool> done{false};
-        std::thread driver([&] {
-            while (!done.load()) {
-                clock->advance(25);
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
-        });
-        // Stops the thread, then the clock, also when a check fails.
-        struct Stop {
-            ~Stop() {
-                thread.SetStop(true);
-                thread.wait();
-                done.store(true);
-                driver.join();
-            }
-            RefreshEpgDateThread &thread;
-            std::atomic<bool> &done;
-            std::thread &driver;
-        } stop{thread, done, driver};
+        RunningRefresh refresh(*clock);
+        RefreshEpgDateThread &thread = refresh.Thread();
 
         int round = 0;
-        for (; round < kRounds || (passes.load() < kLeastPasses && round < 100 * kRounds);
+        for (; round < kRounds || (refresh.Passes() < kLeastPasses && round < 100 * kRounds);
              ++round) {
             thread.RequestRefresh(round % 7 == 0 ? kNetworkId : 0, round % 7 == 0 ? kTsId : 0,
                                   round % 7 == 0 ? ServiceId(round % kChannels) : 0);
@@ -137,8 +116,8 @@ private slots:
                 KvPlayerManager::GetInstance()->SaveDeletePlayList();
             }
         }
-        QVERIFY2(passes.load() >= kLeastPasses, qPrintable(QString::number(passes.load())));
-        qInfo("%d rounds, %d passes", round, passes.load());
+        QVERIFY2(refresh.Passes() >= kLeastPasses, qPrintable(QString::number(refresh.Passes())));
+        qInfo("%d rounds, %d passes", round, refresh.Passes());
         PlayListLock lock;
         QCOMPARE(ChannelNames(*GetCurrentPlayListDataBase()).mid(0, 3),
                  (QList<QByteArray>{"Das Erste HD", "ZDF HD", "ZDF HD"}));

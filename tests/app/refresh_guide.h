@@ -14,8 +14,10 @@
 #include "test_clock.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -77,6 +79,39 @@ inline void StartCountingPasses(RefreshEpgDateThread &thread, std::atomic<int> &
         Qt::DirectConnection);
     thread.start();
 }
+
+// The thread started with its passes counted, and the test clock moved on
+// by a thread of its own, so that passes come while the test works on the
+// stores; both stop when the object goes, also when a check fails.
+class RunningRefresh {
+public:
+    explicit RunningRefresh(os::TestClock &clock) {
+        StartCountingPasses(thread_, passes_);
+        driver_ = std::thread([this, &clock] {
+            while (!done_.load()) {
+                clock.advance(25);
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        });
+    }
+    ~RunningRefresh() {
+        thread_.SetStop(true);
+        thread_.wait();
+        done_.store(true);
+        driver_.join();
+    }
+    RunningRefresh(const RunningRefresh &) = delete;
+    RunningRefresh &operator=(const RunningRefresh &) = delete;
+
+    RefreshEpgDateThread &Thread() { return thread_; }
+    int Passes() const { return passes_.load(); }
+
+private:
+    RefreshEpgDateThread thread_;
+    std::atomic<int> passes_{0};
+    std::atomic<bool> done_{false};
+    std::thread driver_;
+};
 
 // How long a step of the test clock waits (real time) for the refresh
 // thread it woke to sleep on the clock again: the thread always does, so

@@ -55,32 +55,12 @@ private slots:
         page.ReloadCustomList();
         const QList<PlaylistItemInfo *> current = CurrentEntries();
 
-        RefreshEpgDateThread thread;
-        std::atomic<int> passes{0};
-        StartCountingPasses(thread, passes);
-        std::atomic<bool> done{false};
-        std::thread driver([&] {
-            while (!done.load()) {
-                clock->advance(25);
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
-        });
-        struct Stop {
-            ~Stop() {
-                thread.SetStop(true);
-                thread.wait();
-                done.store(true);
-                driver.join();
-            }
-            RefreshEpgDateThread &thread;
-            std::atomic<bool> &done;
-            std::thread &driver;
-        } stop{thread, done, driver};
+        RunningRefresh refresh(*clock);
 
         int round = 0;
-        for (; round < kRounds || (passes.load() < kLeastPasses && round < 100 * kRounds);
+        for (; round < kRounds || (refresh.Passes() < kLeastPasses && round < 100 * kRounds);
              ++round) {
-            thread.RequestRefresh(0, 0, 0);
+            refresh.Thread().RequestRefresh(0, 0, 0);
             page.DragItemFromOriToCustom(QString::number(round % 6) + QStringLiteral("|0"));
             // A move as a drop makes it: the page's slot, then the drag's
             // completion removing the old, still selected row.
@@ -92,7 +72,7 @@ private slots:
             QCOMPARE(CurrentEntries(), current);
             QCOMPARE(page.CustomListWidget->count(), 2);
         }
-        QVERIFY2(passes.load() >= kLeastPasses, qPrintable(QString::number(passes.load())));
+        QVERIFY2(refresh.Passes() >= kLeastPasses, qPrintable(QString::number(refresh.Passes())));
         QCOMPARE(Letters(GetCurrentPlayListDataBase()), QByteArray("ABCDEF"));
         QCOMPARE(Letters(GetCustomPlayListDataBase()), QByteArray("XY"));
         // The passes wrote the present events of the current list.
