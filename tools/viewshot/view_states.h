@@ -39,5 +39,8 @@ void RegisterStatusStates();
 void RegisterCiCaStates();
 // The states of the TV guide's tiles, day page, accordion and page.
 void RegisterGuideStates();
+// The media information panel and its popups, the teletext view and the
+// subtitle overlay.
+void RegisterCaptionStates();
 
 #endif
