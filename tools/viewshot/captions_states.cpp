@@ -39,7 +39,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QRadioButton>
-#include <QTest>
+#include <QThread>
 
 #include <cstring>
 #include <memory>
@@ -65,6 +65,16 @@ template <typename Done> bool Settle(Done done) {
         QThread::msleep(5);
     }
     return done();
+}
+
+// Handles events for ms.
+void Pause(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
 }
 
 template <typename View> View *Place(QWidget *host, View *view, int x, int y) {
@@ -95,6 +105,8 @@ int64_t StartPanelGuide() {
     SM_Init();
     EPG_Init();
     dt_set_utc_time(&time);
+    // The guide states' local time, which the guide waits for.
+    dt_set_local_time_offset(static_cast<int16_t>(LocalClockAt(kShotUtc).offsetMinutes), 1);
     int32_t offset = 0;
     uint8_t valid = 0;
     EPG_GetLocalTimeOffset(&offset, &valid);
@@ -301,7 +313,7 @@ void ShowTeletext(QWidget *host, bool transparent) {
     Settle([&painted] { return painted; });
     for (int quiet = 0; quiet < 10;) {
         painted = false;
-        QTest::qWait(30);
+        Pause(30);
         quiet = painted ? 0 : quiet + 1;
     }
     ST_StopTeletext();

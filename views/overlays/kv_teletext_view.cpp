@@ -58,6 +58,10 @@ KvTeletextView::KvTeletextView(QWidget *parent) : QWidget(parent), m_exitTimer(n
             [this](int index) { AlphaComboBoxIndexChanage(AlphaComboBox->itemText(index)); });
 }
 
+KvTeletextView::~KvTeletextView() {
+    pageEdit->disconnect(this);
+}
+
 void KvTeletextView::RetranslateTexts() {
     setWindowTitle(tr("KvTeletextView"));
     TeletextBt->setText(tr("Exit"));
@@ -227,19 +231,18 @@ void KvTeletextView::closeEvent(QCloseEvent *event) {
 // consumed.
 bool KvTeletextView::eventFilter(QObject *watched, QEvent *event) {
     if (watched == TeleTextViewPort) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            mousePressEvent(mouse);
+            mousePressEvent(static_cast<QMouseEvent *>(event));
             break;
         case QEvent::MouseButtonRelease:
-            mouseReleaseEvent(mouse);
+            mouseReleaseEvent(static_cast<QMouseEvent *>(event));
             break;
         case QEvent::MouseButtonDblClick:
-            mouseDoubleClickEvent(mouse);
+            mouseDoubleClickEvent(static_cast<QMouseEvent *>(event));
             break;
         case QEvent::MouseMove:
-            mouseMoveEvent(mouse);
+            mouseMoveEvent(static_cast<QMouseEvent *>(event));
             break;
         default:
             break;

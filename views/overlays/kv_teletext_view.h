@@ -25,6 +25,8 @@ public:
     static constexpr int kExitDelayMs = 500;
 
     explicit KvTeletextView(QWidget *parent = nullptr);
+    // The page field reports its lost focus while it goes: not to the view.
+    ~KvTeletextView() override;
 
     void RetranslateTexts();
     // Page field "100", its digits selected.

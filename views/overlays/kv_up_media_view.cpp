@@ -152,11 +152,9 @@ void KvUpMediaView::CloseTeleTextObject() {
     update();
 }
 
+// The translucent window starts transparent; the picture goes over it.
 void KvUpMediaView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (!m_visible) {
         return;
     }

@@ -48,7 +48,12 @@ MediaInfoView::MediaInfoView(QWidget *parent) : QWidget(parent) {
     ConnectSignals();
 }
 
+// The popups go first, without reporting their emptying to the panel.
 MediaInfoView::~MediaInfoView() {
+    for (SubTitleLanguageView *popup : {m_subtitlePopup, m_audioPopup}) {
+        popup->disconnect(this);
+        delete popup;
+    }
     FreeShownEntry();
 }
 

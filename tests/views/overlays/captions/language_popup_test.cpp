@@ -29,7 +29,7 @@ private slots:
 
         QSignalSpy chosen(&popup, &SubTitleLanguageView::LanguageButtonCheckedSig);
         QSignalSpy inactive(&popup, &SubTitleLanguageView::InActiveButtonCheckedSig);
-        QTest::mouseClick(popup.LanguageButton(2), Qt::LeftButton);
+        popup.LanguageButton(2)->click();
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen.at(0).at(0).toInt(), 2);
         QVERIFY(!popup.isVisible());
@@ -38,7 +38,7 @@ private slots:
 
         // The checked row again: nothing.
         popup.show();
-        QTest::mouseClick(popup.LanguageButton(2), Qt::LeftButton);
+        popup.LanguageButton(2)->click();
         QCOMPARE(chosen.count(), 1);
     }
 

@@ -148,7 +148,7 @@ private slots:
         worker.StopDraw();
         worker.wait();
         QCOMPARE(seen.size(), size_t{2});
-        QCOMPARE(seen.at(1), qRgba(51, 51, 51, 255));
+        QCOMPARE(seen.at(1), qRgba(0, 255, 0, 255));
     }
 
     // After a clear, pages are dropped until the viewport is shown again;

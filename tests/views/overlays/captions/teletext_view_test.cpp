@@ -26,6 +26,7 @@
 
 using namespace tavello::test;
 namespace ttx = tavello::streamkit::teletext;
+namespace page_text = tavello::test::teletext;
 
 namespace {
 
@@ -55,8 +56,8 @@ void Feed(const tavello::streamkit::Bytes &pes) {
         tavello::caption::teletext::DecodePesNow(pes.data(), static_cast<uint32_t>(pes.size())), 0);
 }
 
-std::u16string Row(const teletext::PageText &text, size_t row) {
-    return teletext::RowString(text[row]);
+std::u16string Row(const page_text::PageText &text, size_t row) {
+    return page_text::RowString(text[row]);
 }
 
 } // namespace
@@ -109,8 +110,11 @@ private slots:
     // previous and next buttons keep the ends.
     void fieldSelectionAndEnds() {
         KvTeletextView view;
+        view.pageEdit->clear();
         QTest::keyClicks(view.pageEdit, QStringLiteral("123"));
         QCOMPARE(view.pageEdit->selectedText(), QStringLiteral("123"));
+        QTest::keyClicks(view.pageEdit, QStringLiteral("4"));
+        QCOMPARE(view.pageEdit->text(), QStringLiteral("4"));
         view.pageEdit->setText(QStringLiteral("100"));
         view.prevBt->click();
         QCOMPARE(view.pageEdit->text(), QStringLiteral("100"));
@@ -203,15 +207,15 @@ private slots:
                             {5, "Nachrichten ................ 101"},
                             {6, "Wetter ..................... 102"},
                             {23, "Index"}}));
-        teletext::PageText text{};
+        page_text::PageText text{};
         const bool drawn = QTest::qWaitFor(
             [&] {
-                text = teletext::ReadPageText(
+                text = page_text::ReadPageText(
                     ForegroundPlanes(view.TeleTextViewPort->PagePicture().toImage()));
                 return Row(text, 23).find(u"Index") != std::u16string::npos;
             },
             kWaitMs);
-        QVERIFY2(drawn, teletext::Utf8(Row(text, 0)).c_str());
+        QVERIFY2(drawn, page_text::Utf8(Row(text, 0)).c_str());
         QVERIFY(Row(text, 1).find(u"Tavello Text") != std::u16string::npos);
         QVERIFY(Row(text, 5).find(u"Nachrichten ................ 101") != std::u16string::npos);
         QVERIFY(Row(text, 6).find(u"Wetter ..................... 102") != std::u16string::npos);
