@@ -14,7 +14,9 @@
 #include "offscreen_screen.h"
 #include "player_fixture.h"
 #include "settings.h"
+#include "teletext_page_compare.h"
 #include "teletext_page_text.h"
+#include "teletext_streams.h"
 
 #include "play/caption/teletext.h"
 #include "play/caption_glue.h"
@@ -223,6 +225,56 @@ private slots:
         view.nextBt->click();
         QCOMPARE(view.pageEdit->text(), QStringLiteral("101"));
         QCOMPARE(ST_TeletextGetPage(), 101u);
+        ST_SetDrawBitmapCallback(nullptr, nullptr);
+    }
+
+    // Page 100 of a real capture, decoded by the caption module and shown
+    // in Transparent mode, reads as the libzvbi oracle's page.
+    void capturePageAsTheOracleReadsIt() {
+        constexpr uint16_t kPid = 0x42C;
+        const std::string capture = page_text::CapturePath("tsduck-test/input/test-012.ts");
+        if (capture.empty()) {
+            QSKIP("test capture not found under " TAVELLO_TESTDATA);
+        }
+        if (!page_text::HasTeletextOracle()) {
+            QSKIP("ffmpeg with the libzvbi teletext decoder is not installed");
+        }
+        page_text::OracleRun oracle = page_text::RunTeletextOracle(capture, kPid, "100");
+        QVERIFY2(oracle.ran, oracle.error.c_str());
+        QVERIFY(!oracle.pages[100].empty());
+        const page_text::OraclePage &expected = oracle.pages[100].back();
+
+        KvController controller;
+        ST_SetDrawBitmapCallback(&controller, KvController::DrawBitmapCallback);
+        KvTeletextView view;
+        view.SetController(&controller);
+        connect(&controller, &KvController::DrawBitmapSig, &view,
+                &KvTeletextView::DrawBitmapSlot);
+        view.resize(911, 584);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.TransparentActionSlot();
+        TeletextEntry entry = TeletextStream();
+        entry.es.pid = kPid;
+        QCOMPARE(ST_StartTeletext(entry), 0);
+        for (const tavello::streamkit::Bytes &pes : page_text::PesPacketsOf(capture, kPid)) {
+            tavello::caption::teletext::DecodePesNow(pes.data(), static_cast<uint32_t>(pes.size()));
+        }
+        std::vector<std::string> differences{"no page shown"};
+        const bool same = QTest::qWaitFor(
+            [&] {
+                differences = page_text::PageDifferences(
+                    kPid, 100,
+                    page_text::ReadPageText(
+                        ForegroundPlanes(view.TeleTextViewPort->PagePicture().toImage())),
+                    expected, page_text::HeaderClock::Any);
+                return differences.empty();
+            },
+            kWaitMs);
+        for (const std::string &difference : differences) {
+            qWarning("%s", difference.c_str());
+        }
+        QVERIFY(same);
         ST_SetDrawBitmapCallback(nullptr, nullptr);
     }
 
