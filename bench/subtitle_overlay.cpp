@@ -14,16 +14,14 @@
 #include "overlays/kv_subtitle_draw_pixmap.h"
 #include "overlays/kv_up_media_view.h"
 
-#include "kv_player_manager.h"
-#include "player_locations.h"
+#include "widget_bench_app.h"
 
-#include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -133,13 +131,7 @@ double LiteralCompose(const QByteArray &png, const std::vector<QPixmap> &earlier
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir runFolder;
-    KvPlayerManager::GetInstance()->Init(
-        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR)));
+    const WidgetBenchApp application(argc, argv);
     const int rounds = Rounds(5);
     const int samples = SmokeRun() ? 1 : 5;
     const RegionPage page;
@@ -205,6 +197,5 @@ int main(int argc, char **argv) {
                 SpreadOf(compose).median / kFrameMs);
     std::printf("overlay paint: %.3f frames of 40 ms (goal <= 0.15)\n",
                 SpreadOf(paint).median / kFrameMs);
-    KvPlayerManager::ReleaseInstance();
     return 0;
 }

@@ -10,16 +10,14 @@
 #include "overlays/kv_teletext_view.h"
 #include "overlays/kv_teletext_viewport.h"
 
-#include "kv_player_manager.h"
-#include "player_locations.h"
+#include "widget_bench_app.h"
 
 #include "play/caption/caption_osd.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -115,13 +113,7 @@ double SignalToRepaintMs(KvTeletextView &view, Page &page) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir runFolder;
-    KvPlayerManager::GetInstance()->Init(
-        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR)));
+    const WidgetBenchApp application(argc, argv);
     const int rounds = Rounds(5);
     const int samples = SmokeRun() ? 1 : 5;
     const KvTeletextDrawPixmap::Palette palette = TeletextPalette();
@@ -161,6 +153,5 @@ int main(int argc, char **argv) {
     const double pathFrames = SpreadOf(path).median / kFrameMs;
     std::printf("render: %.4f frames of 40 ms (goal <= 0.05)\n", renderFrames);
     std::printf("page signal to repaint: %.3f frames of 40 ms (goal <= 1)\n", pathFrames);
-    KvPlayerManager::ReleaseInstance();
     return 0;
 }

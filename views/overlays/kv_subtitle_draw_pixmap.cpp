@@ -15,7 +15,7 @@ void KvSubtitleDrawPixmap::Page::Zero() {
     std::fill(clut.begin(), clut.end(), 0);
 }
 
-KvSubtitleDrawPixmap::KvSubtitleDrawPixmap(QObject *parent) : QThread(parent) {}
+KvSubtitleDrawPixmap::KvSubtitleDrawPixmap(QObject *parent) : CaptionRenderThread(parent) {}
 
 KvSubtitleDrawPixmap::~KvSubtitleDrawPixmap() {
     StopDraw();
@@ -97,17 +97,14 @@ bool KvSubtitleDrawPixmap::TakePending() {
     return true;
 }
 
-void KvSubtitleDrawPixmap::run() {
-    while (m_running) {
-        if (TakePending()) {
-            const QImage picture = DrawPixmap();
-            if (!picture.isNull()) {
-                emit UpdateSubtitlePixmap(picture, static_cast<int>(m_work.x),
-                                          static_cast<int>(m_work.y), picture.width(),
-                                          picture.height());
-            }
+void KvSubtitleDrawPixmap::RenderPending() {
+    if (TakePending()) {
+        const QImage picture = DrawPixmap();
+        if (!picture.isNull()) {
+            emit UpdateSubtitlePixmap(picture, static_cast<int>(m_work.x),
+                                      static_cast<int>(m_work.y), picture.width(),
+                                      picture.height());
         }
-        QThread::msleep(static_cast<unsigned long>(m_pollMs.load()));
     }
 }
 

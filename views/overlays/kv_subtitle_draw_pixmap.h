@@ -17,23 +17,22 @@
 #ifndef TAVELLO_VIEWS_OVERLAYS_KV_SUBTITLE_DRAW_PIXMAP_H
 #define TAVELLO_VIEWS_OVERLAYS_KV_SUBTITLE_DRAW_PIXMAP_H
 
+#include "caption_render_thread.h"
+
 #include "play/caption/caption_osd.h"
 
 #include <QImage>
-#include <QThread>
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 class KvController;
 
-class KvSubtitleDrawPixmap : public QThread {
+class KvSubtitleDrawPixmap : public CaptionRenderThread {
     Q_OBJECT
 
 public:
-    static constexpr int kPollMs = 10;
     static constexpr int kClutBytes = 256 * 4;
 
     explicit KvSubtitleDrawPixmap(QObject *parent = nullptr);
@@ -45,8 +44,6 @@ public:
     bool SetBitmap(unsigned short w, unsigned short h, unsigned short x, unsigned short y,
                    Bitmap_T *bitmap);
     void ClearBitmap();
-    void StopDraw() { m_running = false; }
-    void SetPollInterval(int ms) { m_pollMs = ms; }
 
     // The picture of a display w x h: index and mask planes of w x h bytes
     // and a colour table of 256 RGBA entries.
@@ -57,7 +54,7 @@ signals:
     void UpdateSubtitlePixmap(QImage viewPix, int x, int y, int width, int height);
 
 protected:
-    void run() override;
+    void RenderPending() override;
 
 private:
     struct Page {
@@ -86,8 +83,6 @@ private:
     Page m_pending;
     int m_pendingMark = 0;
     bool m_clearWork = false;
-    std::atomic<bool> m_running{true};
-    std::atomic<int> m_pollMs{kPollMs};
     int m_displayWidth = 0;
     int m_displayHeight = 0;
     std::mutex m_mutex;

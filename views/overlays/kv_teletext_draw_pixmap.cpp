@@ -9,7 +9,7 @@ void KvTeletextDrawPixmap::Page::Zero() {
     std::memset(flag.get(), 0, kPlaneBytes);
 }
 
-KvTeletextDrawPixmap::KvTeletextDrawPixmap(QObject *parent) : QThread(parent) {}
+KvTeletextDrawPixmap::KvTeletextDrawPixmap(QObject *parent) : CaptionRenderThread(parent) {}
 
 KvTeletextDrawPixmap::~KvTeletextDrawPixmap() {
     StopDraw();
@@ -80,15 +80,12 @@ bool KvTeletextDrawPixmap::TakePending() {
     return true;
 }
 
-void KvTeletextDrawPixmap::run() {
-    while (m_running) {
-        if (TakePending()) {
-            const QImage picture = DrawPixmap();
-            if (!picture.isNull()) {
-                emit UpdateTeletextPixmap(picture);
-            }
+void KvTeletextDrawPixmap::RenderPending() {
+    if (TakePending()) {
+        const QImage picture = DrawPixmap();
+        if (!picture.isNull()) {
+            emit UpdateTeletextPixmap(picture);
         }
-        QThread::msleep(static_cast<unsigned long>(m_pollMs.load()));
     }
 }
 

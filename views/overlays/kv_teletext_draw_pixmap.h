@@ -17,11 +17,12 @@
 #ifndef TAVELLO_VIEWS_OVERLAYS_KV_TELETEXT_DRAW_PIXMAP_H
 #define TAVELLO_VIEWS_OVERLAYS_KV_TELETEXT_DRAW_PIXMAP_H
 
+#include "caption_render_thread.h"
+
 #include "play/caption/caption_osd.h"
 #include "play/caption/caption_palette.h"
 
 #include <QImage>
-#include <QThread>
 
 #include <array>
 #include <atomic>
@@ -31,14 +32,13 @@
 
 class KvController;
 
-class KvTeletextDrawPixmap : public QThread {
+class KvTeletextDrawPixmap : public CaptionRenderThread {
     Q_OBJECT
 
 public:
     static constexpr int kPageWidth = 492;
     static constexpr int kPageHeight = 500;
     static constexpr size_t kPlaneBytes = size_t{kPageWidth} * kPageHeight;
-    static constexpr int kPollMs = 10;
 
     explicit KvTeletextDrawPixmap(QObject *parent = nullptr);
     ~KvTeletextDrawPixmap() override;
@@ -51,13 +51,9 @@ public:
     // rows already lie in the planes).
     void SetBitmap(unsigned short x, unsigned short y, Bitmap_T *bitmap);
     void ClearBitmap();
-    // run returns after the current poll.
-    void StopDraw() { m_running = false; }
     // 0 is taken as 1.
     void SetAlpha(int alpha) { m_alpha = alpha == 0 ? 1 : alpha; }
     void SetAlphaMode(int mode) { m_alphaMode = mode; }
-    // Tests shorten the poll.
-    void SetPollInterval(int ms) { m_pollMs = ms; }
 
     using Palette = std::array<std::array<uint8_t, 4>, CAPTION_PALETTE_ENTRIES>;
     // The picture of a page's two planes (kPlaneBytes each).
@@ -68,7 +64,7 @@ signals:
     void UpdateTeletextPixmap(QImage viewPix);
 
 protected:
-    void run() override;
+    void RenderPending() override;
 
 private:
     // A page: the header fields of its record and its two planes.
@@ -98,10 +94,8 @@ private:
     int m_pendingMark = 0;
     // The work page is zeroed by the render thread at its next poll.
     bool m_clearWork = false;
-    std::atomic<bool> m_running{true};
     std::atomic<int> m_alpha{255};
     std::atomic<int> m_alphaMode{1};
-    std::atomic<int> m_pollMs{kPollMs};
     std::mutex m_mutex;
 };
 

@@ -11,6 +11,7 @@
 #include "global_application.h"
 #include "kv_player_manager.h"
 #include "offscreen_screen.h"
+#include "overlay_entries.h"
 #include "play_list_entry.h"
 #include "play_list_mutex.h"
 #include "player_fixture.h"
@@ -26,11 +27,6 @@ namespace {
 
 constexpr uint16_t kNetworkId = 8395;
 constexpr uint16_t kTsId = 8465;
-
-struct EntryRelease {
-    void operator()(PlaylistItemInfo *entry) const { FreePlaylistItem(entry); }
-};
-using Entry = std::unique_ptr<PlaylistItemInfo, EntryRelease>;
 
 // The play-list entry of the service whose present event the display
 // record names.

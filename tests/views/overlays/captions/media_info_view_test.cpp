@@ -8,6 +8,7 @@
 
 #include "global_application.h"
 #include "offscreen_screen.h"
+#include "overlay_entries.h"
 #include "play_list_entry.h"
 #include "play_list_mutex.h"
 #include "player_fixture.h"
@@ -23,13 +24,8 @@ using namespace tavello::test;
 
 namespace {
 
-struct EntryRelease {
-    void operator()(PlaylistItemInfo *entry) const { FreePlaylistItem(entry); }
-};
-using Entry = std::unique_ptr<PlaylistItemInfo, EntryRelease>;
-
 // A channel without a logo of its own and a present event of 30 minutes.
-Entry MakeEntry(const char *name, const char *event, int64_t start = 1000000) {
+Entry ChannelEntry(const char *name, const char *event, int64_t start = 1000000) {
     Entry entry(NewPlaylistItem());
     ChannelsItem *record = entry->pChannelsItem;
     ReplaceText(record->channelsName, CopyText(name));
@@ -251,7 +247,7 @@ private slots:
     // Broadcast texts are never read as markup.
     void headerShowsPlainTexts() {
         MediaInfoView panel;
-        const Entry entry = MakeEntry("<b>Kanal</b>", "<img src=\"x\">Film");
+        const Entry entry = ChannelEntry("<b>Kanal</b>", "<img src=\"x\">Film");
         {
             PlayListLock lock;
             panel.SetChannelInfo(entry.get());
@@ -275,7 +271,7 @@ private slots:
     // moves the progress.
     void updateChannelInfo() {
         MediaInfoView panel;
-        Entry entry = MakeEntry("Tavello Eins HD", "Testbild");
+        Entry entry = ChannelEntry("Tavello Eins HD", "Testbild");
         ChannelsItem *record = entry->pChannelsItem;
         PlayListLock lock;
         record->duration = 0;

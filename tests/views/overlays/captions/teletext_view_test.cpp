@@ -248,8 +248,7 @@ private slots:
         ST_SetDrawBitmapCallback(&controller, KvController::DrawBitmapCallback);
         KvTeletextView view;
         view.SetController(&controller);
-        connect(&controller, &KvController::DrawBitmapSig, &view,
-                &KvTeletextView::DrawBitmapSlot);
+        connect(&controller, &KvController::DrawBitmapSig, &view, &KvTeletextView::DrawBitmapSlot);
         view.resize(911, 584);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -263,11 +262,11 @@ private slots:
         std::vector<std::string> differences{"no page shown"};
         const bool same = QTest::qWaitFor(
             [&] {
-                differences = page_text::PageDifferences(
-                    kPid, 100,
-                    page_text::ReadPageText(
-                        ForegroundPlanes(view.TeleTextViewPort->PagePicture().toImage())),
-                    expected, page_text::HeaderClock::Any);
+                differences =
+                    page_text::PageDifferences(kPid, 100,
+                                               page_text::ReadPageText(ForegroundPlanes(
+                                                   view.TeleTextViewPort->PagePicture().toImage())),
+                                               expected, page_text::HeaderClock::Any);
                 return differences.empty();
             },
             kWaitMs);
