@@ -4,6 +4,7 @@
 // planes, and the caption task's calls while the overlay is destroyed.
 #include "caption_fixture.h"
 #include "caption_pictures.h"
+#include "off_gui_pixmap_guard.h"
 
 #include "overlays/kv_subtitle_draw_pixmap.h"
 #include "overlays/kv_up_media_view.h"
@@ -41,6 +42,9 @@ class SubtitleOverlayTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // After QtTest's own message handler is in place.
+    void initTestCase() { FailOnOffGuiPixmaps(); }
+
     // A later picture replaces the pixels under it, transparent ones too;
     // a box of width 0 changes nothing, an accepted box empties the list.
     void framesAndTransparentBox() {

@@ -2,6 +2,7 @@
 // only the latest page, and the viewport that takes pages only while shown
 // and clears the controller's page planes.
 #include "caption_pictures.h"
+#include "off_gui_pixmap_guard.h"
 
 #include "overlays/kv_teletext_draw_pixmap.h"
 #include "overlays/kv_teletext_viewport.h"
@@ -42,6 +43,9 @@ class TeletextRenderTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // After QtTest's own message handler is in place.
+    void initTestCase() { FailOnOffGuiPixmaps(); }
+
     // Each pixel lands exactly on its place: mode 2 keeps the foreground
     // opaque, the background takes the alpha (0 taken as 1).
     void pixelsAtTheirPlace() {
