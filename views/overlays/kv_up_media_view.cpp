@@ -29,7 +29,10 @@ KvUpMediaView::KvUpMediaView(QWidget *parent)
 }
 
 KvUpMediaView::~KvUpMediaView() {
+    // The controller emits the three signals with its planes lock held: once
+    // they are disconnected under it, none is on its way to this overlay.
     if (m_controller != nullptr) {
+        std::lock_guard<std::mutex> planes(m_controller->PlanesLock());
         disconnect(m_controller, nullptr, this, nullptr);
     }
     CaptionTaskGate::Close(this);

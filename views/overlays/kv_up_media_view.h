@@ -5,12 +5,12 @@
 // KvSubtitleDrawPixmap) and encoded pictures (PNG) of parts of a page, laid
 // over the earlier pictures of the page; a transparent box empties it.
 //
-// The three controller slots run on the caption task (direct connections);
-// they enter through a CaptionTaskGate, which the destructor closes before
-// anything of the overlay goes, so that no call is inside or enters once
-// the destructor has begun. The overlay picture and the frame list have a
-// mutex each; no path holds both. Pictures made off the GUI thread are
-// QImages.
+// The three controller slots run on the caption task (direct connections,
+// emitted with the controller's planes lock held). The destructor first
+// disconnects the controller under that lock, then closes the
+// CaptionTaskGate the slots enter through and waits for the calls inside,
+// so that no call is inside or enters once the destructor has begun. The overlay picture and the
+// frame list have a mutex each; no path holds both. Pictures made off the GUI thread are QImages.
 #ifndef TAVELLO_VIEWS_OVERLAYS_KV_UP_MEDIA_VIEW_H
 #define TAVELLO_VIEWS_OVERLAYS_KV_UP_MEDIA_VIEW_H
 
