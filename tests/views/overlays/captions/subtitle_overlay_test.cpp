@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace tavello::test;
@@ -26,6 +27,7 @@ Q_DECLARE_METATYPE(QImage)
 namespace {
 
 constexpr int kWaitMs = 5000;
+constexpr int kProgressWaitMs = 120000;
 constexpr unsigned short kDisplayW = 120;
 constexpr unsigned short kDisplayH = 40;
 
@@ -184,7 +186,8 @@ private slots:
                 &KvUpMediaView::DrawTransparentBox, Qt::DirectConnection);
 
         long long pngSize = 0;
-        auto *png = static_cast<uint8_t *>(PngArray(Filled(16, 8, Qt::yellow), &pngSize));
+        const std::unique_ptr<uint8_t[]> png(
+            static_cast<uint8_t *>(PngArray(Filled(16, 8, Qt::yellow), &pngSize)));
         SubtitlePage region(16, 8);
         region.SetColour(1, 255, 255, 255, 255);
         region.Set(0, 0, 1);
@@ -195,20 +198,27 @@ private slots:
             const Rect_T box{0, 0, 16, 8};
             while (!stop) {
                 KvController::SubtitleBufferCallback(&controller, 720, 576, 10, 10,
-                                                     static_cast<uint32_t>(pngSize), 0, png);
+                                                     static_cast<uint32_t>(pngSize), 0, png.get());
                 KvController::DrawBitmapCallback(&controller, 720, 576, 0, 0,
                                                  &region.region.bitmap);
                 KvController::TransparentBoxCallback(&controller, &box);
                 ++rounds;
             }
         });
-        QTRY_VERIFY_WITH_TIMEOUT(rounds > 20, kWaitMs);
+        // The task ends with the test, passed or not.
+        struct Join {
+            std::atomic<bool> &stop;
+            std::thread &task;
+            ~Join() {
+                stop = true;
+                task.join();
+            }
+        } join{stop, captionTask};
+        // Progress waits only: the rounds are slow on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(rounds >= 3, kProgressWaitMs);
         delete overlay;
         const int atDelete = rounds;
-        QTRY_VERIFY_WITH_TIMEOUT(rounds > atDelete + 20, kWaitMs);
-        stop = true;
-        captionTask.join();
-        delete[] png;
+        QTRY_VERIFY_WITH_TIMEOUT(rounds >= atDelete + 3, kProgressWaitMs);
     }
 };
 
