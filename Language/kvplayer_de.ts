@@ -119,6 +119,44 @@
     </message>
 </context>
 <context>
+    <name>KvTeletextView</name>
+    <message>
+        <source>KvTeletextView</source>
+        <translation>KvTeletextView</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>home page</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <source>previos page</source>
+        <translation>vorherige Seite</translation>
+    </message>
+    <message>
+        <source>next page</source>
+        <translation>nächste Seite</translation>
+    </message>
+    <message>
+        <source>last viewed page</source>
+        <translation>zuletzt angesehene Seite</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+</context>
+<context>
+    <name>KvUpMediaView</name>
+    <message>
+        <source>KvUpMediaView</source>
+        <translation>KvUpMediaView</translation>
+    </message>
+</context>
+<context>
     <name>KvUpdateManager</name>
     <message>
         <source>Internet abnormal</source>
@@ -315,6 +353,61 @@ Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.</translat
     </message>
 </context>
 <context>
+    <name>MediaInfoView</name>
+    <message>
+        <source>MediaInfoView</source>
+        <translation>MediaInfoView</translation>
+    </message>
+    <message>
+        <source>Subtitle Options:</source>
+        <translation>Untertitel:</translation>
+    </message>
+    <message>
+        <source>Audio Options:</source>
+        <translation>Audio:</translation>
+    </message>
+    <message>
+        <source>EN</source>
+        <translation>EN</translation>
+    </message>
+    <message>
+        <source>ZH</source>
+        <translation>ZH</translation>
+    </message>
+    <message>
+        <source>DE</source>
+        <translation>DE</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
+    <message>
+        <source>FR</source>
+        <translation>FR</translation>
+    </message>
+    <message>
+        <source>EN(TXT)</source>
+        <translation>EN(TXT)</translation>
+    </message>
+    <message>
+        <source>ZH(TXT)</source>
+        <translation>ZH(TXT)</translation>
+    </message>
+    <message>
+        <source>DE(TXT)</source>
+        <translation>DE(TXT)</translation>
+    </message>
+    <message>
+        <source>CR(TXT)</source>
+        <translation>CR(TXT)</translation>
+    </message>
+    <message>
+        <source>FR(TXT)</source>
+        <translation>FR(TXT)</translation>
+    </message>
+</context>
+<context>
     <name>MenuListView</name>
     <message>
         <source>CiMenu</source>
@@ -429,6 +522,21 @@ verfügbar</translation>
     <message>
         <source>SearchListItem</source>
         <translation>SearchListItem</translation>
+    </message>
+</context>
+<context>
+    <name>SubTitleLanguageView</name>
+    <message>
+        <source>SubTitleLanguageView</source>
+        <translation>SubTitleLanguageView</translation>
+    </message>
+    <message>
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>INACTIVE</source>
+        <translation>AUS</translation>
     </message>
 </context>
 <context>

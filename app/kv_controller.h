@@ -161,7 +161,8 @@ signals:
     // pBitmapFont: a copy of the teletext descriptor, whose planes are the
     // controller's glyph planes (read them under the planes lock).
     void DrawBitmapSig(ushort x, ushort y, Bitmap_T *pBitmapFont);
-    // The slot owns the array (array delete) when one is connected.
+    // The slot owns the array (array delete) when one is connected;
+    // emitted with the planes lock held.
     void DrawSubtitleBmp(ushort w, ushort h, ushort x, ushort y, qlonglong size,
                          void *pBitmapbuffer);
     // pBitmapFont: the descriptor, a SubtitleRegionBitmap; emitted with the

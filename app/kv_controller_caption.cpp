@@ -95,6 +95,9 @@ void KvController::SubtitleBufferCallback(void *context, uint16_t w, uint16_t h,
         return;
     }
     std::memcpy(array, image, count);
+    // Under the planes lock, so that a slot disconnected under it is either
+    // called (and owns the array) or was gone before the check.
+    std::lock_guard<std::mutex> lock(controller->m_planesLock);
     const bool handedOver =
         controller->isSignalConnected(QMetaMethod::fromSignal(&KvController::DrawSubtitleBmp));
     emit controller->DrawSubtitleBmp(w, h, x, y, static_cast<qlonglong>(count), array);

@@ -41,5 +41,8 @@ void RegisterCiCaStates();
 void RegisterGuideStates();
 // The channel sorting page and the event details page.
 void RegisterSortingDetailsStates();
+// The media information panel and its popups, the teletext view and the
+// subtitle overlay.
+void RegisterCaptionStates();
 
 #endif

@@ -109,6 +109,7 @@ int main(int argc, char **argv) {
     RegisterCiCaStates();
     RegisterGuideStates();
     RegisterSortingDetailsStates();
+    RegisterCaptionStates();
 
     bool written = true;
     const QString out = parser.value(outOption);
