@@ -14,7 +14,7 @@
 #include "overlays/kv_subtitle_draw_pixmap.h"
 #include "overlays/kv_up_media_view.h"
 
-#include "widget_bench_app.h"
+#include "widget_bench_process.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -131,7 +131,7 @@ double LiteralCompose(const QByteArray &png, const std::vector<QPixmap> &earlier
 } // namespace
 
 int main(int argc, char **argv) {
-    const WidgetBenchApp application(argc, argv);
+    const WidgetBenchProcess process(argc, argv);
     const int rounds = Rounds(5);
     const int samples = SmokeRun() ? 1 : 5;
     const RegionPage page;

@@ -10,7 +10,7 @@
 #include "overlays/kv_teletext_view.h"
 #include "overlays/kv_teletext_viewport.h"
 
-#include "widget_bench_app.h"
+#include "widget_bench_process.h"
 
 #include "play/caption/caption_osd.h"
 
@@ -113,7 +113,7 @@ double SignalToRepaintMs(KvTeletextView &view, Page &page) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const WidgetBenchApp application(argc, argv);
+    const WidgetBenchProcess process(argc, argv);
     const int rounds = Rounds(5);
     const int samples = SmokeRun() ? 1 : 5;
     const KvTeletextDrawPixmap::Palette palette = TeletextPalette();

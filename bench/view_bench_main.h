@@ -6,7 +6,7 @@
 #define TAVELLO_BENCH_VIEW_BENCH_MAIN_H
 
 #include "bench_rounds.h"
-#include "widget_bench_main.h"
+#include "widget_bench_process.h"
 
 #include "runtime/sm.h"
 
