@@ -65,7 +65,7 @@ bool SendDeleteWindow(QWidget &window) {
                    reinterpret_cast<const char *>(&event));
     // A round trip before the disconnect: the server answers only after it
     // has carried out the send. Closed right after the flush, the connection
-    // lost the message in 16 of 52 tries under Xvfb: it never reached the
+    // lost the message in about one try of five under Xvfb: it never reached the
     // program, so the popup stayed shown.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
