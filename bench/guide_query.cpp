@@ -7,10 +7,9 @@
 #include "bench_rounds.h"
 #include "ciresource/dt_clock.h"
 #include "db_builders.h"
-#include "epg_save_table.h"
-#include "epg_service_row.h"
 #include "epg_tasks.h"
 #include "guide_bench_folder.h"
+#include "guide_week_writer.h"
 #include "si/epg_query.h"
 #include "si/epg_time.h"
 #include "stick/db/db_connection.h"
@@ -19,9 +18,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,93 +26,18 @@ namespace {
 using tavello::bench::FailBench;
 
 constexpr int kServices = 20;
-constexpr int kDays = 7;
-constexpr int kEventsPerDay = 48;
-constexpr uint32_t kEventSeconds = 1800;
-constexpr int kEventsPerSection = 8;
-constexpr uint16_t kTsId = 8465;
-constexpr uint16_t kOnId = 8395;
+// The writer's week: 7 days of 48 half-hour events.
+constexpr tavello::bench::GuideWeek kWeek;
 constexpr uint16_t kFirstService = 1001;
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-std::string filled(const std::string &start, size_t length) {
-    std::string text = start;
-    while (text.size() < length) {
-        text += " lorem ipsum";
-    }
-    return text.substr(0, length);
-}
-
-void fillEvent(EPG_EventNode_t &node, uint16_t serviceId, int index, uint32_t start) {
-    node = EPG_EventNode_t{};
-    node.m_wServiceId = serviceId;
-    node.m_wTsId = kTsId;
-    node.m_wOnId = kOnId;
-    node.m_wEventId = static_cast<uint16_t>(index);
-    node.m_dwStartTime = start;
-    node.m_dwDuration = kEventSeconds;
-    node.m_bVersion = 1;
-    EPG_ShortEvent_t &item = node.m_astShortEvents[node.m_bShortEventCount++];
-    std::memcpy(item.m_acLanguage, "deu", 3);
-    const std::string name = filled("Film " + std::to_string(index), 30);
-    const std::string description = filled("Beschreibung", 200);
-    item.m_bEventNameLen = static_cast<uint8_t>(name.size());
-    std::memcpy(item.m_acEventName, name.data(), name.size());
-    item.m_bDescriptionLen = static_cast<uint8_t>(description.size());
-    std::memcpy(item.m_acDescription, description.data(), description.size());
-    EPG_ExtendedEvent_t &extended = node.m_astExtendedEvents[node.m_bExtendedEventCount++];
-    std::memcpy(extended.m_acLanguage, "deu", 3);
-    const std::string text = filled("Handlung", 600);
-    extended.m_wTextLen = static_cast<uint16_t>(text.size());
-    std::memcpy(extended.m_acText, text.data(), text.size());
-    node.m_astContents[node.m_bContentCount++] =
-        EPG_Content_t{static_cast<uint8_t>(0x10 * (1 + index % 10) + index % 4), 0};
-}
-
-void writeService(uint16_t serviceId, int64_t midnight) {
-    std::vector<EPG_EventNode_t> nodes(kEventsPerSection);
-    const int events = kDays * kEventsPerDay;
-    for (int first = 0; first < events; first += kEventsPerSection) {
-        for (int k = 0; k < kEventsPerSection; ++k) {
-            const int index = first + k;
-            fillEvent(nodes[k], serviceId, index,
-                      static_cast<uint32_t>(midnight + int64_t{index} * kEventSeconds));
-            nodes[k].m_pstNext = k + 1 < kEventsPerSection ? &nodes[k + 1] : nullptr;
-        }
-        EPG_EitHeader_t header{0x50, 3, serviceId, kTsId, kOnId, 1, nodes.data()};
-        if (EPG_SaveEitScheduleEvents(&header) != 0) {
-            throw std::runtime_error("guide write failed");
-        }
-    }
-    dvb_service_t service{};
-    service.m_stService = ServiceKey{kOnId, kTsId, serviceId, 3, 0, 0};
-    const std::string name = "Programm " + std::to_string(serviceId);
-    service.m_bSerNameLen = static_cast<uint8_t>(name.size());
-    std::memcpy(service.m_pbServiceName, name.data(), name.size());
-    EPG_UpdateSdtServiceInfo(&service, 1);
-}
-
-// The present and the following event of the service.
-void writePresentFollowing(uint16_t serviceId, int64_t now) {
-    EPG_EventNode_t nodes[2];
-    for (int k = 0; k < 2; ++k) {
-        fillEvent(nodes[k], serviceId, k,
-                  static_cast<uint32_t>(now - kEventSeconds / 2 + k * int64_t{kEventSeconds}));
-    }
-    nodes[0].m_pstNext = &nodes[1];
-    EPG_EitHeader_t header{0x4E, 1, serviceId, kTsId, kOnId, 1, nodes};
-    if (EPG_SaveEitPfEvents(&header) != 0) {
-        throw std::runtime_error("guide write failed");
-    }
-}
 
 // The guide, built once per process; its middle event is the one the
 // single-event queries ask for.
 struct Guide {
     int64_t midnight = 0;
     std::string serviceId = std::to_string(kFirstService + kServices / 2);
-    std::string tsId = std::to_string(kTsId);
-    std::string onId = std::to_string(kOnId);
+    std::string tsId = std::to_string(kWeek.tsId);
+    std::string onId = std::to_string(kWeek.onId);
     std::string eventStart;
 };
 
@@ -129,12 +50,12 @@ const Guide &guide() {
         dt_set_utc_time(&now);
         EPG_GetGuideWindow(&g.midnight, nullptr);
         for (int s = 0; s < kServices; ++s) {
-            writeService(static_cast<uint16_t>(kFirstService + s), g.midnight);
-            writePresentFollowing(static_cast<uint16_t>(kFirstService + s),
-                                  g.midnight + 4 * 3600 + 9 * 60);
+            const auto serviceId = static_cast<uint16_t>(kFirstService + s);
+            tavello::bench::writeGuideWeek(serviceId, g.midnight, kWeek);
+            tavello::bench::writePresentFollowing(serviceId, g.midnight + 4 * 3600 + 9 * 60, kWeek);
         }
-        g.eventStart =
-            std::to_string(g.midnight + int64_t{kDays * kEventsPerDay / 2} * kEventSeconds);
+        g.eventStart = std::to_string(g.midnight + int64_t{kWeek.days * kWeek.eventsPerDay / 2} *
+                                                       kWeek.eventSeconds);
         return g;
     }();
     return built;

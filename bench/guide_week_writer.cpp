@@ -73,4 +73,18 @@ void writeGuideWeek(uint16_t serviceId, int64_t midnight, const GuideWeek &week)
     EPG_UpdateSdtServiceInfo(&service, 1);
 }
 
+void writePresentFollowing(uint16_t serviceId, int64_t now, const GuideWeek &week) {
+    EPG_EventNode_t nodes[2];
+    for (int k = 0; k < 2; ++k) {
+        fillEvent(
+            nodes[k], serviceId, week, k,
+            static_cast<uint32_t>(now - week.eventSeconds / 2 + k * int64_t{week.eventSeconds}));
+    }
+    nodes[0].m_pstNext = &nodes[1];
+    EPG_EitHeader_t header{0x4E, 1, serviceId, week.tsId, week.onId, 1, nodes};
+    if (EPG_SaveEitPfEvents(&header) != 0) {
+        throw std::runtime_error("guide write failed");
+    }
+}
+
 } // namespace tavello::bench

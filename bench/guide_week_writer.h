@@ -1,7 +1,7 @@
 // The guide week of the guide benchmarks: back-to-back schedule events of a
 // service from a local midnight on, each with a short event, an extended
-// text and a genre, written through the guide's own writer, and the
-// service's row of the service table.
+// text and a genre, written through the guide's own writer, the service's
+// row of the service table, and its present and following events.
 #ifndef TAVELLO_BENCH_GUIDE_WEEK_WRITER_H
 #define TAVELLO_BENCH_GUIDE_WEEK_WRITER_H
 
@@ -21,6 +21,11 @@ struct GuideWeek {
 // to 30 characters); the service is named "Programm <id>". Throws
 // std::runtime_error when the guide does not take a section.
 void writeGuideWeek(uint16_t serviceId, int64_t midnight, const GuideWeek &week);
+
+// The present event (events 0 and 1 of the week's kind, the first running
+// since half an event before now) and the following one. Throws
+// std::runtime_error when the guide does not take the section.
+void writePresentFollowing(uint16_t serviceId, int64_t now, const GuideWeek &week);
 
 } // namespace tavello::bench
 

@@ -110,7 +110,12 @@ endfunction()
 #   A QtTest program of the user interface or the application shell, one
 #   CTest test, run without a display (offscreen platform); with XVFB on a
 #   virtual X server of its own instead, for tests that need a native window
-#   (real drags, screenshots).
+#   (real drags, screenshots). Those run without a D-Bus session bus
+#   ("disabled:"): otherwise the first widget change starts Qt's
+#   accessibility bridge, whose libdbus finds no session bus and forks to
+#   launch one; the child of a process whose other threads (the receiver's)
+#   hold the sanitizer's allocator lock at the fork waits for that lock for
+#   ever, and the GUI thread waits for the child.
 function(tavello_qtest name)
     cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "LABELS;SOURCES;DEPS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -129,7 +134,7 @@ function(tavello_qtest name)
                  COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-            ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan_system_libraries.supp")
+            ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan_system_libraries.supp")
     else()
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES

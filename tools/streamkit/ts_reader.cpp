@@ -8,6 +8,31 @@
 
 namespace tavello::streamkit {
 
+namespace {
+
+constexpr uint8_t kStuffingTable = 0xFF;
+
+size_t sectionSize(const Bytes &data, size_t at) {
+    return 3 + ((data[at + 1] & 0x0F) << 8 | data[at + 2]);
+}
+
+// Moves every complete section at the front of pending to out.
+void takeSections(Bytes &pending, std::vector<Bytes> &out) {
+    size_t at = 0;
+    while (pending.size() - at >= 3 && pending[at] != kStuffingTable &&
+           pending.size() - at >= sectionSize(pending, at)) {
+        const size_t size = sectionSize(pending, at);
+        out.emplace_back(pending.begin() + at, pending.begin() + at + size);
+        at += size;
+    }
+    if (at < pending.size() && pending[at] == kStuffingTable) {
+        at = pending.size();
+    }
+    pending.erase(pending.begin(), pending.begin() + at);
+}
+
+} // namespace
+
 TsHeader ReadHeader(const uint8_t *p) {
     TsHeader header{};
     header.transportError = mpegts::TransportError(p);
@@ -85,6 +110,36 @@ size_t ContinuityChecker::Breaks() const {
 size_t ContinuityChecker::Breaks(uint16_t pid) const {
     auto found = pids_.find(pid);
     return found == pids_.end() ? 0 : found->second.breaks;
+}
+
+std::vector<Bytes> SectionsOfPid(const TsPackets &packets, uint16_t pid) {
+    std::vector<Bytes> sections;
+    Bytes pending;
+    bool started = false;
+    for (const TsPacket &packet : packets) {
+        const TsHeader header = ReadHeader(packet);
+        if (header.pid != pid || header.payloadOffset >= kTsPacketSize) {
+            continue;
+        }
+        const uint8_t *payload = packet.data() + header.payloadOffset;
+        const size_t size = kTsPacketSize - header.payloadOffset;
+        if (header.unitStart) {
+            const size_t pointer = payload[0];
+            if (started && 1 + pointer <= size) {
+                pending.insert(pending.end(), payload + 1, payload + 1 + pointer);
+                takeSections(pending, sections);
+            }
+            pending.clear();
+            if (1 + pointer < size) {
+                pending.assign(payload + 1 + pointer, payload + size);
+            }
+            started = true;
+        } else if (started) {
+            pending.insert(pending.end(), payload, payload + size);
+        }
+        takeSections(pending, sections);
+    }
+    return sections;
 }
 
 } // namespace tavello::streamkit

@@ -22,6 +22,7 @@
 #include "guide_sections.h"
 #include "programmes.h"
 #include "streamkit/eit_builder.h"
+#include "streamkit/ts_reader.h"
 
 #include "ciresource/dt_clock.h"
 #include "runtime/sm.h"
@@ -31,16 +32,29 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
 using namespace tavello::demomux;
 
-// Tuesday 5 March 2024, 20:10 UTC: the guide's "now" in every state.
+// Tuesday 5 March 2024, 20:10 UTC: the guide's "now" in every state of
+// the demo band.
 constexpr int64_t kShotUtc = 1709669400;
 constexpr size_t kEventsPerSection = 20;
+
+// The real capture of the state programs-7070 and its time.
+constexpr char kCapture[] = "/streams/dvbttelevizor/TestingDVBTDriverManagerData_7070.ts";
+constexpr int64_t kCaptureUtc = 1648879200; // 2022-04-02 06:00 UTC
+constexpr int kCaptureOffsetMinutes = 120;
+constexpr uint16_t kSdtPid = 0x11;
+constexpr uint16_t kEitPid = 0x12;
+constexpr uint8_t kSdtActual = 0x42;
 
 // The demo services with their owners, in band order.
 struct ShotService {
@@ -81,18 +95,8 @@ public:
     // its present programme.
     void Add(const ShotService &shot, const std::vector<Programme> &programmes, int64_t now,
              int offsetSeconds) {
-        PlaylistItemInfo *entry = NewPlaylistItem();
-        entry->pServiceInfo->m_stService = ServiceKey{
-            shot.owner.originalNetworkId, shot.owner.tsId, shot.owner.serviceId, 3, 0, 0};
-        const std::string &name = shot.service->name;
-        std::memcpy(entry->pServiceInfo->m_pbServiceName, name.data(), name.size());
-        entry->pServiceInfo->m_bSerNameLen = static_cast<uint8_t>(name.size());
+        PlaylistItemInfo *entry = NewEntry(shot.owner, shot.service->name, shot.service->lcn);
         ChannelsItem *item = entry->pChannelsItem;
-        item->lcnData = shot.service->lcn;
-        ReplaceText(item->channelsName, CopyText(name.c_str()));
-        ReplaceText(
-            item->logPicData,
-            CopyText(KvPlayerManager::GetInstance()->GetChannelLogoName(name.c_str()).toUtf8()));
         for (const Programme &programme : programmes) {
             const int64_t start = programme.startUtc + offsetSeconds;
             if (start <= now && now < start + programme.durationSeconds) {
@@ -105,12 +109,37 @@ public:
                 item->progress = (now - start) * 100 / programme.durationSeconds;
             }
         }
+        Append(entry);
+    }
+
+    // An entry with the service's name (DVB text) and logo only.
+    void Add(const GuideOwner &owner, const std::string &name, uint16_t lcn) {
+        Append(NewEntry(owner, name, lcn));
+    }
+
+private:
+    static PlaylistItemInfo *NewEntry(const GuideOwner &owner, const std::string &name,
+                                      uint16_t lcn) {
+        PlaylistItemInfo *entry = NewPlaylistItem();
+        entry->pServiceInfo->m_stService =
+            ServiceKey{owner.originalNetworkId, owner.tsId, owner.serviceId, 3, 0, 0};
+        std::memcpy(entry->pServiceInfo->m_pbServiceName, name.data(), name.size());
+        entry->pServiceInfo->m_bSerNameLen = static_cast<uint8_t>(name.size());
+        ChannelsItem *item = entry->pChannelsItem;
+        item->lcnData = lcn;
+        ReplaceText(item->channelsName, CopyText(name.c_str()));
+        ReplaceText(
+            item->logPicData,
+            CopyText(KvPlayerManager::GetInstance()->GetChannelLogoName(name.c_str()).toUtf8()));
+        return entry;
+    }
+
+    void Append(PlaylistItemInfo *entry) {
         entries_.push_back(entry);
         PlayListLock lock;
         GetCurrentPlayListDataBase()->AddNode(entry);
     }
 
-private:
     std::vector<PlaylistItemInfo *> entries_;
 };
 
@@ -119,23 +148,39 @@ ShotPlayList &PlayList() {
     return list;
 }
 
-// The receiver's guide on the run's database folder, started once, with
-// the demo band's week written; the clock at kShotUtc.
-void StartDemoGuide() {
+// The receiver's guide on the run's database folder, started once; its
+// clock at utc, local time offsetMinutes ahead.
+void StartGuideAt(int64_t utc, int offsetMinutes) {
     static bool started = false;
-    const LocalClock clock = LocalClockAt(kShotUtc);
-    int32_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    EPG_SecondsToDate(kShotUtc, &y, &mo, &d, &h, &mi, &s);
-    const DT_SystemTime_t time{
-        static_cast<uint16_t>(y), static_cast<uint16_t>(mo), 0,
-        static_cast<uint16_t>(d), static_cast<uint16_t>(h),  static_cast<uint16_t>(mi),
-        static_cast<uint16_t>(s)};
     if (!started) {
         started = true;
         SM_Init();
         EPG_Init();
-        dt_set_utc_time(&time);
-        dt_set_local_time_offset(static_cast<int16_t>(clock.offsetMinutes), 1);
+    }
+    int32_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    EPG_SecondsToDate(utc, &y, &mo, &d, &h, &mi, &s);
+    const DT_SystemTime_t time{
+        static_cast<uint16_t>(y), static_cast<uint16_t>(mo), 0,
+        static_cast<uint16_t>(d), static_cast<uint16_t>(h),  static_cast<uint16_t>(mi),
+        static_cast<uint16_t>(s)};
+    dt_set_utc_time(&time);
+    dt_set_local_time_offset(static_cast<int16_t>(offsetMinutes), 1);
+}
+
+// Leaves the play list and the guide cache of the previous state behind.
+void ClearShotLists() {
+    PlayList().Clear();
+    GetEpgProgramsListDataBase()->ClearServices();
+    RegisterViewListItems();
+}
+
+// The guide with the demo band's week written once; the clock at kShotUtc.
+void StartDemoGuide() {
+    static bool written = false;
+    const LocalClock clock = LocalClockAt(kShotUtc);
+    StartGuideAt(kShotUtc, clock.offsetMinutes);
+    if (!written) {
+        written = true;
         // The programmes' times and titles only: what the guide shows.
         for (const ShotService &shot : DemoServices()) {
             const std::vector<Programme> programmes = ProgrammesOf(*shot.service, clock);
@@ -157,10 +202,77 @@ void StartDemoGuide() {
             }
         }
     }
-    dt_set_utc_time(&time);
-    PlayList().Clear();
-    GetEpgProgramsListDataBase()->ClearServices();
-    RegisterViewListItems();
+    ClearShotLists();
+}
+
+// The services of the capture's schedule with their names of its SDT
+// (actual), by service id.
+std::map<uint16_t, std::string> CaptureServices(const Bytes &capture) {
+    std::map<uint16_t, std::string> services;
+    for (const Bytes &section : tavello::streamkit::SectionsOfPid(
+             tavello::streamkit::SplitPackets(capture.data(), capture.size()), kSdtPid)) {
+        if (section.size() < 15 || section[0] != kSdtActual) {
+            continue;
+        }
+        const size_t end = section.size() - 4;
+        for (size_t at = 11; at + 5 <= end;) {
+            const uint16_t serviceId = static_cast<uint16_t>(section[at] << 8 | section[at + 1]);
+            const size_t loopEnd =
+                std::min(end, at + 5 + ((section[at + 3] & 0x0F) << 8 | section[at + 4]));
+            for (size_t d = at + 5; d + 2 <= loopEnd && d + 2 + section[d + 1] <= loopEnd;
+                 d += 2 + section[d + 1]) {
+                // Service descriptor: type, provider name, service name.
+                const size_t provider = d + 3;
+                if (section[d] == 0x48 &&
+                    provider + 1 + section[provider] < d + 2 + section[d + 1]) {
+                    const size_t name = provider + 1 + section[provider];
+                    const size_t length = std::min<size_t>(section[name], loopEnd - name - 1);
+                    services[serviceId] =
+                        std::string(section.begin() + static_cast<long>(name) + 1,
+                                    section.begin() + static_cast<long>(name + 1 + length));
+                }
+            }
+            at = loopEnd;
+        }
+    }
+    return services;
+}
+
+// The guide on the schedule of a real capture, TestingDVBTDriverManagerData_7070
+// (a Czech multiplex), written once through the receiver's entry for EIT
+// sections with the clock on 2 April 2022, 06:00 UTC at +120 minutes, and
+// a play list of the capture's scheduled services.
+void StartCaptureGuide() {
+    // By service id: the owner of its schedule and its name.
+    static std::map<uint16_t, std::pair<GuideOwner, std::string>> services;
+    static bool written = false;
+    StartGuideAt(kCaptureUtc, kCaptureOffsetMinutes);
+    if (!written) {
+        written = true;
+        const Bytes capture =
+            tavello::streamkit::ReadFileBytes(std::string(TAVELLO_TESTDATA) + kCapture);
+        const std::map<uint16_t, std::string> named = CaptureServices(capture);
+        // The capture repeats its sections; each is handed over once.
+        std::set<Bytes> seen;
+        for (const Bytes &section : tavello::streamkit::SectionsOfPid(
+                 tavello::streamkit::SplitPackets(capture.data(), capture.size()), kEitPid)) {
+            if (section.size() > 14 && section[0] >= 0x50 && section[0] <= 0x5F &&
+                seen.insert(section).second) {
+                EPG_ProcessEitTable(0, section.data(), static_cast<uint32_t>(section.size()));
+                const GuideOwner owner{static_cast<uint16_t>(section[3] << 8 | section[4]),
+                                       static_cast<uint16_t>(section[8] << 8 | section[9]),
+                                       static_cast<uint16_t>(section[10] << 8 | section[11])};
+                const auto name = named.find(owner.serviceId);
+                services[owner.serviceId] = {owner,
+                                             name != named.end() ? name->second : std::string()};
+            }
+        }
+    }
+    ClearShotLists();
+    uint16_t lcn = 1;
+    for (const auto &[serviceId, service] : services) {
+        PlayList().Add(service.first, service.second, lcn++);
+    }
 }
 
 // The play list of the demo band's first `count` services.
@@ -192,14 +304,19 @@ TvGuideView *PlaceGuide(QWidget *host) {
     return view;
 }
 
-TvGuideView *ProgramsGuide(QWidget *host) {
-    StartDemoGuide();
-    FillDemoPlayList(6);
+// The guide page loaded and switched to PROGRAMS.
+TvGuideView *ShowPrograms(QWidget *host) {
     TvGuideView *view = PlaceGuide(host);
     view->TvGuideUpdate();
     view->ProgramPushButtonClickedSlot();
     Settle(host);
     return view;
+}
+
+TvGuideView *ProgramsGuide(QWidget *host) {
+    StartDemoGuide();
+    FillDemoPlayList(6);
+    return ShowPrograms(host);
 }
 
 void OpenDay(TvGuideView *view, int day) {
@@ -334,4 +451,12 @@ void RegisterGuideStates() {
                            KvPlayerManager::GetInstance()->SetOsdLanguage(KvPlayerManager::kGerman);
                            OpenDay(ProgramsGuide(host), 0);
                        }});
+    // Only where the real captures are beside the project.
+    if (std::filesystem::exists(std::string(TAVELLO_TESTDATA) + kCapture)) {
+        RegisterViewState({QStringLiteral("TvGuideView"), QStringLiteral("programs-7070"),
+                           guideSize, [](QWidget *host) {
+                               StartCaptureGuide();
+                               OpenDay(ShowPrograms(host), 0);
+                           }});
+    }
 }

@@ -8,30 +8,10 @@ using namespace tavello::streamkit;
 
 namespace {
 
-constexpr uint8_t kStuffingTable = 0xFF;
 constexpr int64_t kMjdOf1970 = 40587;
 
 int bcd(uint8_t value) {
     return (value >> 4) * 10 + (value & 0x0F);
-}
-
-size_t sectionSize(const Bytes &data, size_t at) {
-    return 3 + ((data[at + 1] & 0x0F) << 8 | data[at + 2]);
-}
-
-// Moves every complete section at the front of pending to out.
-void takeSections(Bytes &pending, std::vector<Bytes> &out) {
-    size_t at = 0;
-    while (pending.size() - at >= 3 && pending[at] != kStuffingTable &&
-           pending.size() - at >= sectionSize(pending, at)) {
-        const size_t size = sectionSize(pending, at);
-        out.emplace_back(pending.begin() + at, pending.begin() + at + size);
-        at += size;
-    }
-    if (at < pending.size() && pending[at] == kStuffingTable) {
-        at = pending.size();
-    }
-    pending.erase(pending.begin(), pending.begin() + at);
 }
 
 std::vector<std::pair<std::string, std::string>> shortEventNames(const uint8_t *loop,
@@ -49,36 +29,6 @@ std::vector<std::pair<std::string, std::string>> shortEventNames(const uint8_t *
 }
 
 } // namespace
-
-std::vector<Bytes> SectionsOfPid(const TsPackets &packets, uint16_t pid) {
-    std::vector<Bytes> sections;
-    Bytes pending;
-    bool started = false;
-    for (const TsPacket &packet : packets) {
-        const TsHeader header = ReadHeader(packet);
-        if (header.pid != pid || header.payloadOffset >= kTsPacketSize) {
-            continue;
-        }
-        const uint8_t *payload = packet.data() + header.payloadOffset;
-        const size_t size = kTsPacketSize - header.payloadOffset;
-        if (header.unitStart) {
-            const size_t pointer = payload[0];
-            if (started && 1 + pointer <= size) {
-                pending.insert(pending.end(), payload + 1, payload + 1 + pointer);
-                takeSections(pending, sections);
-            }
-            pending.clear();
-            if (1 + pointer < size) {
-                pending.assign(payload + 1 + pointer, payload + size);
-            }
-            started = true;
-        } else if (started) {
-            pending.insert(pending.end(), payload, payload + size);
-        }
-        takeSections(pending, sections);
-    }
-    return sections;
-}
 
 std::map<uint16_t, std::map<int64_t, WalkedEvent>>
 ScheduleEventsOf(const std::vector<Bytes> &sections, int64_t offsetSeconds) {

@@ -1,10 +1,11 @@
 // A small reading of a capture's EIT schedule, independent of the
-// receiver's code: sections gathered from the TS packets of PID 0x12, their
-// events with the short-event names per language.
+// receiver's code: the events of sections gathered from the TS packets of
+// PID 0x12 (streamkit's SectionsOfPid) with the short-event names per
+// language.
 #ifndef TAVELLO_TESTS_SUPPORT_ORACLES_EIT_WALKER_H
 #define TAVELLO_TESTS_SUPPORT_ORACLES_EIT_WALKER_H
 
-#include "streamkit/ts_packetiser.h"
+#include "streamkit/ts_reader.h"
 
 #include <cstdint>
 #include <map>
@@ -21,9 +22,6 @@ struct WalkedEvent {
     // Language code and name of each short-event descriptor, in order.
     std::vector<std::pair<std::string, std::string>> names;
 };
-
-// Every section that starts and ends inside the packets of the PID.
-std::vector<Bytes> SectionsOfPid(const TsPackets &packets, uint16_t pid);
 
 // Schedule events (table ids 0x50-0x6F) by service and start, the start
 // moved by offsetSeconds; an event seen twice is kept once.

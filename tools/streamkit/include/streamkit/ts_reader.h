@@ -1,5 +1,5 @@
-// Reads transport-stream files and packet headers, and checks
-// continuity counters.
+// Reads transport-stream files and packet headers, gathers the sections
+// of a PID, and checks continuity counters.
 #ifndef TAVELLO_STREAMKIT_TS_READER_H
 #define TAVELLO_STREAMKIT_TS_READER_H
 
@@ -33,6 +33,10 @@ TsPackets SplitPackets(const uint8_t *bytes, size_t length);
 TsPackets ReadTsFile(const std::string &path);
 // The file's bytes; empty when it cannot be read.
 Bytes ReadFileBytes(const std::string &path);
+
+// Every section that starts and ends inside the packets of the PID, in
+// order (repeats included).
+std::vector<Bytes> SectionsOfPid(const TsPackets &packets, uint16_t pid);
 
 // Counts continuity breaks per PID. A payload packet must carry the last
 // counter + 1; one repeat of the last packet is allowed; a packet without
