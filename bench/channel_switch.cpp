@@ -95,9 +95,10 @@ private:
     std::atomic<Clock::rep> last_{0};
 };
 
+// Never destroyed: a failed run exits while the renderer still presents.
 WatchingSink &Sink() {
-    static WatchingSink sink;
-    return sink;
+    static auto *sink = new WatchingSink;
+    return *sink;
 }
 
 // Mean distance in ms between packets that start a section on the PID.
