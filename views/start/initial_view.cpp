@@ -1,0 +1,901 @@
+#include "initial_view.h"
+
+#include "centring_pads.h"
+#include "help_link_text.h"
+#include "layer.h"
+#include "page_switch_worker.h"
+#include "scaled_style.h"
+#include "scan/save_channel_list_view.h"
+#include "search_list_item.h"
+#include "service_hosts.h"
+
+#include "channel_list_index.h"
+#include "dvb_text.h"
+#include "kv_player_manager.h"
+#include "native_path.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QListWidgetItem>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+// 16:9 in single precision, slightly above the exact ratio.
+constexpr float kBoxRatio = 1.7777778f;
+
+// Design pixel sizes of a 1920 x 1080 picture.
+constexpr int kPageTitleFont = 60;
+constexpr int kSearchTitleFont = 50;
+constexpr int kSubtitleFont = 34;
+constexpr int kTextFont = 24;
+constexpr int kSmallTextFont = 18;
+constexpr int kHelpFont = 20;
+constexpr int kPaddingHeight = 14;
+constexpr int kPaddingWidth = 22;
+constexpr int kMovieSide = 100;
+constexpr int kListHeight = 81;
+constexpr int kLogoHeight = 40;
+
+// A row is this fraction of the list's width: 7.5 rows fill a list.
+constexpr int kRowWidthNumerator = 2;
+constexpr int kRowWidthDenominator = 15;
+// More channels than this do not fit the result list: the right arrow.
+constexpr int kRowsInView = 7;
+
+// The loading dots change every fourth frame of a cycle of 15.
+constexpr int kDotCycle = 15;
+
+// The progress bar moves by one per record up to this percentage and
+// ignores the percentages after the last step.
+constexpr int kCreepingPercent = 3;
+constexpr int kLastStepPercent = 96;
+constexpr int kFullPercent = 100;
+constexpr int kStartValue = 2;
+
+void SetSheets(std::initializer_list<QWidget *> widgets, const QString &sheet) {
+    for (QWidget *widget : widgets) {
+        widget->setStyleSheet(sheet);
+    }
+}
+
+QString LoadingDots(int frame) {
+    switch (frame % kDotCycle) {
+    case 0:
+        return QStringLiteral("   ");
+    case 4:
+        return QStringLiteral(".  ");
+    case 8:
+        return QStringLiteral(".. ");
+    case 12:
+        return QStringLiteral("...");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+InitialView::InitialView(QWidget *parent)
+    : QWidget(parent), m_clock([] { return QDateTime::currentDateTime(); }) {
+    setupUi(this);
+    InitFooters();
+    SetHomePageLinks();
+    InitWindow();
+    InitPages();
+    RetranslateTexts();
+    ConnectSignals();
+}
+
+void InitialView::InitFooters() {
+    m_footers[kFooterWelcome] = {HelpButton,
+                                 helpTextButton,
+                                 {helpLabel1, Tavello_TV_Link, helpLabel2, customer_account_link}};
+    m_footers[kFooterSearching] = {
+        HelpButton_2,
+        helpTextButton_2,
+        {helpLabel1_2, Tavello_TV_Link_2, helpLabel2_2, customer_account_link_2}};
+    m_footers[kFooterSucceed] = {
+        HelpButton_3,
+        helpTextButton_3,
+        {helpLabel1_3, Tavello_TV_Link_3, helpLabel2_3, customer_account_link_3}};
+    m_footers[kFooterFailed] = {
+        HelpButton_4,
+        helpTextButton_4,
+        {helpLabel1_4, Tavello_TV_Link_4, helpLabel2_4, customer_account_link_4}};
+    m_footers[kFooterRepeat] = {
+        HelpButton_5,
+        helpTextButton_5,
+        {helpLabel1_5, Tavello_TV_Link_5, helpLabel2_5, customer_account_link_5}};
+    m_footers[kFooterWelcomeStart] = {
+        HelpButton_6,
+        helpTextButton_6,
+        {helpLabel1_6, Tavello_TV_Link_6, helpLabel2_6, customer_account_link_6}};
+    m_footers[kFooterStart] = {
+        HelpButton_7,
+        helpTextButton_7,
+        {helpLabel1_7, Tavello_TV_Link_7, helpLabel2_7, customer_account_link_7}};
+}
+
+// The home-page links carry the web host chosen when the program was built,
+// so the form cannot hold them; they are set once, like the form's texts.
+void InitialView::SetHomePageLinks() {
+    const QString text = HomePageLinkText();
+    for (const HelpFooter &footer : m_footers) {
+        footer.labels[1]->setText(text);
+    }
+}
+
+void InitialView::InitWindow() {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_strSkinPath = KvPlayerManager::GetInstance()->GetSkinPath();
+    m_pSaveChannelListView = nullptr;
+    m_bSaveBoxShown = false;
+}
+
+void InitialView::InitPages() {
+    HideLinkRows();
+    leftButton->setStyleSheet(QStringLiteral("image: url();"));
+    rightButton->setStyleSheet(QStringLiteral("image: url();"));
+    welcomeStartButton->setEnabled(false);
+    // The stick's ID and versions are shown as they come, never as markup.
+    for (QLabel *value : {TavelloIdVa, softVersionVa, FirVersionVa}) {
+        value->setTextFormat(Qt::PlainText);
+    }
+    m_loadingMovie.setFileName(
+        NativePath(m_strSkinPath + QStringLiteral("image/Initial/Loading.gif")));
+    StartGifLabel->setMovie(&m_loadingMovie);
+    m_pSaveChannelListView = new SaveChannelListView(SearchSucceedPage);
+    HideSaveBox();
+    SetMode(kLoading);
+}
+
+void InitialView::ConnectSignals() {
+    connect(m_pSaveChannelListView, &SaveChannelListView::SaveChannelListSignal, this,
+            &InitialView::SaveChannelListSlot);
+    connect(SearchingListWidget, &ZListWidget::SizeChange, this, &InitialView::ListWidgetResize);
+    connect(SearchSucceedListWidget, &ZListWidget::SizeChange, this,
+            &InitialView::ListWidgetResize);
+    connect(SearchProgress, &ZProgressBar::RadiusChange, this, &InitialView::ProgressBarRadius);
+    connect(&m_loadingMovie, &QMovie::frameChanged, this, &InitialView::SetStartWaitingPixmap);
+}
+
+void InitialView::RetranslateTexts() {
+    const QString welcome = tr("Welcome to Tavello TV");
+    const QString enjoy = tr("Enjoy all progammes in Full HD \nwith your TV-Stick!");
+    const QString channelSearch = tr("Channel search      ");
+    const QString getStarted = tr("Get started      ");
+    const QString update = tr("Update      ");
+    const QString cancel = tr("Cancel      ");
+    StartTitle->setText(welcome);
+    StartSubtitle->setText(enjoy);
+    LoadingTitle->setText(tr("The software is loading"));
+    welcomeTitle->setText(welcome);
+    welcomeSubtitle->setText(enjoy);
+    serachTitle->setText(tr("Before you can start, please perform a"));
+    ChannelsearchButton->setText(channelSearch);
+    firstUpdateTitle->setText(
+        tr("We want to improve your experience, therefore \nwe have optimized the drivers of your "
+           "TV-Stick. \nBefore you start with the channel search, we ask you to"));
+    firstUpdateButton->setText(update);
+    UpdateTitle->setText(
+        tr("We want to improve your experience, therefore \nwe have updated the player software. "
+           "\nBefore you start with the channel search, we ask you to"));
+    UpdateButton->setText(update);
+    welcomeTitle_2->setText(welcome);
+    welcomeSubtitle_2->setText(enjoy);
+    welcomeStartTitle->setText(tr("We hope you enjoy Tavello TV."));
+    welcomeStartButton->setText(getStarted);
+    SearchingTitle->setText(tr("Searching for channels at the moment..."));
+    CancelSearchButton->setText(cancel);
+    SearchCountLabelPre->setText(tr(" "));
+    SearchCountLabelPos->setText(tr(" channels have been found:"));
+    SearchSucceedTitle->setText(tr("%1 channels have been found!").arg(m_nFoundCount));
+    SearchSucceedSubTitle->setText(tr("Please enjoy Tavello TV in Full HD."));
+    SearchStartButton->setText(getStarted);
+    Search_ChannelSearchLabel->setText(tr("Still not happy with the result?"));
+    Search_SaveListLabel->setText(tr("Do you want to save this channel list?"));
+    Search_ChannelSearchButton->setText(channelSearch);
+    Search_SaveListButton->setText(tr("Save channel list      "));
+    SearchFailedTitle->setText(tr("Oops, sorry no channel has been found!"));
+    SearchFailedSubtitle->setText(
+        tr("Unfortunately, no channel has been found during the channel search. \nPlease check "
+           "the connection and the position of your antenna before restarting the..."));
+    SearchFailed_CnSearchButton->setText(channelSearch);
+    SearchFailed_CancelTitle->setText(tr("Do you want to repeat the channel search later?"));
+    SearchFailed_CancelButton->setText(cancel);
+    SearchRepeatTitleLabel->setText(tr("You couldn't find any channels\nduring the last search?"));
+    SearchRepeatSubtitleLabel->setText(
+        tr("Here some important information regarding your software:"));
+    SearchRepeatTooltipLabel->setText(
+        tr("On our website we provide you with detailed information in order to assist you to "
+           "enjoy Tavello TV\nas soon as possible. After consulting our website, please repeat "
+           "the channel search again."));
+    SupportpageButton->setText(tr("Support page      "));
+    SearchRepeatSearchButton->setText(channelSearch);
+    TavelloId->setText(tr("      Tavello TV ID:"));
+    softVersion->setText(tr("/ Software version:"));
+    FirVersion->setText(tr("/ Firmware version:"));
+    const QString account = HelpLinkText(ServiceAccountPageUrl(), tr("customer account"));
+    for (const HelpFooter &footer : m_footers) {
+        footer.textButton->setText(tr("Require assistance?"));
+        footer.labels[0]->setText(tr("Find additional information on our website"));
+        footer.labels[2]->setText(tr("and in your"));
+        footer.labels[3]->setText(account);
+    }
+    m_pSaveChannelListView->RetranslateTexts();
+}
+
+// Page switching ----------------------------------------------------------
+
+void InitialView::SetMode(int mode) {
+    m_nMode = mode;
+    HideAllPages();
+    StartPageSwitchWorker<InitWorkerThread>(this, &InitialView::handleResults);
+}
+
+int InitialView::GetMode() const {
+    return m_nMode;
+}
+
+void InitialView::HideAllPages() {
+    for (QWidget *page : {StartPage, welcomePage, welcomeStartPage, SearchingPage,
+                          SearchSucceedPage, SearchFailedPage, SearchRepeatPage}) {
+        HidePageWidgets(page);
+    }
+}
+
+void InitialView::HidePageWidgets(QWidget *page) {
+    for (QWidget *child : page->findChildren<QWidget *>()) {
+        child->hide();
+    }
+}
+
+// Shows everything below the page but keeps each stacked widget on its
+// current page alone: a page not current that was shown as well would lie
+// over the current one and take its clicks.
+void InitialView::ShowPageWidgets(QWidget *page) {
+    for (QWidget *child : page->findChildren<QWidget *>()) {
+        child->show();
+    }
+    for (QStackedWidget *stack : page->findChildren<QStackedWidget *>()) {
+        for (int index = 0; index < stack->count(); ++index) {
+            if (index != stack->currentIndex()) {
+                stack->widget(index)->hide();
+            }
+        }
+    }
+    HideLinkRows();
+    HideSaveBox();
+}
+
+void InitialView::handleResults() {
+    RectWidget->setStyleSheet(
+        QStringLiteral("QWidget#RectWidget{background-color: rgba(255, 255, 255,255);}"));
+    BackgroundWidget->setStyleSheet(
+        QStringLiteral("QWidget#BackgroundWidget{background-color: rgba(0, 0, 0, 255);}"));
+    m_loadingMovie.stop();
+    switch (m_nMode) {
+    case kLoading:
+        ShowPageWidgets(StartPage);
+        m_loadingMovie.start();
+        InitialStackedWidget->setCurrentWidget(StartPage);
+        break;
+    case kWelcomeSearch:
+        ShowPageWidgets(welcomePage);
+        HidePageWidgets(UpdatePage);
+        HidePageWidgets(firstUpdatePage);
+        InitialStackedWidget->setCurrentWidget(welcomePage);
+        welcomeStackedWidget->setCurrentWidget(searchPage);
+        break;
+    case kWelcomeGetStarted:
+        ShowPageWidgets(welcomeStartPage);
+        RectWidget->setStyleSheet(
+            QStringLiteral("QWidget#RectWidget{background-color: rgba(255, 255, 255, 0);}"));
+        BackgroundWidget->setStyleSheet(
+            QStringLiteral("QWidget#BackgroundWidget{background-color: rgba(0,0,0,2);}"));
+        InitialStackedWidget->setCurrentWidget(welcomeStartPage);
+        welcomeStartStackedWidget->setCurrentWidget(getStartPage);
+        break;
+    case kFirstUpdate:
+        ShowPageWidgets(welcomePage);
+        HidePageWidgets(searchPage);
+        HidePageWidgets(UpdatePage);
+        InitialStackedWidget->setCurrentWidget(welcomePage);
+        welcomeStackedWidget->setCurrentWidget(firstUpdatePage);
+        break;
+    case kUpdate:
+        ShowPageWidgets(welcomePage);
+        HidePageWidgets(searchPage);
+        HidePageWidgets(firstUpdatePage);
+        InitialStackedWidget->setCurrentWidget(welcomePage);
+        welcomeStackedWidget->setCurrentWidget(UpdatePage);
+        break;
+    case kSearching:
+    case kSearchSucceed:
+    case kSearchFailed:
+    case kSearchRepeat: {
+        QWidget *const pages[] = {SearchingPage, SearchSucceedPage, SearchFailedPage,
+                                  SearchRepeatPage};
+        QWidget *page = pages[m_nMode - kSearching];
+        ShowPageWidgets(page);
+        InitialStackedWidget->setCurrentWidget(page);
+        break;
+    }
+    case kBackToNoSignalView:
+        emit CancelBackToNoSignalView();
+        break;
+    case kBackToMenuAutoSearch:
+        emit CancelBackToMenuAutoSearch();
+        break;
+    default:
+        break;
+    }
+    HideSaveBox();
+    ApplyScale(m_dScale);
+}
+
+void InitialView::SetGetStartEnabled(bool enabled) {
+    welcomeStartButton->setEnabled(enabled);
+}
+
+void InitialView::on_welcomeStartButton_clicked() {
+    emit WelcomeGetStartSignal();
+}
+
+void InitialView::on_firstUpdateButton_clicked() {
+    emit UpdateSinal();
+}
+
+void InitialView::on_UpdateButton_clicked() {
+    emit UpdateSinal();
+}
+
+void InitialView::on_SearchFailed_CancelButton_clicked() {
+    SetMode(kSearchRepeat);
+}
+
+// Geometry ----------------------------------------------------------------
+
+QRect InitialView::CalcVideoRect(const QRect &rect) {
+    const float width = static_cast<float>(rect.width());
+    const float height = static_cast<float>(rect.height());
+    float left = 0;
+    float top = 0;
+    float w = 0;
+    float h = 0;
+    if (width / height < kBoxRatio) {
+        w = width;
+        h = width / kBoxRatio;
+        top = (height - h) / 2;
+        left = static_cast<float>(rect.left());
+    } else {
+        h = height;
+        w = height * kBoxRatio;
+        left = (width - w) / 2;
+        top = static_cast<float>(rect.top());
+    }
+    return QRect(static_cast<int>(left - 1), static_cast<int>(top), static_cast<int>(w + 2),
+                 static_cast<int>(h));
+}
+
+void InitialView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (BackgroundWidget->height() == 0) {
+        return;
+    }
+    const QRect box = CalcVideoRect(BackgroundWidget->rect());
+    const int horizontalMargin = (width() - box.width()) / 2;
+    const int verticalMargin = (height() - box.height()) / 2;
+    SetCentringPads(horizontalLayout_24, verticalLayout_13, horizontalMargin, verticalMargin);
+}
+
+void InitialView::paintEvent(QPaintEvent *event) {
+    QWidget::paintEvent(event);
+    if (m_bSaveBoxShown) {
+        PlaceSaveBox();
+    }
+    if (rect() != m_lastPaintedRect) {
+        m_lastPaintedRect = rect();
+        const int listHeight = ScaledPixels(kListHeight, m_dScale);
+        SearchingListWidget->setFixedHeight(listHeight);
+        SearchSucceedListWidget->setFixedHeight(listHeight);
+        ApplyProgressRadius();
+    }
+}
+
+void InitialView::showEvent(QShowEvent *) {
+    ApplyScale(m_dScale);
+}
+
+void InitialView::mouseReleaseEvent(QMouseEvent *) {
+    HideLinkRows();
+    HideSaveBox();
+}
+
+// Help footers, links and loading dots -------------------------------------
+
+void InitialView::HideLinkRows() {
+    for (const HelpFooter &footer : m_footers) {
+        for (QLabel *label : footer.labels) {
+            label->hide();
+        }
+    }
+}
+
+void InitialView::ShowLinkRow(FooterIndex footer) {
+    for (QLabel *label : m_footers[footer].labels) {
+        label->show();
+    }
+    HideSaveBox();
+}
+
+void InitialView::on_helpTextButton_clicked() {
+    ShowLinkRow(kFooterWelcome);
+}
+
+void InitialView::on_helpTextButton_2_clicked() {
+    ShowLinkRow(kFooterSearching);
+}
+
+void InitialView::on_helpTextButton_3_clicked() {
+    ShowLinkRow(kFooterSucceed);
+}
+
+void InitialView::on_helpTextButton_4_clicked() {
+    ShowLinkRow(kFooterFailed);
+}
+
+void InitialView::on_helpTextButton_5_clicked() {
+    ShowLinkRow(kFooterRepeat);
+}
+
+void InitialView::on_helpTextButton_6_clicked() {
+    ShowLinkRow(kFooterWelcomeStart);
+}
+
+void InitialView::on_helpTextButton_7_clicked() {
+    ShowLinkRow(kFooterStart);
+}
+
+void InitialView::on_SupportpageButton_clicked() {
+    QDesktopServices::openUrl(QUrl(KvPlayerManager::GetInstance()->GetSupportUrl()));
+}
+
+void InitialView::SetStartWaitingPixmap(int nIndex) {
+    const QString dots = LoadingDots(nIndex);
+    if (!dots.isEmpty()) {
+        LoadingTitle_2->setText(dots);
+    }
+}
+
+// Scaling -----------------------------------------------------------------
+
+void InitialView::SetScaleFactor(double factor) {
+    m_dScale = factor;
+    ApplyScale(factor);
+}
+
+void InitialView::ApplyScale(double s) {
+    m_dScale = s;
+    const QString padding = ScaledPaddingStyle(kPaddingHeight, kPaddingWidth, s);
+    const QString text = ScaledFontSizeStyle(kTextFont, s);
+    const QString button = text + padding;
+    const QString small = ScaledFontSizeStyle(kSmallTextFont, s);
+    const QString pageTitle = ScaledFontSizeStyle(kPageTitleFont, s);
+    const QString searchTitle = ScaledFontSizeStyle(kSearchTitleFont, s);
+    const QString subtitle = ScaledFontSizeStyle(kSubtitleFont, s);
+    const auto scaleFooter = [this, s](FooterIndex index) {
+        const QString help = ScaledFontSizeStyle(kHelpFont, s);
+        const HelpFooter &footer = m_footers[index];
+        SetSheets({footer.icon, footer.textButton}, help);
+        for (QLabel *label : footer.labels) {
+            label->setStyleSheet(help);
+        }
+    };
+    const auto scaleWelcome = [&] {
+        welcomeTitle->setStyleSheet(pageTitle);
+        welcomeSubtitle->setStyleSheet(subtitle);
+        serachTitle->setStyleSheet(text);
+        scaleFooter(kFooterWelcome);
+    };
+    switch (m_nMode) {
+    case kLoading:
+        StartTitle->setStyleSheet(pageTitle);
+        StartSubtitle->setStyleSheet(subtitle);
+        SetSheets({LoadingTitle, LoadingTitle_2}, text);
+        scaleFooter(kFooterStart);
+        break;
+    case kWelcomeSearch:
+        scaleWelcome();
+        ChannelsearchButton->setStyleSheet(button);
+        break;
+    case kWelcomeGetStarted:
+        welcomeTitle_2->setStyleSheet(pageTitle);
+        welcomeSubtitle_2->setStyleSheet(subtitle);
+        welcomeStartTitle->setStyleSheet(text);
+        welcomeStartButton->setStyleSheet(button);
+        scaleFooter(kFooterWelcomeStart);
+        break;
+    case kFirstUpdate:
+        scaleWelcome();
+        firstUpdateTitle->setStyleSheet(text);
+        firstUpdateButton->setStyleSheet(button);
+        break;
+    case kUpdate:
+        scaleWelcome();
+        UpdateTitle->setStyleSheet(text);
+        UpdateButton->setStyleSheet(button);
+        break;
+    case kSearching:
+        SearchingTitle->setStyleSheet(searchTitle);
+        CancelSearchButton->setStyleSheet(button);
+        SetSheets({SearchCountLabelPre, SearchCountLabel, SearchCountLabelPos}, text);
+        scaleFooter(kFooterSearching);
+        break;
+    case kSearchSucceed:
+        SearchSucceedTitle->setStyleSheet(searchTitle);
+        SearchSucceedSubTitle->setStyleSheet(text);
+        SetSheets({SearchStartButton, Search_ChannelSearchButton, Search_SaveListButton}, button);
+        SetSheets({Search_ChannelSearchLabel, Search_SaveListLabel}, small);
+        scaleFooter(kFooterSucceed);
+        break;
+    case kSearchFailed:
+        SearchFailedPage->setStyleSheet(searchTitle);
+        SearchFailedSubtitle->setStyleSheet(text);
+        SetSheets({SearchFailed_CnSearchButton, SearchFailed_CancelButton}, button);
+        SearchFailed_CancelTitle->setStyleSheet(small);
+        scaleFooter(kFooterFailed);
+        break;
+    case kSearchRepeat:
+        SearchRepeatTitleLabel->setStyleSheet(searchTitle);
+        SearchRepeatTooltipLabel->setStyleSheet(text);
+        SetSheets({SupportpageButton, SearchRepeatSearchButton}, button);
+        SetSheets({SearchRepeatSubtitleLabel, TavelloId, TavelloIdVa, softVersion, softVersionVa,
+                   FirVersion, FirVersionVa},
+                  small);
+        scaleFooter(kFooterRepeat);
+        break;
+    default:
+        break;
+    }
+    m_pSaveChannelListView->SetScaleFactor(s);
+    ApplyProgressRadius();
+    const int movieSide = ScaledPixels(kMovieSide, s);
+    m_loadingMovie.setScaledSize(QSize(movieSide, movieSide));
+}
+
+// The search --------------------------------------------------------------
+
+void InitialView::StartSearch(int returnMode) {
+    SetMode(kSearching);
+    m_nReturnMode = returnMode;
+    ClearSearchingList();
+    ClearResultList();
+    emit StartSearchSignal();
+}
+
+void InitialView::on_ChannelsearchButton_clicked() {
+    StartSearch(kWelcomeSearch);
+}
+
+void InitialView::on_Search_ChannelSearchButton_clicked() {
+    StartSearch(kSearchSucceed);
+}
+
+void InitialView::on_SearchFailed_CnSearchButton_clicked() {
+    StartSearch(kSearchFailed);
+}
+
+void InitialView::on_SearchRepeatSearchButton_clicked() {
+    StartSearch(kSearchRepeat);
+}
+
+void InitialView::StartSearchFromLayer() {
+    StartSearch(kBackToNoSignalView);
+}
+
+void InitialView::StartSearchFromMenu() {
+    StartSearch(kBackToMenuAutoSearch);
+}
+
+void InitialView::on_CancelSearchButton_clicked() {
+    int mode = m_nReturnMode;
+    if (mode == kSearchSucceed && m_nFoundCount == 0) {
+        mode = kSearchFailed;
+    }
+    SetMode(mode);
+    ClearSearchingList();
+    emit CancelSearchSignal();
+}
+
+void InitialView::SquareProgressEnd() {
+    SearchProgress->setStyleSheet(
+        QStringLiteral("QProgressBar#SearchProgress::chunk{border-top-right-radius: "
+                       "0px;border-bottom-right-radius: 0px;}"));
+}
+
+void InitialView::SetSearchProgress(int percent) {
+    if (percent <= kCreepingPercent) {
+        SquareProgressEnd();
+        SearchProgress->setValue(SearchProgress->value() + 1);
+    } else if (percent <= kLastStepPercent) {
+        SearchProgress->setValue(percent);
+    } else if (percent == kFullPercent) {
+        SearchProgress->setStyleSheet(
+            QStringLiteral("QProgressBar#SearchProgress::chunk{border-top-right-radius: "
+                           "%1px;border-bottom-right-radius: %1px;}")
+                .arg(m_nRadius));
+        SearchProgress->setValue(kFullPercent);
+        Search_SaveListButton->setEnabled(m_nFoundCount != 0);
+    }
+}
+
+void InitialView::ProgressBarRadius(int nValue) {
+    m_nRadius = nValue;
+    ApplyProgressRadius();
+}
+
+void InitialView::ApplyProgressRadius() {
+    const QString gap = QStringLiteral("\t\t\t\t\t\t\t   ");
+    SearchProgress->setStyleSheet(
+        (QStringLiteral("QProgressBar#SearchProgress{") + gap +
+         QStringLiteral("border-radius: %1px;") + gap + QStringLiteral("}") + gap +
+         QStringLiteral("QProgressBar#SearchProgress::chunk{") + gap +
+         QStringLiteral("border-top-left-radius: %1px;") + gap +
+         QStringLiteral("border-bottom-left-radius: %1px;") + gap + QStringLiteral("}"))
+            .arg(m_nRadius));
+}
+
+void InitialView::ShowArrow(QPushButton *button, const char *picture) {
+    button->setStyleSheet(
+        QStringLiteral("image: url(%1Resources/skin/image/Initial/%2);")
+            .arg(KvPlayerManager::GetInstance()->GetAppPath(), QLatin1String(picture)));
+}
+
+void InitialView::SetFoundChannelCount(int count) {
+    SearchCountLabel->setText(QString::number(count));
+    SearchSucceedTitle->setText(tr("%1 channels have been found!").arg(count));
+    m_nFoundCount = count;
+    if (count > kRowsInView) {
+        ShowArrow(rightButton, "arrow-right.png");
+    } else {
+        rightButton->setStyleSheet(QStringLiteral("image: url();"));
+    }
+}
+
+void InitialView::ClearSearchingList() {
+    for (QListWidgetItem *item : m_searchingItems) {
+        delete SearchingListWidget->itemWidget(item);
+        delete item;
+    }
+    m_searchingItems.clear();
+    SearchingListWidget->clear();
+    SquareProgressEnd();
+    SearchProgress->setValue(kStartValue);
+}
+
+void InitialView::ClearResultList() {
+    for (QListWidgetItem *item : m_resultItems) {
+        delete SearchSucceedListWidget->itemWidget(item);
+        delete item;
+    }
+    m_resultItems.clear();
+    SearchSucceedListWidget->clear();
+    leftButton->setStyleSheet(QStringLiteral("image: url();"));
+    SetFoundChannelCount(0);
+}
+
+void InitialView::SetRowGeometry(QListWidget *list, SearchListItem *row) const {
+    const QWidget *viewport = list->viewport();
+    const int rowWidth = viewport->width() * kRowWidthNumerator / kRowWidthDenominator;
+    row->setMaximumWidth(rowWidth);
+    row->resize(rowWidth, viewport->height());
+    row->logoLabel->setMinimumHeight(ScaledPixels(kLogoHeight, m_dScale));
+}
+
+QListWidgetItem *InitialView::InsertRow(QListWidget *list, SearchListItem *row) {
+    SetRowGeometry(list, row);
+    row->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);"));
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    row->logoLabel->setTextFormat(Qt::PlainText);
+    auto *item = new QListWidgetItem();
+    list->insertItem(0, item);
+    item->setSizeHint(row->size());
+    return item;
+}
+
+void InitialView::AddFoundChannels(const SearchProgressInfo_t *info) {
+    if (info == nullptr) {
+        return;
+    }
+    // The record has room for SEARCH_NAME_SLOTS names; its count is the
+    // frequency's true count, which may be larger.
+    const int names = std::min<int>(info->m_wTvCount, SEARCH_NAME_SLOTS);
+    KvPlayerManager *manager = KvPlayerManager::GetInstance();
+    for (int index = 0; index < names; ++index) {
+        char name[SEARCH_NAME_SLOT_BYTES + 1] = {};
+        std::memcpy(name, info->m_pbTvNames + index * SEARCH_NAME_SLOT_BYTES,
+                    SEARCH_NAME_SLOT_BYTES);
+        const QString logo = manager->GetChannelLogoName(name);
+        auto *liveRow = new SearchListItem(SearchingListWidget);
+        auto *resultRow = new SearchListItem(SearchSucceedListWidget);
+        QListWidgetItem *liveItem = InsertRow(SearchingListWidget, liveRow);
+        m_searchingItems.append(liveItem);
+        QListWidgetItem *resultItem = InsertRow(SearchSucceedListWidget, resultRow);
+        m_resultItems.append(resultItem);
+        const QString path =
+            NativePath(QStringLiteral("%1/ChannelLogo/%2").arg(m_strSkinPath, logo));
+        // A default logo stands for none: the name is shown instead.
+        QPixmap picture;
+        if (!path.contains(QLatin1String("DefaultLogo")) && picture.load(path)) {
+            const QString sheet =
+                QStringLiteral("QLabel{image: url(%1);}")
+                    .arg(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+            liveRow->logoLabel->setStyleSheet(sheet);
+            resultRow->logoLabel->setStyleSheet(sheet);
+        } else {
+            const QString text = DvbStringToQString(name);
+            liveRow->logoLabel->setText(text);
+            resultRow->logoLabel->setText(text);
+        }
+        SearchingListWidget->setItemWidget(liveItem, liveRow);
+        SearchSucceedListWidget->setItemWidget(resultItem, resultRow);
+    }
+}
+
+void InitialView::ResizeRows(QListWidget *list, const QList<QListWidgetItem *> &rows) {
+    for (QListWidgetItem *item : rows) {
+        auto *row = qobject_cast<SearchListItem *>(list->itemWidget(item));
+        if (row == nullptr) {
+            continue;
+        }
+        SetRowGeometry(list, row);
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        item->setSizeHint(row->size());
+    }
+}
+
+void InitialView::ListWidgetResize() {
+    if (m_nMode == kSearchSucceed) {
+        ResizeRows(SearchSucceedListWidget, m_resultItems);
+    } else if (m_nMode == kSearching) {
+        ResizeRows(SearchingListWidget, m_searchingItems);
+    }
+}
+
+void InitialView::on_rightButton_clicked() {
+    QListWidget *list = SearchSucceedListWidget;
+    const QWidget *viewport = list->viewport();
+    QListWidgetItem *probed = list->itemAt(viewport->width(), viewport->y());
+    const int r = probed != nullptr ? list->row(probed) : -1;
+    const int n = list->count();
+    int target = -1;
+    if (r < n - 1) {
+        target = r + 1;
+    } else if (r == n - 1) {
+        target = r;
+    }
+    if (QListWidgetItem *item = list->item(target)) {
+        list->scrollToItem(item);
+    }
+    if (target == n - 1) {
+        rightButton->setStyleSheet(QStringLiteral("image: url();"));
+    }
+    ShowArrow(leftButton, "arrow-left.png");
+}
+
+void InitialView::on_leftButton_clicked() {
+    QListWidget *list = SearchSucceedListWidget;
+    const QWidget *viewport = list->viewport();
+    QListWidgetItem *probed = list->itemAt(viewport->x(), viewport->y());
+    const int r = probed != nullptr ? list->row(probed) : -1;
+    int target = -1;
+    if (r > 0) {
+        target = r - 1;
+    } else if (r == 0) {
+        target = 0;
+    }
+    if (QListWidgetItem *item = list->item(target)) {
+        list->scrollToItem(item);
+    }
+    if (target == 0) {
+        leftButton->setStyleSheet(QStringLiteral("image: url();"));
+    }
+    ShowArrow(rightButton, "arrow-right.png");
+}
+
+// Saving the found list and the ID box ------------------------------------
+
+void InitialView::on_Search_SaveListButton_clicked() {
+    m_pSaveChannelListView->SetPage(SaveChannelListView::kInputPage);
+    PlaceSaveBox();
+    m_pSaveChannelListView->show();
+    m_bSaveBoxShown = true;
+    HideLinkRows();
+}
+
+void InitialView::PlaceSaveBox() {
+    const int h = Search_SaveListButton->height();
+    const QSize size(h * 10, h * 7 / 3);
+    m_pSaveChannelListView->setMaximumSize(size);
+    m_pSaveChannelListView->setMinimumSize(size);
+    m_pSaveChannelListView->move(Search_SaveListButton->pos());
+}
+
+void InitialView::HideSaveBox() {
+    if (m_pSaveChannelListView != nullptr) {
+        m_pSaveChannelListView->hide();
+    }
+    m_bSaveBoxShown = false;
+}
+
+void InitialView::SetClock(std::function<QDateTime()> clock) {
+    m_clock = std::move(clock);
+}
+
+// The folder of the list: the indexed one for a known name, else a new one
+// below the channel-list folder named by the clock's date and time.
+QString InitialView::SaveFolderFor(const QString &listName) const {
+    const QString indexed = GetChnanelListDataBase()->Value(listName);
+    if (!indexed.isEmpty()) {
+        return indexed;
+    }
+    const QDateTime now = m_clock();
+    return KvPlayerManager::GetInstance()->GetChannelListPath() +
+           now.date().toString(QStringLiteral("yyyy_MM_dd")) + QLatin1Char('_') +
+           now.time().toString(QStringLiteral("hh_mm_ss_zzz")) + QDir::separator();
+}
+
+// The receiver writes the list only into a folder that exists; the index,
+// the current list and the last saved name change only once it has taken
+// the command, so that they never name a folder without a list.
+void InitialView::SaveChannelListSlot(QString listName) {
+    const QString folder = NativePath(SaveFolderFor(listName));
+    const QByteArray bytes = folder.toUtf8();
+    if (!QDir().mkpath(folder)) {
+        qWarning().noquote() << QStringLiteral("channel list not saved: cannot create ") + folder;
+    } else if (SEARCH_SendCmd(SEARCH_CMD_SAVE_CHANNEL_LIST, bytes.constData(), bytes.size()) != 1) {
+        qWarning().noquote() << QStringLiteral("channel list not saved: the search task did "
+                                               "not take the command for ") +
+                                    folder;
+    } else {
+        m_strLastSavedName = listName;
+        KvPlayerManager *manager = KvPlayerManager::GetInstance();
+        manager->SetCurrentChannelList(folder);
+        GetChnanelListDataBase()->Insert(listName, folder);
+        manager->SaveChannelListNames();
+        emit SaveChannelListSignale();
+        return;
+    }
+    m_pSaveChannelListView->SetPage(SaveChannelListView::kInputPage);
+    emit SaveChannelListSignale();
+}
+
+void InitialView::on_SearchStartButton_clicked() {
+    const QString name =
+        m_strLastSavedName.isEmpty() ? Layer::kFirstScanListName : m_strLastSavedName;
+    SaveChannelListSlot(name);
+    emit GetStartSignal();
+}
+
+void InitialView::SetTavelloId(const QString &key) {
+    TavelloIdVa->setText(QStringLiteral("%1 %2 %3 %4")
+                             .arg(key.mid(0, 3), key.mid(3, 3), key.mid(6, 3), key.mid(9, 2)));
+}
+
+void InitialView::SetSoftwareVersion(const QString &version) {
+    softVersionVa->setText(version);
+}
+
+void InitialView::SetFirmwareVersion(const QString &version) {
+    FirVersionVa->setText(version + QStringLiteral("      "));
+}
