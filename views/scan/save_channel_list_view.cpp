@@ -38,12 +38,13 @@ void SaveChannelListView::SetScaleFactor(double factor) {
 
 void SaveChannelListView::ApplyScale(double factor) {
     const QString font = ScaledFontSizeStyle(kFont, factor);
-    SaveInputTooltipLabel->setStyleSheet(font);
-    SaveSucceedTootipLabel->setStyleSheet(font);
-    SaveSucceedNameLabel->setStyleSheet(font);
-    SaveChannelButton->setStyleSheet(font +
-                                     ScaledPaddingStyle(kPaddingHeight, kPaddingWidth, factor));
-    ChannelListNameLineEdit->setStyleSheet(
+    SetChangedStyleSheet(SaveInputTooltipLabel, font);
+    SetChangedStyleSheet(SaveSucceedTootipLabel, font);
+    SetChangedStyleSheet(SaveSucceedNameLabel, font);
+    SetChangedStyleSheet(SaveChannelButton,
+                         font + ScaledPaddingStyle(kPaddingHeight, kPaddingWidth, factor));
+    SetChangedStyleSheet(
+        ChannelListNameLineEdit,
         font + QStringLiteral("padding-left: %1px;").arg(ScaledPixels(kPaddingWidth, factor)));
 }
 

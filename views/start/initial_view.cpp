@@ -50,6 +50,11 @@ constexpr int kRowWidthDenominator = 15;
 // More channels than this do not fit the result list: the right arrow.
 constexpr int kRowsInView = 7;
 
+// An arrow without its picture. An empty sheet rather than an empty
+// "url()", which Qt would try to open as a file each time it polishes the
+// button.
+const QString kNoArrow;
+
 // The loading dots change every fourth frame of a cycle of 15.
 constexpr int kDotCycle = 15;
 
@@ -62,7 +67,7 @@ constexpr int kStartValue = 2;
 
 void SetSheets(std::initializer_list<QWidget *> widgets, const QString &sheet) {
     for (QWidget *widget : widgets) {
-        widget->setStyleSheet(sheet);
+        SetChangedStyleSheet(widget, sheet);
     }
 }
 
@@ -143,8 +148,8 @@ void InitialView::InitWindow() {
 
 void InitialView::InitPages() {
     HideLinkRows();
-    leftButton->setStyleSheet(QStringLiteral("image: url();"));
-    rightButton->setStyleSheet(QStringLiteral("image: url();"));
+    SetChangedStyleSheet(leftButton, kNoArrow);
+    SetChangedStyleSheet(rightButton, kNoArrow);
     welcomeStartButton->setEnabled(false);
     // The stick's ID and versions are shown as they come, never as markup.
     for (QLabel *value : {TavelloIdVa, softVersionVa, FirVersionVa}) {
@@ -278,9 +283,11 @@ void InitialView::ShowPageWidgets(QWidget *page) {
 }
 
 void InitialView::handleResults() {
-    RectWidget->setStyleSheet(
+    SetChangedStyleSheet(
+        RectWidget,
         QStringLiteral("QWidget#RectWidget{background-color: rgba(255, 255, 255,255);}"));
-    BackgroundWidget->setStyleSheet(
+    SetChangedStyleSheet(
+        BackgroundWidget,
         QStringLiteral("QWidget#BackgroundWidget{background-color: rgba(0, 0, 0, 255);}"));
     m_loadingMovie.stop();
     switch (m_nMode) {
@@ -298,9 +305,11 @@ void InitialView::handleResults() {
         break;
     case kWelcomeGetStarted:
         ShowPageWidgets(welcomeStartPage);
-        RectWidget->setStyleSheet(
+        SetChangedStyleSheet(
+            RectWidget,
             QStringLiteral("QWidget#RectWidget{background-color: rgba(255, 255, 255, 0);}"));
-        BackgroundWidget->setStyleSheet(
+        SetChangedStyleSheet(
+            BackgroundWidget,
             QStringLiteral("QWidget#BackgroundWidget{background-color: rgba(0,0,0,2);}"));
         InitialStackedWidget->setCurrentWidget(welcomeStartPage);
         welcomeStartStackedWidget->setCurrentWidget(getStartPage);
@@ -498,66 +507,66 @@ void InitialView::ApplyScale(double s) {
         const HelpFooter &footer = m_footers[index];
         SetSheets({footer.icon, footer.textButton}, help);
         for (QLabel *label : footer.labels) {
-            label->setStyleSheet(help);
+            SetChangedStyleSheet(label, help);
         }
     };
     const auto scaleWelcome = [&] {
-        welcomeTitle->setStyleSheet(pageTitle);
-        welcomeSubtitle->setStyleSheet(subtitle);
-        serachTitle->setStyleSheet(text);
+        SetChangedStyleSheet(welcomeTitle, pageTitle);
+        SetChangedStyleSheet(welcomeSubtitle, subtitle);
+        SetChangedStyleSheet(serachTitle, text);
         scaleFooter(kFooterWelcome);
     };
     switch (m_nMode) {
     case kLoading:
-        StartTitle->setStyleSheet(pageTitle);
-        StartSubtitle->setStyleSheet(subtitle);
+        SetChangedStyleSheet(StartTitle, pageTitle);
+        SetChangedStyleSheet(StartSubtitle, subtitle);
         SetSheets({LoadingTitle, LoadingTitle_2}, text);
         scaleFooter(kFooterStart);
         break;
     case kWelcomeSearch:
         scaleWelcome();
-        ChannelsearchButton->setStyleSheet(button);
+        SetChangedStyleSheet(ChannelsearchButton, button);
         break;
     case kWelcomeGetStarted:
-        welcomeTitle_2->setStyleSheet(pageTitle);
-        welcomeSubtitle_2->setStyleSheet(subtitle);
-        welcomeStartTitle->setStyleSheet(text);
-        welcomeStartButton->setStyleSheet(button);
+        SetChangedStyleSheet(welcomeTitle_2, pageTitle);
+        SetChangedStyleSheet(welcomeSubtitle_2, subtitle);
+        SetChangedStyleSheet(welcomeStartTitle, text);
+        SetChangedStyleSheet(welcomeStartButton, button);
         scaleFooter(kFooterWelcomeStart);
         break;
     case kFirstUpdate:
         scaleWelcome();
-        firstUpdateTitle->setStyleSheet(text);
-        firstUpdateButton->setStyleSheet(button);
+        SetChangedStyleSheet(firstUpdateTitle, text);
+        SetChangedStyleSheet(firstUpdateButton, button);
         break;
     case kUpdate:
         scaleWelcome();
-        UpdateTitle->setStyleSheet(text);
-        UpdateButton->setStyleSheet(button);
+        SetChangedStyleSheet(UpdateTitle, text);
+        SetChangedStyleSheet(UpdateButton, button);
         break;
     case kSearching:
-        SearchingTitle->setStyleSheet(searchTitle);
-        CancelSearchButton->setStyleSheet(button);
+        SetChangedStyleSheet(SearchingTitle, searchTitle);
+        SetChangedStyleSheet(CancelSearchButton, button);
         SetSheets({SearchCountLabelPre, SearchCountLabel, SearchCountLabelPos}, text);
         scaleFooter(kFooterSearching);
         break;
     case kSearchSucceed:
-        SearchSucceedTitle->setStyleSheet(searchTitle);
-        SearchSucceedSubTitle->setStyleSheet(text);
+        SetChangedStyleSheet(SearchSucceedTitle, searchTitle);
+        SetChangedStyleSheet(SearchSucceedSubTitle, text);
         SetSheets({SearchStartButton, Search_ChannelSearchButton, Search_SaveListButton}, button);
         SetSheets({Search_ChannelSearchLabel, Search_SaveListLabel}, small);
         scaleFooter(kFooterSucceed);
         break;
     case kSearchFailed:
-        SearchFailedPage->setStyleSheet(searchTitle);
-        SearchFailedSubtitle->setStyleSheet(text);
+        SetChangedStyleSheet(SearchFailedPage, searchTitle);
+        SetChangedStyleSheet(SearchFailedSubtitle, text);
         SetSheets({SearchFailed_CnSearchButton, SearchFailed_CancelButton}, button);
-        SearchFailed_CancelTitle->setStyleSheet(small);
+        SetChangedStyleSheet(SearchFailed_CancelTitle, small);
         scaleFooter(kFooterFailed);
         break;
     case kSearchRepeat:
-        SearchRepeatTitleLabel->setStyleSheet(searchTitle);
-        SearchRepeatTooltipLabel->setStyleSheet(text);
+        SetChangedStyleSheet(SearchRepeatTitleLabel, searchTitle);
+        SetChangedStyleSheet(SearchRepeatTooltipLabel, text);
         SetSheets({SupportpageButton, SearchRepeatSearchButton}, button);
         SetSheets({SearchRepeatSubtitleLabel, TavelloId, TavelloIdVa, softVersion, softVersionVa,
                    FirVersion, FirVersionVa},
@@ -618,7 +627,8 @@ void InitialView::on_CancelSearchButton_clicked() {
 }
 
 void InitialView::SquareProgressEnd() {
-    SearchProgress->setStyleSheet(
+    SetChangedStyleSheet(
+        SearchProgress,
         QStringLiteral("QProgressBar#SearchProgress::chunk{border-top-right-radius: "
                        "0px;border-bottom-right-radius: 0px;}"));
 }
@@ -630,7 +640,8 @@ void InitialView::SetSearchProgress(int percent) {
     } else if (percent <= kLastStepPercent) {
         SearchProgress->setValue(percent);
     } else if (percent == kFullPercent) {
-        SearchProgress->setStyleSheet(
+        SetChangedStyleSheet(
+            SearchProgress,
             QStringLiteral("QProgressBar#SearchProgress::chunk{border-top-right-radius: "
                            "%1px;border-bottom-right-radius: %1px;}")
                 .arg(m_nRadius));
@@ -646,19 +657,20 @@ void InitialView::ProgressBarRadius(int nValue) {
 
 void InitialView::ApplyProgressRadius() {
     const QString gap = QStringLiteral("\t\t\t\t\t\t\t   ");
-    SearchProgress->setStyleSheet(
-        (QStringLiteral("QProgressBar#SearchProgress{") + gap +
-         QStringLiteral("border-radius: %1px;") + gap + QStringLiteral("}") + gap +
-         QStringLiteral("QProgressBar#SearchProgress::chunk{") + gap +
-         QStringLiteral("border-top-left-radius: %1px;") + gap +
-         QStringLiteral("border-bottom-left-radius: %1px;") + gap + QStringLiteral("}"))
-            .arg(m_nRadius));
+    SetChangedStyleSheet(SearchProgress,
+                         (QStringLiteral("QProgressBar#SearchProgress{") + gap +
+                          QStringLiteral("border-radius: %1px;") + gap + QStringLiteral("}") + gap +
+                          QStringLiteral("QProgressBar#SearchProgress::chunk{") + gap +
+                          QStringLiteral("border-top-left-radius: %1px;") + gap +
+                          QStringLiteral("border-bottom-left-radius: %1px;") + gap +
+                          QStringLiteral("}"))
+                             .arg(m_nRadius));
 }
 
 void InitialView::ShowArrow(QPushButton *button, const char *picture) {
-    button->setStyleSheet(
-        QStringLiteral("image: url(%1Resources/skin/image/Initial/%2);")
-            .arg(KvPlayerManager::GetInstance()->GetAppPath(), QLatin1String(picture)));
+    SetChangedStyleSheet(
+        button, QStringLiteral("image: url(%1Resources/skin/image/Initial/%2);")
+                    .arg(KvPlayerManager::GetInstance()->GetAppPath(), QLatin1String(picture)));
 }
 
 void InitialView::SetFoundChannelCount(int count) {
@@ -668,7 +680,7 @@ void InitialView::SetFoundChannelCount(int count) {
     if (count > kRowsInView) {
         ShowArrow(rightButton, "arrow-right.png");
     } else {
-        rightButton->setStyleSheet(QStringLiteral("image: url();"));
+        SetChangedStyleSheet(rightButton, kNoArrow);
     }
 }
 
@@ -690,7 +702,7 @@ void InitialView::ClearResultList() {
     }
     m_resultItems.clear();
     SearchSucceedListWidget->clear();
-    leftButton->setStyleSheet(QStringLiteral("image: url();"));
+    SetChangedStyleSheet(leftButton, kNoArrow);
     SetFoundChannelCount(0);
 }
 
@@ -704,7 +716,7 @@ void InitialView::SetRowGeometry(QListWidget *list, SearchListItem *row) const {
 
 QListWidgetItem *InitialView::InsertRow(QListWidget *list, SearchListItem *row) {
     SetRowGeometry(list, row);
-    row->setStyleSheet(QStringLiteral("color: rgb(0, 0, 0);"));
+    SetChangedStyleSheet(row, QStringLiteral("color: rgb(0, 0, 0);"));
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     row->logoLabel->setTextFormat(Qt::PlainText);
     auto *item = new QListWidgetItem();
@@ -740,8 +752,8 @@ void InitialView::AddFoundChannels(const SearchProgressInfo_t *info) {
             const QString sheet =
                 QStringLiteral("QLabel{image: url(%1);}")
                     .arg(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
-            liveRow->logoLabel->setStyleSheet(sheet);
-            resultRow->logoLabel->setStyleSheet(sheet);
+            SetChangedStyleSheet(liveRow->logoLabel, sheet);
+            SetChangedStyleSheet(resultRow->logoLabel, sheet);
         } else {
             const QString text = DvbStringToQString(name);
             liveRow->logoLabel->setText(text);
@@ -788,7 +800,7 @@ void InitialView::on_rightButton_clicked() {
         list->scrollToItem(item);
     }
     if (target == n - 1) {
-        rightButton->setStyleSheet(QStringLiteral("image: url();"));
+        SetChangedStyleSheet(rightButton, kNoArrow);
     }
     ShowArrow(leftButton, "arrow-left.png");
 }
@@ -808,7 +820,7 @@ void InitialView::on_leftButton_clicked() {
         list->scrollToItem(item);
     }
     if (target == 0) {
-        leftButton->setStyleSheet(QStringLiteral("image: url();"));
+        SetChangedStyleSheet(leftButton, kNoArrow);
     }
     ShowArrow(rightButton, "arrow-right.png");
 }

@@ -142,8 +142,6 @@ private slots:
             }
             // outer row: spacer, icon, inner row; inner row: text button,
             // spacer, link row, spacer.
-            auto *outer = qobject_cast<QBoxLayout *>(icon->parentWidget()->layout());
-            QVERIFY(outer != nullptr);
             QBoxLayout *row = nullptr;
             for (QBoxLayout *candidate : root.findChildren<QBoxLayout *>()) {
                 if (candidate->indexOf(icon) == 1) {

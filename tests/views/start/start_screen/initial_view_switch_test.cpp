@@ -63,20 +63,6 @@ int ShownLinkLabels(InitialView &view) {
     return shown;
 }
 
-// Counts the style changes of a widget: one per style sheet set.
-class StyleChangeCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::StyleChange) {
-            ++count;
-        }
-        return false;
-    }
-};
-
 QString Font(int pixels) {
     return QStringLiteral("font-size: %1px;").arg(pixels);
 }
@@ -129,15 +115,22 @@ private slots:
         QCOMPARE(ShownLinkLabels(*view_), 0);
     }
 
+    // Every switch is followed by one page display, which acts on the mode
+    // stored when it runs.
     void twoQuickSwitchesShowTheLaterPageTwice() {
-        StyleChangeCounter counter;
-        view_->SearchSucceedTitle->installEventFilter(&counter);
         view_->SetMode(InitialView::kSearching);
         view_->SetMode(InitialView::kSearchSucceed);
         QVERIFY(WaitForPageSwitches());
-        QCOMPARE(counter.count, 2);
         QCOMPARE(view_->InitialStackedWidget->currentWidget(), view_->SearchSucceedPage);
+        QVERIFY(!view_->SearchSucceedTitle->isHidden());
         QVERIFY(view_->SearchingTitle->isHidden());
+        QSignalSpy noSignal(view_, &InitialView::CancelBackToNoSignalView);
+        QSignalSpy menu(view_, &InitialView::CancelBackToMenuAutoSearch);
+        view_->SetMode(InitialView::kBackToNoSignalView);
+        view_->SetMode(InitialView::kBackToMenuAutoSearch);
+        QVERIFY(WaitForPageSwitches());
+        QCOMPARE(noSignal.count(), 0);
+        QCOMPARE(menu.count(), 2);
     }
 
     void aModeWithoutPageHidesEverythingAndScalesAgain() {
@@ -215,8 +208,6 @@ private slots:
     }
 
     void aThousandQuickSwitchesEachShowTheLastMode() {
-        StyleChangeCounter counter;
-        view_->SearchFailedTitle->installEventFilter(&counter);
         for (int call = 0; call < 1000; ++call) {
             view_->SetMode(call % 11);
         }
@@ -344,9 +335,11 @@ private slots:
         connect(view_, &InitialView::CancelBackToMenuAutoSearch, [&] { order << "menu"; });
         connect(view_, &InitialView::CancelBackToNoSignalView, [&] { order << "layer"; });
         view_->StartSearchFromMenu();
+        QVERIFY(WaitForPageSwitches());
         view_->CancelSearchButton->click();
         QVERIFY(WaitForPageSwitches());
         view_->StartSearchFromLayer();
+        QVERIFY(WaitForPageSwitches());
         view_->CancelSearchButton->click();
         QVERIFY(WaitForPageSwitches());
         QCOMPARE(order, QStringList({"cancel", "menu", "cancel", "layer"}));
@@ -354,7 +347,7 @@ private slots:
 
     void theRightArrowFollowsTheCountAndEveryNewList() {
         view_->ChannelsearchButton->click();
-        QCOMPARE(view_->rightButton->styleSheet(), QStringLiteral("image: url();"));
+        QVERIFY(view_->rightButton->styleSheet().isEmpty());
         rig_->Feed(50, ChannelNames(8));
         QVERIFY(view_->rightButton->styleSheet().endsWith(
             "Resources/skin/image/Initial/arrow-right.png);"));
@@ -366,8 +359,8 @@ private slots:
         view_->Search_ChannelSearchButton->click();
         rig_->total = 0;
         rig_->Feed(100, ChannelNames(5));
-        QCOMPARE(view_->rightButton->styleSheet(), QStringLiteral("image: url();"));
-        QCOMPARE(view_->leftButton->styleSheet(), QStringLiteral("image: url();"));
+        QVERIFY(view_->rightButton->styleSheet().isEmpty());
+        QVERIFY(view_->leftButton->styleSheet().isEmpty());
     }
 
     void aRightClickOnAnEmptyListClearsTheRightAndShowsTheLeftArrow() {
@@ -376,7 +369,7 @@ private slots:
         view_->ClearResultList();
         view_->SetFoundChannelCount(9);
         view_->rightButton->click();
-        QCOMPARE(view_->rightButton->styleSheet(), QStringLiteral("image: url();"));
+        QVERIFY(view_->rightButton->styleSheet().isEmpty());
         QVERIFY(view_->leftButton->styleSheet().contains("arrow-left.png"));
     }
 

@@ -7,6 +7,7 @@
 
 #include "scan/save_channel_list_view.h"
 #include "start/initial_view.h"
+#include "start/search_list_item.h"
 
 #include "status_screens_fixture.h"
 
