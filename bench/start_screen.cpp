@@ -29,15 +29,20 @@ constexpr int kNames = 20;
 const char *const kLogoChannels[] = {"Das Erste HD", "3Sat HD", "Arte HD",  "BR HD", "CNN",
                                      "euronews",     "DMAX HD", "Anixe HD", "BBC",   "CNBC"};
 
-// The time of the work and of all it leaves to the event loop, in ms.
+// The time of the work and of all it leaves to the event loop (a page
+// switch's worker included, until it has deleted itself), in ms.
 template <typename Work> double SettledMs(Work work) {
     QElapsedTimer timer;
     timer.start();
     work();
-    do {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    } while (QCoreApplication::hasPendingEvents() || PageSwitchWorker::LiveCount() > 0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    while (PageSwitchWorker::LiveCount() > 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     return timer.nsecsElapsed() / 1e6;
 }
 

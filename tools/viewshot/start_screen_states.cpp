@@ -114,6 +114,7 @@ void RegisterSearchStates() {
                            view->SetTavelloId(QStringLiteral("00000012345"));
                            view->SetSoftwareVersion(QStringLiteral("1.0.0.0"));
                            view->SetFirmwareVersion(QStringLiteral("V1.2-105"));
+                           QCoreApplication::processEvents();
                        }});
     RegisterViewState(
         {QStringLiteral("InitialView"), QStringLiteral("help-row"), kFullHd, [](QWidget *host) {
