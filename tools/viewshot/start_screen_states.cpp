@@ -1,12 +1,12 @@
 // Fixture states of the start screen and its save-list box.
 #include "view_states.h"
 
+#include "full_window_screens.h"
+
 #include "scan/save_channel_list_view.h"
 #include "start/initial_view.h"
-#include "start/page_switch_worker.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -16,27 +16,13 @@ namespace {
 
 const QSize kFullHd(1920, 1080);
 
-double ScaleOf(const QSize &size) {
-    return std::min(size.width() / 1920.0, size.height() / 1080.0);
-}
-
-// Runs the event loop until the deferred page switches have been shown.
-void WaitForPageSwitches() {
-    QElapsedTimer timer;
-    timer.start();
-    while (PageSwitchWorker::LiveCount() > 0 && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 // The start screen over the whole picture, as the main window places it,
 // in the given mode; the picture's size gives the scale.
 InitialView *PlaceStartScreen(QWidget *host, int mode) {
     auto *view = new InitialView(host);
     view->setParent(host, Qt::Widget);
     view->setGeometry(host->rect());
-    view->SetScaleFactor(ScaleOf(host->size()));
+    view->SetScaleFactor(ScaleOfPicture(host->size()));
     view->SetMode(mode);
     host->show();
     WaitForPageSwitches();

@@ -2,6 +2,7 @@
 
 #include "centring_pads.h"
 #include "help_link_text.h"
+#include "help_row.h"
 #include "layer.h"
 #include "page_switch_worker.h"
 #include "scaled_style.h"
@@ -100,40 +101,18 @@ InitialView::InitialView(QWidget *parent)
 }
 
 void InitialView::InitFooters() {
-    m_footers[kFooterWelcome] = {HelpButton,
-                                 helpTextButton,
-                                 {helpLabel1, Tavello_TV_Link, helpLabel2, customer_account_link}};
-    m_footers[kFooterSearching] = {
-        HelpButton_2,
-        helpTextButton_2,
-        {helpLabel1_2, Tavello_TV_Link_2, helpLabel2_2, customer_account_link_2}};
-    m_footers[kFooterSucceed] = {
-        HelpButton_3,
-        helpTextButton_3,
-        {helpLabel1_3, Tavello_TV_Link_3, helpLabel2_3, customer_account_link_3}};
-    m_footers[kFooterFailed] = {
-        HelpButton_4,
-        helpTextButton_4,
-        {helpLabel1_4, Tavello_TV_Link_4, helpLabel2_4, customer_account_link_4}};
-    m_footers[kFooterRepeat] = {
-        HelpButton_5,
-        helpTextButton_5,
-        {helpLabel1_5, Tavello_TV_Link_5, helpLabel2_5, customer_account_link_5}};
-    m_footers[kFooterWelcomeStart] = {
-        HelpButton_6,
-        helpTextButton_6,
-        {helpLabel1_6, Tavello_TV_Link_6, helpLabel2_6, customer_account_link_6}};
-    m_footers[kFooterStart] = {
-        HelpButton_7,
-        helpTextButton_7,
-        {helpLabel1_7, Tavello_TV_Link_7, helpLabel2_7, customer_account_link_7}};
+    // In the order of FooterIndex.
+    const char *const suffixes[kFooters] = {"", "_2", "_3", "_4", "_5", "_6", "_7"};
+    for (int index = 0; index < kFooters; ++index) {
+        m_footers[index] = FindHelpRow(this, QLatin1String(suffixes[index]));
+    }
 }
 
 // The home-page links carry the web host chosen when the program was built,
 // so the form cannot hold them; they are set once, like the form's texts.
 void InitialView::SetHomePageLinks() {
     const QString text = HomePageLinkText();
-    for (const HelpFooter &footer : m_footers) {
+    for (const HelpRow &footer : m_footers) {
         footer.labels[1]->setText(text);
     }
 }
@@ -230,7 +209,7 @@ void InitialView::RetranslateTexts() {
     softVersion->setText(tr("/ Software version:"));
     FirVersion->setText(tr("/ Firmware version:"));
     const QString account = HelpLinkText(ServiceAccountPageUrl(), tr("customer account"));
-    for (const HelpFooter &footer : m_footers) {
+    for (const HelpRow &footer : m_footers) {
         footer.textButton->setText(tr("Require assistance?"));
         footer.labels[0]->setText(tr("Find additional information on our website"));
         footer.labels[2]->setText(tr("and in your"));
@@ -433,46 +412,42 @@ void InitialView::mouseReleaseEvent(QMouseEvent *) {
 // Help footers, links and loading dots -------------------------------------
 
 void InitialView::HideLinkRows() {
-    for (const HelpFooter &footer : m_footers) {
-        for (QLabel *label : footer.labels) {
-            label->hide();
-        }
+    for (const HelpRow &footer : m_footers) {
+        HideLinkRow(footer);
     }
 }
 
-void InitialView::ShowLinkRow(FooterIndex footer) {
-    for (QLabel *label : m_footers[footer].labels) {
-        label->show();
-    }
+void InitialView::ShowFooterLinks(FooterIndex footer) {
+    ShowLinkRow(m_footers[footer]);
     HideSaveBox();
 }
 
 void InitialView::on_helpTextButton_clicked() {
-    ShowLinkRow(kFooterWelcome);
+    ShowFooterLinks(kFooterWelcome);
 }
 
 void InitialView::on_helpTextButton_2_clicked() {
-    ShowLinkRow(kFooterSearching);
+    ShowFooterLinks(kFooterSearching);
 }
 
 void InitialView::on_helpTextButton_3_clicked() {
-    ShowLinkRow(kFooterSucceed);
+    ShowFooterLinks(kFooterSucceed);
 }
 
 void InitialView::on_helpTextButton_4_clicked() {
-    ShowLinkRow(kFooterFailed);
+    ShowFooterLinks(kFooterFailed);
 }
 
 void InitialView::on_helpTextButton_5_clicked() {
-    ShowLinkRow(kFooterRepeat);
+    ShowFooterLinks(kFooterRepeat);
 }
 
 void InitialView::on_helpTextButton_6_clicked() {
-    ShowLinkRow(kFooterWelcomeStart);
+    ShowFooterLinks(kFooterWelcomeStart);
 }
 
 void InitialView::on_helpTextButton_7_clicked() {
-    ShowLinkRow(kFooterStart);
+    ShowFooterLinks(kFooterStart);
 }
 
 void InitialView::on_SupportpageButton_clicked() {
@@ -503,12 +478,7 @@ void InitialView::ApplyScale(double s) {
     const QString searchTitle = ScaledFontSizeStyle(kSearchTitleFont, s);
     const QString subtitle = ScaledFontSizeStyle(kSubtitleFont, s);
     const auto scaleFooter = [this, s](FooterIndex index) {
-        const QString help = ScaledFontSizeStyle(kHelpFont, s);
-        const HelpFooter &footer = m_footers[index];
-        SetSheets({footer.icon, footer.textButton}, help);
-        for (QLabel *label : footer.labels) {
-            SetChangedStyleSheet(label, help);
-        }
+        SetHelpRowStyleSheet(m_footers[index], ScaledFontSizeStyle(kHelpFont, s));
     };
     const auto scaleWelcome = [&] {
         SetChangedStyleSheet(welcomeTitle, pageTitle);

@@ -12,6 +12,8 @@
 
 #include "ui_initial_view.h"
 
+#include "help_row.h"
+
 #include "si/search.h"
 
 #include <QDateTime>
@@ -125,14 +127,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // A page's help footer: the help icon, the text button and the four
-    // labels of the link row that the text button reveals.
-    struct HelpFooter {
-        QPushButton *icon;
-        QPushButton *textButton;
-        QLabel *labels[4];
-    };
-    // The footers by the suffix of their object names (none, _2 to _7).
+    // The help footers by the suffix of their object names (none, _2 to _7).
     enum FooterIndex {
         kFooterWelcome,
         kFooterSearching,
@@ -154,7 +149,7 @@ private:
     static void HidePageWidgets(QWidget *page);
     void HideAllPages();
     void HideLinkRows();
-    void ShowLinkRow(FooterIndex footer);
+    void ShowFooterLinks(FooterIndex footer);
     void HideSaveBox();
     void PlaceSaveBox();
     void ApplyScale(double s);
@@ -179,7 +174,7 @@ private:
     int m_nRadius = 0;
     QRect m_lastPaintedRect;
     QMovie m_loadingMovie;
-    HelpFooter m_footers[kFooters]{};
+    HelpRow m_footers[kFooters]{};
     std::function<QDateTime()> m_clock;
 };
 
