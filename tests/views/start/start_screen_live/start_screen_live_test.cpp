@@ -100,6 +100,9 @@ public slots:
 void Shoot(QWidget &widget, const QString &name) {
     const QString folder = qEnvironmentVariable("TAVELLO_START_SHOTS");
     if (!folder.isEmpty()) {
+        // The layouts of the page just shown settle first.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QDir().mkpath(folder);
         widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG");
     }
