@@ -4,6 +4,7 @@
 #include "help_link_text.h"
 #include "help_row.h"
 #include "layer.h"
+#include "page_contents.h"
 #include "page_switch_worker.h"
 #include "scaled_style.h"
 #include "scan/save_channel_list_view.h"
@@ -233,13 +234,7 @@ int InitialView::GetMode() const {
 void InitialView::HideAllPages() {
     for (QWidget *page : {StartPage, welcomePage, welcomeStartPage, SearchingPage,
                           SearchSucceedPage, SearchFailedPage, SearchRepeatPage}) {
-        HidePageWidgets(page);
-    }
-}
-
-void InitialView::HidePageWidgets(QWidget *page) {
-    for (QWidget *child : page->findChildren<QWidget *>()) {
-        child->hide();
+        HidePageContents(page);
     }
 }
 
@@ -247,9 +242,7 @@ void InitialView::HidePageWidgets(QWidget *page) {
 // current page alone: a page not current that was shown as well would lie
 // over the current one and take its clicks.
 void InitialView::ShowPageWidgets(QWidget *page) {
-    for (QWidget *child : page->findChildren<QWidget *>()) {
-        child->show();
-    }
+    ShowPageContents(page);
     for (QStackedWidget *stack : page->findChildren<QStackedWidget *>()) {
         for (int index = 0; index < stack->count(); ++index) {
             if (index != stack->currentIndex()) {
@@ -277,8 +270,8 @@ void InitialView::handleResults() {
         break;
     case kWelcomeSearch:
         ShowPageWidgets(welcomePage);
-        HidePageWidgets(UpdatePage);
-        HidePageWidgets(firstUpdatePage);
+        HidePageContents(UpdatePage);
+        HidePageContents(firstUpdatePage);
         InitialStackedWidget->setCurrentWidget(welcomePage);
         welcomeStackedWidget->setCurrentWidget(searchPage);
         break;
@@ -295,15 +288,15 @@ void InitialView::handleResults() {
         break;
     case kFirstUpdate:
         ShowPageWidgets(welcomePage);
-        HidePageWidgets(searchPage);
-        HidePageWidgets(UpdatePage);
+        HidePageContents(searchPage);
+        HidePageContents(UpdatePage);
         InitialStackedWidget->setCurrentWidget(welcomePage);
         welcomeStackedWidget->setCurrentWidget(firstUpdatePage);
         break;
     case kUpdate:
         ShowPageWidgets(welcomePage);
-        HidePageWidgets(searchPage);
-        HidePageWidgets(firstUpdatePage);
+        HidePageContents(searchPage);
+        HidePageContents(firstUpdatePage);
         InitialStackedWidget->setCurrentWidget(welcomePage);
         welcomeStackedWidget->setCurrentWidget(UpdatePage);
         break;

@@ -146,7 +146,6 @@ private:
     void SetHomePageLinks();
     void StartSearch(int returnMode);
     void ShowPageWidgets(QWidget *page);
-    static void HidePageWidgets(QWidget *page);
     void HideAllPages();
     void HideLinkRows();
     void ShowFooterLinks(FooterIndex footer);

@@ -4,6 +4,7 @@
 #include "help_link_text.h"
 #include "help_row.h"
 #include "load_channel_list_view.h"
+#include "page_contents.h"
 #include "page_switch_worker.h"
 #include "scaled_style.h"
 #include "service_hosts.h"
@@ -121,7 +122,7 @@ void Layer::RetranslateTexts() {
 void Layer::SetMode(int mode) {
     m_nMode = mode;
     for (int index = 0; index < LayerStackedWidget->count(); ++index) {
-        HidePageChildren(LayerStackedWidget->widget(index));
+        HidePageContents(LayerStackedWidget->widget(index));
     }
     StartPageSwitchWorker<WorkerThread>(this, &Layer::handleResults);
 }
@@ -163,16 +164,8 @@ QWidget *Layer::PageOfMode(int mode) const {
     }
 }
 
-void Layer::HidePageChildren(QWidget *page) {
-    for (QWidget *child : page->findChildren<QWidget *>()) {
-        child->hide();
-    }
-}
-
 void Layer::ShowPageChildren(QWidget *page) {
-    for (QWidget *child : page->findChildren<QWidget *>()) {
-        child->show();
-    }
+    ShowPageContents(page);
     HideHelpLinks();
     HideChannelListChooser();
 }

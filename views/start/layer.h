@@ -96,7 +96,6 @@ private:
     void ConnectSignals();
     void SetHomePageLinks();
     QWidget *PageOfMode(int mode) const;
-    static void HidePageChildren(QWidget *page);
     void ShowPageChildren(QWidget *page);
     void HideHelpLinks();
     void ShowHelpLinks(const HelpRow &row);

@@ -19,7 +19,7 @@ namespace {
 
 using tavello::test::ChannelNames;
 using tavello::test::StartScreenRig;
-using tavello::test::WaitForPageSwitches;
+using tavello::test::WaitForStartScreenSwitches;
 
 QSize PadSize(QBoxLayout *layout, int index) {
     return layout->itemAt(index)->spacerItem()->sizeHint();
@@ -83,10 +83,10 @@ private slots:
         InitialView &view = rig.view;
         QVERIFY(rig.ShowAt(QSize(1920, 1080), InitialView::kWelcomeSearch));
         view.ChannelsearchButton->click();
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         rig.Feed(60, ChannelNames(8));
         rig.Feed(100, ChannelNames(4));
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QListWidget *list = view.SearchSucceedListWidget;
         QTRY_VERIFY(list->isVisible());
         QScrollBar *bar = list->horizontalScrollBar();

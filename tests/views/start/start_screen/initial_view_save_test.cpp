@@ -103,7 +103,7 @@ private slots:
 
     void cleanup() {
         rig_.reset();
-        QVERIFY(tavello::test::WaitForPageSwitches());
+        QVERIFY(tavello::test::WaitForStartScreenSwitches());
     }
 
     // Runs first, before the search task exists: the post fails.
@@ -147,7 +147,7 @@ private slots:
         view_->SetClock([] { return kSaveTime.addSecs(600); });
         view_->Search_ChannelSearchButton->click();
         rig_->Feed(100, {"A"});
-        QVERIFY(tavello::test::WaitForPageSwitches());
+        QVERIFY(tavello::test::WaitForStartScreenSwitches());
         TypeAndSave(*rig_, QStringLiteral("Wohnzimmer"));
         QCOMPARE(SavedFolderBytes(1), SavedFolderBytes(0));
         const QDir lists(manager_->GetChannelListPath());

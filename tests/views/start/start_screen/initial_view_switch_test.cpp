@@ -24,7 +24,7 @@ namespace {
 using tavello::test::ChannelNames;
 using tavello::test::ProgressRecord;
 using tavello::test::StartScreenRig;
-using tavello::test::WaitForPageSwitches;
+using tavello::test::WaitForStartScreenSwitches;
 
 QList<QWidget *> AllPageContents(InitialView &view) {
     QList<QWidget *> contents;
@@ -91,12 +91,12 @@ private slots:
     void init() {
         rig_ = std::make_unique<StartScreenRig>();
         view_ = &rig_->view;
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
     }
 
     void cleanup() {
         rig_.reset();
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
     }
 
     // Page switching --------------------------------------------------------
@@ -107,7 +107,7 @@ private slots:
         view_->SetMode(InitialView::kSearching);
         QCOMPARE(view_->GetMode(), int(InitialView::kSearching));
         QCOMPARE(VisiblePageContents(*view_), 0);
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QCOMPARE(view_->InitialStackedWidget->currentWidget(), view_->SearchingPage);
         QVERIFY(!view_->SearchingTitle->isHidden());
         QVERIFY(!view_->CancelSearchButton->isHidden());
@@ -120,7 +120,7 @@ private slots:
     void twoQuickSwitchesShowTheLaterPageTwice() {
         view_->SetMode(InitialView::kSearching);
         view_->SetMode(InitialView::kSearchSucceed);
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QCOMPARE(view_->InitialStackedWidget->currentWidget(), view_->SearchSucceedPage);
         QVERIFY(!view_->SearchSucceedTitle->isHidden());
         QVERIFY(view_->SearchingTitle->isHidden());
@@ -128,7 +128,7 @@ private slots:
         QSignalSpy menu(view_, &InitialView::CancelBackToMenuAutoSearch);
         view_->SetMode(InitialView::kBackToNoSignalView);
         view_->SetMode(InitialView::kBackToMenuAutoSearch);
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QCOMPARE(noSignal.count(), 0);
         QCOMPARE(menu.count(), 2);
     }
@@ -203,7 +203,7 @@ private slots:
             view->SetMode(InitialView::kSearching);
             view->SetMode(InitialView::kSearchSucceed);
         }
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QCOMPARE(PageSwitchWorker::LiveCount(), 0);
     }
 
@@ -212,7 +212,7 @@ private slots:
             view_->SetMode(call % 11);
         }
         view_->SetMode(InitialView::kSearchFailed);
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QCOMPARE(view_->GetMode(), int(InitialView::kSearchFailed));
         QCOMPARE(view_->InitialStackedWidget->currentWidget(), view_->SearchFailedPage);
         QVERIFY(!view_->SearchFailedTitle->isHidden());
@@ -245,7 +245,7 @@ private slots:
     void theLastRecordChoosesTheResultOrTheFailurePage() {
         view_->ChannelsearchButton->click();
         rig_->Feed(100, {});
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QVERIFY(!view_->Search_SaveListButton->isEnabled());
         QCOMPARE(view_->InitialStackedWidget->currentWidget(), view_->SearchFailedPage);
 
@@ -254,7 +254,7 @@ private slots:
         rig_->Feed(40, ChannelNames(5));
         QCOMPARE(view_->SearchCountLabel->text(), QStringLiteral("5"));
         rig_->Feed(100, ChannelNames(7));
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QVERIFY(view_->Search_SaveListButton->isEnabled());
         QCOMPARE(view_->SearchSucceedTitle->text(), QStringLiteral("12 channels have been found!"));
         QCOMPARE(view_->InitialStackedWidget->currentWidget(), view_->SearchSucceedPage);
@@ -307,7 +307,7 @@ private slots:
         rig_->Feed(30, {"A", "B", "C"});
         view_->CancelSearchButton->click();
         QCOMPARE(cancelled.count(), 1);
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QCOMPARE(view_->InitialStackedWidget->currentWidget(), view_->SearchSucceedPage);
         QCOMPARE(view_->SearchSucceedListWidget->count(), 3);
         QCOMPARE(view_->SearchingListWidget->count(), 0);
@@ -316,14 +316,14 @@ private slots:
         // From the result page before anything was found: the failure page.
         view_->Search_ChannelSearchButton->click();
         view_->CancelSearchButton->click();
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QCOMPARE(view_->InitialStackedWidget->currentWidget(), view_->SearchFailedPage);
         // From the failure and repeat pages and the welcome page.
         for (auto *button : {view_->SearchFailed_CnSearchButton, view_->SearchRepeatSearchButton,
                              view_->ChannelsearchButton}) {
             button->click();
             view_->CancelSearchButton->click();
-            QVERIFY(WaitForPageSwitches());
+            QVERIFY(WaitForStartScreenSwitches());
         }
         QCOMPARE(view_->InitialStackedWidget->currentWidget(), view_->welcomePage);
         QCOMPARE(cancelled.count(), 5);
@@ -335,13 +335,13 @@ private slots:
         connect(view_, &InitialView::CancelBackToMenuAutoSearch, [&] { order << "menu"; });
         connect(view_, &InitialView::CancelBackToNoSignalView, [&] { order << "layer"; });
         view_->StartSearchFromMenu();
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         view_->CancelSearchButton->click();
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         view_->StartSearchFromLayer();
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         view_->CancelSearchButton->click();
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         QCOMPARE(order, QStringList({"cancel", "menu", "cancel", "layer"}));
     }
 
@@ -422,7 +422,7 @@ private slots:
     void aLanguageChangeKeepsTheCountInTheTitle() {
         view_->ChannelsearchButton->click();
         rig_->Feed(100, ChannelNames(12));
-        QVERIFY(WaitForPageSwitches());
+        QVERIFY(WaitForStartScreenSwitches());
         KvPlayerManager::GetInstance()->SetOsdLanguage(KvPlayerManager::kGerman);
         view_->RetranslateTexts();
         QVERIFY(view_->SearchSucceedTitle->text().contains("12"));

@@ -18,6 +18,15 @@
 
 namespace tavello::test {
 
+// The start screen's page displays restyle whole pages, which takes long
+// on a loaded machine under the sanitizers: the waits guard against a hang
+// only.
+inline constexpr int kStartScreenGuardMs = 60000;
+
+inline bool WaitForStartScreenSwitches() {
+    return WaitForPageSwitches(kStartScreenGuardMs);
+}
+
 // A progress record of the given percentage naming the TV channels; count
 // is the record's TV count (the names' number unless given).
 inline std::unique_ptr<SearchProgressInfo_t>
@@ -49,11 +58,11 @@ struct StartScreenRig {
         view.resize(size);
         view.SetMode(mode);
         view.show();
-        return QTest::qWaitForWindowExposed(&view) && WaitForPageSwitches();
+        return QTest::qWaitForWindowExposed(&view) && WaitForStartScreenSwitches();
     }
     bool SwitchTo(int mode) {
         view.SetMode(mode);
-        return WaitForPageSwitches();
+        return WaitForStartScreenSwitches();
     }
     // Feeds one record as the main window does: running total, percent,
     // names, and the result page at 100 %.

@@ -11,6 +11,7 @@
 #include "channel_file.h"
 #include "data_folder.h"
 #include "demo_band_run.h"
+#include "live_view_band.h"
 
 #include "global_application.h"
 #include "kv_player_manager.h"
@@ -44,11 +45,6 @@ namespace demomux = tavello::demomux;
 constexpr int kWaitMs = 120000;
 
 const QDateTime kSaveTime(QDate(2026, 12, 13), QTime(1, 2, 3, 45));
-
-// The demo band, made before the application starts (see the status
-// screens' live scenario: a fork after the X connection may hang).
-std::string g_band;
-std::string g_bandError;
 
 // The main window's part in the first search, as far as the test needs it.
 class MainWindowStandIn : public QObject {
@@ -137,12 +133,9 @@ private:
 
 private slots:
     void initTestCase() {
-        if (g_bandError == "no encoder") {
-            QSKIP("needs the ffmpeg program with libx265 (Debian package ffmpeg)");
-        }
-        QVERIFY2(!g_band.empty(), g_bandError.c_str());
+        TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
         std::string error;
-        const auto stick = tavello::vstick::loadVirtualStickConfig(g_band + "/stick.json", &error);
+        const auto stick = LiveViewBand::Instance().Stick(&error);
         QVERIFY2(stick, error.c_str());
         m_clock = std::make_unique<tavello::os::ScopedTestClock>();
         m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
@@ -257,22 +250,9 @@ private slots:
         QVERIFY(WaitForPageSwitches());
         m_live.reset();
         m_fixture.reset();
-        if (!g_band.empty()) {
-            RemoveDemoBand(g_band);
-        }
     }
 };
 
-int main(int argc, char **argv) {
-    if (DemoBandEncoderAvailable()) {
-        g_band = MakeDemoBand(&g_bandError);
-    } else {
-        g_bandError = "no encoder";
-    }
-    GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
-    StartScreenLiveTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVELLO_LIVE_VIEW_TEST_MAIN(StartScreenLiveTest)
 
 #include "start_screen_live_test.moc"
