@@ -77,6 +77,161 @@
     </message>
 </context>
 <context>
+    <name>InitialView</name>
+    <message>
+        <source>InitialView</source>
+        <translation>InitialView</translation>
+    </message>
+    <message>
+        <source>Welcome to Tavello TV</source>
+        <translation>Willkommen bei Tavello TV</translation>
+    </message>
+    <message>
+        <source>Enjoy all progammes in Full HD 
+with your TV-Stick!</source>
+        <translation>Genießen Sie alle Programme in Full HD 
+mit Ihrem TV-Stick!</translation>
+    </message>
+    <message>
+        <source>The software is loading</source>
+        <translation>Die Software wird geladen</translation>
+    </message>
+    <message>
+        <source>Before you can start, please perform a</source>
+        <translation>Bevor Sie starten können, führen Sie bitte einen</translation>
+    </message>
+    <message>
+        <source>Require assistance?</source>
+        <translation>Benötigen Sie Hilfe?</translation>
+    </message>
+    <message>
+        <source>Find additional information on our website</source>
+        <translation>Weitere Informationen finden Sie auf unserer Webseite</translation>
+    </message>
+    <message>
+        <source>and in your</source>
+        <translation>und in Ihrem</translation>
+    </message>
+    <message>
+        <source>Channel search      </source>
+        <translation>Sendersuchlauf      </translation>
+    </message>
+    <message>
+        <source>Update      </source>
+        <translation>Aktualisieren      </translation>
+    </message>
+    <message>
+        <source>Get started      </source>
+        <translation>Jetzt starten      </translation>
+    </message>
+    <message>
+        <source>Cancel      </source>
+        <translation>Abbrechen      </translation>
+    </message>
+    <message>
+        <source>We want to improve your experience, therefore 
+we have optimized the drivers of your TV-Stick. 
+Before you start with the channel search, we ask you to</source>
+        <translation>Wir möchten Ihr Erlebnis verbessern und haben daher 
+die Treiber Ihres TV-Sticks optimiert. 
+Bevor Sie mit dem Sendersuchlauf beginnen, bitten wir Sie um ein</translation>
+    </message>
+    <message>
+        <source>We want to improve your experience, therefore 
+we have updated the player software. 
+Before you start with the channel search, we ask you to</source>
+        <translation>Wir möchten Ihr Erlebnis verbessern und haben daher 
+die Player-Software aktualisiert. 
+Bevor Sie mit dem Sendersuchlauf beginnen, bitten wir Sie um ein</translation>
+    </message>
+    <message>
+        <source>We hope you enjoy Tavello TV.</source>
+        <translation>Wir wünschen Ihnen viel Freude mit Tavello TV.</translation>
+    </message>
+    <message>
+        <source>Searching for channels at the moment...</source>
+        <translation>Die Sender werden gerade gesucht...</translation>
+    </message>
+    <message>
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source> channels have been found:</source>
+        <translation> Sender wurden gefunden:</translation>
+    </message>
+    <message>
+        <source>%1 channels have been found!</source>
+        <translation>%1 Sender wurden gefunden!</translation>
+    </message>
+    <message>
+        <source>Please enjoy Tavello TV in Full HD.</source>
+        <translation>Genießen Sie Tavello TV in Full HD.</translation>
+    </message>
+    <message>
+        <source>Still not happy with the result?</source>
+        <translation>Noch nicht zufrieden mit dem Ergebnis?</translation>
+    </message>
+    <message>
+        <source>Do you want to save this channel list?</source>
+        <translation>Möchten Sie diese Senderliste speichern?</translation>
+    </message>
+    <message>
+        <source>Save channel list      </source>
+        <translation>Senderliste speichern      </translation>
+    </message>
+    <message>
+        <source>Oops, sorry no channel has been found!</source>
+        <translation>Hoppla, leider wurde kein Sender gefunden!</translation>
+    </message>
+    <message>
+        <source>Unfortunately, no channel has been found during the channel search. 
+Please check the connection and the position of your antenna before restarting the...</source>
+        <translation>Leider wurde beim Sendersuchlauf kein Sender gefunden. 
+Bitte prüfen Sie den Anschluss und die Position Ihrer Antenne, bevor Sie den...</translation>
+    </message>
+    <message>
+        <source>Do you want to repeat the channel search later?</source>
+        <translation>Möchten Sie den Sendersuchlauf später wiederholen?</translation>
+    </message>
+    <message>
+        <source>You couldn't find any channels
+during the last search?</source>
+        <translation>Beim letzten Suchlauf wurden
+keine Sender gefunden?</translation>
+    </message>
+    <message>
+        <source>Here some important information regarding your software:</source>
+        <translation>Hier einige wichtige Informationen zu Ihrer Software:</translation>
+    </message>
+    <message>
+        <source>On our website we provide you with detailed information in order to assist you to enjoy Tavello TV
+as soon as possible. After consulting our website, please repeat the channel search again.</source>
+        <translation>Auf unserer Webseite finden Sie ausführliche Informationen, damit Sie Tavello TV
+möglichst bald genießen können. Wiederholen Sie danach bitte den Sendersuchlauf.</translation>
+    </message>
+    <message>
+        <source>Support page      </source>
+        <translation>Support-Seite      </translation>
+    </message>
+    <message>
+        <source>      Tavello TV ID:</source>
+        <translation>      Tavello TV ID:</translation>
+    </message>
+    <message>
+        <source>/ Software version:</source>
+        <translation>/ Softwareversion:</translation>
+    </message>
+    <message>
+        <source>/ Firmware version:</source>
+        <translation>/ Firmwareversion:</translation>
+    </message>
+    <message>
+        <source>customer account</source>
+        <translation>Kundenkonto</translation>
+    </message>
+</context>
+<context>
     <name>KvNetWorkManager</name>
     <message>
         <source>Internet abnormal</source>
@@ -515,6 +670,33 @@ verfügbar</translation>
     <message>
         <source>no information</source>
         <translation>Keine Informationen</translation>
+    </message>
+</context>
+<context>
+    <name>SaveChannelListView</name>
+    <message>
+        <source>SaveChannelListView</source>
+        <translation>SaveChannelListView</translation>
+    </message>
+    <message>
+        <source>Name of you channel list</source>
+        <translation>Name Ihrer Senderliste</translation>
+    </message>
+    <message>
+        <source>Save channel list:</source>
+        <translation>Senderliste speichern:</translation>
+    </message>
+    <message>
+        <source>Save      </source>
+        <translation>Speichern      </translation>
+    </message>
+    <message>
+        <source>Your channel list has been saved as:</source>
+        <translation>Ihre Senderliste wurde gespeichert als:</translation>
+    </message>
+    <message>
+        <source>default channel list</source>
+        <translation>Standard-Senderliste</translation>
     </message>
 </context>
 <context>

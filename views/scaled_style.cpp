@@ -1,5 +1,7 @@
 #include "scaled_style.h"
 
+#include <QWidget>
+
 int ScaledPixels(int designPixels, double scale) {
     return static_cast<int>(designPixels * scale);
 }
@@ -12,4 +14,10 @@ QString ScaledPaddingStyle(int verticalPixels, int horizontalPixels, double scal
     return QStringLiteral("padding:  %1px %2px  %1px %2px;")
         .arg(ScaledPixels(verticalPixels, scale))
         .arg(ScaledPixels(horizontalPixels, scale));
+}
+
+void SetChangedStyleSheet(QWidget *widget, const QString &sheet) {
+    if (widget->styleSheet() != sheet) {
+        widget->setStyleSheet(sheet);
+    }
 }

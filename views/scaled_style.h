@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QWidget;
+
 int ScaledPixels(int designPixels, double scale);
 
 // "font-size: %1px;"
@@ -14,5 +16,10 @@ QString ScaledFontSizeStyle(int designPixels, double scale);
 
 // "padding:  %1px %2px  %1px %2px;" (vertical, then horizontal padding).
 QString ScaledPaddingStyle(int verticalPixels, int horizontalPixels, double scale);
+
+// Sets the sheet unless the widget has it already: a new sheet polishes the
+// widget and everything below it again, and the scaling steps set the same
+// sheets over and over.
+void SetChangedStyleSheet(QWidget *widget, const QString &sheet);
 
 #endif

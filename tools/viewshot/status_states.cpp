@@ -2,38 +2,21 @@
 // found-channel row and the no-signal overlay.
 #include "view_states.h"
 
+#include "full_window_screens.h"
+
 #include "channel_list_index.h"
 #include "kv_player_manager.h"
 #include "overlays/no_signal_layer.h"
 #include "start/layer.h"
 #include "start/load_channel_list_view.h"
-#include "start/page_switch_worker.h"
 #include "start/search_list_item.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QListWidget>
-
-#include <algorithm>
 
 namespace {
 
 const QSize kFullHd(1920, 1080);
-
-double ScaleOf(const QSize &size) {
-    return std::min(size.width() / 1920.0, size.height() / 1080.0);
-}
-
-// Runs the event loop until the deferred page switches have been shown.
-void WaitForPageSwitches() {
-    QElapsedTimer timer;
-    timer.start();
-    while (PageSwitchWorker::LiveCount() > 0 && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // The layer over the whole picture, as the main window places it, in the
 // given mode; the picture's size gives the scale.
@@ -41,7 +24,7 @@ Layer *PlaceLayer(QWidget *host, int mode) {
     auto *layer = new Layer(host);
     layer->setParent(host, Qt::Widget);
     layer->setGeometry(host->rect());
-    layer->SetScaleFactor(ScaleOf(host->size()));
+    layer->SetScaleFactor(ScaleOfPicture(host->size()));
     layer->SetMode(mode);
     host->show();
     WaitForPageSwitches();
@@ -62,7 +45,7 @@ NoSignalLayer *PlaceNoSignalLayer(QWidget *host) {
     auto *overlay = new NoSignalLayer(host);
     overlay->setParent(host, Qt::Widget);
     overlay->setGeometry(host->rect());
-    overlay->SetScaleFactor(ScaleOf(host->size()));
+    overlay->SetScaleFactor(ScaleOfPicture(host->size()));
     return overlay;
 }
 

@@ -44,5 +44,7 @@ void RegisterSortingDetailsStates();
 // The media information panel and its popups, the teletext view and the
 // subtitle overlay.
 void RegisterCaptionStates();
+// The start screen's pages and its save-list box.
+void RegisterStartScreenStates();
 
 #endif

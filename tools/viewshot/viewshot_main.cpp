@@ -110,6 +110,7 @@ int main(int argc, char **argv) {
     RegisterGuideStates();
     RegisterSortingDetailsStates();
     RegisterCaptionStates();
+    RegisterStartScreenStates();
 
     bool written = true;
     const QString out = parser.value(outOption);

@@ -2,7 +2,9 @@
 
 #include "centring_pads.h"
 #include "help_link_text.h"
+#include "help_row.h"
 #include "load_channel_list_view.h"
+#include "page_contents.h"
 #include "page_switch_worker.h"
 #include "scaled_style.h"
 #include "service_hosts.h"
@@ -45,22 +47,10 @@ const QString Layer::kFirstScanListName = QStringLiteral("62EE7954-1EF0-4D97-9E3
 
 Layer::Layer(QWidget *parent) : QWidget(parent) {
     setupUi(this);
-    m_helpRows[kHelpRow6] = {
-        HelpButton_6,
-        helpTextButton_6,
-        {helpLabel1_6, Tavello_TV_Link_6, helpLabel2_6, customer_account_link_6}};
-    m_helpRows[kHelpRow7] = {
-        HelpButton_7,
-        helpTextButton_7,
-        {helpLabel1_7, Tavello_TV_Link_7, helpLabel2_7, customer_account_link_7}};
-    m_helpRows[kHelpRow9] = {
-        HelpButton_9,
-        helpTextButton_9,
-        {helpLabel1_9, Tavello_TV_Link_9, helpLabel2_9, customer_account_link_9}};
-    m_helpRows[kHelpRow10] = {
-        HelpButton_10,
-        helpTextButton_10,
-        {helpLabel1_10, Tavello_TV_Link_10, helpLabel2_10, customer_account_link_10}};
+    const char *const suffixes[kHelpRows] = {"_6", "_7", "_9", "_10"};
+    for (int index = 0; index < kHelpRows; ++index) {
+        m_helpRows[index] = FindHelpRow(this, QLatin1String(suffixes[index]));
+    }
     SetHomePageLinks();
     InitWindow();
     InitChildren();
@@ -132,7 +122,7 @@ void Layer::RetranslateTexts() {
 void Layer::SetMode(int mode) {
     m_nMode = mode;
     for (int index = 0; index < LayerStackedWidget->count(); ++index) {
-        HidePageChildren(LayerStackedWidget->widget(index));
+        HidePageContents(LayerStackedWidget->widget(index));
     }
     StartPageSwitchWorker<WorkerThread>(this, &Layer::handleResults);
 }
@@ -174,40 +164,21 @@ QWidget *Layer::PageOfMode(int mode) const {
     }
 }
 
-void Layer::HidePageChildren(QWidget *page) {
-    for (QWidget *child : page->findChildren<QWidget *>()) {
-        child->hide();
-    }
-}
-
 void Layer::ShowPageChildren(QWidget *page) {
-    for (QWidget *child : page->findChildren<QWidget *>()) {
-        child->show();
-    }
+    ShowPageContents(page);
     HideHelpLinks();
     HideChannelListChooser();
 }
 
 void Layer::HideHelpLinks() {
     for (const HelpRow &row : m_helpRows) {
-        for (QLabel *label : row.labels) {
-            label->hide();
-        }
+        HideLinkRow(row);
     }
 }
 
 void Layer::ShowHelpLinks(const HelpRow &row) {
-    for (QLabel *label : row.labels) {
-        label->show();
-    }
+    ShowLinkRow(row);
     HideChannelListChooser();
-}
-
-void Layer::SetHelpRowSheet(const HelpRow &row, const QString &sheet) {
-    SetSheets({row.icon, row.textButton}, sheet);
-    for (QLabel *label : row.labels) {
-        label->setStyleSheet(sheet);
-    }
 }
 
 void Layer::HideChannelListChooser() {
@@ -290,7 +261,7 @@ void Layer::ApplyScaledStyles(double scale) {
     case kNoStick:
         noStickHead->setStyleSheet(head);
         noStickSub->setStyleSheet(sub);
-        SetHelpRowSheet(m_helpRows[kHelpRow7], help);
+        SetHelpRowStyleSheet(m_helpRows[kHelpRow7], help);
         break;
     case kNoSignal:
         noSignalHead->setStyleSheet(head);
@@ -298,12 +269,12 @@ void Layer::ApplyScaledStyles(double scale) {
         SetSheets({ChannelsearchButton, ChangelistButton}, ButtonStyle());
         SetSheets({noSignalLeftSub2, noSignalRightSub2, noSignalLeftSub3, noSignalRightSub3},
                   FontSizeStyle(kOptionFont));
-        SetHelpRowSheet(m_helpRows[kHelpRow6], help);
+        SetHelpRowStyleSheet(m_helpRows[kHelpRow6], help);
         break;
     case kLoadingList:
         loadingHead->setStyleSheet(head);
         SetSheets({loadingSub, listName}, sub);
-        SetHelpRowSheet(m_helpRows[kHelpRow9], help);
+        SetHelpRowStyleSheet(m_helpRows[kHelpRow9], help);
         break;
     case kListLoaded:
         OKHead->setStyleSheet(head);
@@ -321,7 +292,7 @@ void Layer::ApplyScaledStyles(double scale) {
         updateFailHead->setStyleSheet(head);
         updateFailSub->setStyleSheet(sub);
         updateButton->setStyleSheet(ButtonStyle());
-        SetHelpRowSheet(m_helpRows[kHelpRow10], help);
+        SetHelpRowStyleSheet(m_helpRows[kHelpRow10], help);
         break;
     default:
         break;

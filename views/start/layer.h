@@ -10,12 +10,13 @@
 
 #include "ui_layer.h"
 
+#include "help_row.h"
+
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
 class LoadChannelListView;
-class QLabel;
 
 class Layer : public QWidget, public Ui_Layer {
     Q_OBJECT
@@ -86,13 +87,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // A page's help row: the help icon, the text button and the four
-    // labels that the text button reveals.
-    struct HelpRow {
-        QPushButton *icon;
-        QPushButton *textButton;
-        QLabel *labels[4];
-    };
     // The rows of the pages noTVSignalPage, noStickPage, loadingListPage and
     // updateFailPage (rows 6, 7, 9 and 10 of the form).
     enum HelpRowIndex { kHelpRow6, kHelpRow7, kHelpRow9, kHelpRow10, kHelpRows };
@@ -102,11 +96,9 @@ private:
     void ConnectSignals();
     void SetHomePageLinks();
     QWidget *PageOfMode(int mode) const;
-    static void HidePageChildren(QWidget *page);
     void ShowPageChildren(QWidget *page);
     void HideHelpLinks();
     void ShowHelpLinks(const HelpRow &row);
-    static void SetHelpRowSheet(const HelpRow &row, const QString &sheet);
     void HideChannelListChooser();
     void PlaceChannelListChooser();
     void ApplyScaledStyles(double scale);

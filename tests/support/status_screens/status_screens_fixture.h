@@ -33,9 +33,10 @@ public:
 };
 
 // Runs the event loop until every page-switch worker has run, has been
-// handled and has deleted itself.
-inline bool WaitForPageSwitches() {
-    return QTest::qWaitFor([] { return PageSwitchWorker::LiveCount() == 0; }, 5000);
+// handled and has deleted itself; false when that takes longer than the
+// guard against a hang.
+inline bool WaitForPageSwitches(int guardMs = 5000) {
+    return QTest::qWaitFor([] { return PageSwitchWorker::LiveCount() == 0; }, guardMs);
 }
 
 // The stretch factors of a box layout's items, in order.

@@ -10,6 +10,7 @@
 #include "channel_file.h"
 #include "data_folder.h"
 #include "demo_band_run.h"
+#include "live_view_band.h"
 
 #include "global_application.h"
 #include "kv_player_manager.h"
@@ -41,12 +42,6 @@ using namespace tavello::test;
 namespace demomux = tavello::demomux;
 
 constexpr int kWaitMs = 120000;
-
-// The demo band, made before the application starts: the maker runs as a
-// child process, and a fork of a process whose threads (those of the X
-// connection) hold locks may hang the child before it starts the maker.
-std::string g_band;
-std::string g_bandError;
 
 // The main window's part in the status screens, as far as the test needs
 // it: both layer instances over the client area, the no-signal overlay
@@ -168,12 +163,9 @@ private:
 
 private slots:
     void initTestCase() {
-        if (g_bandError == "no encoder") {
-            QSKIP("needs the ffmpeg program with libx265 (Debian package ffmpeg)");
-        }
-        QVERIFY2(!g_band.empty(), g_bandError.c_str());
+        TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
         std::string error;
-        const auto stick = tavello::vstick::loadVirtualStickConfig(g_band + "/stick.json", &error);
+        const auto stick = LiveViewBand::Instance().Stick(&error);
         QVERIFY2(stick, error.c_str());
         m_clock = std::make_unique<tavello::os::ScopedTestClock>();
         m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
@@ -311,21 +303,8 @@ private slots:
         QVERIFY(WaitForPageSwitches());
         m_live.reset();
         m_fixture.reset();
-        if (!g_band.empty()) {
-            RemoveDemoBand(g_band);
-        }
     }
 };
 
-int main(int argc, char **argv) {
-    if (DemoBandEncoderAvailable()) {
-        g_band = MakeDemoBand(&g_bandError);
-    } else {
-        g_bandError = "no encoder";
-    }
-    GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
-    StatusLayerLiveTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVELLO_LIVE_VIEW_TEST_MAIN(StatusLayerLiveTest)
 #include "status_layer_live_test.moc"
