@@ -24,7 +24,6 @@
 #include "si/search.h"
 #include "vstick_config.h"
 
-#include <QAccessible>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -297,11 +296,6 @@ int main(int argc, char **argv) {
     }
     GlobalApplication application(argc, argv);
     tavello::skingen::KeepOffscreenScreen();
-    // The platform's accessibility bridge connects to the session bus the
-    // first time a list reports a selection; without a bus that starts a
-    // helper process, which must not be forked once the receiver's threads
-    // run (seen hanging in the first list's construction).
-    QAccessible::isActive();
     SortingDetailsLiveTest test;
     return QTest::qExec(&test, argc, argv);
 }
