@@ -18,10 +18,7 @@
 #include "skin_path.h"
 #include "view_list_items.h"
 
-#include "demo_band.h"
-#include "guide_sections.h"
-#include "programmes.h"
-#include "streamkit/eit_builder.h"
+#include "demo_guide_week.h"
 
 #include "ciresource/dt_clock.h"
 #include "runtime/sm.h"
@@ -37,30 +34,13 @@
 namespace {
 
 using namespace tavello::demomux;
+using tavello::test::DemoGuideService;
+using tavello::test::DemoGuideServices;
+using tavello::test::SetDemoGuideClock;
+using tavello::test::WriteDemoGuideWeek;
 
-// Tuesday 5 March 2024, 20:10 UTC: the guide's "now" in every state.
-constexpr int64_t kShotUtc = 1709669400;
-constexpr size_t kEventsPerSection = 20;
-
-// The demo services with their owners, in band order.
-struct ShotService {
-    GuideOwner owner;
-    const DemoService *service;
-};
-
-std::vector<ShotService> DemoServices() {
-    std::vector<ShotService> services;
-    const DemoBand &band = TheDemoBand();
-    for (const DemoMultiplex &multiplex : band.multiplexes) {
-        for (const DemoPlp &plp : multiplex.plps) {
-            for (const DemoService &service : plp.services) {
-                services.push_back(
-                    {GuideOwner{service.serviceId, plp.tsId, band.originalNetworkId}, &service});
-            }
-        }
-    }
-    return services;
-}
+// The guide's "now" in every state.
+constexpr int64_t kShotUtc = tavello::test::kDemoGuideUtc;
 
 // The play-list entries of the states; released when the next state makes
 // its own and at the end of the run.
@@ -79,8 +59,7 @@ public:
 
     // An entry with the service's name and logo and, when one runs at now,
     // its present programme.
-    void Add(const ShotService &shot, const std::vector<Programme> &programmes, int64_t now,
-             int offsetSeconds) {
+    void Add(const DemoGuideService &shot, int64_t now, int offsetSeconds) {
         PlaylistItemInfo *entry = NewPlaylistItem();
         entry->pServiceInfo->m_stService = ServiceKey{
             shot.owner.originalNetworkId, shot.owner.tsId, shot.owner.serviceId, 3, 0, 0};
@@ -93,7 +72,7 @@ public:
         ReplaceText(
             item->logPicData,
             CopyText(KvPlayerManager::GetInstance()->GetChannelLogoName(name.c_str()).toUtf8()));
-        for (const Programme &programme : programmes) {
+        for (const Programme &programme : shot.programmes) {
             const int64_t start = programme.startUtc + offsetSeconds;
             if (start <= now && now < start + programme.durationSeconds) {
                 ReplaceText(item->eventName, CopyText(programme.title.c_str()));
@@ -123,41 +102,13 @@ ShotPlayList &PlayList() {
 // the demo band's week written; the clock at kShotUtc.
 void StartDemoGuide() {
     static bool started = false;
-    const LocalClock clock = LocalClockAt(kShotUtc);
-    int32_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    EPG_SecondsToDate(kShotUtc, &y, &mo, &d, &h, &mi, &s);
-    const DT_SystemTime_t time{
-        static_cast<uint16_t>(y), static_cast<uint16_t>(mo), 0,
-        static_cast<uint16_t>(d), static_cast<uint16_t>(h),  static_cast<uint16_t>(mi),
-        static_cast<uint16_t>(s)};
     if (!started) {
         started = true;
         SM_Init();
         EPG_Init();
-        dt_set_utc_time(&time);
-        dt_set_local_time_offset(static_cast<int16_t>(clock.offsetMinutes), 1);
-        // The programmes' times and titles only: what the guide shows.
-        for (const ShotService &shot : DemoServices()) {
-            const std::vector<Programme> programmes = ProgrammesOf(*shot.service, clock);
-            for (size_t first = 0; first < programmes.size(); first += kEventsPerSection) {
-                std::vector<tavello::streamkit::EitEvent> events;
-                for (size_t i = first; i < programmes.size() && i < first + kEventsPerSection;
-                     ++i) {
-                    events.push_back(tavello::streamkit::EitEvent{
-                        programmes[i].eventId, programmes[i].startUtc,
-                        programmes[i].durationSeconds,
-                        tavello::streamkit::ShortEventDescriptor("deu", programmes[i].title, "")});
-                }
-                const Bytes section = tavello::streamkit::EitSectionOf(
-                    0x50,
-                    tavello::streamkit::EitService{shot.owner.serviceId, shot.owner.tsId,
-                                                   shot.owner.originalNetworkId},
-                    1, events);
-                EPG_ProcessEitTable(0, section.data(), static_cast<uint32_t>(section.size()));
-            }
-        }
+        WriteDemoGuideWeek(kShotUtc);
     }
-    dt_set_utc_time(&time);
+    SetDemoGuideClock(kShotUtc);
     PlayList().Clear();
     GetEpgProgramsListDataBase()->ClearServices();
     RegisterViewListItems();
@@ -167,10 +118,9 @@ void StartDemoGuide() {
 void FillDemoPlayList(size_t count) {
     const LocalClock clock = LocalClockAt(kShotUtc);
     const int64_t now = EPG_GetCurrentTime();
-    const std::vector<ShotService> services = DemoServices();
+    const std::vector<DemoGuideService> services = DemoGuideServices(kShotUtc);
     for (size_t i = 0; i < services.size() && i < count; ++i) {
-        PlayList().Add(services[i], ProgrammesOf(*services[i].service, clock), now,
-                       clock.offsetMinutes * 60);
+        PlayList().Add(services[i], now, clock.offsetMinutes * 60);
     }
 }
 

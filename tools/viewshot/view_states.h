@@ -39,5 +39,7 @@ void RegisterStatusStates();
 void RegisterCiCaStates();
 // The states of the TV guide's tiles, day page, accordion and page.
 void RegisterGuideStates();
+// The programme search page.
+void RegisterSearchStates();
 
 #endif
