@@ -85,8 +85,9 @@ private slots:
     void mergesGenreFindsPerService();
     void mergesEventNameFindsPerService();
     void findsProgrammesByClockTime();
-    // Last: it drops a table of the guide.
+    // Last: they drop a table of the guide and end the worker's thread.
     void retriesFailedQueriesThreeTimes();
+    void stopsRetryingWhenTheThreadIsToEnd();
 
 private:
     // Runs one search on the worker thread and waits for its end.
@@ -324,6 +325,23 @@ void SearchThreadTest::retriesFailedQueriesThreeTimes() {
     for (const auto &service : attempts) {
         QCOMPARE(service.second, 3);
     }
+}
+
+// The page's destructor asks the thread to end: the worker leaves the retry
+// wait, makes no further query and still reports the end.
+void SearchThreadTest::stopsRetryingWhenTheThreadIsToEnd() {
+    QMetaObject::invokeMethod(
+        worker_, [this] { worker_->SetRetryDelay(SearchThread::kDefaultRetryDelayMs); },
+        Qt::BlockingQueuedConnection);
+    const uint32_t schedule = EventQueryOf(EPG_TABLE_SCHEDULE, EPG_RESULT_SHORT_EVENT);
+    QMetaObject::invokeMethod(worker_, "Search", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("1:45")),
+                              Q_ARG(QList<pSearchListItemInfo_t> *, &results_));
+    QVERIFY(GuideQueries().waitFor(schedule, 1, std::chrono::seconds(30)));
+    thread_.requestInterruption();
+    QTRY_COMPARE_WITH_TIMEOUT(finished_.size(), 1, 30000);
+    QCOMPARE(GuideQueries().count(schedule), size_t{1});
+    QVERIFY(results_.isEmpty());
 }
 
 int main(int argc, char **argv) {
