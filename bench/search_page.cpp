@@ -199,17 +199,8 @@ void WriteWideWeek() {
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir runFolder;
-    const PlayerLocations locations =
-        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
-    KvPlayerManager::GetInstance()->Init(locations);
+// Every figure, once the settings singleton stands.
+void MeasureAll() {
     RegisterViewListItems();
     tavello::bench::guideBenchFolder();
     tavello::bench::freshGuideFile();
@@ -223,6 +214,21 @@ int main(int argc, char **argv) {
         {QStringLiteral("Nachrichten"), QStringLiteral("news"), QStringLiteral("21:45")});
     WriteWideWeek();
     MeasureSearches("search page on 100 services x 7 days x 48 events", {QStringLiteral("21:45")});
+}
+
+} // namespace
+
+// The application and the settings singleton as widget_bench_main.h makes
+// them, without Google Benchmark's runner: the figures are rounds.
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    QTemporaryDir runFolder;
+    KvPlayerManager::GetInstance()->Init(
+        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR)));
+    MeasureAll();
     KvPlayerManager::ReleaseInstance();
     return 0;
 }
