@@ -707,6 +707,41 @@ verfügbar</translation>
     </message>
 </context>
 <context>
+    <name>SearchView</name>
+    <message>
+        <source>SearchView</source>
+        <translation>SearchView</translation>
+    </message>
+    <message>
+        <source>SEARCH</source>
+        <translation>SUCHE</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>What are you looking for?</source>
+        <translation>Wonach suchen Sie?</translation>
+    </message>
+    <message>
+        <source>CHANNELS</source>
+        <translation>SENDER</translation>
+    </message>
+    <message>
+        <source>TV SHOWS</source>
+        <translation>SENDUNGEN</translation>
+    </message>
+    <message>
+        <source>Channel name, genre, tv show ...</source>
+        <translation>Sendername, Genre, Sendung ...</translation>
+    </message>
+    <message>
+        <source>Sorry! 0 result found for </source>
+        <translation>Leider 0 Ergebnisse für </translation>
+    </message>
+</context>
+<context>
     <name>SubTitleLanguageView</name>
     <message>
         <source>SubTitleLanguageView</source>

@@ -18,10 +18,8 @@
 #include "skin_path.h"
 #include "view_list_items.h"
 
-#include "demo_band.h"
-#include "guide_sections.h"
-#include "programmes.h"
-#include "streamkit/eit_builder.h"
+#include "demo_guide_week.h"
+#include "guide_receiver.h"
 #include "streamkit/ts_reader.h"
 
 #include "ciresource/dt_clock.h"
@@ -42,11 +40,13 @@
 namespace {
 
 using namespace tavello::demomux;
+using tavello::test::DemoGuideService;
+using tavello::test::DemoGuideServices;
+using tavello::test::SetDemoGuideClock;
+using tavello::test::WriteDemoGuideWeek;
 
-// Tuesday 5 March 2024, 20:10 UTC: the guide's "now" in every state of
-// the demo band.
-constexpr int64_t kShotUtc = 1709669400;
-constexpr size_t kEventsPerSection = 20;
+// The guide's "now" in every state of the demo band.
+constexpr int64_t kShotUtc = tavello::test::kDemoGuideUtc;
 
 // The real capture of the state programs-7070 and its time.
 constexpr char kCapture[] = "/streams/dvbttelevizor/TestingDVBTDriverManagerData_7070.ts";
@@ -55,26 +55,6 @@ constexpr int kCaptureOffsetMinutes = 120;
 constexpr uint16_t kSdtPid = 0x11;
 constexpr uint16_t kEitPid = 0x12;
 constexpr uint8_t kSdtActual = 0x42;
-
-// The demo services with their owners, in band order.
-struct ShotService {
-    GuideOwner owner;
-    const DemoService *service;
-};
-
-std::vector<ShotService> DemoServices() {
-    std::vector<ShotService> services;
-    const DemoBand &band = TheDemoBand();
-    for (const DemoMultiplex &multiplex : band.multiplexes) {
-        for (const DemoPlp &plp : multiplex.plps) {
-            for (const DemoService &service : plp.services) {
-                services.push_back(
-                    {GuideOwner{service.serviceId, plp.tsId, band.originalNetworkId}, &service});
-            }
-        }
-    }
-    return services;
-}
 
 // The play-list entries of the states; released when the next state makes
 // its own and at the end of the run.
@@ -93,11 +73,10 @@ public:
 
     // An entry with the service's name and logo and, when one runs at now,
     // its present programme.
-    void Add(const ShotService &shot, const std::vector<Programme> &programmes, int64_t now,
-             int offsetSeconds) {
+    void Add(const DemoGuideService &shot, int64_t now, int offsetSeconds) {
         PlaylistItemInfo *entry = NewEntry(shot.owner, shot.service->name, shot.service->lcn);
         ChannelsItem *item = entry->pChannelsItem;
-        for (const Programme &programme : programmes) {
+        for (const Programme &programme : shot.programmes) {
             const int64_t start = programme.startUtc + offsetSeconds;
             if (start <= now && now < start + programme.durationSeconds) {
                 ReplaceText(item->eventName, CopyText(programme.title.c_str()));
@@ -148,23 +127,14 @@ ShotPlayList &PlayList() {
     return list;
 }
 
-// The receiver's guide on the run's database folder, started once; its
-// clock at utc, local time offsetMinutes ahead.
-void StartGuideAt(int64_t utc, int offsetMinutes) {
+// The receiver's guide on the run's database folder, started once.
+void StartGuide() {
     static bool started = false;
     if (!started) {
         started = true;
         SM_Init();
         EPG_Init();
     }
-    int32_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    EPG_SecondsToDate(utc, &y, &mo, &d, &h, &mi, &s);
-    const DT_SystemTime_t time{
-        static_cast<uint16_t>(y), static_cast<uint16_t>(mo), 0,
-        static_cast<uint16_t>(d), static_cast<uint16_t>(h),  static_cast<uint16_t>(mi),
-        static_cast<uint16_t>(s)};
-    dt_set_utc_time(&time);
-    dt_set_local_time_offset(static_cast<int16_t>(offsetMinutes), 1);
 }
 
 // Leaves the play list and the guide cache of the previous state behind.
@@ -177,31 +147,12 @@ void ClearShotLists() {
 // The guide with the demo band's week written once; the clock at kShotUtc.
 void StartDemoGuide() {
     static bool written = false;
-    const LocalClock clock = LocalClockAt(kShotUtc);
-    StartGuideAt(kShotUtc, clock.offsetMinutes);
+    StartGuide();
     if (!written) {
         written = true;
-        // The programmes' times and titles only: what the guide shows.
-        for (const ShotService &shot : DemoServices()) {
-            const std::vector<Programme> programmes = ProgrammesOf(*shot.service, clock);
-            for (size_t first = 0; first < programmes.size(); first += kEventsPerSection) {
-                std::vector<tavello::streamkit::EitEvent> events;
-                for (size_t i = first; i < programmes.size() && i < first + kEventsPerSection;
-                     ++i) {
-                    events.push_back(tavello::streamkit::EitEvent{
-                        programmes[i].eventId, programmes[i].startUtc,
-                        programmes[i].durationSeconds,
-                        tavello::streamkit::ShortEventDescriptor("deu", programmes[i].title, "")});
-                }
-                const Bytes section = tavello::streamkit::EitSectionOf(
-                    0x50,
-                    tavello::streamkit::EitService{shot.owner.serviceId, shot.owner.tsId,
-                                                   shot.owner.originalNetworkId},
-                    1, events);
-                EPG_ProcessEitTable(0, section.data(), static_cast<uint32_t>(section.size()));
-            }
-        }
+        WriteDemoGuideWeek(kShotUtc);
     }
+    SetDemoGuideClock(kShotUtc);
     ClearShotLists();
 }
 
@@ -246,7 +197,9 @@ void StartCaptureGuide() {
     // By service id: the owner of its schedule and its name.
     static std::map<uint16_t, std::pair<GuideOwner, std::string>> services;
     static bool written = false;
-    StartGuideAt(kCaptureUtc, kCaptureOffsetMinutes);
+    StartGuide();
+    tavello::test::SetReceiverTime(kCaptureUtc);
+    dt_set_local_time_offset(static_cast<int16_t>(kCaptureOffsetMinutes), 1);
     if (!written) {
         written = true;
         const Bytes capture =
@@ -279,10 +232,9 @@ void StartCaptureGuide() {
 void FillDemoPlayList(size_t count) {
     const LocalClock clock = LocalClockAt(kShotUtc);
     const int64_t now = EPG_GetCurrentTime();
-    const std::vector<ShotService> services = DemoServices();
+    const std::vector<DemoGuideService> services = DemoGuideServices(kShotUtc);
     for (size_t i = 0; i < services.size() && i < count; ++i) {
-        PlayList().Add(services[i], ProgrammesOf(*services[i].service, clock), now,
-                       clock.offsetMinutes * 60);
+        PlayList().Add(services[i], now, clock.offsetMinutes * 60);
     }
 }
 

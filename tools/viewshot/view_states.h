@@ -46,5 +46,7 @@ void RegisterSortingDetailsStates();
 void RegisterCaptionStates();
 // The start screen's pages and its save-list box.
 void RegisterStartScreenStates();
+// The programme search page.
+void RegisterSearchStates();
 
 #endif

@@ -111,6 +111,7 @@ int main(int argc, char **argv) {
     RegisterSortingDetailsStates();
     RegisterCaptionStates();
     RegisterStartScreenStates();
+    RegisterSearchStates();
 
     bool written = true;
     const QString out = parser.value(outOption);

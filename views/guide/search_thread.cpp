@@ -1,0 +1,587 @@
+#include "search_thread.h"
+
+#include "kv_player_manager.h"
+
+#include "si/epg_query.h"
+#include "si/epg_time.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kAttempts = 3;
+// The longest wait between two looks at a stop request.
+constexpr int kWaitStepMs = 50;
+// The value of a service-name condition (Latin-1) and of a genre or
+// event-name condition (UTF-8).
+constexpr int kServiceNameValueBytes = 31;
+constexpr int kTextValueBytes = 255;
+
+// The text in Latin-1, cut to the service name's bytes (one byte a
+// character).
+QByteArray ServiceNameValue(const QString &text) {
+    return text.toLatin1().left(kServiceNameValueBytes);
+}
+
+// The text in UTF-8, cut to a value's bytes before the character that
+// would not fit whole.
+QByteArray TextValue(const QString &text) {
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > kTextValueBytes) {
+        int cut = kTextValueBytes;
+        while (cut > 0 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80) {
+            --cut;
+        }
+        bytes.truncate(cut);
+    }
+    return bytes;
+}
+
+QByteArray Decimal(int value) {
+    return QByteArray::number(value);
+}
+
+// The condition block of one query: (column, value) pairs that hold their
+// own values.
+class Conditions {
+public:
+    Conditions &Add(const char *column, const QByteArray &value) {
+        m_columns.push_back(column);
+        m_values.push_back(value);
+        return *this;
+    }
+    Conditions &AddIds(uint16_t originalNetworkId, uint16_t transportStreamId, uint16_t serviceId) {
+        return Add("original_network_id", Decimal(originalNetworkId))
+            .Add("tansport_stream_id", Decimal(transportStreamId))
+            .Add("service_id", Decimal(serviceId));
+    }
+    EPG_QueryCondition *Block() {
+        m_pairs.clear();
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            m_pairs.push_back(DB_FieldPair{m_columns[i], m_values[i].constData(), 0});
+        }
+        m_block = EPG_QueryCondition{EPG_CONDITION_PAIRS, 0, static_cast<uint32_t>(m_pairs.size()),
+                                     m_pairs.data()};
+        return &m_block;
+    }
+
+private:
+    std::vector<const char *> m_columns;
+    std::vector<QByteArray> m_values;
+    std::vector<DB_FieldPair> m_pairs;
+    EPG_QueryCondition m_block{};
+};
+
+struct Clock {
+    int hour;
+    int minute;
+};
+
+Clock ClockOf(int64_t seconds) {
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    EPG_SecondsToDate(static_cast<uint32_t>(seconds), &year, &month, &day, &hour, &minute, &second);
+    return Clock{hour, minute};
+}
+
+bool SameClock(const Clock &a, const Clock &b) {
+    return a.hour == b.hour && a.minute == b.minute;
+}
+
+bool HasText(const char *text) {
+    return text != nullptr && text[0] != '\0';
+}
+
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// 3 to 5 characters shaped like 20:15, 8:05 or 2015.
+bool IsClockText(const QString &text) {
+    const int length = text.size();
+    if (length < 3 || length > 5 || !IsDigit(text.at(0))) {
+        return false;
+    }
+    for (int i = 1; i < 3; ++i) {
+        if (!IsDigit(text.at(i)) && text.at(i) != QLatin1Char(':')) {
+            return false;
+        }
+    }
+    for (int i = 3; i < length; ++i) {
+        if (!IsDigit(text.at(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const EPG_EventResults_t *BlockOf(const EPG_OutputEvent &output) {
+    return output.m_dwBlockCount > 0 && output.m_pstBlocks != nullptr &&
+                   output.m_pstBlocks[0].m_pRows != nullptr
+               ? &output.m_pstBlocks[0]
+               : nullptr;
+}
+
+const EPG_EventResults_t *BlockOf(const EPG_OutputService &output) {
+    return output.m_pstBlock != nullptr && output.m_pstBlock->m_pRows != nullptr ? output.m_pstBlock
+                                                                                 : nullptr;
+}
+
+void Release(EPG_OutputEvent &output) {
+    if (output.m_pstBlocks != nullptr) {
+        EPG_FreeOutputEvent(&output);
+    }
+    output = EPG_OutputEvent{};
+}
+
+void Release(EPG_OutputService &output) {
+    if (output.m_pstBlock != nullptr) {
+        EPG_FreeOutputService(&output);
+    }
+    output = EPG_OutputService{};
+}
+
+// The rows of one guide query, made by up to three attempts, each on a
+// zeroed result; released with the object. The attempts stop at an answer
+// (rows, or no matching row) and when the thread is asked to end; wait()
+// runs after each failed one.
+template <typename Output, typename Row> class QueryRows {
+public:
+    template <typename Run, typename Wait> QueryRows(Run run, Wait wait) {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (QThread::currentThread()->isInterruptionRequested()) {
+                return;
+            }
+            Release(m_output);
+            const int result = run(&m_output);
+            if (result == 0 || result == -2) {
+                return;
+            }
+            wait();
+        }
+    }
+    ~QueryRows() { Release(m_output); }
+    QueryRows(const QueryRows &) = delete;
+    QueryRows &operator=(const QueryRows &) = delete;
+
+    uint32_t Count() const { return BlockOf(m_output) ? BlockOf(m_output)->m_dwRowCount : 0; }
+    const Row &At(uint32_t index) const {
+        return static_cast<const Row *>(BlockOf(m_output)->m_pRows)[index];
+    }
+
+private:
+    Output m_output{};
+};
+
+using EventRows = QueryRows<EPG_OutputEvent, EPG_SingleEvent_t>;
+using ServiceRows = QueryRows<EPG_OutputService, EPG_SingleService_t>;
+
+void NoWait() {}
+
+template <typename Wait = decltype(&NoWait)>
+EventRows QueryEvents(uint32_t table, uint32_t mask, uint32_t matchMode, Conditions &conditions,
+                      Wait wait = &NoWait) {
+    const EPG_EventQuery query{table, mask, matchMode, conditions.Block()};
+    return EventRows([&](EPG_OutputEvent *out) { return EPG_QueryEvents(&query, out); }, wait);
+}
+
+ServiceRows QueryServices(uint32_t matchMode, Conditions &conditions) {
+    const EPG_ServiceQuery query{EPG_SERVICE_RESULT_ROWS_TOO, matchMode, conditions.Block()};
+    return ServiceRows([&](EPG_OutputService *out) { return EPG_QueryServices(&query, out); },
+                       &NoWait);
+}
+
+const EPG_ShortEvent_t *ShortEventOf(const EPG_SingleEvent_t &row) {
+    return row.m_dwItemKind == EPG_ITEM_SHORT_EVENT
+               ? static_cast<const EPG_ShortEvent_t *>(row.m_pItem)
+               : nullptr;
+}
+
+// The genre byte of a content or genre row; -1 for another row.
+int GenreByteOf(const EPG_SingleEvent_t &row) {
+    if (row.m_pItem == nullptr) {
+        return -1;
+    }
+    if (row.m_dwItemKind == EPG_ITEM_CONTENT) {
+        return static_cast<const EPG_Content_t *>(row.m_pItem)->m_bContentNibbles;
+    }
+    if (row.m_dwItemKind == EPG_ITEM_GENRE) {
+        return static_cast<const EPG_Genre_t *>(row.m_pItem)->m_bContentNibbles;
+    }
+    return -1;
+}
+
+const EPG_ServiceInfo_t *ServiceInfoOf(const EPG_SingleService_t &row) {
+    return row.m_dwItemKind == EPG_ITEM_SERVICE ? row.m_pstItem : nullptr;
+}
+
+struct ServiceIds {
+    uint16_t originalNetworkId;
+    uint16_t transportStreamId;
+    uint16_t serviceId;
+    bool operator==(const ServiceIds &other) const {
+        return originalNetworkId == other.originalNetworkId &&
+               transportStreamId == other.transportStreamId && serviceId == other.serviceId;
+    }
+};
+
+void SetTimes(ChannelsItem *record, int64_t start, uint32_t duration) {
+    record->startTime = start;
+    record->duration = static_cast<int32_t>(duration);
+    record->endTime = start + duration;
+    ReplaceText(record->startTimeChr, ClockText(static_cast<uint32_t>(record->startTime)));
+    ReplaceText(record->endTimeChr, ClockText(static_cast<uint32_t>(record->endTime)));
+}
+
+} // namespace
+
+SearchThread::SearchThread() : QObject(nullptr) {
+    qRegisterMetaType<QList<pSearchListItemInfo_t> *>("QList<pSearchListItemInfo_t>*");
+}
+
+SearchThread::~SearchThread() = default;
+
+void SearchThread::Search(QString str, QList<pSearchListItemInfo_t> *ResultList) {
+    if (!str.isEmpty() && ResultList != nullptr) {
+        m_pResultList = ResultList;
+        SearchByText(str);
+        m_pResultList = nullptr;
+    }
+    emit SearchFinishedSig(str);
+}
+
+void SearchThread::SearchByText(const QString &text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    ClearResults();
+    if (IsClockText(text)) {
+        SearchByStartTime(text);
+    } else {
+        SearchByServiceName(text);
+        SearchByGenre(text);
+        SearchByEventName(text);
+    }
+    CompleteServiceRecords();
+}
+
+void SearchThread::SearchByServiceName(const QString &text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    Conditions conditions;
+    conditions.Add("service_name", ServiceNameValue(text));
+    const ServiceRows rows = QueryServices(EPG_MATCH_LIKE, conditions);
+    for (uint32_t r = 0; r < rows.Count(); ++r) {
+        const EPG_SingleService_t &row = rows.At(r);
+        if (IndexOfService(row.m_wOnId, row.m_wTsId, row.m_wServiceId) >= 0) {
+            continue;
+        }
+        ChannelsItem *service = NewChannelsItem();
+        if (service == nullptr) {
+            continue;
+        }
+        const EPG_ServiceInfo_t *info = ServiceInfoOf(row);
+        if (info != nullptr && info->m_bServiceNameLen > 0) {
+            ReplaceText(service->channelsName,
+                        CopyText(info->m_acServiceName, info->m_bServiceNameLen));
+            const char *logo = GetChannelLogoUtf8(service->channelsName);
+            if (HasText(logo)) {
+                ReplaceText(service->logPicData, CopyText(logo));
+            }
+        }
+        auto *result = new SearchListItemInfo_t{};
+        result->key = ServiceKey{row.m_wOnId, row.m_wTsId, row.m_wServiceId, 0, 0, 0};
+        result->service = service;
+        AddResult(result);
+    }
+}
+
+void SearchThread::SearchByGenre(const QString &text) {
+    std::vector<int> genres;
+    if (!text.isEmpty()) {
+        Conditions conditions;
+        conditions.Add("content_nibble_description", TextValue(text));
+        const EventRows rows =
+            QueryEvents(EPG_TABLE_SCHEDULE, EPG_RESULT_GENRE, EPG_MATCH_LIKE, conditions);
+        for (uint32_t r = 0; r < rows.Count(); ++r) {
+            const int genre = GenreByteOf(rows.At(r));
+            if (genre >= 0) {
+                genres.push_back(genre);
+            }
+        }
+    }
+    int added = 0;
+    for (const int genre : genres) {
+        for (const uint32_t table : {EPG_TABLE_PRESENT_FOLLOWING, EPG_TABLE_SCHEDULE}) {
+            Conditions conditions;
+            conditions.Add("content_nibble_level_1", Decimal(genre >> 4))
+                .Add("content_nibble_level_2", Decimal(genre & 0x0F));
+            const EventRows rows = QueryEvents(table, EPG_RESULT_CONTENT, 0, conditions);
+            for (uint32_t r = 0; r < rows.Count(); ++r) {
+                const EPG_SingleEvent_t &row = rows.At(r);
+                added += AddProgramme(row.m_wOnId, row.m_wTsId, row.m_wServiceId,
+                                      static_cast<int64_t>(row.m_qwStartTime), row.m_dwDuration,
+                                      nullptr, 0)
+                             ? 1
+                             : 0;
+            }
+        }
+    }
+    if (added == 0) {
+        return;
+    }
+    // The names of the programmes found without one, from the schedule's
+    // short events.
+    for (const pSearchListItemInfo_t result : *m_pResultList) {
+        if (result == nullptr || result->programmes == nullptr) {
+            continue;
+        }
+        for (ChannelsItem *programme : *result->programmes) {
+            if (programme == nullptr || HasText(programme->eventName)) {
+                continue;
+            }
+            Conditions conditions;
+            conditions
+                .AddIds(result->key.m_dwNetId, result->key.m_dwTsId, result->key.m_dwServiceId)
+                .Add("start_time", QByteArray::number(static_cast<uint32_t>(programme->startTime)));
+            const EventRows rows =
+                QueryEvents(EPG_TABLE_SCHEDULE, EPG_RESULT_SHORT_EVENT, 0, conditions);
+            if (rows.Count() > 0) {
+                if (const EPG_ShortEvent_t *item = ShortEventOf(rows.At(0))) {
+                    ReplaceText(programme->eventName,
+                                CopyText(item->m_acEventName, item->m_bEventNameLen));
+                }
+            }
+        }
+    }
+}
+
+void SearchThread::SearchByEventName(const QString &text) {
+    Conditions conditions;
+    conditions.Add("event_name", TextValue(text));
+    const EventRows rows =
+        QueryEvents(EPG_TABLE_SCHEDULE, EPG_RESULT_SHORT_EVENT, EPG_MATCH_LIKE, conditions);
+    for (uint32_t r = 0; r < rows.Count(); ++r) {
+        const EPG_SingleEvent_t &row = rows.At(r);
+        const EPG_ShortEvent_t *item = ShortEventOf(row);
+        if (item == nullptr) {
+            continue;
+        }
+        AddProgramme(row.m_wOnId, row.m_wTsId, row.m_wServiceId,
+                     static_cast<int64_t>(row.m_qwStartTime), row.m_dwDuration, item->m_acEventName,
+                     item->m_bEventNameLen);
+    }
+}
+
+void SearchThread::SearchByStartTime(const QString &text) {
+    int hour = 0;
+    int minute = 0;
+    std::sscanf(text.toUtf8().constData(), "%d:%d", &hour, &minute);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+        return;
+    }
+    const Clock wanted{hour, minute};
+    std::vector<ServiceIds> services;
+    {
+        Conditions conditions;
+        conditions.Add("*", "*");
+        const ServiceRows rows = QueryServices(0, conditions);
+        for (uint32_t r = 0; r < rows.Count(); ++r) {
+            const EPG_SingleService_t &row = rows.At(r);
+            const ServiceIds ids{row.m_wOnId, row.m_wTsId, row.m_wServiceId};
+            if (std::find(services.begin(), services.end(), ids) == services.end()) {
+                services.push_back(ids);
+            }
+        }
+    }
+    const auto wait = [this] { RetryWait(); };
+    for (const ServiceIds &ids : services) {
+        for (const uint32_t table : {EPG_TABLE_PRESENT_FOLLOWING, EPG_TABLE_SCHEDULE}) {
+            if (Stopping()) {
+                return;
+            }
+            Conditions conditions;
+            conditions.AddIds(ids.originalNetworkId, ids.transportStreamId, ids.serviceId);
+            const EventRows rows = QueryEvents(table, EPG_RESULT_SHORT_EVENT, 0, conditions, wait);
+            for (uint32_t r = 0; r < rows.Count(); ++r) {
+                const EPG_SingleEvent_t &row = rows.At(r);
+                const EPG_ShortEvent_t *item = ShortEventOf(row);
+                const auto start = static_cast<int64_t>(row.m_qwStartTime);
+                if (item != nullptr && (SameClock(ClockOf(start), wanted) ||
+                                        SameClock(ClockOf(start + row.m_dwDuration), wanted))) {
+                    AddProgramme(row.m_wOnId, row.m_wTsId, row.m_wServiceId, start,
+                                 row.m_dwDuration, item->m_acEventName, item->m_bEventNameLen);
+                }
+            }
+        }
+    }
+}
+
+void SearchThread::CompleteServiceRecords() {
+    for (const pSearchListItemInfo_t result : *m_pResultList) {
+        if (result == nullptr || Stopping()) {
+            continue;
+        }
+        Conditions conditions;
+        conditions.AddIds(result->key.m_dwNetId, result->key.m_dwTsId, result->key.m_dwServiceId);
+        const EventRows rows =
+            QueryEvents(EPG_TABLE_SCHEDULE, EPG_RESULT_SHORT_EVENT, 0, conditions);
+        bool completed = false;
+        for (uint32_t r = 0; r < rows.Count() && !completed; ++r) {
+            const EPG_SingleEvent_t &row = rows.At(r);
+            if (result->service == nullptr) {
+                result->service = NewChannelsItem();
+                if (result->service == nullptr) {
+                    continue;
+                }
+            }
+            ChannelsItem *service = result->service;
+            if (const EPG_ShortEvent_t *item = ShortEventOf(row)) {
+                ReplaceText(service->eventName,
+                            CopyText(item->m_acEventName, item->m_bEventNameLen));
+            }
+            SetTimes(service, static_cast<int64_t>(row.m_qwStartTime), row.m_dwDuration);
+            completed = true;
+        }
+        if (!completed) {
+            continue;
+        }
+        FillServiceName(result);
+        if (!HasText(result->service->logPicData) && HasText(result->service->channelsName)) {
+            const char *logo = GetChannelLogoUtf8(result->service->channelsName);
+            if (HasText(logo)) {
+                ReplaceText(result->service->logPicData, CopyText(logo));
+            }
+        }
+    }
+}
+
+void SearchThread::FillServiceName(pSearchListItemInfo_t result) {
+    Conditions conditions;
+    conditions.AddIds(result->key.m_dwNetId, result->key.m_dwTsId, result->key.m_dwServiceId);
+    const ServiceRows rows = QueryServices(0, conditions);
+    if (rows.Count() == 0) {
+        return;
+    }
+    const EPG_ServiceInfo_t *info = ServiceInfoOf(rows.At(0));
+    if (info != nullptr && info->m_bServiceNameLen > 0) {
+        ReplaceText(result->service->channelsName,
+                    CopyText(info->m_acServiceName, info->m_bServiceNameLen));
+    }
+}
+
+const char *SearchThread::GetChannelLogoUtf8(const char *channelName) {
+    m_baLogoName = KvPlayerManager::GetInstance()->GetChannelLogoName(channelName).toUtf8();
+    return m_baLogoName.constData();
+}
+
+void SearchThread::FreeResult(pSearchListItemInfo_t result) {
+    if (result == nullptr) {
+        return;
+    }
+    result->key = ServiceKey{};
+    FreeChannelsItem(result->service);
+    result->service = nullptr;
+    if (result->programmes != nullptr) {
+        for (ChannelsItem *programme : *result->programmes) {
+            FreeChannelsItem(programme);
+        }
+        result->programmes->clear();
+        delete result->programmes;
+        result->programmes = nullptr;
+    }
+    delete result;
+}
+
+void SearchThread::ClearResults() {
+    for (const pSearchListItemInfo_t result : *m_pResultList) {
+        FreeResult(result);
+    }
+    m_pResultList->clear();
+}
+
+int SearchThread::IndexOfService(uint16_t originalNetworkId, uint16_t transportStreamId,
+                                 uint16_t serviceId) const {
+    if (m_pResultList == nullptr) {
+        return -1;
+    }
+    for (int i = 0; i < m_pResultList->size(); ++i) {
+        const pSearchListItemInfo_t result = m_pResultList->at(i);
+        if (result != nullptr && result->key.m_dwNetId == originalNetworkId &&
+            result->key.m_dwTsId == transportStreamId && result->key.m_dwServiceId == serviceId) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int SearchThread::IndexOfEvent(int resultIndex, const ChannelsItem *programme) const {
+    if (m_pResultList == nullptr || resultIndex < 0 || resultIndex >= m_pResultList->size() ||
+        m_pResultList->at(resultIndex) == nullptr ||
+        m_pResultList->at(resultIndex)->programmes == nullptr) {
+        return -1;
+    }
+    const Clock start = ClockOf(programme->startTime);
+    const Clock end = ClockOf(programme->endTime);
+    const QList<ChannelsItem *> &programmes = *m_pResultList->at(resultIndex)->programmes;
+    for (int i = 0; i < programmes.size(); ++i) {
+        const ChannelsItem *held = programmes.at(i);
+        if (held != nullptr && SameClock(ClockOf(held->startTime), start) &&
+            SameClock(ClockOf(held->endTime), end)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int SearchThread::AddResult(pSearchListItemInfo_t result) {
+    m_pResultList->append(result);
+    return m_pResultList->size() - 1;
+}
+
+bool SearchThread::AddProgramme(uint16_t originalNetworkId, uint16_t transportStreamId,
+                                uint16_t serviceId, int64_t start, uint32_t duration,
+                                const char *name, uint8_t nameLength) {
+    int index = IndexOfService(originalNetworkId, transportStreamId, serviceId);
+    if (index < 0) {
+        auto *result = new SearchListItemInfo_t{};
+        result->key = ServiceKey{originalNetworkId, transportStreamId, serviceId, 0, 0, 0};
+        index = AddResult(result);
+    }
+    pSearchListItemInfo_t result = m_pResultList->at(index);
+    if (result->programmes == nullptr) {
+        result->programmes = new QList<ChannelsItem *>;
+    }
+    ChannelsItem *programme = NewChannelsItem();
+    if (programme == nullptr) {
+        return false;
+    }
+    programme->startTime = start;
+    programme->duration = static_cast<int32_t>(duration);
+    programme->endTime = start + duration;
+    if (IndexOfEvent(index, programme) >= 0) {
+        FreeChannelsItem(programme);
+        return false;
+    }
+    if (name != nullptr && nameLength > 0) {
+        ReplaceText(programme->eventName, CopyText(name, nameLength));
+    }
+    SetTimes(programme, start, duration);
+    result->programmes->append(programme);
+    return true;
+}
+
+bool SearchThread::Stopping() {
+    return QThread::currentThread()->isInterruptionRequested();
+}
+
+void SearchThread::RetryWait() const {
+    for (int waited = 0; waited < m_nRetryDelayMs && !Stopping(); waited += kWaitStepMs) {
+        QThread::msleep(
+            static_cast<unsigned long>(std::min(kWaitStepMs, m_nRetryDelayMs - waited)));
+    }
+}
