@@ -395,6 +395,11 @@ private:
     void LoadSettings();
     void StartNetworkCheck();
     void StopNetworkCheck();
+    // Release every entry of that store and empty it; the caller holds
+    // PlayListMutex.
+    void FreeOriginalList();
+    void FreeCustomList();
+    void FreeDeletedList();
     void RunHardwareAccelerationCheck();
     // Selects the language of the texts (both OSD keys read first).
     void LoadOsdLanguage();
@@ -402,8 +407,11 @@ private:
     void ApplyPictureFormat(int mode);
     // Re-places every shown overlay (resize: with sizes; move: positions).
     void PlaceShownOverlays(bool withSizes);
-    // The full-area rectangle of the window in screen coordinates.
-    QRect FullAreaRect() const;
+    // Gives an overlay the full area (position and fixed size), or only
+    // its position.
+    void PlaceFullArea(QWidget *overlay, bool withSize);
+    // Fixes the height of a left-column overlay and moves it.
+    void PlaceLeftColumn(QWidget *overlay, bool withSize);
 
     Options m_options;
     SignalWiring m_wiring;
@@ -573,6 +581,10 @@ private:
     int m_lastRunTimeMs = 0;
     // The guide refresh counter of RefreshUI.
     int m_guideRefreshCount = 0;
+    // The checker's answer, for the audio-and-video menu's button.
+    bool m_hardwareAccelerationAvailable = false;
+    // The last online synchronisation, for the software-update page.
+    QString m_lastOnlineSyncDate;
 };
 
 #endif

@@ -17,6 +17,6 @@ void SignalWiring::Connect(const QObject *sender, const char *senderName, const 
                            Qt::ConnectionType type) {
     Q_ASSERT(sender && receiver);
     QObject::connect(sender, signal, receiver, slot, type);
-    m_records.push_back({QString::fromUtf8(senderName), Signature(signal),
+    m_records.push_back({m_step, QString::fromUtf8(senderName), Signature(signal),
                          QString::fromUtf8(receiverName), Signature(slot), type});
 }

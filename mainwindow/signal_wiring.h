@@ -14,6 +14,7 @@
 class QObject;
 
 struct WiringRecord {
+    QString step; // the constructor step that made it
     QString sender;
     QByteArray signal; // normalised signature
     QString receiver;
@@ -29,9 +30,13 @@ public:
                  const QObject *receiver, const char *receiverName, const char *slot,
                  Qt::ConnectionType type = Qt::AutoConnection);
 
+    // The constructor step whose connections follow.
+    void SetStep(const char *step) { m_step = QString::fromUtf8(step); }
+
     const std::vector<WiringRecord> &Records() const { return m_records; }
 
 private:
+    QString m_step;
     std::vector<WiringRecord> m_records;
 };
 
