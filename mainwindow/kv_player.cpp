@@ -194,12 +194,47 @@ void KvPlayer::InitMembers() {
     m_stickDownloadPercent = 0.0;
 
     m_startTimeMs = static_cast<int>(QDateTime::currentMSecsSinceEpoch());
+    SetUpTimers();
     m_wiring.SetStep("InitMembers");
     m_wiring.Connect(&m_runTimeTimer, "m_runTimeTimer", SIGNAL(timeout()), this, "the window",
                      SLOT(SaveRunTime()));
-    m_runTimeTimer.setInterval(m_options.timings.runTimeMs);
     m_runTimeTimer.start();
 
     m_processingGifPath = NativePath(KvPlayerManager::GetInstance()->GetSkinPath() +
                                      QStringLiteral("image/install/PROCESSING.gif"));
+}
+
+void KvPlayer::SetUpTimers() {
+    const MainWindowTimings &t = m_options.timings;
+    const struct {
+        QTimer *timer;
+        const char *name;
+        int intervalMs;
+        bool singleShot;
+    } timers[] = {
+        {&m_cursorHideTimer, "m_cursorHideTimer", t.cursorHideMs, true},
+        {&m_manualSearchHideTimer, "m_manualSearchHideTimer", t.manualSearchHideMs, true},
+        {&m_progressHideTimer, "m_progressHideTimer", t.progressHideMs, true},
+        {&m_volumeHideTimer, "m_volumeHideTimer", t.volumeHideMs, true},
+        {&m_channelsBtHoverTimer, "m_channelsBtHoverTimer", t.channelsBtHoverMs, true},
+        {&m_moreInfoHoverTimer, "m_moreInfoHoverTimer", t.moreInfoHoverMs, true},
+        {&m_offlineTimeTimer, "m_offlineTimeTimer", t.offlineTimeMs, false},
+        {&m_autoSearchUpdateTimer, "m_autoSearchUpdateTimer", t.autoSearchUpdateMs, true},
+        {&m_runTimeTimer, "m_runTimeTimer", t.runTimeMs, false},
+        {&m_welcomeTimer, "m_welcomeTimer", t.welcomeMs, true},
+        {&m_layerHideTimer, "m_layerHideTimer", t.layerHideMs, true},
+        {&m_stickUpdateTimer, "m_stickUpdateTimer", t.stickUpdateMs, false},
+    };
+    for (const auto &entry : timers) {
+        entry.timer->setObjectName(QString::fromLatin1(entry.name));
+        entry.timer->setInterval(entry.intervalMs);
+        entry.timer->setSingleShot(entry.singleShot);
+    }
+}
+
+QList<const QTimer *> KvPlayer::Timers() const {
+    return {&m_cursorHideTimer,  &m_manualSearchHideTimer, &m_progressHideTimer,
+            &m_volumeHideTimer,  &m_channelsBtHoverTimer,  &m_moreInfoHoverTimer,
+            &m_offlineTimeTimer, &m_autoSearchUpdateTimer, &m_runTimeTimer,
+            &m_welcomeTimer,     &m_layerHideTimer,        &m_stickUpdateTimer};
 }

@@ -36,6 +36,7 @@
 #include "kv_controller.h"
 #include "play_list_entry.h"
 
+#include <QHostInfo>
 #include <QMainWindow>
 #include <QMovie>
 #include <QMutex>
@@ -45,6 +46,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 
 class AudioAndVideoSettingView;
 class AutoSearchView;
@@ -105,14 +107,20 @@ public:
         // The hardware-acceleration checker; empty: "DXVAChecker" beside
         // the program.
         QString dxvaCheckerPath;
+        // The connectivity check's host and look-up; without a look-up the
+        // service's web host is resolved.
+        QString connectivityHost;
+        std::function<QHostInfo(const QString &)> resolveHost;
     };
 
     explicit KvPlayer(QWidget *parent = nullptr);
     KvPlayer(const Options &options, QWidget *parent = nullptr);
     ~KvPlayer() override;
 
-    // Every connection ConnectSignals made, in order (the wiring test).
+    // Every connection the constructor made, in order (the wiring test).
     const SignalWiring &Wiring() const { return m_wiring; }
+    // The window's own timers, each named after its member.
+    QList<const QTimer *> Timers() const;
 
     // Settings and texts.
     void SaveCurrentPlayListIndex();
@@ -385,6 +393,8 @@ protected:
 private:
     // The constructor's steps.
     void InitMembers();
+    // Names the timers and gives them their intervals and modes.
+    void SetUpTimers();
     void CreateChildren();
     void CreateViews();
     void CreateVideoArea();

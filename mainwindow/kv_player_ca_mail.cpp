@@ -1,5 +1,5 @@
-// KvPlayer: conditional-access mail and fingerprint. The slots are declared and wired; their bodies come
-// with the main-window issue that builds this concern.
+// KvPlayer: conditional-access mail and fingerprint. The slots are declared and wired; their bodies
+// come with the main-window issue that builds this concern.
 #include "kv_player.h"
 
 void KvPlayer::MailMessageDurationTimerExpireSlot() {}

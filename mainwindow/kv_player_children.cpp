@@ -33,7 +33,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -62,8 +61,8 @@ void KvPlayer::CreateChildren() {
 
     m_epgRefreshThread = new RefreshEpgDateThread(this);
     m_wiring.SetStep("CreateChildren");
-    m_wiring.Connect(m_epgRefreshThread, "m_epgRefreshThread", SIGNAL(UpdateEpgInfoSucceed()),
-                     this, "the window", SLOT(RefreshUI()));
+    m_wiring.Connect(m_epgRefreshThread, "m_epgRefreshThread", SIGNAL(UpdateEpgInfoSucceed()), this,
+                     "the window", SLOT(RefreshUI()));
     m_wiring.Connect(m_epgRefreshThread, "m_epgRefreshThread", SIGNAL(finished()),
                      m_epgRefreshThread, "m_epgRefreshThread", SLOT(deleteLater()));
     m_epgRefreshThread->start(QThread::InheritPriority);
@@ -73,8 +72,8 @@ void KvPlayer::CreateChildren() {
     startPage->setMouseTracking(true);
     TitleWidget->setMouseTracking(true);
     mediaView->setMouseTracking(true);
-    for (QWidget *watched : {TitleWidget, mediaView, static_cast<QWidget *>(TavelloLogoView),
-                             startPage, VideoView}) {
+    for (QWidget *watched :
+         {TitleWidget, mediaView, static_cast<QWidget *>(TavelloLogoView), startPage, VideoView}) {
         watched->installEventFilter(this);
     }
 
@@ -111,11 +110,13 @@ void KvPlayer::CreateChildren() {
 }
 
 void KvPlayer::ScaleTitleBar() {
+    // Before the first show the form's fixed sizes are the present ones.
     const int T = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const double r = static_cast<double>(T) / TitleWidget->height();
+    const double r = static_cast<double>(T) / TitleWidget->minimumHeight();
     TitleWidget->setMinimumHeight(T);
     TitleWidget->setMaximumHeight(T);
-    const QSize S(static_cast<int>(minBt->width() * r), static_cast<int>(minBt->height() * r));
+    const QSize S(static_cast<int>(minBt->minimumWidth() * r),
+                  static_cast<int>(minBt->minimumHeight() * r));
     for (QPushButton *button : {minBt, maxBt, norBt, closeBt}) {
         button->setMinimumSize(S);
         button->setMaximumSize(S);
@@ -124,20 +125,18 @@ void KvPlayer::ScaleTitleBar() {
 }
 
 void KvPlayer::SetInitialGeometry() {
-    QDesktopWidget *desktop = QApplication::desktop();
-    QRect area;
-    if (desktop->isVirtualDesktop()) {
+    // A virtual desktop of several screens: the screen under the cursor;
+    // else the whole desktop.
+    QScreen *primary = QGuiApplication::primaryScreen();
+    const bool virtualDesktop = primary->virtualSiblings().size() > 1;
+    QRect area = primary->virtualGeometry();
+    if (virtualDesktop) {
         QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen) {
-            screen = QGuiApplication::primaryScreen();
-        }
-        area = screen->geometry();
-    } else {
-        area = QRect(0, 0, desktop->width(), desktop->height());
+        area = (screen ? screen : primary)->geometry();
     }
     const int W = area.width();
     const int H = area.height();
-    const int X = desktop->isVirtualDesktop() ? area.x() : 0;
+    const int X = virtualDesktop ? area.x() : 0;
     const int T = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     double w = W > m_defaultWidth ? m_defaultWidth : minimumWidth();
     double h = H > m_defaultHeight + T ? m_defaultHeight : minimumHeight();
@@ -230,14 +229,19 @@ void KvPlayer::CreateMessageBoxes() {
 void KvPlayer::RunHardwareAccelerationCheck() {
     const QString path = m_options.dxvaCheckerPath.isEmpty() ? HardwareAccelerationCheckerPath()
                                                              : m_options.dxvaCheckerPath;
-    const int result = RunHardwareAccelerationCheck(path, m_options.timings.hardwareCheckLimitMs);
+    const int result = ::RunHardwareAccelerationCheck(path, m_options.timings.hardwareCheckLimitMs);
     m_hardwareAccelerationAvailable = result >= 0;
     // AudioAndVideoSettingView::SetHardwareAccelerationEnabled takes the
     // result once the audio-and-video menu exists.
 }
 
 void KvPlayer::StartNetworkCheck() {
-    m_netCheckThread = new KvNetWorkCheckThread(this);
+    if (m_options.resolveHost) {
+        m_netCheckThread =
+            new KvNetWorkCheckThread(this, m_options.connectivityHost, m_options.resolveHost);
+    } else {
+        m_netCheckThread = new KvNetWorkCheckThread(this);
+    }
     m_wiring.SetStep("StartNetworkCheck");
     m_wiring.Connect(m_netCheckThread, "m_netCheckThread", SIGNAL(finished()), m_netCheckThread,
                      "m_netCheckThread", SLOT(deleteLater()));

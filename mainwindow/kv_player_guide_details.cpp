@@ -1,12 +1,13 @@
-// KvPlayer: guide, search and channel-details slots. The slots are declared and wired; their bodies come
-// with the main-window issue that builds this concern.
+// KvPlayer: guide, search and channel-details slots. The slots are declared and wired; their bodies
+// come with the main-window issue that builds this concern.
 #include "kv_player.h"
 
 void KvPlayer::ChannelDetailedInfoViewBackBtClickedSlot() {}
 
 void KvPlayer::ChannelDetailedInfoViewWatchBtClickedSlot() {}
 
-void KvPlayer::ChannelDetailedInfoViewWatchBtClickedSlotPro(unsigned int, unsigned int, unsigned int) {}
+void KvPlayer::ChannelDetailedInfoViewWatchBtClickedSlotPro(unsigned int, unsigned int,
+                                                            unsigned int) {}
 
 void KvPlayer::MediaInfoViewLogoLabelClickedSlot() {}
 

@@ -346,7 +346,8 @@ void KvPlayer::HideChannelDetailedInfoView() {
 void KvPlayer::ShowKvSignalInfoView() {
     {
         PlayListLock lock;
-        if (PlaylistItemInfo *entry = m_playList->GetItemAt(static_cast<unsigned int>(m_currentIndex))) {
+        if (PlaylistItemInfo *entry =
+                m_playList->GetItemAt(static_cast<unsigned int>(m_currentIndex))) {
             m_signalInfoView->SetChannelLogo(entry);
         }
     }
@@ -556,8 +557,8 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
     if (m_playListShown) {
         const QRect MB = m_mainMenuButton->geometry();
         const QPoint pos(MB.x() + m_mainMenuButton->MainBt->width(), MB.y());
-        for (QWidget *panel : {static_cast<QWidget *>(m_playListNoItemView),
-                               static_cast<QWidget *>(m_playList)}) {
+        for (QWidget *panel :
+             {static_cast<QWidget *>(m_playListNoItemView), static_cast<QWidget *>(m_playList)}) {
             if (withSizes) {
                 FixHeight(panel, MB.height());
             }

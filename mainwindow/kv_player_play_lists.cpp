@@ -1,5 +1,5 @@
-// KvPlayer: play-list creation and channel sorting. The slots are declared and wired; their bodies come
-// with the main-window issue that builds this concern.
+// KvPlayer: play-list creation and channel sorting. The slots are declared and wired; their bodies
+// come with the main-window issue that builds this concern.
 #include "kv_player.h"
 
 #include "play_list_stores.h"

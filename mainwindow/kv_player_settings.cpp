@@ -52,8 +52,8 @@ void KvPlayer::LoadSettings() {
     m_lastOnlineSyncDate = LastOnlineSyncDateText(manager->GetLastOfflineTime());
     // SWUpdatesView::SetLastOnlineSyncDate shows it once the page exists.
 
-    m_currentIndex = ReadKey(QStringLiteral("KvPlayer"), QStringLiteral("CurrentPlayListIndex"), 0)
-                         .toInt();
+    m_currentIndex =
+        ReadKey(QStringLiteral("KvPlayer"), QStringLiteral("CurrentPlayListIndex"), 0).toInt();
     m_playerUpdateAtStart = manager->GetPlayerUpdateAtStart();
     if (ChnanelListDataBase *index = GetChnanelListDataBase(); index && index->Count() != 0) {
         m_haveSavedLists = true;

@@ -1,5 +1,5 @@
-// KvPlayer: the start-page choice and the start-screen slots. The slots are declared and wired; their bodies come
-// with the main-window issue that builds this concern.
+// KvPlayer: the start-page choice and the start-screen slots. The slots are declared and wired;
+// their bodies come with the main-window issue that builds this concern.
 #include "kv_player.h"
 
 void KvPlayer::CancelBackToMenuAutoSearchPro() {}

@@ -1,5 +1,5 @@
-// KvPlayer: stick information and stick upgrade events. The slots are declared and wired; their bodies come
-// with the main-window issue that builds this concern.
+// KvPlayer: stick information and stick upgrade events. The slots are declared and wired; their
+// bodies come with the main-window issue that builds this concern.
 #include "kv_player.h"
 
 void KvPlayer::NoUpgradeSwSlot() {}

@@ -1,5 +1,5 @@
-// KvPlayer: strips, hover delays, timers and the run-time file. The slots are declared and wired; their bodies come
-// with the main-window issue that builds this concern.
+// KvPlayer: strips, hover delays, timers and the run-time file. The slots are declared and wired;
+// their bodies come with the main-window issue that builds this concern.
 #include "kv_player.h"
 
 void KvPlayer::ChannelsBtClicked() {}

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 // The local date and time of seconds since 1970, in the system locale's
-// format. All 64 bits of the stored count are used, so dates from 2038 on
+// short format. All 64 bits of the stored count are used, so dates from 2038 on
 // are shown as they are.
 QString LastOnlineSyncDateText(qint64 seconds);
 

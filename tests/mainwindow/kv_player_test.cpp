@@ -14,14 +14,17 @@
 #include "start/layer.h"
 #include "view_list_items.h"
 
+#include "application_style_sheet.h"
 #include "global_application.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 #include "player_fixture.h"
 #include "settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 
@@ -60,8 +63,8 @@ QList<TableRow> WiringTable() {
             continue;
         }
         const QStringList f = line.split(QLatin1Char('\t'));
-        rows.append({f.value(0), f.value(1), f.value(2), f.value(3), f.value(4), f.value(5),
-                     f.value(6)});
+        rows.append(
+            {f.value(0), f.value(1), f.value(2), f.value(3), f.value(4), f.value(5), f.value(6)});
     }
     return rows;
 }
@@ -90,8 +93,19 @@ private:
     std::unique_ptr<PlayerFixture> fixture_;
     std::unique_ptr<KvPlayer> window_;
 
+    // The window as the program builds it, with its outside world kept on
+    // this machine: no checker, no name look-up, the update description
+    // asked of a closed loopback port.
     void Build() {
-        window_ = std::make_unique<KvPlayer>();
+        KvPlayer::Options options;
+        options.dxvaCheckerPath = fixture_->folder.filePath(QStringLiteral("no/DXVAChecker"));
+        options.connectivityHost = QStringLiteral("localhost");
+        options.resolveHost = [](const QString &) {
+            QHostInfo info;
+            info.setError(QHostInfo::HostNotFound);
+            return info;
+        };
+        window_ = std::make_unique<KvPlayer>(options);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -101,7 +115,9 @@ private slots:
     void init() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         fixture_ = std::make_unique<PlayerFixture>();
-        fixture_->Init();
+        KvPlayerManager *manager = fixture_->Init();
+        manager->SetUpdateServerUrl(QStringLiteral("http://127.0.0.1:9"));
+        qApp->setStyleSheet(ApplicationStyleSheet(*manager));
         CreatePlayListDataBases();
     }
     void cleanup() {
@@ -126,6 +142,49 @@ private slots:
         QCOMPARE(window_->MaxNorSatcke->currentIndex(), 0);
         QVERIFY(window_->NextButton_7->isHidden());
         QCOMPARE(g_titleBarHeight, T);
+
+        // The overlays are windows of their own: the picture is the X
+        // screen's.
+        QTest::qWait(200);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QDir().mkpath(QStringLiteral(TAVELLO_TEST_ARTIFACTS));
+        QVERIFY(screen.save(QStringLiteral(TAVELLO_TEST_ARTIFACTS "/window.png")));
+        const QRect area = window_->geometry();
+        const QColor corner = screen.pixelColor(area.topLeft());
+        bool varied = false;
+        for (int y = area.top(); y < area.bottom() && !varied; y += 7) {
+            for (int x = area.left(); x < area.right() && !varied; x += 7) {
+                varied = screen.pixelColor(x, y) != corner;
+            }
+        }
+        QVERIFY(varied);
+    }
+
+    // The timers' intervals and modes are those of the window's timer
+    // table.
+    void timersOfTheTable() {
+        Build();
+        const QMap<QString, QPair<int, bool>> table = {
+            {"m_cursorHideTimer", {5000, true}},      {"m_manualSearchHideTimer", {5000, true}},
+            {"m_progressHideTimer", {5000, true}},    {"m_volumeHideTimer", {5000, true}},
+            {"m_channelsBtHoverTimer", {500, true}},  {"m_moreInfoHoverTimer", {500, true}},
+            {"m_autoSearchUpdateTimer", {0, true}},   {"m_runTimeTimer", {300000, false}},
+            {"m_offlineTimeTimer", {3600000, false}}, {"m_welcomeTimer", {30000, true}},
+            {"m_layerHideTimer", {15000, true}},      {"m_stickUpdateTimer", {5000, false}},
+        };
+        const QList<const QTimer *> timers = window_->Timers();
+        QCOMPARE(timers.size(), table.size());
+        for (const QTimer *timer : timers) {
+            QVERIFY2(table.contains(timer->objectName()), qPrintable(timer->objectName()));
+            const auto expected = table.value(timer->objectName());
+            QCOMPARE(timer->interval(), expected.first);
+            QCOMPARE(timer->isSingleShot(), expected.second);
+        }
+        // Running from the start: the run-time file and the online-time
+        // record.
+        QVERIFY(timers.at(8)->isActive());
+        QVERIFY(timers.at(6)->isActive());
+        QVERIFY(!timers.at(9)->isActive());
     }
 
     // Every connection goes through the recording helper, in the order of
@@ -162,8 +221,8 @@ private slots:
             for (int i = 0; i < made.size(); ++i) {
                 const TableRow &row = expected[i];
                 const WiringRecord &record = *made[i];
-                const QString where = QStringLiteral("%1 row %2: %3 %4").arg(step).arg(i).arg(
-                    row.sender, row.signal);
+                const QString where =
+                    QStringLiteral("%1 row %2: %3 %4").arg(step).arg(i).arg(row.sender, row.signal);
                 QVERIFY2(record.sender == row.sender, qPrintable(where));
                 QVERIFY2(QString::fromLatin1(record.signal) == Normalised(row.signal),
                          qPrintable(where));
@@ -184,7 +243,8 @@ private slots:
         QTest::addColumn<QVariant>("deutsch");
         QTest::addColumn<QVariant>("english");
         QTest::addColumn<bool>("german");
-        QTest::newRow("empty file, Germany") << QLocale::Germany << QVariant() << QVariant() << true;
+        QTest::newRow("empty file, Germany")
+            << QLocale::Germany << QVariant() << QVariant() << true;
         QTest::newRow("empty file, elsewhere")
             << QLocale::UnitedStates << QVariant() << QVariant() << false;
         QTest::newRow("Deutsch") << QLocale::UnitedStates << QVariant(true) << QVariant(false)
@@ -197,9 +257,12 @@ private slots:
         QFETCH(QVariant, deutsch);
         QFETCH(QVariant, english);
         QFETCH(bool, german);
-        QLocale::setDefault(QLocale(country == QLocale::Germany ? QLocale::German
-                                                                : QLocale::English,
-                                    country));
+        // A first start: a fresh data folder on a system of that country.
+        QLocale::setDefault(
+            QLocale(country == QLocale::Germany ? QLocale::German : QLocale::English, country));
+        fixture_.reset();
+        fixture_ = std::make_unique<PlayerFixture>();
+        fixture_->Init()->SetUpdateServerUrl(QStringLiteral("http://127.0.0.1:9"));
         if (deutsch.isValid()) {
             WriteSetting(QStringLiteral("OSDLanguageSetting"), QStringLiteral("OSDDeutschChecked"),
                          deutsch);
@@ -244,8 +307,7 @@ private slots:
         const int T = g_titleBarHeight;
         QCOMPARE(layer->geometry(), overlay_geometry::FullArea(window_->geometry(), T, false));
         window_->resize(1500, 850);
-        QTRY_COMPARE(layer->geometry(),
-                     overlay_geometry::FullArea(window_->geometry(), T, false));
+        QTRY_COMPARE(layer->geometry(), overlay_geometry::FullArea(window_->geometry(), T, false));
         window_->move(100, 80);
         QTRY_COMPARE(layer->pos(),
                      overlay_geometry::FullArea(window_->geometry(), T, false).topLeft());
@@ -260,13 +322,16 @@ private slots:
         auto *menu = window_->findChild<MainMenu *>();
         auto *guide = window_->findChild<TvGuideView *>();
         QVERIFY(menu->isVisible() && guide->isVisible());
-        QCOMPARE(menu->geometry().topLeft(),
-                 overlay_geometry::FullArea(window_->geometry(), g_titleBarHeight, false)
-                     .topLeft());
+        QCOMPARE(
+            menu->geometry().topLeft(),
+            overlay_geometry::FullArea(window_->geometry(), g_titleBarHeight, false).topLeft());
         QCOMPARE(guide->pos(), overlay_geometry::RightOfMainMenu(menu->geometry()));
         QCOMPARE(guide->width(),
                  overlay_geometry::TvGuideWidth(window_->geometry(), menu->geometry()));
         QCOMPARE(guide->height(), menu->height());
+        QTest::qWait(200);
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(TAVELLO_TEST_ARTIFACTS "/menu-guide.png")));
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideChildrenWindow"));
         QVERIFY(!menu->isVisible() && !guide->isVisible());
     }
@@ -299,8 +364,11 @@ private slots:
     // play-list lock (the strip asserts it).
     void refreshReadsUnderTheLock() {
         {
+            // The original list owns the entry; the current list shows it.
             PlayListLock lock;
-            GetCurrentPlayListDataBase()->AddNode(NewPlaylistItem());
+            PlaylistItemInfo *entry = NewPlaylistItem();
+            GetOriginalPlayListDataBase()->AddNode(entry);
+            GetCurrentPlayListDataBase()->AddNode(entry);
         }
         Build();
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowProgress"));

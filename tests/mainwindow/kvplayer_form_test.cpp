@@ -35,10 +35,11 @@ struct FormWindow {
     FormWindow() {
         form.setupUi(&window);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        exposed = QTest::qWaitForWindowExposed(&window);
     }
     QMainWindow window;
     Ui_KvPlayerClass form;
+    bool exposed = false;
 };
 
 } // namespace
@@ -49,6 +50,7 @@ class KvPlayerFormTest : public QObject {
 private slots:
     void sizesAndStartingPages() {
         FormWindow f;
+        QVERIFY(f.exposed);
         QCOMPARE(f.window.objectName(), QStringLiteral("KvPlayerClass"));
         QCOMPARE(f.window.size(), QSize(1210, 716));
         QCOMPARE(f.window.minimumSize(), QSize(1195, 708));
@@ -115,10 +117,10 @@ private slots:
     void designTimeTexts() {
         FormWindow f;
         QCOMPARE(f.window.windowTitle(), QStringLiteral("KvPlayer"));
-        for (QAbstractButton *button :
-             {static_cast<QAbstractButton *>(f.form.minBt), f.form.maxBt, f.form.norBt,
-              f.form.closeBt, f.form.SetupRightLogoView, f.form.TavelloLogoView,
-              f.form.UpdateLogoBt_2, f.form.UpdateLogoBt_4, f.form.UpdateLogoBt_6}) {
+        for (QPushButton *button :
+             {f.form.minBt, f.form.maxBt, f.form.norBt, f.form.closeBt, f.form.SetupRightLogoView,
+              f.form.TavelloLogoView, f.form.UpdateLogoBt_2, f.form.UpdateLogoBt_4,
+              f.form.UpdateLogoBt_6}) {
             QVERIFY2(button->text().isEmpty(), qPrintable(button->objectName()));
         }
         QCOMPARE(f.form.WindowsTitle->text(), QString());

@@ -39,10 +39,10 @@ private slots:
         QTest::addColumn<QRect>("expected");
         QTest::newRow("windowed") << QRect(291, 163, 1338, 778) << 25 << false
                                   << QRect(293, 190, 1334, 749);
-        QTest::newRow("maximised") << QRect(0, 0, 1920, 1080) << 30 << false
-                                   << QRect(2, 32, 1916, 1046);
-        QTest::newRow("full screen") << QRect(0, 0, 1920, 1080) << 30 << true
-                                     << QRect(0, 0, 1920, 1080);
+        QTest::newRow("maximised")
+            << QRect(0, 0, 1920, 1080) << 30 << false << QRect(2, 32, 1916, 1046);
+        QTest::newRow("full screen")
+            << QRect(0, 0, 1920, 1080) << 30 << true << QRect(0, 0, 1920, 1080);
     }
     void fullArea() {
         QFETCH(QRect, window);
@@ -78,8 +78,7 @@ private slots:
         QCOMPARE(Centred(W, QSize(400, 200)), QPoint(291 + 469, 163 + 289));
         QCOMPARE(PictureSize(W, 25, QSize(1334, 749)), QRect(293, 190, 1334, 749));
         QCOMPARE(ChannelsButtonPos(W, 25, QSize(60, 100)), QPoint(291, 163 + (778 - 100 - 25) / 2));
-        QCOMPARE(ProgressStripPos(W, QSize(800, 90)),
-                 QPoint(291 + 269, 163 + 778 - 1 - 90 - 2));
+        QCOMPARE(ProgressStripPos(W, QSize(800, 90)), QPoint(291 + 269, 163 + 778 - 1 - 90 - 2));
         QCOMPARE(VolumeControlPos(W, 25, QSize(50, 300)),
                  QPoint(291 + 1338 - 1 - 50 - 2, 163 + (778 - 300 - 25) / 2 + 25));
         QCOMPARE(MediaInfoRect(W, QSize(54, 700), 150),
