@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using tavello::test::PlayerFixture;
@@ -109,7 +110,6 @@ private:
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
-    Layer *StatusLayer() { return window_->findChildren<Layer *>().value(0); }
 
 private slots:
     void init() {
@@ -128,8 +128,18 @@ private slots:
     void firstGeometryAndTitleBar() {
         Build();
         const int T = TitleBarHeight();
-        QCOMPARE(window_->geometry(), QRect(291, 163, 1338, 753 + T));
-        QCOMPARE(window_->maximumSize(), QSize(1920, 1080));
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        if (screen == QSize(1920, 1080)) {
+            QCOMPARE(window_->geometry(), QRect(291, 163, 1338, 753 + T));
+        } else {
+            // A small screen: the form's minimum width, the default
+            // proportion, the form's minimum height kept on top of it.
+            QCOMPARE(screen, QSize(1280, 720));
+            QCOMPARE(window_->pos(), QPoint((1280 - 1195) / 2, (720 - 1195 * 753 / 1338) / 2));
+            QCOMPARE(window_->size(), QSize(1195, std::max(1195 * 753 / 1338 + T, 708)));
+        }
+        QCOMPARE(window_->maximumSize(), screen);
+        QVERIFY(window_->width() <= screen.width() && window_->height() <= screen.height());
         QCOMPARE(window_->TitleWidget->height(), T);
         const QSize button(33 * T / 27, 20 * T / 27);
         for (QPushButton *b : {window_->minBt, window_->maxBt, window_->norBt, window_->closeBt}) {
@@ -146,15 +156,16 @@ private slots:
         // The overlays are windows of their own: the picture is the X
         // screen's.
         QTest::qWait(200);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QDir().mkpath(QStringLiteral(TAVELLO_TEST_ARTIFACTS));
-        QVERIFY(screen.save(QStringLiteral(TAVELLO_TEST_ARTIFACTS "/window.png")));
+        QVERIFY(picture.save(
+            QStringLiteral(TAVELLO_TEST_ARTIFACTS "/window-%1.png").arg(screen.width())));
         const QRect area = window_->geometry();
-        const QColor corner = screen.pixelColor(area.topLeft());
+        const QColor corner = picture.pixelColor(area.topLeft());
         bool varied = false;
         for (int y = area.top(); y < area.bottom() && !varied; y += 7) {
             for (int x = area.left(); x < area.right() && !varied; x += 7) {
-                varied = screen.pixelColor(x, y) != corner;
+                varied = picture.pixelColor(x, y) != corner;
             }
         }
         QVERIFY(varied);
@@ -298,21 +309,60 @@ private slots:
         QCOMPARE(window_->DownloadProgress->text(), QStringLiteral("0"));
     }
 
-    // Full-area overlays follow the window, also after a resize.
-    void statusLayerCoversTheVideoArea() {
+    // Full-area overlays follow the window, also after a resize and a move.
+    void fullAreaOverlaysFollowTheWindow_data() {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<QString>("hide");
+        QTest::addColumn<QString>("overlayClass");
+        QTest::addColumn<int>("index");
+        QTest::newRow("status layer") << "ShowlayerView"
+                                      << "HidelayerView"
+                                      << "Layer" << 0;
+        QTest::newRow("no-stick layer") << "ShowNoStickMessage"
+                                        << "HideNoStickMessage"
+                                        << "Layer" << 1;
+        QTest::newRow("no-signal layer") << "ShowNoSignalLayer"
+                                         << "HideNoSignalLayer"
+                                         << "NoSignalLayer" << 0;
+    }
+    void fullAreaOverlaysFollowTheWindow() {
+        QFETCH(QString, show);
+        QFETCH(QString, hide);
+        QFETCH(QString, overlayClass);
+        QFETCH(int, index);
         Build();
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowlayerView"));
-        Layer *layer = StatusLayer();
-        QVERIFY(layer->isVisible());
+        QWidget *overlay = nullptr;
+        int seen = 0;
+        for (QWidget *child :
+             window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (QString::fromLatin1(child->metaObject()->className()) == overlayClass &&
+                seen++ == index) {
+                overlay = child;
+            }
+        }
+        QVERIFY(overlay);
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), show.toLatin1().constData()));
+        QVERIFY(overlay->isVisible());
         const int T = g_titleBarHeight;
-        QCOMPARE(layer->geometry(), overlay_geometry::FullArea(window_->geometry(), T, false));
+        QCOMPARE(overlay->geometry(), overlay_geometry::FullArea(window_->geometry(), T, false));
         window_->resize(1500, 850);
-        QTRY_COMPARE(layer->geometry(), overlay_geometry::FullArea(window_->geometry(), T, false));
+        QTRY_COMPARE(overlay->geometry(),
+                     overlay_geometry::FullArea(window_->geometry(), T, false));
         window_->move(100, 80);
-        QTRY_COMPARE(layer->pos(),
+        QTRY_COMPARE(overlay->pos(),
                      overlay_geometry::FullArea(window_->geometry(), T, false).topLeft());
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), "HidelayerView"));
-        QVERIFY(!layer->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), hide.toLatin1().constData()));
+        QVERIFY(!overlay->isVisible());
+    }
+
+    // An update found by the update flow reaches the main menu's badge.
+    void playerUpdateReachesTheMainMenu() {
+        Build();
+        auto *menu = window_->findChild<MainMenu *>();
+        const QString before = menu->updateTooltip->styleSheet();
+        emit window_->PlayerHaveUpdateSig(QStringLiteral("1.0"), QStringLiteral("1.1"),
+                                          QStringLiteral("2026-12-01"), true);
+        QVERIFY(menu->updateTooltip->styleSheet() != before);
     }
 
     void guideOpensRightOfTheMainMenu() {
