@@ -243,6 +243,130 @@ möglichst bald genießen können. Wiederholen Sie danach bitte den Sendersuchla
     </message>
 </context>
 <context>
+    <name>KvPlayer</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Service Not Exist!</source>
+        <translation>Sender nicht vorhanden!</translation>
+    </message>
+    <message>
+        <source>No signal!</source>
+        <translation>Kein Signal!</translation>
+    </message>
+    <message>
+        <source>Device Not Ready!</source>
+        <translation>Gerät nicht bereit!</translation>
+    </message>
+    <message>
+        <source>info Message</source>
+        <translation>Info-Meldung</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>Maxmize</source>
+        <translation>Maximieren</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Stick upgrade failed.
+
+    Error code %1</source>
+        <translation>Stick-Aktualisierung fehlgeschlagen.
+
+    Fehlercode %1</translation>
+    </message>
+    <message>
+        <source>UPDATE IN PROGRESS...</source>
+        <translation>AKTUALISIERUNG LÄUFT...</translation>
+    </message>
+    <message>
+        <source>Please do not unplug your
+device during this process</source>
+        <translation>Bitte trennen Sie Ihr Gerät
+während dieses Vorgangs nicht</translation>
+    </message>
+    <message>
+        <source>Please insert USB Stick!</source>
+        <translation>Bitte stecken Sie den USB-Stick ein!</translation>
+    </message>
+</context>
+<context>
+    <name>KvPlayerClass</name>
+    <message>
+        <source>KvPlayer</source>
+        <translation>KvPlayer</translation>
+    </message>
+    <message>
+        <source>Please connect your computer to the internet and press Next.</source>
+        <translation>Bitte verbinden Sie Ihren Computer mit dem Internet und drücken Sie Weiter.</translation>
+    </message>
+    <message>
+        <source>PushButton</source>
+        <translation>PushButton</translation>
+    </message>
+    <message>
+        <source>Please connect your DVB-T antenna with the USB STICK and check the signal bar for best receiption.
+
+As soons as you have positioned your antenna with good signal strenght, click next to continue
+</source>
+        <translation>Bitte verbinden Sie Ihre DVB-T-Antenne mit dem USB-STICK und prüfen Sie die Signalanzeige für den besten Empfang.
+
+Sobald Ihre Antenne mit guter Signalstärke ausgerichtet ist, klicken Sie auf Weiter
+</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>text</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>Please connect your computer to the internet:
+
+    For device update
+
+And press Next
+</source>
+        <translation>Bitte verbinden Sie Ihren Computer mit dem Internet:
+
+    Für die Geräteaktualisierung
+
+Und drücken Sie Weiter
+</translation>
+    </message>
+</context>
+<context>
     <name>KvSignaleInfo</name>
     <message>
         <source>KvSignaleInfo</source>

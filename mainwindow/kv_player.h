@@ -1,0 +1,600 @@
+// The player's one top-level window: a frameless QMainWindow with its own
+// title bar (the form kvplayer.ui) that creates every view and overlay as a
+// hidden top-level window of its own, places them over its video area, wires
+// the controller's, the views' and the managers' signals to its slots and
+// applies the user's stored choices.
+//
+// The class is declared here once; its definitions are split by concern:
+//   kv_player.cpp                      construction, members, destruction
+//   kv_player_children.cpp             children, title bar, first geometry
+//   kv_player_wiring.cpp               the signal connections
+//   kv_player_settings.cpp             settings load, texts, language switch
+//   kv_player_placement.cpp            show, hide and placement of overlays
+//   kv_player_picture_language.cpp     picture and language setting slots
+//   kv_player_window_modes.cpp         window modes and input
+//   kv_player_native_notices.cpp       device-change and power notices
+//   kv_player_strips_timers.cpp        strips, hover delays, run-time file
+//   kv_player_channel_list_loading.cpp channel-list loading, stick update request
+//   kv_player_channel_switching.cpp    channel switching
+//   kv_player_play_lists.cpp           play-list creation and channel sorting
+//   kv_player_scan_slots.cpp           channel search slots
+//   kv_player_stick_events.cpp         stick, signal and service events
+//   kv_player_manual_scan.cpp          manual scan and sorting-switch slots
+//   kv_player_start_flow.cpp           start-page choice, start-screen slots
+//   kv_player_updates.cpp              update downloads and installation
+//   kv_player_stick_upgrade.cpp        stick information and upgrade events
+//   kv_player_guide_details.cpp        guide, search and channel-details slots
+//   kv_player_ca_mail.cpp              conditional-access mail and fingerprint
+//   kv_player_ci_menu.cpp              CI menu and enquiry
+#ifndef TAVELLO_MAINWINDOW_KV_PLAYER_H
+#define TAVELLO_MAINWINDOW_KV_PLAYER_H
+
+#include "main_window_timings.h"
+#include "signal_wiring.h"
+#include "ui_kvplayer.h"
+
+#include "kv_controller.h"
+#include "play_list_entry.h"
+
+#include <QHostInfo>
+#include <QMainWindow>
+#include <QMovie>
+#include <QMutex>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+class AudioAndVideoSettingView;
+class AutoSearchView;
+class ChannelDetailedInfoView;
+class ChannelSortingView;
+class ChannelsBt;
+class CiMenu;
+class CommonSettingView;
+class EnqInputMessageBox;
+class FingerPrintView;
+class InitialView;
+class KvFAQAndSupportView;
+class KvManualView;
+class KvNetWorkCheckThread;
+class KvNetWorkManager;
+class KvSignaleInfo;
+class KvTeletextView;
+class KvUpMediaView;
+class KvUpdateManager;
+class Layer;
+class MailMessageList;
+class MailMessageNotifyView;
+class MailMessageView;
+class MainMenu;
+class MainMenuButton;
+class ManualSearchView;
+class MediaInfoView;
+class NoSignalLayer;
+class PlayList;
+class PlayListDataBase;
+class PlayListNoitemView;
+class ProgressView;
+class RefreshEpgDateThread;
+class SWUpdatesView;
+class SearchChannelView;
+class SearchView;
+class SettingView;
+class TavelloTVServiceView;
+class TvGuideView;
+class UIMessageBox;
+class VideoRenderView;
+class VioceContralBt;
+
+// The title bar's height, updated on every resize of the title bar; every
+// placement rule reads it.
+extern int g_titleBarHeight;
+// Set when the video window's handle has been handed to the play-control
+// task (channel switching).
+extern uint16_t g_videoWindowHandedOver;
+
+class KvPlayer : public QMainWindow, public Ui_KvPlayerClass {
+    Q_OBJECT
+public:
+    // What the program's start and the tests may change.
+    struct Options {
+        // Intervals of the window's timers and the checker's time limit.
+        MainWindowTimings timings;
+        // The hardware-acceleration checker; empty: "DXVAChecker" beside
+        // the program.
+        QString dxvaCheckerPath;
+        // The connectivity check's host and look-up; without a look-up the
+        // service's web host is resolved.
+        QString connectivityHost;
+        std::function<QHostInfo(const QString &)> resolveHost;
+    };
+
+    explicit KvPlayer(QWidget *parent = nullptr);
+    KvPlayer(const Options &options, QWidget *parent = nullptr);
+    ~KvPlayer() override;
+
+    // Every connection the constructor made, in order (the wiring test).
+    const SignalWiring &Wiring() const { return m_wiring; }
+    // The window's own timers, each named after its member.
+    QList<const QTimer *> Timers() const;
+
+    // Settings and texts.
+    void SaveCurrentPlayListIndex();
+    void RetranslateTexts();
+    void RetranslateAllViews(int language);
+    void SetPlayerUpdateAtStart(bool atStart);
+    void SetStickUpdateAtStart(bool atStart);
+    int GetRejectCounts(int *device, int *player);
+
+    // The picture rectangle of the video area for the picture format.
+    void CalVideoDisplayRegion(QRect *m_rect);
+
+signals:
+    void MailMessageNeedShowSig();
+    void StickHaveUpdateSig(QString currVersion, QString NetVersion, QString versionDate,
+                            bool isHave);
+    void PlayerHaveUpdateSig(QString currVersion, QString NetVersion, QString versionDate,
+                             bool isHave);
+    void UpdateTvguidViewSig();
+
+public slots:
+    // Channel-list loading and stick update request.
+    void LoadPlayListChannelListPro(const QString &strName);
+    void LoadSucceedClosePro();
+    // Channel switching.
+    void ChannelNeedUpdate();
+    void ChannelUpdateSlot(int flag);
+    void ForceTuneSlot(dvb_service_t *ser);
+    // Play-list creation and channel sorting.
+    void ChannelSortingCustomHaveChanageItem();
+    void CreateChannelList(int type);
+    void EpgDateTimeChangeSlot();
+    void EpgEventInfoChangeSlot(EPG_EventChangeInfo_t *eventChangeInfo, int type);
+    void PlayListHaveChanage();
+    void PlayListRefreshTimerTimeOutSlot();
+    // Start-page choice and start-screen slots.
+    void CancelBackToMenuAutoSearchPro();
+    void CancelBackToNoSignalViewPro();
+    void ChannelForceSacnSlot();
+    void GetStartPro();
+    void KvPlayerCheckUpdate(bool isNeed);
+    void KvPlayerConnectInternet(bool connected);
+    void LayerChannelSearchPro();
+    void MenuAoutSearchClickedPro();
+    void SaveChannelListPro();
+    void SetLastOfflineTimeSlot();
+    void WelcomeGetStartPro();
+    // Update downloads and installation.
+    void DownLoadConfigFileError(QString strError);
+    void DownLoadConfigSucceed();
+    void DownLoadErrorSlot(QString err);
+    void DownLoadProgressSlot(int progress);
+    void DownLoadSucceed();
+    void LayerUpdatePro();
+    void StickUpdatingPro();
+    void Update4ExitBtClicked();
+    void Update4RetryBtClicked();
+    void WelcomeUpdatePro();
+    // Stick information and stick upgrade events.
+    void NoUpgradeSwSlot();
+    void StickCamInfoSlot(dongle_info *info);
+    void StickRunLoaderSlot(bool IsRunloader);
+    void StickStoredSlot(bool IsStored);
+    void StickTriggerStatusSlot(bool IsTriggered);
+    void StickUpdateAvailableSlot(bool IsAvailable);
+    void StickUpgradeStatusSlot(bool IsUpgradeOK, const char *erorCode);
+    // Channel search slots.
+    void AutoSearchCancelBtclicked();
+    void AutoSearchNoBtclicked();
+    void AutoSearchScanAgainBtClicked();
+    void AutoSearchSearchBtClicked();
+    void AutoSearchYesBtClicked();
+    void CancelAutoSearchPro();
+    void SearchProgressChangedSlot(SearchProgressInfo_t *info);
+    void StartAutoSearchPro();
+    void UpdateAutoSearch();
+    // Stick, signal and service events.
+    void ResetFilterGraphSlot();
+    void ServiceNotInListSlot();
+    void ServiceNotInTsSlot();
+    void SignalQualityStrengthChangedSlot(tuner_status_t *status);
+    void StickNoTsInputSlot();
+    void StickPullOutOrInSlot(unsigned int status);
+    // Guide, search and channel-details slots.
+    void ChannelDetailedInfoViewBackBtClickedSlot();
+    void ChannelDetailedInfoViewWatchBtClickedSlot();
+    void ChannelDetailedInfoViewWatchBtClickedSlotPro(unsigned int netId, unsigned int tsId,
+                                                      unsigned int serviceId);
+    void MediaInfoViewLogoLabelClickedSlot();
+    void SearchViewChannelsListItemClickedSlot(short netId, short tsId, short serviceId);
+    void SearchViewTvShowsItemClickedSlot(dvb_service_t *service, pChannelsItem item);
+    void TvGuideNowIconlistItemClickedSlot(int index);
+    void TvGuideProgramslistItemClickedSlot(int channelIndex, int year, int month, int day,
+                                            int week, int eventIndex);
+    void TvGuideProgramslistTimeSlotChangedSlot(int channelIndex, int year, int month, int day,
+                                                int week, int eventIndex);
+    // Picture and language setting slots.
+    void AudioDeutschBttoggledSlot();
+    void AudioEnglishBttoggledSlot();
+    void HardwareAccelerationActiveSlot();
+    void HardwareAccelerationInactiveSlot();
+    void OSDDeutschBtClicked();
+    void OSDEnglishBtClicked();
+    void ProgramAspectRatio16_9BttoggledSlot();
+    void ProgramAspectRatio21_9BttoggledSlot();
+    void ProgramAspectRatio4_3BttoggledSlot();
+    void ProgramAspectRatioDefaultBttoggledSlot();
+    void ProgramAspectRatioFullscreenBttoggledSlot();
+    void SubtitleLanguageDeutschBttoggledSlot();
+    void SubtitleLanguageEnglishBttoggledSlot();
+    void SubtitleLanguageInactiveBttoggledSlot();
+    void ZoomActiveBttoggledSlot();
+    void ZoomInactiveBttoggledSlot();
+    // Window modes and input.
+    void KvPlayerClose();
+    void KvPlayerHideCursor();
+    void KvPlayerShowOnWindowTopOff();
+    void KvPlayerShowOnWindowTopOn();
+    void KvPlayerShowmax();
+    void KvPlayerShowmin();
+    void KvPlayerShownor();
+    // Device-change and power notices.
+    void VideoRenderViewResize();
+    void SetKeepAwake(bool keepAwake);
+    // Overlay placement: show and hide operations.
+    void ShowChannelsBt();
+    void HideChannelsBt();
+    void ShowProgress();
+    void HideProgress();
+    void Showviocecontral();
+    void HideViocecontral();
+    void ShowMainMenuBt();
+    void HideMainMenuBt();
+    void ShowMainMenu();
+    void HideMainMenu();
+    void ShowPlayerListView();
+    void HidePlayerListView();
+    void ShowMediaInfoView();
+    void HideMediaInfoView();
+    void ShowSearchView();
+    void HideSearchView();
+    void ShowSettingView();
+    void HideSettingView();
+    void ShowTvGuideView();
+    void HideTvGuideView();
+    void ShowChannelSearchView();
+    void HideChannelSearchView();
+    void ShowAudioVideoSettingView();
+    void HideAudioVideoSettingView();
+    void ShowTeleTextSetting();
+    void HideTeleTextSetting();
+    void ShowOSDLanguageSettingView();
+    void ShowAudioStreamSettingView();
+    void HideAudioStreamSettingView();
+    void ShowSubtitleLanguageSettingView();
+    void ShowZoomSettingView();
+    void ShowAspectRatioSettingView();
+    void ShowHardwareAccelerationView();
+    void ShowForgrounSettingView();
+    void ShowChannelSortingView();
+    void HideChannelSortingView();
+    void ShowSWUpdatesView();
+    void HideSWUpdatesView();
+    void ShowKvFAQAndSupportView();
+    void HideKvFAQAndSupportView();
+    void ShowKvManualView();
+    void HideKvManualView();
+    void ShowTavelloTVServiceView();
+    void HideTavelloTVServiceView();
+    void ShowCiDialog();
+    void HideCiDialog();
+    void HideCiMenu();
+    void ShowAutoSearchView();
+    void HideAutoSearchView();
+    void ShowTeletextView();
+    void HideTeletextView();
+    void ShowKvupMediaview();
+    void ShowSubtitleView();
+    void ShowChannelDetailedInfoView();
+    void HideChannelDetailedInfoView();
+    void ShowKvSignalInfoView();
+    void HideKvSignalInfoView();
+    void ShowNoServiceMessageBox();
+    void HideNoServiceMessageBox();
+    void ShowStickNotReadyMessageBox();
+    void HideStickNotReadyMessageBox();
+    void HideNoSignalMessageBox();
+    void ShowInitialView();
+    void HideInitialView();
+    void ShowlayerView();
+    void HidelayerView();
+    void ShowNoStickMessage();
+    void HideNoStickMessage();
+    void ShowNoSignalLayer();
+    void HideNoSignalLayer();
+    // Overlay placement: group operations and refreshes.
+    void HideChildrenWindow();
+    void HideMainMenuChildView(int viewType);
+    void HideSettingChildView();
+    void HideAudioVideoSettingChildView();
+    void HideMessageBox();
+    void ReLayer();
+    void RefreshUI();
+    void TvGuideViewNeedUpdate();
+    // Strips, hover delays, timers and run-time file.
+    void ChannelsBtClicked();
+    void ChannelsBtHoverEnter();
+    void ChannelsBtHoverLeave();
+    void MainButtonClicked();
+    void MoreInfoBtClicked();
+    void MoreInfoBtHoverEnter();
+    void MoreInfoBtHoverLeave();
+    void PlaylistItemClicked(int index);
+    void PlaylistItemDoubleClicked(int index);
+    void SaveRunTime();
+    // Conditional-access mail and fingerprint.
+    void MailMessageDurationTimerExpireSlot();
+    void MailMessageListItemClickedSlot(int index);
+    void MailMessageListOkButtonClickedSlot();
+    void MailMessageNeedShowSlot();
+    void MailMessagePushButtonClickedSlot();
+    void MailMessageSlot(CaMsgInfo_t *CaMsgInfo);
+    void MailMessageViewOkButtonClickedSlot();
+    void ShowTextMessage();
+    void ShowFingerPrintView();
+    void HideFingerPrintView();
+    void ShowMailMessageView();
+    void HideMailMessageView();
+    void ShowMailMessageList();
+    void HideMailMessageList();
+    // CI menu and enquiry.
+    void CallBackCiMenuUpadtaProSlot(menu_t *pMenu);
+    void CiMenuBackPushButtonClickedSlot();
+    void CiMenuExitPushButtonClickedSlot();
+    void CiMenuItemClickedSlot(int index);
+    void CiMenuOkButtonClickedSlot();
+    void EnqInputMessageBoxEnqInputSlot(mmiEnq_t *pEnq);
+    void EnqInputMessageBoxExitPushButtonClickedSlot();
+    void EnqInputMessageBoxOKButtonClickedSlot();
+    void ShowCiMenu();
+    void callBackCloseMmiDisplayProSlot();
+    // Manual scan and sorting-switch slots.
+    void ChannelCancelClicked();
+    void ChannelExitClicked();
+    void ChannelSearchClicked();
+    void ChannelSortingNoRadioButtonToggledSlot(bool checked);
+    void ChannelSortingYesRadioButtonToggledSlot(bool checked);
+    void FrequencyChangedSlot(const QString &Frequency, const QString &Bnadwidth);
+    void HideMannualSearchView();
+    void ShowMannualSearchView();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void actionEvent(QActionEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The constructor's steps.
+    void InitMembers();
+    // Names the timers and gives them their intervals and modes.
+    void SetUpTimers();
+    void CreateChildren();
+    void CreateViews();
+    void CreateVideoArea();
+    void CreateMessageBoxes();
+    void ScaleTitleBar();
+    void SetInitialGeometry();
+    void ConnectSignals();
+    void LoadSettings();
+    void StartNetworkCheck();
+    void StopNetworkCheck();
+    // Release every entry of that store and empty it; the caller holds
+    // PlayListMutex.
+    void FreeOriginalList();
+    void FreeCustomList();
+    void FreeDeletedList();
+    void RunHardwareAccelerationCheck();
+    // Selects the language of the texts (both OSD keys read first).
+    void LoadOsdLanguage();
+    // One picture format: the render view's size and the graph's setting.
+    void ApplyPictureFormat(int mode);
+    // Re-places every shown overlay (resize: with sizes; move: positions).
+    void PlaceShownOverlays(bool withSizes);
+    // Gives an overlay the full area (position and fixed size), or only
+    // its position.
+    void PlaceFullArea(QWidget *overlay, bool withSize);
+    // Fixes the height of a left-column overlay and moves it.
+    void PlaceLeftColumn(QWidget *overlay, bool withSize);
+
+    Options m_options;
+    SignalWiring m_wiring;
+
+    int m_panelRightInset;
+    bool m_isMaximized;
+    bool m_isFullScreen;
+    bool m_dragMoveActive;
+    bool m_mouseButtonDown;
+    bool m_mainMenuShown;
+    bool m_mainMenuButtonShown;
+    bool m_inLeftHoverZone;
+    bool m_inBottomHoverZone;
+    bool m_inRightHoverZone;
+    bool m_channelsBtShown;
+    bool m_progressShown;
+    bool m_volumeShown;
+    bool m_mediaInfoShown;
+    bool m_manualSearchShown;
+    bool m_playListShown;
+    bool m_searchViewShown;
+    bool m_settingViewShown;
+    bool m_channelSearchShown;
+    bool m_commonSettingShown;
+    bool m_swUpdatesShown;
+    bool m_autoSearchShown;
+    bool m_subtitleViewShown;
+    bool m_teletextShown;
+    bool m_fingerPrintShown;
+    bool m_mailViewShown;
+    bool m_mailFlashOn;
+    bool m_mailListShown;
+    bool m_ciMenuShown;
+    bool m_ciDialogShown;
+    bool m_channelSortingShown;
+    bool m_tvGuideShown;
+    bool m_tvGuideNeedsUpdate;
+    bool m_channelDetailsShown;
+    bool m_audioVideoSettingShown;
+    bool m_faqViewShown;
+    bool m_manualViewShown;
+    bool m_serviceViewShown;
+    bool m_initialViewShown;
+    bool m_layerShown;
+    bool m_noStickLayerShown;
+    bool m_noSignalLayerShown;
+    int m_stickUpdateProgress;
+    bool m_isPlaying;
+    int m_stickState;
+    bool m_mailCheckEmitting;
+    bool m_emptyListLoaded;
+    bool m_cursorHidden;
+    bool m_internetConnected;
+    bool m_playerUpdateAvailable;
+    bool m_stickUpdateAvailable;
+    bool m_startDone;
+    bool m_playbackEnabled;
+    bool m_haveSavedLists;
+    bool m_stickUpdateChecked;
+    bool m_stickRunsLoader;
+    bool m_forcedUpdateWaiting;
+    bool m_playerUpdateAtStart;
+    bool m_stickUpdateAtStart;
+    bool m_scanFromAutoSearch;
+    bool m_autoSearchRunning;
+    bool m_customListChanged;
+    bool m_playListChanged;
+    bool m_switchingLocked;
+    bool m_stickInfoReceived;
+    bool m_stickSoftwareStored;
+    bool m_startSignalRegained;
+    bool m_setupRestored;
+    int m_rightZoneTop;
+    int m_rightZoneBottom;
+    int m_activeChannelList;
+    MainMenu *m_mainMenu;
+    MainMenuButton *m_mainMenuButton;
+    ChannelsBt *m_channelsBt;
+    ProgressView *m_progressView;
+    VioceContralBt *m_volumeControl;
+    PlayList *m_playList;
+    PlayListNoitemView *m_playListNoItemView;
+    MediaInfoView *m_mediaInfoView;
+    SearchView *m_searchView = nullptr;
+    SettingView *m_settingView;
+    SearchChannelView *m_searchChannelView;
+    ManualSearchView *m_manualSearchView;
+    KvUpMediaView *m_subtitleView;
+    KvTeletextView *m_teletextView;
+    CommonSettingView *m_commonSettingView;
+    AudioAndVideoSettingView *m_audioVideoSettingView;
+    SWUpdatesView *m_swUpdatesView;
+    UIMessageBox *m_noServiceBox;
+    UIMessageBox *m_deviceNotReadyBox;
+    UIMessageBox *m_noSignalBox;
+    UIMessageBox *m_infoBox;
+    AutoSearchView *m_autoSearchView;
+    KvFAQAndSupportView *m_faqView;
+    KvManualView *m_manualView;
+    TavelloTVServiceView *m_serviceView;
+    KvSignaleInfo *m_signalInfoView;
+    CiMenu *m_ciMenuPage;
+    CiMenu *m_ciDialog;
+    UIMessageBox *m_insertStickBox;
+    EnqInputMessageBox *m_enqInputBox;
+    ChannelSortingView *m_channelSortingView;
+    KvController *m_controller;
+    FingerPrintView *m_fingerPrintView;
+    MailMessageView *m_mailMessageView;
+    MailMessageNotifyView *m_mailNotifyView;
+    MailMessageList *m_mailMessageList;
+    TvGuideView *m_tvGuideView;
+    ChannelDetailedInfoView *m_channelDetailsView;
+    InitialView *m_initialView;
+    Layer *m_statusLayer;
+    Layer *m_noStickLayer;
+    NoSignalLayer *m_noSignalLayer;
+    VideoRenderView *m_videoRenderView = nullptr;
+    QPoint m_dragStartPos;
+    QTimer m_cursorHideTimer;
+    QTimer m_manualSearchHideTimer;
+    QTimer m_progressHideTimer;
+    QTimer m_volumeHideTimer;
+    QTimer m_channelsBtHoverTimer;
+    QTimer m_moreInfoHoverTimer;
+    QTimer m_offlineTimeTimer;
+    QTimer m_autoSearchUpdateTimer;
+    QMovie m_processingMovie;
+    QString m_processingGifPath;
+    QString m_playerInstallerPath;
+    QString m_stickFirmwarePath;
+    int m_pendingDownloads;
+    QMutex m_downloadMutex;
+    QString m_stickUpdateParams;
+    QString m_playerDownloadUrl;
+    QString m_stickDownloadUrl;
+    QString m_stickVersion;
+    QString m_stickKey;
+    QString m_stickVersionText;
+    QString m_stickSubvariant;
+    PlayListDataBase *m_originalList;
+    PlayListDataBase *m_currentList;
+    PlayListDataBase *m_customList;
+    PlayListDataBase *m_deletedList;
+    KvNetWorkCheckThread *m_netCheckThread;
+    KvUpdateManager *m_updateManager;
+    KvNetWorkManager *m_playerDownloader;
+    KvNetWorkManager *m_stickDownloader;
+    RefreshEpgDateThread *m_epgRefreshThread;
+    int m_currentIndex;
+    QTimer *m_playListRefreshTimer;
+    PlaylistItemInfo *m_currentEntry;
+    double m_playerDownloadPercent;
+    double m_stickDownloadPercent;
+    int m_defaultWidth;
+    int m_defaultHeight;
+    bool m_leftButtonDown;
+    int m_cursorRegion;
+    QRect m_normalGeometry;
+    qint64 m_foundCount;
+    int m_aspectMode;
+    QTimer m_runTimeTimer;
+    QTimer m_welcomeTimer;
+    QTimer m_layerHideTimer;
+    QTimer m_stickUpdateTimer;
+    int m_startTimeMs;
+    int m_lastRunTimeMs = 0;
+    // The guide refresh counter of RefreshUI.
+    int m_guideRefreshCount = 0;
+    // The checker's answer, for the audio-and-video menu's button.
+    bool m_hardwareAccelerationAvailable = false;
+    // The last online synchronisation, for the software-update page.
+    QString m_lastOnlineSyncDate;
+};
+
+#endif

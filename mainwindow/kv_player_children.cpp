@@ -1,0 +1,262 @@
+// KvPlayer: the children, the title bar and the first geometry.
+#include "kv_player.h"
+
+#include "hardware_acceleration_check.h"
+#include "overlay_geometry.h"
+
+#include "channels_bt.h"
+#include "guide/tv_guide_view.h"
+#include "overlays/ci_menu.h"
+#include "overlays/enq_input_message_box.h"
+#include "overlays/finger_print_view.h"
+#include "overlays/kv_signale_info.h"
+#include "overlays/mail_message_list.h"
+#include "overlays/mail_message_notify_view.h"
+#include "overlays/mail_message_view.h"
+#include "overlays/main_menu.h"
+#include "overlays/main_menu_button.h"
+#include "overlays/no_signal_layer.h"
+#include "overlays/play_list.h"
+#include "overlays/play_list_noitem_view.h"
+#include "overlays/progress_view.h"
+#include "overlays/tavello_tv_service_view.h"
+#include "overlays/uimessage_box.h"
+#include "overlays/video_render_view.h"
+#include "overlays/vioce_contral_bt.h"
+#include "start/layer.h"
+
+#include "kv_network_check_thread.h"
+#include "kv_network_manager.h"
+#include "kv_player_manager.h"
+#include "kv_update_manager.h"
+#include "refresh_epg_date_thread.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QVBoxLayout>
+
+void KvPlayer::CreateChildren() {
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    ScaleTitleBar();
+    setMouseTracking(true);
+    gridLayout_2->setContentsMargins(2, 2, 2, 2);
+    SetKeepAwake(true);
+    m_aspectMode = 0;
+    SetInitialGeometry();
+
+    const QString title = QStringLiteral("Tavello TV Player (v%1)")
+                              .arg(KvPlayerManager::GetInstance()->GetPlayerVersion());
+    setWindowTitle(title);
+    WindowsTitle->setText(title);
+
+    StartNetworkCheck();
+    const QString dataPath = KvPlayerManager::GetInstance()->GetDataPath();
+    m_playerDownloader = new KvNetWorkManager(dataPath, this);
+    m_stickDownloader = new KvNetWorkManager(dataPath, this);
+
+    m_epgRefreshThread = new RefreshEpgDateThread(this);
+    m_wiring.SetStep("CreateChildren");
+    m_wiring.Connect(m_epgRefreshThread, "m_epgRefreshThread", SIGNAL(UpdateEpgInfoSucceed()), this,
+                     "the window", SLOT(RefreshUI()));
+    m_wiring.Connect(m_epgRefreshThread, "m_epgRefreshThread", SIGNAL(finished()),
+                     m_epgRefreshThread, "m_epgRefreshThread", SLOT(deleteLater()));
+    m_epgRefreshThread->start(QThread::InheritPriority);
+
+    MaxNorSatcke->setCurrentIndex(0);
+    stackedWidget->setCurrentWidget(mediaView);
+    startPage->setMouseTracking(true);
+    TitleWidget->setMouseTracking(true);
+    mediaView->setMouseTracking(true);
+    for (QWidget *watched :
+         {TitleWidget, mediaView, static_cast<QWidget *>(TavelloLogoView), startPage, VideoView}) {
+        watched->installEventFilter(this);
+    }
+
+    CreateViews();
+    CreateVideoArea();
+    CreateMessageBoxes();
+
+    m_insertStickBox = new UIMessageBox(this);
+    m_insertStickBox->hide();
+    m_enqInputBox = new EnqInputMessageBox(this);
+    // The channel sorting page and the event details are created here, the
+    // sorting page hidden, once their views exist.
+
+    m_controller->RegisterCallbacks();
+    m_playListRefreshTimer = new QTimer(this);
+
+    RunHardwareAccelerationCheck();
+
+    QRect region;
+    CalVideoDisplayRegion(&region);
+    m_videoRenderView->setMinimumSize(region.size());
+    m_videoRenderView->setMaximumSize(region.size());
+    // SettingView::SetCiMenuEnabled(false) and SetTavelloTVServiceEnabled(false)
+    // follow with the settings menu.
+
+    retryButton_2->setDefault(true);
+    exitButton_2->setDefault(true);
+    NextButton_7->setDefault(true);
+    NextButton_7->hide();
+
+    m_processingMovie.setFileName(m_processingGifPath);
+    m_channelsBtHoverTimer.setSingleShot(true);
+    m_moreInfoHoverTimer.setSingleShot(true);
+}
+
+void KvPlayer::ScaleTitleBar() {
+    // Before the first show the form's fixed sizes are the present ones.
+    const int T = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const double r = static_cast<double>(T) / TitleWidget->minimumHeight();
+    TitleWidget->setMinimumHeight(T);
+    TitleWidget->setMaximumHeight(T);
+    const QSize S(static_cast<int>(minBt->minimumWidth() * r),
+                  static_cast<int>(minBt->minimumHeight() * r));
+    for (QPushButton *button : {minBt, maxBt, norBt, closeBt}) {
+        button->setMinimumSize(S);
+        button->setMaximumSize(S);
+    }
+    g_titleBarHeight = T;
+}
+
+void KvPlayer::SetInitialGeometry() {
+    // A virtual desktop of several screens: the screen under the cursor;
+    // else the whole desktop.
+    QScreen *primary = QGuiApplication::primaryScreen();
+    const bool virtualDesktop = primary->virtualSiblings().size() > 1;
+    QRect area = primary->virtualGeometry();
+    if (virtualDesktop) {
+        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        area = (screen ? screen : primary)->geometry();
+    }
+    const int W = area.width();
+    const int H = area.height();
+    const int X = virtualDesktop ? area.x() : 0;
+    const int T = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    double w = W > m_defaultWidth ? m_defaultWidth : minimumWidth();
+    double h = H > m_defaultHeight + T ? m_defaultHeight : minimumHeight();
+    const double ratio = static_cast<double>(m_defaultWidth) / m_defaultHeight;
+    if (ratio < w / h) {
+        w = h * m_defaultWidth / m_defaultHeight;
+    } else {
+        h = w * m_defaultHeight / m_defaultWidth;
+    }
+    const int wi = static_cast<int>(w);
+    const int hi = static_cast<int>(h);
+    setGeometry(X + (W - wi) / 2, (H - hi) / 2, wi, hi + T);
+    setMaximumSize(W, H);
+}
+
+void KvPlayer::CreateViews() {
+    m_statusLayer = new Layer(this);
+    m_statusLayer->installEventFilter(this);
+    m_noStickLayer = new Layer(this);
+    m_noStickLayer->installEventFilter(this);
+    m_noSignalLayer = new NoSignalLayer(this);
+    m_noSignalLayer->installEventFilter(this);
+    m_channelsBt = new ChannelsBt(this);
+    m_progressView = new ProgressView(this);
+    m_progressView->installEventFilter(this);
+    m_volumeControl = new VioceContralBt(this);
+    m_volumeControl->installEventFilter(this);
+    m_playList = new PlayList(this);
+    m_playListNoItemView = new PlayListNoitemView(this);
+    m_mainMenu = new MainMenu(this);
+    m_mainMenuButton = new MainMenuButton(this);
+    m_mainMenuButton->installEventFilter(this);
+    m_mainMenu->installEventFilter(this);
+    m_fingerPrintView = new FingerPrintView(this);
+    m_fingerPrintView->installEventFilter(this);
+    m_mailMessageView = new MailMessageView(this);
+    m_mailNotifyView = new MailMessageNotifyView(this);
+    m_mailMessageList = new MailMessageList(this);
+    m_ciMenuPage = new CiMenu(this);
+    m_ciDialog = new CiMenu(this);
+    m_controller = new KvController(this);
+    m_tvGuideView = new TvGuideView(this);
+    m_noServiceBox = new UIMessageBox(this);
+    m_noSignalBox = new UIMessageBox(this);
+    m_infoBox = new UIMessageBox(this);
+    m_serviceView = new TavelloTVServiceView(this);
+    m_signalInfoView = new KvSignaleInfo(this);
+}
+
+void KvPlayer::CreateVideoArea() {
+    auto *grid = new QGridLayout();
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout();
+    column->setSpacing(0);
+    column->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    auto *row = new QHBoxLayout();
+    row->setSpacing(0);
+    row->addItem(new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+    m_videoRenderView = new VideoRenderView(VideoView);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setHorizontalStretch(0);
+    policy.setVerticalStretch(0);
+    policy.setHeightForWidth(m_videoRenderView->sizePolicy().hasHeightForWidth());
+    m_videoRenderView->setSizePolicy(policy);
+    m_videoRenderView->setMouseTracking(true);
+    m_videoRenderView->setStyleSheet(QStringLiteral("background-color:#000000;"));
+    row->addWidget(m_videoRenderView);
+    row->addItem(new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+    column->addLayout(row);
+    column->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    grid->addLayout(column, 0, 0, 1, 1);
+    VideoView->setLayout(grid);
+}
+
+void KvPlayer::CreateMessageBoxes() {
+    const auto setUp = [](UIMessageBox *box, const QString &title, const QString &text) {
+        box->setWindowModality(Qt::NonModal);
+        box->SetPage(0);
+        box->SetTitle(title);
+        box->SetContent(text);
+        box->setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+    };
+    setUp(m_noServiceBox, tr("Warning"), tr("Service Not Exist!"));
+    setUp(m_noSignalBox, tr("Warning"), tr("No signal!"));
+    m_deviceNotReadyBox = new UIMessageBox(this);
+    setUp(m_deviceNotReadyBox, tr("Warning"), tr("Device Not Ready!"));
+    setUp(m_infoBox, tr("info Message"), QString());
+}
+
+void KvPlayer::RunHardwareAccelerationCheck() {
+    const QString path = m_options.dxvaCheckerPath.isEmpty() ? HardwareAccelerationCheckerPath()
+                                                             : m_options.dxvaCheckerPath;
+    const int result = ::RunHardwareAccelerationCheck(path, m_options.timings.hardwareCheckLimitMs);
+    m_hardwareAccelerationAvailable = result >= 0;
+    // AudioAndVideoSettingView::SetHardwareAccelerationEnabled takes the
+    // result once the audio-and-video menu exists.
+}
+
+void KvPlayer::StartNetworkCheck() {
+    if (m_options.resolveHost) {
+        m_netCheckThread =
+            new KvNetWorkCheckThread(this, m_options.connectivityHost, m_options.resolveHost);
+    } else {
+        m_netCheckThread = new KvNetWorkCheckThread(this);
+    }
+    m_wiring.SetStep("StartNetworkCheck");
+    m_wiring.Connect(m_netCheckThread, "m_netCheckThread", SIGNAL(finished()), m_netCheckThread,
+                     "m_netCheckThread", SLOT(deleteLater()));
+    m_wiring.Connect(m_netCheckThread, "m_netCheckThread", SIGNAL(NetworkConnect(bool)), this,
+                     "the window", SLOT(KvPlayerConnectInternet(bool)));
+    m_netCheckThread->start(QThread::InheritPriority);
+    m_updateManager = new KvUpdateManager(*KvPlayerManager::GetInstance(), this);
+    m_updateManager->CheckUpdate();
+    m_offlineTimeTimer.start(m_options.timings.offlineTimeMs);
+    m_offlineTimeTimer.setInterval(m_options.timings.offlineTimeMs);
+}
+
+void KvPlayer::StopNetworkCheck() {
+    if (m_netCheckThread) {
+        m_netCheckThread->Stop();
+        m_netCheckThread->wait();
+    }
+}

@@ -1,0 +1,625 @@
+// KvPlayer: showing, hiding and placing the overlays over the window, the
+// picture rectangle of the video area and the periodic refresh of the
+// programme data shown. The rules themselves are overlay_geometry.h's.
+//
+// The overlays of views still to come (media information, programme
+// search, settings menu and its pages, scan views, subtitle and teletext
+// views, sorting page, event details, start screen, help pages) keep empty
+// show and hide operations until their views exist.
+#include "kv_player.h"
+
+#include "overlay_geometry.h"
+
+#include "channels_bt.h"
+#include "guide/tv_guide_view.h"
+#include "overlays/ci_menu.h"
+#include "overlays/finger_print_view.h"
+#include "overlays/kv_signale_info.h"
+#include "overlays/main_menu.h"
+#include "overlays/main_menu_button.h"
+#include "overlays/no_signal_layer.h"
+#include "overlays/play_list.h"
+#include "overlays/play_list_noitem_view.h"
+#include "overlays/progress_view.h"
+#include "overlays/tavello_tv_service_view.h"
+#include "overlays/uimessage_box.h"
+#include "overlays/video_render_view.h"
+#include "overlays/vioce_contral_bt.h"
+#include "start/layer.h"
+
+#include "kv_player_manager.h"
+#include "play_list_mutex.h"
+#include "si/status_monitor.h"
+
+#include <QApplication>
+#include <QMoveEvent>
+#include <QPropertyAnimation>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+using namespace overlay_geometry;
+
+namespace {
+
+void FixSize(QWidget *widget, const QSize &size) {
+    widget->setMinimumSize(size);
+    widget->setMaximumSize(size);
+}
+
+void FixHeight(QWidget *widget, int height) {
+    widget->setMinimumHeight(height);
+    widget->setMaximumHeight(height);
+}
+
+// Slides a strip in over 200 ms; the animation ends its own life.
+void SlideIn(QWidget *strip, const QPoint &from, const QPoint &to) {
+    auto *animation = new QPropertyAnimation(strip, "pos", strip);
+    animation->setDuration(200);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void RestoreFromMinimised(QWidget *window) {
+    if (window->windowState() == Qt::WindowMinimized) {
+        window->showNormal();
+    }
+}
+
+} // namespace
+
+void KvPlayer::PlaceFullArea(QWidget *overlay, bool withSize) {
+    const QRect area = FullArea(geometry(), g_titleBarHeight, m_isFullScreen);
+    if (withSize) {
+        FixSize(overlay, area.size());
+    }
+    overlay->move(area.topLeft());
+}
+
+void KvPlayer::PlaceLeftColumn(QWidget *overlay, bool withSize) {
+    const QRect area = FullArea(geometry(), g_titleBarHeight, m_isFullScreen);
+    if (withSize) {
+        FixHeight(overlay, area.height());
+    }
+    overlay->move(area.topLeft());
+}
+
+// Strips.
+
+void KvPlayer::ShowChannelsBt() {
+    m_channelsBtShown = true;
+    const QRect W = geometry();
+    const QPoint pos = ChannelsButtonPos(W, g_titleBarHeight, m_channelsBt->size());
+    if (!m_isMaximized && !m_isFullScreen) {
+        m_channelsBt->move(pos);
+        m_channelsBt->show();
+        return;
+    }
+    m_channelsBt->show();
+    SlideIn(m_channelsBt, QPoint(W.x() - m_channelsBt->width(), pos.y()), pos);
+}
+
+void KvPlayer::HideChannelsBt() {
+    m_channelsBt->hide();
+    m_channelsBtShown = false;
+    if (m_channelsBtHoverTimer.isActive()) {
+        m_channelsBtHoverTimer.stop();
+    }
+}
+
+void KvPlayer::ShowProgress() {
+    if (stackedWidget->currentWidget() == startPage) {
+        return;
+    }
+    const QRect W = geometry();
+    const QPoint pos = ProgressStripPos(W, m_progressView->size());
+    if (!m_isMaximized && !m_isFullScreen) {
+        m_progressView->move(pos);
+        m_progressView->show();
+    } else {
+        m_progressView->show();
+        SlideIn(m_progressView, QPoint(pos.x(), W.y() + W.height()), pos);
+    }
+    m_progressShown = true;
+    m_progressHideTimer.stop();
+}
+
+void KvPlayer::HideProgress() {
+    m_progressView->hide();
+    m_progressShown = false;
+}
+
+void KvPlayer::Showviocecontral() {
+    m_volumeControl->move(VolumeControlPos(geometry(), g_titleBarHeight, m_volumeControl->size()));
+    m_volumeControl->show();
+    m_volumeShown = true;
+}
+
+void KvPlayer::HideViocecontral() {
+    m_volumeControl->hide();
+    m_volumeShown = false;
+}
+
+// The left column and the panels beside it.
+
+void KvPlayer::ShowMainMenuBt() {
+    PlaceLeftColumn(m_mainMenuButton, true);
+    m_mainMenuButton->show();
+    m_mainMenuButtonShown = true;
+}
+
+void KvPlayer::HideMainMenuBt() {
+    m_mainMenuButton->hide();
+    m_mainMenuButtonShown = false;
+}
+
+void KvPlayer::ShowMainMenu() {
+    PlaceLeftColumn(m_mainMenu, true);
+    m_mainMenu->show();
+    m_mainMenuShown = true;
+    MONITOR_StopStatusMonitor(MONITOR_TYPE_LOCK);
+    MONITOR_StartStatusMonitor(MONITOR_TYPE_SIGNAL);
+}
+
+void KvPlayer::HideMainMenu() {
+    m_mainMenu->ResetButtons();
+    m_mainMenu->hide();
+    m_mainMenuShown = false;
+    MONITOR_StopStatusMonitor(MONITOR_TYPE_SIGNAL);
+    MONITOR_StartStatusMonitor(MONITOR_TYPE_LOCK);
+}
+
+void KvPlayer::ShowPlayerListView() {
+    const QRect MB = m_mainMenuButton->geometry();
+    const QSize B = m_mainMenuButton->MainBt->size();
+    const QPoint pos(MB.x() + B.width() + 2, MB.y());
+    if (m_playList->IsEmpty()) {
+        FixHeight(m_playListNoItemView, B.height());
+        m_playListNoItemView->move(pos);
+        m_playListNoItemView->show();
+    } else {
+        FixHeight(m_playList, B.height());
+        m_playList->move(pos);
+        m_playList->show();
+        m_playList->setFocus();
+        m_playList->SetCurrentIndex(m_currentIndex);
+    }
+    m_playListShown = true;
+}
+
+void KvPlayer::HidePlayerListView() {
+    m_playList->hide();
+    m_playListNoItemView->hide();
+    m_playListShown = false;
+    setFocus();
+    if (m_playListChanged) {
+        m_playListChanged = false;
+        PlayListLock lock;
+        KvPlayerManager::GetInstance()->SaveCustomPlayList();
+        KvPlayerManager::GetInstance()->SetPlayListChanged(false);
+    }
+}
+
+void KvPlayer::ShowMediaInfoView() {}
+
+void KvPlayer::HideMediaInfoView() {
+    m_mediaInfoShown = false;
+}
+
+void KvPlayer::ShowSearchView() {}
+
+void KvPlayer::HideSearchView() {
+    m_searchViewShown = false;
+}
+
+void KvPlayer::ShowSettingView() {}
+
+void KvPlayer::HideSettingView() {
+    m_settingViewShown = false;
+}
+
+void KvPlayer::ShowTvGuideView() {
+    if (!m_tvGuideShown) {
+        const QRect M = m_mainMenu->geometry();
+        m_tvGuideView->setMinimumSize(TvGuideWidth(geometry(), M), M.height());
+        m_tvGuideView->setMaximumSize(TvGuideWidth(geometry(), M), M.height());
+        m_tvGuideView->move(RightOfMainMenu(M));
+        m_tvGuideView->show();
+    }
+    m_tvGuideShown = true;
+    m_mainMenu->raise();
+    if (m_tvGuideNeedsUpdate) {
+        m_tvGuideView->TvGuideUpdate();
+        m_tvGuideNeedsUpdate = false;
+    } else {
+        m_tvGuideView->ReloadNowPage();
+    }
+    HideMainMenuChildView(2);
+}
+
+void KvPlayer::HideTvGuideView() {
+    m_tvGuideView->hide();
+    m_tvGuideShown = false;
+    m_tvGuideView->ResetToNowPage();
+}
+
+// Panels of the settings menu: placed from the settings menu and the
+// audio-and-video menu once they exist.
+
+void KvPlayer::ShowChannelSearchView() {}
+void KvPlayer::HideChannelSearchView() {
+    m_channelSearchShown = false;
+}
+void KvPlayer::ShowAudioVideoSettingView() {}
+void KvPlayer::HideAudioVideoSettingView() {
+    m_audioVideoSettingShown = false;
+}
+void KvPlayer::ShowTeleTextSetting() {}
+void KvPlayer::HideTeleTextSetting() {
+    m_commonSettingShown = false;
+}
+void KvPlayer::ShowOSDLanguageSettingView() {}
+void KvPlayer::ShowAudioStreamSettingView() {}
+void KvPlayer::HideAudioStreamSettingView() {
+    m_commonSettingShown = false;
+}
+void KvPlayer::ShowSubtitleLanguageSettingView() {}
+void KvPlayer::ShowZoomSettingView() {}
+void KvPlayer::ShowAspectRatioSettingView() {}
+void KvPlayer::ShowHardwareAccelerationView() {}
+void KvPlayer::ShowForgrounSettingView() {}
+void KvPlayer::ShowChannelSortingView() {}
+void KvPlayer::HideChannelSortingView() {
+    m_channelSortingShown = false;
+}
+void KvPlayer::ShowSWUpdatesView() {}
+void KvPlayer::HideSWUpdatesView() {
+    m_swUpdatesShown = false;
+}
+void KvPlayer::ShowKvFAQAndSupportView() {}
+void KvPlayer::HideKvFAQAndSupportView() {
+    m_faqViewShown = false;
+}
+void KvPlayer::ShowKvManualView() {}
+void KvPlayer::HideKvManualView() {
+    m_manualViewShown = false;
+}
+void KvPlayer::ShowTavelloTVServiceView() {}
+
+void KvPlayer::HideTavelloTVServiceView() {
+    if (!m_serviceViewShown) {
+        return;
+    }
+    m_serviceView->ClearServiceInfo();
+    m_serviceView->hide();
+    m_serviceViewShown = false;
+}
+
+// CI menus.
+
+void KvPlayer::ShowCiDialog() {
+    if (m_ciMenuShown || m_manualSearchShown || m_autoSearchShown || m_initialViewShown) {
+        return;
+    }
+    m_ciDialog->move(Centred(geometry(), m_ciDialog->size()));
+    m_ciDialog->SetButtonPage(1);
+    m_ciDialog->show();
+    m_ciDialogShown = true;
+    HideMessageBox();
+}
+
+void KvPlayer::HideCiDialog() {
+    if (!m_ciDialogShown) {
+        return;
+    }
+    m_ciDialog->hide();
+    m_ciDialogShown = false;
+}
+
+void KvPlayer::HideCiMenu() {
+    if (!m_ciMenuShown) {
+        return;
+    }
+    m_ciMenuPage->hide();
+    m_ciMenuShown = false;
+}
+
+// Full-area pages over the picture.
+
+void KvPlayer::ShowAutoSearchView() {}
+void KvPlayer::HideAutoSearchView() {
+    m_autoSearchShown = false;
+}
+void KvPlayer::ShowTeletextView() {}
+void KvPlayer::HideTeletextView() {
+    m_teletextShown = false;
+    setFocus();
+}
+void KvPlayer::ShowKvupMediaview() {}
+void KvPlayer::ShowSubtitleView() {}
+void KvPlayer::ShowChannelDetailedInfoView() {}
+void KvPlayer::HideChannelDetailedInfoView() {
+    m_channelDetailsShown = false;
+}
+
+void KvPlayer::ShowKvSignalInfoView() {
+    {
+        PlayListLock lock;
+        if (PlaylistItemInfo *entry =
+                m_playList->GetItemAt(static_cast<unsigned int>(m_currentIndex))) {
+            m_signalInfoView->SetChannelLogo(entry);
+        }
+    }
+    m_signalInfoView->move(
+        SignalInfoPos(geometry(), m_mainMenu->geometry(), m_signalInfoView->size()));
+    m_signalInfoView->show();
+}
+
+void KvPlayer::HideKvSignalInfoView() {
+    m_signalInfoView->hide();
+}
+
+void KvPlayer::ShowNoServiceMessageBox() {
+    if (!m_noServiceBox->isHidden()) {
+        return;
+    }
+    m_noServiceBox->show();
+    m_noServiceBox->move(Centred(geometry(), m_noServiceBox->size()));
+}
+
+void KvPlayer::HideNoServiceMessageBox() {
+    if (!m_noServiceBox->isHidden()) {
+        m_noServiceBox->hide();
+    }
+}
+
+void KvPlayer::ShowStickNotReadyMessageBox() {
+    if (!m_deviceNotReadyBox->isHidden()) {
+        return;
+    }
+    m_deviceNotReadyBox->show();
+    m_deviceNotReadyBox->move(Centred(geometry(), m_deviceNotReadyBox->size()));
+}
+
+void KvPlayer::HideStickNotReadyMessageBox() {
+    if (!m_deviceNotReadyBox->isHidden()) {
+        m_deviceNotReadyBox->hide();
+    }
+}
+
+void KvPlayer::HideNoSignalMessageBox() {
+    m_noSignalBox->hide();
+}
+
+void KvPlayer::ShowInitialView() {}
+
+void KvPlayer::HideInitialView() {
+    m_initialViewShown = false;
+}
+
+void KvPlayer::ShowlayerView() {
+    RestoreFromMinimised(this);
+    PlaceFullArea(m_statusLayer, true);
+    m_statusLayer->show();
+    m_layerShown = true;
+}
+
+void KvPlayer::HidelayerView() {
+    m_statusLayer->hide();
+    m_layerShown = false;
+}
+
+void KvPlayer::ShowNoStickMessage() {
+    RestoreFromMinimised(this);
+    m_noStickLayer->SetMode(0);
+    PlaceFullArea(m_noStickLayer, true);
+    m_noStickLayer->show();
+    m_noStickLayerShown = true;
+    if (m_cursorHidden) {
+        QApplication::restoreOverrideCursor();
+        m_cursorHidden = false;
+    }
+    HideChildrenWindow();
+    HideChannelsBt();
+    HideViocecontral();
+    HideProgress();
+    HideMessageBox();
+}
+
+void KvPlayer::HideNoStickMessage() {
+    m_noStickLayer->hide();
+    m_noStickLayerShown = false;
+}
+
+void KvPlayer::ShowNoSignalLayer() {
+    if (m_noSignalLayerShown) {
+        return;
+    }
+    RestoreFromMinimised(this);
+    PlaceFullArea(m_noSignalLayer, true);
+    m_noSignalLayer->show();
+    m_noSignalLayerShown = true;
+    m_noSignalLayer->lower();
+    m_fingerPrintView->lower();
+    raise();
+}
+
+void KvPlayer::HideNoSignalLayer() {
+    m_noSignalLayer->hide();
+    m_noSignalLayerShown = false;
+}
+
+// Group operations.
+
+void KvPlayer::HideChildrenWindow() {
+    HidePlayerListView();
+    HideMainMenuBt();
+    HideMainMenu();
+    HideMainMenuChildView(3);
+    HideMediaInfoView();
+}
+
+void KvPlayer::HideMainMenuChildView(int viewType) {
+    switch (viewType) {
+    case 0:
+        HideSettingView();
+        HideSettingChildView();
+        HideTvGuideView();
+        break;
+    case 1:
+        HideSearchView();
+        HideTvGuideView();
+        break;
+    case 2:
+        HideSettingView();
+        HideSettingChildView();
+        HideSearchView();
+        break;
+    case 3:
+        HideSettingView();
+        HideSettingChildView();
+        HideSearchView();
+        HideTvGuideView();
+        break;
+    default:
+        break;
+    }
+}
+
+void KvPlayer::HideSettingChildView() {
+    HideChannelSearchView();
+    HideCiMenu();
+    HideChannelSortingView();
+    HideTeleTextSetting();
+    HideAudioVideoSettingView();
+    HideSWUpdatesView();
+    HideKvFAQAndSupportView();
+    HideKvManualView();
+    HideTavelloTVServiceView();
+}
+
+void KvPlayer::HideAudioVideoSettingChildView() {
+    HideAudioStreamSettingView();
+}
+
+void KvPlayer::HideMessageBox() {
+    HideNoSignalMessageBox();
+    HideNoServiceMessageBox();
+    HideStickNotReadyMessageBox();
+}
+
+void KvPlayer::ReLayer() {
+    m_mainMenu->raise();
+}
+
+void KvPlayer::TvGuideViewNeedUpdate() {
+    m_tvGuideNeedsUpdate = true;
+}
+
+// Re-placing on resize and move.
+
+void KvPlayer::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    PlaceShownOverlays(true);
+}
+
+void KvPlayer::moveEvent(QMoveEvent *event) {
+    QMainWindow::moveEvent(event);
+    if (m_dragMoveActive) {
+        return;
+    }
+    PlaceShownOverlays(false);
+}
+
+void KvPlayer::PlaceShownOverlays(bool withSizes) {
+    if (!m_mainMenu) {
+        return; // the children are not made yet
+    }
+    const QRect W = geometry();
+    const int T = g_titleBarHeight;
+    const int t = m_isFullScreen ? 0 : T;
+    m_rightZoneTop = (W.height() - T - m_volumeControl->height()) / 2;
+    m_rightZoneBottom = m_rightZoneTop;
+    if (m_fingerPrintShown) {
+        const QRect picture = PictureSize(W, t, VideoView->size());
+        if (withSizes) {
+            FixSize(m_fingerPrintView, picture.size());
+        }
+        m_fingerPrintView->move(picture.topLeft());
+    }
+    if (m_mainMenuShown) {
+        PlaceLeftColumn(m_mainMenu, withSizes);
+    }
+    if (m_mainMenuButtonShown) {
+        PlaceLeftColumn(m_mainMenuButton, withSizes);
+    }
+    if (m_playListShown) {
+        const QRect MB = m_mainMenuButton->geometry();
+        const QPoint pos(MB.x() + m_mainMenuButton->MainBt->width(), MB.y());
+        for (QWidget *panel :
+             {static_cast<QWidget *>(m_playListNoItemView), static_cast<QWidget *>(m_playList)}) {
+            if (withSizes) {
+                FixHeight(panel, MB.height());
+            }
+            panel->move(pos);
+        }
+    }
+    if (m_tvGuideShown) {
+        const QRect M = m_mainMenu->geometry();
+        if (withSizes) {
+            FixSize(m_tvGuideView, QSize(TvGuideWidth(W, M), M.height()));
+        }
+        m_tvGuideView->move(RightOfMainMenu(M));
+    }
+    if (withSizes && m_videoRenderView) {
+        QRect region;
+        CalVideoDisplayRegion(&region);
+        FixSize(m_videoRenderView, region.size());
+    }
+    if (m_layerShown) {
+        PlaceFullArea(m_statusLayer, withSizes);
+    }
+    if (m_noStickLayerShown) {
+        PlaceFullArea(m_noStickLayer, withSizes);
+    }
+    if (m_noSignalLayerShown) {
+        PlaceFullArea(m_noSignalLayer, withSizes);
+    }
+    if (withSizes) {
+        const double scale = std::min(W.width() / 1920.0, W.height() / 1080.0);
+        m_statusLayer->SetScaleFactor(scale);
+        m_noStickLayer->SetScaleFactor(scale);
+        m_noSignalLayer->SetScaleFactor(scale);
+    }
+}
+
+// The picture and the programme data.
+
+void KvPlayer::CalVideoDisplayRegion(QRect *m_rect) {
+    *m_rect = VideoDisplayRegion(ViedeoWidget->rect(), m_aspectMode);
+}
+
+void KvPlayer::RefreshUI() {
+    {
+        // The refresh thread replaces the display records' texts under the
+        // lock; every read below happens while it is held.
+        PlayListLock lock;
+        if (m_playListShown) {
+            m_playList->RefreshItems();
+        }
+        PlaylistItemInfo *entry = m_playList->GetItemAt(static_cast<unsigned int>(m_currentIndex));
+        if (entry && entry->pChannelsItem && m_progressShown) {
+            m_progressView->UpdateChannelInfo(entry);
+        }
+    }
+    if (m_tvGuideShown) {
+        const int count = m_guideRefreshCount++;
+        if (count % 5 == 0) {
+            m_tvGuideView->RefreshVisiblePage();
+            m_guideRefreshCount = 1;
+        } else {
+            m_tvGuideView->RefreshNextChannel();
+        }
+    }
+}

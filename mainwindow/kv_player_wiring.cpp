@@ -1,0 +1,213 @@
+// KvPlayer: the connections of the controller's, the views', the managers'
+// and the form's signals to their slots, made once by the constructor. Every
+// connection goes through m_wiring, which keeps a record for the wiring
+// test. The views still to come add their rows where the table puts them.
+#include "kv_player.h"
+
+#include "channels_bt.h"
+#include "guide/tv_guide_view.h"
+#include "overlays/ci_menu.h"
+#include "overlays/enq_input_message_box.h"
+#include "overlays/kv_signale_info.h"
+#include "overlays/mail_message_list.h"
+#include "overlays/mail_message_notify_view.h"
+#include "overlays/mail_message_view.h"
+#include "overlays/main_menu.h"
+#include "overlays/main_menu_button.h"
+#include "overlays/play_list.h"
+#include "overlays/progress_view.h"
+#include "overlays/tavello_tv_service_view.h"
+#include "overlays/video_render_view.h"
+#include "start/layer.h"
+
+#include "kv_network_manager.h"
+#include "kv_update_manager.h"
+
+#include <QPushButton>
+
+void KvPlayer::ConnectSignals() {
+    m_wiring.SetStep("ConnectSignals");
+    const auto W = [this](const QObject *sender, const char *senderName, const char *signal,
+                          const QObject *receiver, const char *receiverName, const char *slot,
+                          Qt::ConnectionType type = Qt::AutoConnection) {
+        m_wiring.Connect(sender, senderName, signal, receiver, receiverName, slot, type);
+    };
+    W(this, "the window", SIGNAL(MailMessageNeedShowSig()), this, "the window",
+      SLOT(MailMessageNeedShowSlot()));
+    W(this, "the window", SIGNAL(UpdateTvguidViewSig()), this, "the window",
+      SLOT(TvGuideViewNeedUpdate()));
+    W(this, "the window", SIGNAL(PlayerHaveUpdateSig(QString, QString, QString, bool)), m_mainMenu,
+      "m_mainMenu", SLOT(HavePlayerUpdate(QString, QString, QString, bool)));
+    W(this, "the window", SIGNAL(StickHaveUpdateSig(QString, QString, QString, bool)), m_mainMenu,
+      "m_mainMenu", SLOT(StickHaveUpdate(QString, QString, QString, bool)));
+    W(minBt, "minBt", SIGNAL(clicked()), this, "the window", SLOT(KvPlayerShowmin()));
+    W(maxBt, "maxBt", SIGNAL(clicked()), this, "the window", SLOT(KvPlayerShowmax()));
+    W(norBt, "norBt", SIGNAL(clicked()), this, "the window", SLOT(KvPlayerShownor()));
+    W(closeBt, "closeBt", SIGNAL(clicked()), this, "the window", SLOT(KvPlayerClose()));
+    W(m_mainMenuButton->MainBt, "MainBt of m_mainMenuButton", SIGNAL(clicked()), this, "the window",
+      SLOT(MainButtonClicked()));
+    W(m_channelsBt->pushButton, "pushButton of m_channelsBt", SIGNAL(HoverEnterSignal()), this,
+      "the window", SLOT(ChannelsBtHoverEnter()));
+    W(m_channelsBt->pushButton, "pushButton of m_channelsBt", SIGNAL(HoverLeaveSignal()), this,
+      "the window", SLOT(ChannelsBtHoverLeave()));
+    W(m_progressView->MoreInfo, "MoreInfo of m_progressView", SIGNAL(HoverEnterSignal()), this,
+      "the window", SLOT(MoreInfoBtHoverEnter()));
+    W(m_progressView->MoreInfo, "MoreInfo of m_progressView", SIGNAL(HoverLeaveSignal()), this,
+      "the window", SLOT(MoreInfoBtHoverLeave()));
+    W(m_mainMenu, "m_mainMenu", SIGNAL(SearchBtClickedSignal()), this, "the window",
+      SLOT(ShowSearchView()));
+    W(m_mainMenu, "m_mainMenu", SIGNAL(TvGuideBtClickedSignal()), this, "the window",
+      SLOT(ShowTvGuideView()));
+    W(m_mainMenu, "m_mainMenu", SIGNAL(SettigBtClickedSignal()), this, "the window",
+      SLOT(ShowSettingView()));
+    W(m_mainMenu, "m_mainMenu", SIGNAL(SignalInfoClickedSignal()), this, "the window",
+      SLOT(ShowKvSignalInfoView()));
+    W(m_playList, "m_playList", SIGNAL(ItemClickedSig(int)), this, "the window",
+      SLOT(PlaylistItemClicked(int)));
+    W(m_playList, "m_playList", SIGNAL(ItemDoubleClickedSig(int)), this, "the window",
+      SLOT(PlaylistItemDoubleClicked(int)));
+    W(m_playList, "m_playList", SIGNAL(ItemHaveMoved()), this, "the window",
+      SLOT(PlayListHaveChanage()));
+    W(m_serviceView, "m_serviceView", SIGNAL(CIMenuBtClicked()), this, "the window",
+      SLOT(ShowCiMenu()));
+    W(m_signalInfoView, "m_signalInfoView", SIGNAL(CloseButtonClickedSignal()), this, "the window",
+      SLOT(HideKvSignalInfoView()));
+    W(m_ciMenuPage, "m_ciMenuPage", SIGNAL(MenuViewBackPushButtonClickedSig()), this, "the window",
+      SLOT(CiMenuBackPushButtonClickedSlot()));
+    W(m_ciMenuPage, "m_ciMenuPage", SIGNAL(MenuViewExitPushButtonClickedSig()), this, "the window",
+      SLOT(CiMenuExitPushButtonClickedSlot()));
+    W(m_ciMenuPage, "m_ciMenuPage", SIGNAL(MenuViewItemClickedSig(int)), this, "the window",
+      SLOT(CiMenuItemClickedSlot(int)));
+    W(m_ciDialog, "m_ciDialog", SIGNAL(MenuViewOkButtonClickedSig()), this, "the window",
+      SLOT(CiMenuOkButtonClickedSlot()));
+    W(m_ciDialog, "m_ciDialog", SIGNAL(MenuViewItemClickedSig(int)), this, "the window",
+      SLOT(CiMenuItemClickedSlot(int)));
+    W(m_enqInputBox, "m_enqInputBox", SIGNAL(OKButtonClickedSig()), this, "the window",
+      SLOT(EnqInputMessageBoxOKButtonClickedSlot()));
+    W(m_enqInputBox, "m_enqInputBox", SIGNAL(ExitPushButtonClickedSig()), this, "the window",
+      SLOT(EnqInputMessageBoxExitPushButtonClickedSlot()));
+    W(m_controller, "m_controller", SIGNAL(CloseMmiDisplaySig()), this, "the window",
+      SLOT(callBackCloseMmiDisplayProSlot()));
+    W(m_controller, "m_controller", SIGNAL(CiMenuUpadtaSig(menu_t *)), this, "the window",
+      SLOT(CallBackCiMenuUpadtaProSlot(menu_t *)));
+    W(m_controller, "m_controller", SIGNAL(StickPullOutSig(unsigned int)), this, "the window",
+      SLOT(StickPullOutOrInSlot(unsigned int)));
+    W(m_controller, "m_controller", SIGNAL(SearchProgressChangedSig(SearchProgressInfo_t *)), this,
+      "the window", SLOT(SearchProgressChangedSlot(SearchProgressInfo_t *)));
+    W(m_controller, "m_controller", SIGNAL(SignalQualityStrengthChangedSig(tuner_status_t *)), this,
+      "the window", SLOT(SignalQualityStrengthChangedSlot(tuner_status_t *)));
+    W(m_controller, "m_controller", SIGNAL(MmiEnqInputSig(mmiEnq_t *)), this, "the window",
+      SLOT(EnqInputMessageBoxEnqInputSlot(mmiEnq_t *)));
+    W(m_controller, "m_controller", SIGNAL(MailMessageSig(CaMsgInfo_t *)), this, "the window",
+      SLOT(MailMessageSlot(CaMsgInfo_t *)));
+    W(m_controller, "m_controller", SIGNAL(GetService(int)), this, "the window",
+      SLOT(CreateChannelList(int)));
+    W(m_controller, "m_controller", SIGNAL(ChannelUppdateSig(int)), this, "the window",
+      SLOT(ChannelUpdateSlot(int)));
+    W(m_controller, "m_controller", SIGNAL(StickNoTsInputSig()), this, "the window",
+      SLOT(StickNoTsInputSlot()));
+    W(m_controller, "m_controller", SIGNAL(StickUpdateAvailableSig(bool)), this, "the window",
+      SLOT(StickUpdateAvailableSlot(bool)));
+    W(m_controller, "m_controller", SIGNAL(StickRunLoaderSig(bool)), this, "the window",
+      SLOT(StickRunLoaderSlot(bool)));
+    W(m_controller, "m_controller", SIGNAL(StickStoredSig(bool)), this, "the window",
+      SLOT(StickStoredSlot(bool)));
+    W(m_controller, "m_controller", SIGNAL(StickUpgradeStatusSig(bool, const char *)), this,
+      "the window", SLOT(StickUpgradeStatusSlot(bool, const char *)));
+    W(m_controller, "m_controller", SIGNAL(NoUpgradeSwSig()), this, "the window",
+      SLOT(NoUpgradeSwSlot()));
+    W(m_controller, "m_controller", SIGNAL(StickTriggerStatusSig(bool)), this, "the window",
+      SLOT(StickTriggerStatusSlot(bool)));
+    W(m_controller, "m_controller", SIGNAL(StickCamInfoSig(dongle_info *)), this, "the window",
+      SLOT(StickCamInfoSlot(dongle_info *)));
+    W(m_controller, "m_controller", SIGNAL(ServiceNotInListSig()), this, "the window",
+      SLOT(ServiceNotInListSlot()));
+    W(m_controller, "m_controller", SIGNAL(ServiceNotInTsSig()), this, "the window",
+      SLOT(ServiceNotInTsSlot()));
+    W(m_controller, "m_controller", SIGNAL(EpgEventInfoChangeSig(EPG_EventChangeInfo_t *, int)),
+      this, "the window", SLOT(EpgEventInfoChangeSlot(EPG_EventChangeInfo_t *, int)));
+    W(m_controller, "m_controller", SIGNAL(EpgDateTimeChangeSig()), this, "the window",
+      SLOT(EpgDateTimeChangeSlot()));
+    W(m_controller, "m_controller", SIGNAL(ChannelNeedUpdateSig()), this, "the window",
+      SLOT(ChannelNeedUpdate()));
+    W(m_controller, "m_controller", SIGNAL(ChannelForceSacnSig()), this, "the window",
+      SLOT(ChannelForceSacnSlot()));
+    W(m_controller, "m_controller", SIGNAL(ForceTuneSig(dvb_service_t *)), this, "the window",
+      SLOT(ForceTuneSlot(dvb_service_t *)));
+    W(m_controller, "m_controller", SIGNAL(ResetFilterGraphSig()), this, "the window",
+      SLOT(ResetFilterGraphSlot()));
+    W(m_mailNotifyView, "m_mailNotifyView", SIGNAL(MailMessagePushButtonClickedSig()), this,
+      "the window", SLOT(MailMessagePushButtonClickedSlot()));
+    W(m_mailMessageList, "m_mailMessageList", SIGNAL(MenuViewOkButtonClickedSig()), this,
+      "the window", SLOT(MailMessageListOkButtonClickedSlot()));
+    W(m_mailMessageList, "m_mailMessageList", SIGNAL(MenuViewItemClickedSig(int)), this,
+      "the window", SLOT(MailMessageListItemClickedSlot(int)));
+    W(m_mailMessageView, "m_mailMessageView", SIGNAL(OkButtonClickedSig()), this, "the window",
+      SLOT(MailMessageViewOkButtonClickedSlot()));
+    W(m_mailMessageView, "m_mailMessageView", SIGNAL(DurationTimerExpireSig()), this, "the window",
+      SLOT(MailMessageDurationTimerExpireSlot()));
+    W(&m_cursorHideTimer, "m_cursorHideTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(KvPlayerHideCursor()));
+    W(&m_manualSearchHideTimer, "m_manualSearchHideTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(HideMannualSearchView()));
+    W(&m_progressHideTimer, "m_progressHideTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(HideProgress()));
+    W(&m_volumeHideTimer, "m_volumeHideTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(HideViocecontral()));
+    W(&m_channelsBtHoverTimer, "m_channelsBtHoverTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(ChannelsBtClicked()));
+    W(&m_moreInfoHoverTimer, "m_moreInfoHoverTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(MoreInfoBtClicked()));
+    W(&m_offlineTimeTimer, "m_offlineTimeTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(SetLastOfflineTimeSlot()));
+    W(&m_autoSearchUpdateTimer, "m_autoSearchUpdateTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(UpdateAutoSearch()));
+    W(m_tvGuideView, "m_tvGuideView", SIGNAL(NowIconlistItemClickedSig(int)), this, "the window",
+      SLOT(TvGuideNowIconlistItemClickedSlot(int)));
+    W(m_tvGuideView, "m_tvGuideView",
+      SIGNAL(ProgramslistItemClickedSig(int, int, int, int, int, int)), this, "the window",
+      SLOT(TvGuideProgramslistItemClickedSlot(int, int, int, int, int, int)));
+    W(m_tvGuideView, "m_tvGuideView",
+      SIGNAL(ProgramslistTimeSlotChangedSig(int, int, int, int, int, int)), this, "the window",
+      SLOT(TvGuideProgramslistTimeSlotChangedSlot(int, int, int, int, int, int)));
+    W(m_updateManager, "m_updateManager", SIGNAL(UpdateIsNeed(bool)), this, "the window",
+      SLOT(KvPlayerCheckUpdate(bool)));
+    W(m_updateManager, "m_updateManager", SIGNAL(DownloadConfigFileErrorSig(QString)), this,
+      "the window", SLOT(DownLoadConfigFileError(QString)));
+    W(m_updateManager, "m_updateManager", SIGNAL(DownloadConfigFileSucceedSig()), this,
+      "the window", SLOT(DownLoadConfigSucceed()));
+    W(m_playerDownloader, "m_playerDownloader", SIGNAL(DownLoadSucceed()), this, "the window",
+      SLOT(DownLoadSucceed()));
+    W(m_playerDownloader, "m_playerDownloader", SIGNAL(DownLoadError(QString)), this, "the window",
+      SLOT(DownLoadErrorSlot(QString)));
+    W(m_playerDownloader, "m_playerDownloader", SIGNAL(DownLoadProgress(int)), this, "the window",
+      SLOT(DownLoadProgressSlot(int)));
+    W(m_stickDownloader, "m_stickDownloader", SIGNAL(DownLoadSucceed()), this, "the window",
+      SLOT(DownLoadSucceed()));
+    W(m_stickDownloader, "m_stickDownloader", SIGNAL(DownLoadError(QString)), this, "the window",
+      SLOT(DownLoadErrorSlot(QString)));
+    W(m_stickDownloader, "m_stickDownloader", SIGNAL(DownLoadProgress(int)), this, "the window",
+      SLOT(DownLoadProgressSlot(int)));
+    W(retryButton_2, "retryButton_2", SIGNAL(clicked()), this, "the window",
+      SLOT(Update4RetryBtClicked()));
+    W(exitButton_2, "exitButton_2", SIGNAL(clicked()), this, "the window",
+      SLOT(Update4ExitBtClicked()));
+    W(m_playListRefreshTimer, "m_playListRefreshTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(PlayListRefreshTimerTimeOutSlot()));
+    W(m_videoRenderView, "m_videoRenderView", SIGNAL(viewResize()), this, "the window",
+      SLOT(VideoRenderViewResize()));
+    W(&m_welcomeTimer, "m_welcomeTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(WelcomeGetStartPro()));
+    W(&m_layerHideTimer, "m_layerHideTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(HidelayerView()));
+    W(&m_stickUpdateTimer, "m_stickUpdateTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(StickUpdatingPro()));
+    W(m_statusLayer, "m_statusLayer", SIGNAL(ChannelSearchSignal()), this, "the window",
+      SLOT(LayerChannelSearchPro()));
+    W(m_statusLayer, "m_statusLayer", SIGNAL(UpdateSignal()), this, "the window",
+      SLOT(LayerUpdatePro()));
+    W(m_statusLayer, "m_statusLayer", SIGNAL(LoadingChannelListSignal(const QString &)), this,
+      "the window", SLOT(LoadPlayListChannelListPro(const QString &)));
+    W(m_statusLayer, "m_statusLayer", SIGNAL(LoadSucceedCloseSignal()), this, "the window",
+      SLOT(LoadSucceedClosePro()));
+}

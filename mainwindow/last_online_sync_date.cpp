@@ -1,0 +1,8 @@
+#include "last_online_sync_date.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+QString LastOnlineSyncDateText(qint64 seconds) {
+    return QLocale::system().toString(QDateTime::fromSecsSinceEpoch(seconds), QLocale::ShortFormat);
+}

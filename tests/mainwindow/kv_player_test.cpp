@@ -1,0 +1,442 @@
+// The main window built as the program builds it, on a virtual X screen of
+// 1920 x 1080: first geometry and title bar, the recorded wiring against
+// its table, the display language at start and on a switch, placement of
+// the overlays, the picture formats and the guide refresh under the
+// play-list lock.
+#include "kv_player.h"
+#include "overlay_geometry.h"
+
+#include "guide/tv_guide_view.h"
+#include "overlays/main_menu.h"
+#include "overlays/main_menu_button.h"
+#include "overlays/progress_view.h"
+#include "overlays/video_render_view.h"
+#include "start/layer.h"
+#include "view_list_items.h"
+
+#include "application_style_sheet.h"
+#include "global_application.h"
+#include "play_list_mutex.h"
+#include "play_list_stores.h"
+#include "player_fixture.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using tavello::test::PlayerFixture;
+
+namespace {
+
+QStringList g_connectWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void RecordConnectWarnings(QtMsgType type, const QMessageLogContext &context,
+                           const QString &message) {
+    if (message.contains(QStringLiteral("QObject::connect"))) {
+        g_connectWarnings.append(message);
+    }
+    if (g_previousHandler) {
+        g_previousHandler(type, context, message);
+    }
+}
+
+struct TableRow {
+    QString step, sender, signal, receiver, slot, type, waitsFor;
+};
+
+QList<TableRow> WiringTable() {
+    QList<TableRow> rows;
+    QFile file(QStringLiteral(TAVELLO_MAINWINDOW_TESTS "/wiring_table.tsv"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return rows;
+    }
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n'));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const QStringList f = line.split(QLatin1Char('\t'));
+        rows.append(
+            {f.value(0), f.value(1), f.value(2), f.value(3), f.value(4), f.value(5), f.value(6)});
+    }
+    return rows;
+}
+
+QString Normalised(const QString &signature) {
+    return QString::fromLatin1(QMetaObject::normalizedSignature(signature.toLatin1().constData()));
+}
+
+int TitleBarHeight() {
+    return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+void WriteSetting(const QString &group, const QString &key, const QVariant &value) {
+    QSettings *settings = Settings::settings();
+    settings->beginGroup(group);
+    settings->setValue(key, value);
+    settings->endGroup();
+}
+
+} // namespace
+
+class KvPlayerTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PlayerFixture> fixture_;
+    std::unique_ptr<KvPlayer> window_;
+
+    // The window as the program builds it, with its outside world kept on
+    // this machine: no checker, no name look-up, the update description
+    // asked of a closed loopback port.
+    void Build() {
+        KvPlayer::Options options;
+        options.dxvaCheckerPath = fixture_->folder.filePath(QStringLiteral("no/DXVAChecker"));
+        options.connectivityHost = QStringLiteral("localhost");
+        options.resolveHost = [](const QString &) {
+            QHostInfo info;
+            info.setError(QHostInfo::HostNotFound);
+            return info;
+        };
+        window_ = std::make_unique<KvPlayer>(options);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+private slots:
+    void init() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        fixture_ = std::make_unique<PlayerFixture>();
+        KvPlayerManager *manager = fixture_->Init();
+        manager->SetUpdateServerUrl(QStringLiteral("http://127.0.0.1:9"));
+        qApp->setStyleSheet(ApplicationStyleSheet(*manager));
+        CreatePlayListDataBases();
+    }
+    void cleanup() {
+        window_.reset();
+        fixture_.reset();
+    }
+
+    void firstGeometryAndTitleBar() {
+        Build();
+        const int T = TitleBarHeight();
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        if (screen == QSize(1920, 1080)) {
+            QCOMPARE(window_->geometry(), QRect(291, 163, 1338, 753 + T));
+        } else {
+            // A small screen: the form's minimum width, the default
+            // proportion, the form's minimum height kept on top of it.
+            QCOMPARE(screen, QSize(1280, 720));
+            QCOMPARE(window_->pos(), QPoint((1280 - 1195) / 2, (720 - 1195 * 753 / 1338) / 2));
+            QCOMPARE(window_->size(), QSize(1195, std::max(1195 * 753 / 1338 + T, 708)));
+        }
+        QCOMPARE(window_->maximumSize(), screen);
+        QVERIFY(window_->width() <= screen.width() && window_->height() <= screen.height());
+        QCOMPARE(window_->TitleWidget->height(), T);
+        const QSize button(33 * T / 27, 20 * T / 27);
+        for (QPushButton *b : {window_->minBt, window_->maxBt, window_->norBt, window_->closeBt}) {
+            QCOMPARE(b->size(), button);
+        }
+        QVERIFY(window_->windowTitle().startsWith(QStringLiteral("Tavello TV Player (v")));
+        QCOMPARE(window_->WindowsTitle->text(), window_->windowTitle());
+        QVERIFY(window_->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(window_->stackedWidget->currentWidget(), window_->mediaView);
+        QCOMPARE(window_->MaxNorSatcke->currentIndex(), 0);
+        QVERIFY(window_->NextButton_7->isHidden());
+        QCOMPARE(g_titleBarHeight, T);
+
+        // The overlays are windows of their own: the picture is the X
+        // screen's.
+        QTest::qWait(200);
+        const QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QDir().mkpath(QStringLiteral(TAVELLO_TEST_ARTIFACTS));
+        QVERIFY(picture.save(
+            QStringLiteral(TAVELLO_TEST_ARTIFACTS "/window-%1.png").arg(screen.width())));
+        const QRect area = window_->geometry();
+        const QColor corner = picture.pixelColor(area.topLeft());
+        bool varied = false;
+        for (int y = area.top(); y < area.bottom() && !varied; y += 7) {
+            for (int x = area.left(); x < area.right() && !varied; x += 7) {
+                varied = picture.pixelColor(x, y) != corner;
+            }
+        }
+        QVERIFY(varied);
+    }
+
+    // The timers' intervals and modes are those of the window's timer
+    // table.
+    void timersOfTheTable() {
+        Build();
+        const QMap<QString, QPair<int, bool>> table = {
+            {"m_cursorHideTimer", {5000, true}},      {"m_manualSearchHideTimer", {5000, true}},
+            {"m_progressHideTimer", {5000, true}},    {"m_volumeHideTimer", {5000, true}},
+            {"m_channelsBtHoverTimer", {500, true}},  {"m_moreInfoHoverTimer", {500, true}},
+            {"m_autoSearchUpdateTimer", {0, true}},   {"m_runTimeTimer", {300000, false}},
+            {"m_offlineTimeTimer", {3600000, false}}, {"m_welcomeTimer", {30000, true}},
+            {"m_layerHideTimer", {15000, true}},      {"m_stickUpdateTimer", {5000, false}},
+        };
+        const QList<const QTimer *> timers = window_->Timers();
+        QCOMPARE(timers.size(), table.size());
+        for (const QTimer *timer : timers) {
+            QVERIFY2(table.contains(timer->objectName()), qPrintable(timer->objectName()));
+            const auto expected = table.value(timer->objectName());
+            QCOMPARE(timer->interval(), expected.first);
+            QCOMPARE(timer->isSingleShot(), expected.second);
+        }
+        // Running from the start: the run-time file and the online-time
+        // record.
+        QVERIFY(timers.at(8)->isActive());
+        QVERIFY(timers.at(6)->isActive());
+        QVERIFY(!timers.at(9)->isActive());
+    }
+
+    // Every connection goes through the recording helper, in the order of
+    // the table, step by step; none makes Qt warn.
+    void wiringFollowsTheTable() {
+        g_connectWarnings.clear();
+        g_previousHandler = qInstallMessageHandler(RecordConnectWarnings);
+        Build();
+        qInstallMessageHandler(g_previousHandler);
+        QVERIFY2(g_connectWarnings.isEmpty(), qPrintable(g_connectWarnings.join('\n')));
+
+        const auto &records = window_->Wiring().Records();
+        int waiting = 0;
+        for (const QString step :
+             {"InitMembers", "StartNetworkCheck", "CreateChildren", "ConnectSignals"}) {
+            QList<TableRow> expected;
+            for (const TableRow &row : WiringTable()) {
+                if (row.step != step) {
+                    continue;
+                }
+                if (!row.waitsFor.isEmpty()) {
+                    ++waiting;
+                    continue;
+                }
+                expected.append(row);
+            }
+            QList<const WiringRecord *> made;
+            for (const WiringRecord &record : records) {
+                if (record.step == step) {
+                    made.append(&record);
+                }
+            }
+            QCOMPARE(made.size(), expected.size());
+            for (int i = 0; i < made.size(); ++i) {
+                const TableRow &row = expected[i];
+                const WiringRecord &record = *made[i];
+                const QString where =
+                    QStringLiteral("%1 row %2: %3 %4").arg(step).arg(i).arg(row.sender, row.signal);
+                QVERIFY2(record.sender == row.sender, qPrintable(where));
+                QVERIFY2(QString::fromLatin1(record.signal) == Normalised(row.signal),
+                         qPrintable(where));
+                QVERIFY2(record.receiver == row.receiver, qPrintable(where));
+                QVERIFY2(QString::fromLatin1(record.slot) == Normalised(row.slot),
+                         qPrintable(where));
+                const Qt::ConnectionType type = row.type == QStringLiteral("direct")
+                                                    ? Qt::DirectConnection
+                                                    : Qt::AutoConnection;
+                QVERIFY2(record.type == type, qPrintable(where));
+            }
+        }
+        QCOMPARE(static_cast<int>(records.size()) + waiting, WiringTable().size());
+    }
+
+    void languageAtStart_data() {
+        QTest::addColumn<QLocale::Country>("country");
+        QTest::addColumn<QVariant>("deutsch");
+        QTest::addColumn<QVariant>("english");
+        QTest::addColumn<bool>("german");
+        QTest::newRow("empty file, Germany")
+            << QLocale::Germany << QVariant() << QVariant() << true;
+        QTest::newRow("empty file, elsewhere")
+            << QLocale::UnitedStates << QVariant() << QVariant() << false;
+        QTest::newRow("Deutsch") << QLocale::UnitedStates << QVariant(true) << QVariant(false)
+                                 << true;
+        QTest::newRow("both true ends English")
+            << QLocale::Germany << QVariant(true) << QVariant(true) << false;
+    }
+    void languageAtStart() {
+        QFETCH(QLocale::Country, country);
+        QFETCH(QVariant, deutsch);
+        QFETCH(QVariant, english);
+        QFETCH(bool, german);
+        // A first start: a fresh data folder on a system of that country.
+        QLocale::setDefault(
+            QLocale(country == QLocale::Germany ? QLocale::German : QLocale::English, country));
+        fixture_.reset();
+        fixture_ = std::make_unique<PlayerFixture>();
+        fixture_->Init()->SetUpdateServerUrl(QStringLiteral("http://127.0.0.1:9"));
+        if (deutsch.isValid()) {
+            WriteSetting(QStringLiteral("OSDLanguageSetting"), QStringLiteral("OSDDeutschChecked"),
+                         deutsch);
+            WriteSetting(QStringLiteral("OSDLanguageSetting"), QStringLiteral("OSDEnglishChecked"),
+                         english);
+        }
+        Build();
+        QCOMPARE(window_->minBt->toolTip(),
+                 german ? QStringLiteral("Minimieren") : QStringLiteral("Minimize"));
+        const QString image = german ? QStringLiteral("/image/MainMenu/MAIN-MENU-de.png);")
+                                     : QStringLiteral("/image/MainMenu/MAIN-MENU.png);");
+        auto *menu = window_->findChild<MainMenu *>();
+        auto *menuButton = window_->findChild<MainMenuButton *>();
+        QVERIFY2(menu->styleSheet().contains(image), qPrintable(menu->styleSheet()));
+        QVERIFY(menu->styleSheet().endsWith(QStringLiteral("image-position: top right;}")));
+        QVERIFY(menuButton->styleSheet().contains(image));
+        QVERIFY(menuButton->styleSheet().endsWith(QStringLiteral("image-position: top center;}")));
+        QVERIFY(!menu->styleSheet().contains(QLatin1Char('\\')));
+    }
+
+    void switchingTwiceRepeatsTheStep() {
+        Build();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDDeutschBtClicked"));
+        const QString tip = window_->closeBt->toolTip();
+        const QString sheet = window_->findChild<MainMenu *>()->styleSheet();
+        QCOMPARE(tip, QStringLiteral("Schließen"));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDDeutschBtClicked"));
+        QCOMPARE(window_->closeBt->toolTip(), tip);
+        QCOMPARE(window_->findChild<MainMenu *>()->styleSheet(), sheet);
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDEnglishBtClicked"));
+        QCOMPARE(window_->closeBt->toolTip(), QStringLiteral("Close"));
+        QCOMPARE(window_->updateStateLabel->text(), QStringLiteral("UPDATE IN PROGRESS..."));
+        QCOMPARE(window_->DownloadProgress->text(), QStringLiteral("0"));
+    }
+
+    // Full-area overlays follow the window, also after a resize and a move.
+    void fullAreaOverlaysFollowTheWindow_data() {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<QString>("hide");
+        QTest::addColumn<QString>("overlayClass");
+        QTest::addColumn<int>("index");
+        QTest::newRow("status layer") << "ShowlayerView"
+                                      << "HidelayerView"
+                                      << "Layer" << 0;
+        QTest::newRow("no-stick layer") << "ShowNoStickMessage"
+                                        << "HideNoStickMessage"
+                                        << "Layer" << 1;
+        QTest::newRow("no-signal layer") << "ShowNoSignalLayer"
+                                         << "HideNoSignalLayer"
+                                         << "NoSignalLayer" << 0;
+    }
+    void fullAreaOverlaysFollowTheWindow() {
+        QFETCH(QString, show);
+        QFETCH(QString, hide);
+        QFETCH(QString, overlayClass);
+        QFETCH(int, index);
+        Build();
+        QWidget *overlay = nullptr;
+        int seen = 0;
+        for (QWidget *child :
+             window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (QString::fromLatin1(child->metaObject()->className()) == overlayClass &&
+                seen++ == index) {
+                overlay = child;
+            }
+        }
+        QVERIFY(overlay);
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), show.toLatin1().constData()));
+        QVERIFY(overlay->isVisible());
+        const int T = g_titleBarHeight;
+        QCOMPARE(overlay->geometry(), overlay_geometry::FullArea(window_->geometry(), T, false));
+        window_->resize(1500, 850);
+        QTRY_COMPARE(overlay->geometry(),
+                     overlay_geometry::FullArea(window_->geometry(), T, false));
+        window_->move(100, 80);
+        QTRY_COMPARE(overlay->pos(),
+                     overlay_geometry::FullArea(window_->geometry(), T, false).topLeft());
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), hide.toLatin1().constData()));
+        QVERIFY(!overlay->isVisible());
+    }
+
+    // An update found by the update flow reaches the main menu's badge.
+    void playerUpdateReachesTheMainMenu() {
+        Build();
+        auto *menu = window_->findChild<MainMenu *>();
+        const QString before = menu->updateTooltip->styleSheet();
+        emit window_->PlayerHaveUpdateSig(QStringLiteral("1.0"), QStringLiteral("1.1"),
+                                          QStringLiteral("2026-12-01"), true);
+        QVERIFY(menu->updateTooltip->styleSheet() != before);
+    }
+
+    void guideOpensRightOfTheMainMenu() {
+        Build();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowTvGuideView"));
+        auto *menu = window_->findChild<MainMenu *>();
+        auto *guide = window_->findChild<TvGuideView *>();
+        QVERIFY(menu->isVisible() && guide->isVisible());
+        QCOMPARE(
+            menu->geometry().topLeft(),
+            overlay_geometry::FullArea(window_->geometry(), g_titleBarHeight, false).topLeft());
+        QCOMPARE(guide->pos(), overlay_geometry::RightOfMainMenu(menu->geometry()));
+        QCOMPARE(guide->width(),
+                 overlay_geometry::TvGuideWidth(window_->geometry(), menu->geometry()));
+        QCOMPARE(guide->height(), menu->height());
+        QTest::qWait(200);
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(TAVELLO_TEST_ARTIFACTS "/menu-guide.png")));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideChildrenWindow"));
+        QVERIFY(!menu->isVisible() && !guide->isVisible());
+    }
+
+    // Before the graph exists a picture format sets only the render view's
+    // size.
+    void pictureFormatsSizeTheRenderView_data() {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("default") << "ProgramAspectRatioDefaultBttoggledSlot" << 0;
+        QTest::newRow("fill") << "ProgramAspectRatioFullscreenBttoggledSlot" << 1;
+        QTest::newRow("21:9") << "ProgramAspectRatio21_9BttoggledSlot" << 2;
+        QTest::newRow("16:9") << "ProgramAspectRatio16_9BttoggledSlot" << 3;
+        QTest::newRow("4:3") << "ProgramAspectRatio4_3BttoggledSlot" << 4;
+    }
+    void pictureFormatsSizeTheRenderView() {
+        QFETCH(QString, slot);
+        QFETCH(int, mode);
+        Build();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), slot.toLatin1().constData()));
+        auto *render = window_->findChild<VideoRenderView *>();
+        const QSize expected =
+            overlay_geometry::VideoDisplayRegion(window_->ViedeoWidget->rect(), mode).size();
+        QCOMPARE(render->minimumSize(), expected);
+        QCOMPARE(render->maximumSize(), expected);
+    }
+
+    // The programme strip reads the current entry's display record while
+    // the refresh thread may replace its texts: RefreshUI holds the
+    // play-list lock (the strip asserts it).
+    void refreshReadsUnderTheLock() {
+        {
+            // The original list owns the entry; the current list shows it.
+            PlayListLock lock;
+            PlaylistItemInfo *entry = NewPlaylistItem();
+            GetOriginalPlayListDataBase()->AddNode(entry);
+            GetCurrentPlayListDataBase()->AddNode(entry);
+        }
+        Build();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowProgress"));
+        QVERIFY(window_->findChild<ProgressView *>()->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowTvGuideView"));
+        for (int call = 1; call <= 11; ++call) {
+            QVERIFY(QMetaObject::invokeMethod(window_.get(), "RefreshUI"));
+        }
+        QVERIFY(!PlayListMutex.isHeldByCurrentThread());
+    }
+};
+
+int main(int argc, char **argv) {
+    GlobalApplication application(argc, argv);
+    RegisterViewListItems();
+    KvPlayerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "kv_player_test.moc"
