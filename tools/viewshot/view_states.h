@@ -39,5 +39,7 @@ void RegisterStatusStates();
 void RegisterCiCaStates();
 // The states of the TV guide's tiles, day page, accordion and page.
 void RegisterGuideStates();
+// The settings menu, its sub-menu and pages, and the help pages.
+void RegisterSettingsStates();
 
 #endif
