@@ -31,6 +31,9 @@ const QSize kPageSize(1000, 653);
 template <typename View> View *Dock(QWidget *host, View *view, int x) {
     view->setParent(host, Qt::Widget);
     view->setAttribute(Qt::WA_StyledBackground);
+    // On a translucent window of its own the fill is transparent; inside
+    // the host it would wipe out what lies beneath the shadow strip.
+    view->setAutoFillBackground(false);
     view->setGeometry(x, 0, view->width(), host->height());
     view->show();
     return view;
