@@ -88,5 +88,5 @@ void AudioAndVideoSettingView::HardwareAccelerationBtSlot() {
 }
 
 void AudioAndVideoSettingView::paintEvent(QPaintEvent *) {
-    PaintSettingPanel(this, shadowPath_, QColor(QStringLiteral("#18253d")));
+    PaintSettingPanel(this, shadowPath_, QColor(QLatin1String(kAudioVideoPanelBlock)));
 }

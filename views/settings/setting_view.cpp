@@ -148,5 +148,5 @@ void SettingView::RefreshUpdateIcon() {
 void SettingView::mousePressEvent(QMouseEvent *) {}
 
 void SettingView::paintEvent(QPaintEvent *) {
-    PaintSettingPanel(this, shadowPath_, QColor(QStringLiteral("#111b2f")));
+    PaintSettingPanel(this, shadowPath_, QColor(QLatin1String(kSettingMenuBlock)));
 }
