@@ -62,7 +62,7 @@ double PaintMs(QWidget &panel, QImage &target) {
 }
 
 template <typename Panel>
-void BM_PanelPaint(benchmark::State &state, const char *picture, const char *block) {
+void PanelPaint(benchmark::State &state, const char *picture, const char *block) {
     Panel panel;
     PreloadedPanel<Panel> preloaded(picture, block);
     for (QWidget *each : {static_cast<QWidget *>(&panel), static_cast<QWidget *>(&preloaded)}) {
@@ -182,19 +182,23 @@ void BM_HelpReload(benchmark::State &state) {
     state.counters["goal_ratio"] = 2.0;
 }
 
+void BM_SettingViewPaint(benchmark::State &state) {
+    PanelPaint<SettingView>(state, "image/MainMenu/MENU2-shadow.png", kSettingMenuBlock);
+}
+
+void BM_AudioAndVideoSettingViewPaint(benchmark::State &state) {
+    PanelPaint<AudioAndVideoSettingView>(state, "image/MainMenu/MENU3-shadow.png",
+                                         kAudioVideoPanelBlock);
+}
+
 void ApplyStyleSheet() {
     qApp->setStyleSheet(ApplicationStyleSheet(*KvPlayerManager::GetInstance()));
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_PanelPaint<SettingView>, setting_view, "image/MainMenu/MENU2-shadow.png",
-                  kSettingMenuBlock)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(100);
-BENCHMARK_CAPTURE(BM_PanelPaint<AudioAndVideoSettingView>, audio_and_video_setting_view,
-                  "image/MainMenu/MENU3-shadow.png", kAudioVideoPanelBlock)
+BENCHMARK(BM_SettingViewPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_AudioAndVideoSettingViewPaint)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(100);
