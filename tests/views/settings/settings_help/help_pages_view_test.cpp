@@ -175,7 +175,12 @@ private slots:
     void applicationFolderWithHashAndBlanks() {
         QTemporaryDir root;
         const QString app = QDir(root.path()).filePath(QStringLiteral("a b#c"));
-        QVERIFY(CopyFolder(QStringLiteral(TAVELLO_APP_DIR), app));
+        // The help documents are all the pages need of the folder.
+        for (const char *folder : {"Resources/html", "Resources/html-de"}) {
+            QVERIFY(
+                CopyFolder(QDir(QStringLiteral(TAVELLO_APP_DIR)).filePath(QLatin1String(folder)),
+                           QDir(app).filePath(QLatin1String(folder))));
+        }
         {
             PlayerFixture moved(app);
             moved.Init();
