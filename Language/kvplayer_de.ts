@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AudioAndVideoSettingView</name>
+    <message>
+        <source>AUDIO</source>
+        <translation>AUDIO</translation>
+    </message>
+    <message>
+        <source>VIDEO</source>
+        <translation>VIDEO</translation>
+    </message>
+    <message>
+        <source>Preferred audio stream</source>
+        <translation>Bevorzugte Tonspur</translation>
+    </message>
+    <message>
+        <source>preferred subtitle 
+language</source>
+        <translation>Bevorzugte 
+Untertitelsprache</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Aspect Ratio</source>
+        <translation>Seitenverhältnis</translation>
+    </message>
+    <message>
+        <source>Foreground</source>
+        <translation>Vordergrund</translation>
+    </message>
+    <message>
+        <source>Hardware 
+acceleration</source>
+        <translation>Hardware-
+beschleunigung</translation>
+    </message>
+</context>
+<context>
     <name>ChannelDetailedInfoView</name>
     <message>
         <source>ChannelDetailedInfo</source>
@@ -52,6 +91,87 @@
     <message>
         <source>CHANNELS</source>
         <translation>SENDER</translation>
+    </message>
+</context>
+<context>
+    <name>CommonSettingView</name>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-family:'Calibri,sans-serif'; font-size:18pt; font-weight:600; color:#ffffff;"&gt;Warning&lt;/span&gt;&lt;span style=" font-family:'Open Sans'; font-size:18pt; font-weight:600; color:#ffffff;"&gt;！&lt;/span&gt;&lt;/p&gt;&lt;p&gt;&lt;span style=" font-family:'Calibri,sans-serif'; font-size:16pt; color:#ffffff;"&gt;Activating the hardware acceleration might result in problems with the display of audio and video&lt;/span&gt;&lt;span style=" font-family:'Open Sans'; font-size:16pt; color:#ffffff;"&gt;！&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-family:'Calibri,sans-serif'; font-size:18pt; font-weight:600; color:#ffffff;"&gt;Warnung&lt;/span&gt;&lt;span style=" font-family:'Open Sans'; font-size:18pt; font-weight:600; color:#ffffff;"&gt;！&lt;/span&gt;&lt;/p&gt;&lt;p&gt;&lt;span style=" font-family:'Calibri,sans-serif'; font-size:16pt; color:#ffffff;"&gt;Das Aktivieren der Hardwarebeschleunigung kann zu Problemen bei der Wiedergabe von Audio und Video führen&lt;/span&gt;&lt;span style=" font-family:'Open Sans'; font-size:16pt; color:#ffffff;"&gt;！&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>TransParent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Subtitle</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Deutsch</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Preferred audio stream</source>
+        <translation>Bevorzugte Tonspur</translation>
+    </message>
+    <message>
+        <source>Preferred subtitle language</source>
+        <translation>Bevorzugte Untertitelsprache</translation>
+    </message>
+    <message>
+        <source>Inactive</source>
+        <translation>Inaktiv</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Aktiv</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Fullscreen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>4:3</source>
+        <translation>4:3</translation>
+    </message>
+    <message>
+        <source>16:9</source>
+        <translation>16:9</translation>
+    </message>
+    <message>
+        <source>21:9</source>
+        <translation>21:9</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>EIN</translation>
+    </message>
+    <message>
+        <source>Reliefs the main processor by 
+running some of the software's 
+tasks on the GPU, 
+if supported by the system.</source>
+        <translation>Entlastet den Hauptprozessor, 
+indem die Software einige 
+Aufgaben auf der GPU ausführt, 
+sofern das System dies unterstützt.</translation>
     </message>
 </context>
 <context>
@@ -295,10 +415,10 @@ möglichst bald genießen können. Wiederholen Sie danach bitte den Sendersuchla
     <message>
         <source>Stick upgrade failed.
 
-    Error code %1</source>
+Error code %1</source>
         <translation>Stick-Aktualisierung fehlgeschlagen.
 
-    Fehlercode %1</translation>
+Fehlercode %1</translation>
     </message>
     <message>
         <source>UPDATE IN PROGRESS...</source>
@@ -354,13 +474,13 @@ Sobald Ihre Antenne mit guter Signalstärke ausgerichtet ist, klicken Sie auf We
     <message>
         <source>Please connect your computer to the internet:
 
-    For device update
+For device update
 
 And press Next
 </source>
         <translation>Bitte verbinden Sie Ihren Computer mit dem Internet:
 
-    Für die Geräteaktualisierung
+Für die Geräteaktualisierung
 
 Und drücken Sie Weiter
 </translation>
@@ -797,6 +917,55 @@ verfügbar</translation>
     </message>
 </context>
 <context>
+    <name>SWUpdatesView</name>
+    <message>
+        <source>Last online-syncronization date: %1</source>
+        <translation>Letzte Online-Synchronisierung: %1</translation>
+    </message>
+    <message>
+        <source>This software version is up to date as of: %1</source>
+        <translation>Diese Softwareversion ist aktuell mit Stand vom: %1</translation>
+    </message>
+    <message>
+        <source>Current player version</source>
+        <translation>Aktuelle Player-Version</translation>
+    </message>
+    <message>
+        <source>New player version</source>
+        <translation>Neue Player-Version</translation>
+    </message>
+    <message>
+        <source>Current stick Sequence</source>
+        <translation>Aktuelle Stick-Version</translation>
+    </message>
+    <message>
+        <source>Device software version</source>
+        <translation>Gerätesoftware-Version</translation>
+    </message>
+    <message>
+        <source>New stick Sequence</source>
+        <translation>Neue Stick-Version</translation>
+    </message>
+    <message>
+        <source>A new software version is available for your player:</source>
+        <translation>Für Ihren Player ist eine neue Softwareversion verfügbar:</translation>
+    </message>
+    <message>
+        <source>A new software version is available for your stick:</source>
+        <translation>Für Ihren Stick ist eine neue Softwareversion verfügbar:</translation>
+    </message>
+    <message>
+        <source>A new software version is available for your player and stick:</source>
+        <translation>Für Ihren Player und Ihren Stick ist eine neue Softwareversion verfügbar:</translation>
+    </message>
+    <message>
+        <source>Download the new version
+(recommended)</source>
+        <translation>Neue Version herunterladen
+(empfohlen)</translation>
+    </message>
+</context>
+<context>
     <name>SaveChannelListView</name>
     <message>
         <source>SaveChannelListView</source>
@@ -863,6 +1032,61 @@ verfügbar</translation>
     <message>
         <source>Sorry! 0 result found for </source>
         <translation>Leider 0 Ergebnisse für </translation>
+    </message>
+</context>
+<context>
+    <name>SettingView</name>
+    <message>
+        <source>SETTINGS</source>
+        <translation>EINSTELLUNGEN</translation>
+    </message>
+    <message>
+        <source>Channel search</source>
+        <translation>Sendersuche</translation>
+    </message>
+    <message>
+        <source>Channel List</source>
+        <translation>Senderliste</translation>
+    </message>
+    <message>
+        <source>Audio &amp;&amp; Video</source>
+        <translation>Audio &amp;&amp; Video</translation>
+    </message>
+    <message>
+        <source>OSD Language</source>
+        <translation>Menüsprache</translation>
+    </message>
+    <message>
+        <source>Teletext</source>
+        <translation>Videotext</translation>
+    </message>
+    <message>
+        <source>CI Menu</source>
+        <translation>CI-Menü</translation>
+    </message>
+    <message>
+        <source>SERVICE</source>
+        <translation>SERVICE</translation>
+    </message>
+    <message>
+        <source>SW updates</source>
+        <translation>SW-Updates</translation>
+    </message>
+    <message>
+        <source>FAQ &amp;&amp; Support</source>
+        <translation>FAQ &amp;&amp; Support</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Handbuch</translation>
+    </message>
+    <message>
+        <source>Tavello TV Service</source>
+        <translation>Tavello TV Service</translation>
+    </message>
+    <message>
+        <source>Text Message</source>
+        <translation>Textnachricht</translation>
     </message>
 </context>
 <context>

@@ -48,5 +48,7 @@ void RegisterCaptionStates();
 void RegisterStartScreenStates();
 // The programme search page.
 void RegisterSearchStates();
+// The settings menu, its sub-menu and pages, and the help pages.
+void RegisterSettingsStates();
 
 #endif

@@ -112,6 +112,7 @@ int main(int argc, char **argv) {
     RegisterCaptionStates();
     RegisterStartScreenStates();
     RegisterSearchStates();
+    RegisterSettingsStates();
 
     bool written = true;
     const QString out = parser.value(outOption);
