@@ -39,5 +39,7 @@ void RegisterStatusStates();
 void RegisterCiCaStates();
 // The states of the TV guide's tiles, day page, accordion and page.
 void RegisterGuideStates();
+// The automatic and manual channel-search screens and the chooser.
+void RegisterScanScreensStates();
 
 #endif

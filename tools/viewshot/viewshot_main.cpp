@@ -108,6 +108,7 @@ int main(int argc, char **argv) {
     RegisterStatusStates();
     RegisterCiCaStates();
     RegisterGuideStates();
+    RegisterScanScreensStates();
 
     bool written = true;
     const QString out = parser.value(outOption);
