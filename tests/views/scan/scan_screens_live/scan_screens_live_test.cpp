@@ -278,6 +278,14 @@ private slots:
         const size_t before = Locks().size();
         QVERIFY(Picks(view.ChannelComboBox, QStringLiteral("48")));
         QVERIFY(LockedOn(690000, before));
+        // Search once the tuner reports again after the lock, as a user
+        // who sees the bars come back: a search sent before the lock is
+        // answered finds nothing.
+        QSignalSpy status(&m_live->Controller(), &KvController::SignalQualityStrengthChangedSig);
+        QVERIFY(WaitFor([&] {
+            return status.count() >= 2 && view.StrengtPprogressBar->value() == 80 &&
+                   view.QualityProgressBar->value() == 70;
+        }));
         QCOMPARE(view.SearchStateView->currentWidget(), view.BlankPage);
         QTest::mouseClick(view.StartSearchBt, Qt::LeftButton);
         QVERIFY(WaitFor(
@@ -342,11 +350,13 @@ private slots:
                 channels << each.channel;
             }
         }
+        // Each record names the entry just scanned; the last entry's
+        // services come in the final record, whose frequency is 0.
         QStringList band;
-        for (int channel = 21; channel <= 69; ++channel) {
+        for (int channel = 21; channel <= 68; ++channel) {
             band << QStringLiteral("CH%1").arg(channel);
         }
-        QCOMPARE(channels.mid(0, channels.size() - 1), band);
+        QVERIFY2(channels.mid(0, channels.size() - 1) == band, qPrintable(channels.join(' ')));
         QCOMPARE(channels.last(), QString());
         QCOMPARE(bar, 100);
         QCOMPARE(view.progressValue->text(), QStringLiteral("100%"));
