@@ -41,6 +41,83 @@ beschleunigung</translation>
     </message>
 </context>
 <context>
+    <name>AutoSearchView</name>
+    <message>
+        <source>AutoSearchView</source>
+        <translation>AutoSearchView</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Auto Channel Search</source>
+        <translation>Automatischer Sendersuchlauf</translation>
+    </message>
+    <message>
+        <source>Check your antenna connection.</source>
+        <translation>Prüfen Sie den Anschluss Ihrer Antenne.</translation>
+    </message>
+    <message>
+        <source>Note:This search will erase your current channel list.
+Click Search to start.</source>
+        <translation>Hinweis: Dieser Suchlauf löscht Ihre aktuelle Senderliste.
+Klicken Sie auf Suchen, um zu beginnen.</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>DTV Channel:</source>
+        <translation>DTV-Sender:</translation>
+    </message>
+    <message>
+        <source>services found</source>
+        <translation>Programme gefunden</translation>
+    </message>
+    <message>
+        <source>Radio Channel:</source>
+        <translation>Radiosender:</translation>
+    </message>
+    <message>
+        <source>Scan Again</source>
+        <translation>Erneut suchen</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Stop auto channel Search...</source>
+        <translation>Automatischen Sendersuchlauf anhalten...</translation>
+    </message>
+    <message>
+        <source>Processing auto channel Search...</source>
+        <translation>Automatischer Sendersuchlauf läuft...</translation>
+    </message>
+    <message>
+        <source>Auto channel search complete.</source>
+        <translation>Automatischer Sendersuchlauf abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Auto channel search not complete.</source>
+        <translation>Automatischer Sendersuchlauf nicht abgeschlossen.</translation>
+    </message>
+</context>
+<context>
     <name>ChannelDetailedInfoView</name>
     <message>
         <source>ChannelDetailedInfo</source>
@@ -752,6 +829,81 @@ Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.</translat
     </message>
 </context>
 <context>
+    <name>ManualSearchView</name>
+    <message>
+        <source>ManualSearchView</source>
+        <translation>ManualSearchView</translation>
+    </message>
+    <message>
+        <source>Manual Channel Search</source>
+        <translation>Manueller Sendersuchlauf</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Frequency </source>
+        <translation>Frequenz </translation>
+    </message>
+    <message>
+        <source>Bandwidth </source>
+        <translation>Bandbreite </translation>
+    </message>
+    <message>
+        <source>SEARCHING</source>
+        <translation>SUCHE LÄUFT</translation>
+    </message>
+    <message>
+        <source>DTV Channel:</source>
+        <translation>DTV-Sender:</translation>
+    </message>
+    <message>
+        <source>14</source>
+        <translation>14</translation>
+    </message>
+    <message>
+        <source>services found </source>
+        <translation>Programme gefunden </translation>
+    </message>
+    <message>
+        <source>Radio Channel:</source>
+        <translation>Radiosender:</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>Strength</source>
+        <translation>Signalstärke</translation>
+    </message>
+    <message>
+        <source>Quality </source>
+        <translation>Qualität </translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Frequenz</translation>
+    </message>
+    <message>
+        <source>Bandwidth</source>
+        <translation>Bandbreite</translation>
+    </message>
+</context>
+<context>
     <name>MediaInfoView</name>
     <message>
         <source>MediaInfoView</source>
@@ -990,6 +1142,29 @@ verfügbar</translation>
     <message>
         <source>default channel list</source>
         <translation>Standard-Senderliste</translation>
+    </message>
+</context>
+<context>
+    <name>SearchChannelView</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manuell</translation>
+    </message>
+    <message>
+        <source>Channel search</source>
+        <translation>Sendersuchlauf</translation>
     </message>
 </context>
 <context>

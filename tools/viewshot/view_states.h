@@ -50,5 +50,7 @@ void RegisterStartScreenStates();
 void RegisterSearchStates();
 // The settings menu, its sub-menu and pages, and the help pages.
 void RegisterSettingsStates();
+// The automatic and manual channel-search screens and the chooser.
+void RegisterScanScreensStates();
 
 #endif

@@ -113,6 +113,7 @@ int main(int argc, char **argv) {
     RegisterStartScreenStates();
     RegisterSearchStates();
     RegisterSettingsStates();
+    RegisterScanScreensStates();
 
     bool written = true;
     const QString out = parser.value(outOption);

@@ -1,0 +1,159 @@
+// The window system's close request, sent as a real WM_DELETE_WINDOW
+// client message to the screens' native windows on a virtual X server.
+// The manual screen, which any accepted close deletes, ignores it and acts
+// as its Exit button while the main window keeps feeding it; the automatic
+// screen ignores it and its scan goes on. The main window's own close()
+// still destroys the manual screen.
+#include "scan/auto_search_view.h"
+#include "scan/manual_search_view.h"
+
+#include "shell_test_main.h"
+#include "status_screens_fixture.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t *connection, const char *name) {
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// What a window manager sends when the user closes a window.
+bool SendDeleteWindow(QWidget &window) {
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window.winId());
+    event.type = Atom(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    // Waits until the server has handled the request: closing the
+    // connection right after a flush may lose it (the server may see the
+    // hang-up before it reads the pending request), and the message then
+    // never arrives.
+    xcb_generic_error_t *error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char *>(&event)));
+    const bool sent = error == nullptr;
+    std::free(error);
+    xcb_disconnect(connection);
+    return sent;
+}
+
+// Counts the close events a widget receives and whether they came from
+// the window system.
+class CloseCounter : public QObject {
+public:
+    explicit CloseCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int spontaneous = 0;
+    int other = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Close) {
+            ++(event->spontaneous() ? spontaneous : other);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class ScanScreensCloseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+    void init() { fixture_ = std::make_unique<tavello::test::StatusLayerFixture>(); }
+    void cleanup() { fixture_.reset(); }
+
+    // The main window calls SetStrengthValue on every tuner status, shown
+    // or not; the screen must outlive the close request.
+    void manualScreenActsAsExit() {
+        QPointer<ManualSearchView> view = new ManualSearchView();
+        QSignalSpy exit(view.data(), &ManualSearchView::ExitBtClickedSignal);
+        CloseCounter closes(view.data());
+        QTimer status;
+        int strength = 0;
+        connect(&status, &QTimer::timeout, [&] {
+            if (!view.isNull()) {
+                view->SetStrengthValue(strength++ % 100);
+                view->SetQualityValue(strength % 100);
+            }
+        });
+        status.start(1);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.data()));
+        QVERIFY(SendDeleteWindow(*view));
+        QTRY_COMPARE(closes.spontaneous, 1);
+        QCOMPARE(exit.count(), 1);
+        QTest::qWait(50);
+        QVERIFY(!view.isNull());
+        QVERIFY(view->isVisible());
+        QVERIFY(strength > 0);
+        // The main window's exit path hides it; its close() at shut-down
+        // destroys it.
+        view->hide();
+        view->SetStrengthValue(70);
+        QCOMPARE(view->StrengtPprogressBar->value(), 70);
+        status.stop();
+        view->close();
+        QTRY_VERIFY(view.isNull());
+        QCOMPARE(exit.count(), 1);
+    }
+
+    void automaticScreenIgnoresIt() {
+        AutoSearchView view;
+        view.resize(1280, 720);
+        view.SearchBtClicked();
+        view.SetProgreeValue(37);
+        QList<QSignalSpy *> spies;
+        for (auto signal :
+             {&AutoSearchView::AutoSearchExit, &AutoSearchView::SearchBtClickedSig,
+              &AutoSearchView::CancelBtClickedSig, &AutoSearchView::ScanAgainBtClickedSig,
+              &AutoSearchView::YesButtonClickedSig, &AutoSearchView::NoButtonClickedSig}) {
+            spies << new QSignalSpy(&view, signal);
+        }
+        CloseCounter closes(&view);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(SendDeleteWindow(view));
+        QTRY_COMPARE(closes.spontaneous, 1);
+        QTest::qWait(50);
+        QVERIFY(view.isVisible());
+        QCOMPARE(view.ControlStacked->currentWidget(), view.searching);
+        QCOMPARE(view.progressValue->text(), QStringLiteral("37%"));
+        for (QSignalSpy *spy : spies) {
+            QCOMPARE(spy->count(), 0);
+        }
+        qDeleteAll(spies);
+        // A close of the program's own still closes it.
+        view.close();
+        QVERIFY(!view.isVisible());
+    }
+
+private:
+    std::unique_ptr<tavello::test::StatusLayerFixture> fixture_;
+};
+
+TAVELLO_SHELL_TEST_MAIN(ScanScreensCloseTest)
+#include "scan_screens_close_test.moc"
