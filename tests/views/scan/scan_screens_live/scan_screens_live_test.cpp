@@ -386,12 +386,6 @@ private slots:
 };
 
 int main(int argc, char **argv) {
-    // Without a session bus address, D-Bus starts one for the X platform's
-    // connection: it forks the test, whose receiver threads are running by
-    // then, and the child can block for ever on an allocator lock that one
-    // of them held at the fork. A dead address makes the connection fail
-    // at once instead.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tavello-test-session-bus", 0);
     if (DemoBandEncoderAvailable()) {
         g_band = MakeDemoBand(&g_bandError);
     } else {
