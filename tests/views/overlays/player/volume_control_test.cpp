@@ -9,17 +9,19 @@
 #include "player_fixture.h"
 #include "settings.h"
 
+#include "window_manager_close.h"
+
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
 
 using tavello::desktop::audioVolume;
 using tavello::test::PlayerFixture;
+
+using tavello::test::SendDeleteWindow;
 
 namespace {
 
@@ -35,41 +37,6 @@ void Store(const QVariant &volume, const QVariant &muted) {
     if (muted.isValid()) {
         store->setValue(kMutedKey, muted);
     }
-}
-
-xcb_atom_t Atom(xcb_connection_t *connection, const char *name) {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-// What a window manager sends when the user closes the window.
-bool SendDeleteWindow(QWidget &window) {
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(window.winId());
-    event.type = Atom(connection, "WM_PROTOCOLS");
-    event.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char *>(&event));
-    // A round trip before the disconnect: the server answers only after it
-    // has carried out the send. Closed right after the flush, the connection
-    // lost the message in about one try of five under Xvfb: it never reached the
-    // program, so the popup stayed shown.
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    xcb_disconnect(connection);
-    return true;
 }
 
 } // namespace

@@ -10,54 +10,19 @@
 #include "shell_test_main.h"
 #include "status_screens_fixture.h"
 
+#include "window_manager_close.h"
+
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+using tavello::test::SendDeleteWindow;
+
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t *connection, const char *name) {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-// What a window manager sends when the user closes a window.
-bool SendDeleteWindow(QWidget &window) {
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(window.winId());
-    event.type = Atom(connection, "WM_PROTOCOLS");
-    event.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    // Waits until the server has handled the request: closing the
-    // connection right after a flush may lose it (the server may see the
-    // hang-up before it reads the pending request), and the message then
-    // never arrives.
-    xcb_generic_error_t *error = xcb_request_check(
-        connection, xcb_send_event_checked(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
-                                           reinterpret_cast<const char *>(&event)));
-    const bool sent = error == nullptr;
-    std::free(error);
-    xcb_disconnect(connection);
-    return sent;
-}
 
 // Counts the close events a widget receives and whether they came from
 // the window system.
