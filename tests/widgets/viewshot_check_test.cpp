@@ -1,5 +1,7 @@
 // viewshot draws every registered state without a Qt warning, and every
-// picture shows something: not empty, not one colour.
+// picture shows something: not empty, not one colour. VIEWSHOT_CHECK_PART
+// ("K/N") checks only that part of the view classes (viewshot --part), so
+// that CTest can run the parts side by side.
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -29,18 +31,25 @@ private slots:
         QTemporaryDir out;
         QTemporaryDir runtime;
         QProcess viewshot;
-        StartViewshot(viewshot, runtime,
-                      {QStringLiteral("--all"), QStringLiteral("--out"), out.path()});
+        QStringList arguments{QStringLiteral("--all"), QStringLiteral("--out"), out.path()};
+        const QString part = qEnvironmentVariable("VIEWSHOT_CHECK_PART");
+        if (!part.isEmpty()) {
+            arguments << QStringLiteral("--part") << part;
+        }
+        StartViewshot(viewshot, runtime, arguments);
         QVERIFY(viewshot.waitForFinished(-1));
         const QString errors = QString::fromLocal8Bit(viewshot.readAllStandardError());
         QVERIFY2(viewshot.exitStatus() == QProcess::NormalExit && viewshot.exitCode() == 0,
                  qPrintable(QStringLiteral("exit %1: %2").arg(viewshot.exitCode()).arg(errors)));
 
         const QStringList pictures = QDir(out.path()).entryList({QStringLiteral("*.png")});
-        for (const QString &expected :
-             {QStringLiteral("ChannelsBt-default.png"), QStringLiteral("ChannelsBt-german.png"),
-              QStringLiteral("KvSlider-volume-50.png")}) {
-            QVERIFY2(pictures.contains(expected), qPrintable(expected));
+        QVERIFY(!pictures.isEmpty());
+        if (part.isEmpty()) {
+            for (const QString &expected :
+                 {QStringLiteral("ChannelsBt-default.png"), QStringLiteral("ChannelsBt-german.png"),
+                  QStringLiteral("KvSlider-volume-50.png")}) {
+                QVERIFY2(pictures.contains(expected), qPrintable(expected));
+            }
         }
         for (const QString &name : pictures) {
             const QImage image(QDir(out.path()).filePath(name));
@@ -57,6 +66,10 @@ private slots:
 
     // One view and state at a size of its own.
     void oneStateAtAGivenSize() {
+        if (!qEnvironmentVariable("VIEWSHOT_CHECK_PART").startsWith(QLatin1String("1/")) &&
+            !qEnvironmentVariableIsEmpty("VIEWSHOT_CHECK_PART")) {
+            QSKIP("drawn in part 1");
+        }
         QTemporaryDir out;
         const QString file = out.filePath(QStringLiteral("slider.png"));
         QTemporaryDir runtime;

@@ -3,6 +3,9 @@
 //
 //   viewshot --view <Class> [--state <name>] [--size WxH] --out <file.png>
 //   viewshot --all --out <folder>      (writes <Class>-<state>.png of each)
+//   viewshot --all --part K/N --out <folder>
+//                                      (only the view classes whose place in
+//                                      the registration order is K modulo N)
 //
 // Exits with 1 on a usage error or a picture that could not be written, and
 // with 2 when Qt printed a warning while it ran.
@@ -45,6 +48,18 @@ bool ParseSize(const QString &text, QSize *size) {
     return widthOk && heightOk && size->width() > 0 && size->height() > 0;
 }
 
+// "K/N" with 1 <= K <= N.
+bool ParsePart(const QString &text, int *part, int *parts) {
+    const QStringList fields = text.split(QLatin1Char('/'));
+    bool partOk = false;
+    bool partsOk = false;
+    if (fields.size() == 2) {
+        *part = fields[0].toInt(&partOk);
+        *parts = fields[1].toInt(&partsOk);
+    }
+    return partOk && partsOk && *parts > 0 && *part >= 1 && *part <= *parts;
+}
+
 bool Shoot(const ViewState &state, const QSize &size, const QString &file) {
     KvPlayerManager::GetInstance()->SetOsdLanguage(KvPlayerManager::kEnglish);
     VideoStandIn host(size);
@@ -81,10 +96,22 @@ int main(int argc, char **argv) {
     const QCommandLineOption outOption(QStringLiteral("out"),
                                        QStringLiteral("Picture file, or folder with --all."),
                                        QStringLiteral("path"));
-    parser.addOptions({viewOption, stateOption, sizeOption, allOption, outOption});
+    const QCommandLineOption partOption(
+        QStringLiteral("part"),
+        QStringLiteral("With --all: only the view classes whose place in the registration order "
+                       "is K modulo N."),
+        QStringLiteral("K/N"));
+    parser.addOptions({viewOption, stateOption, sizeOption, allOption, outOption, partOption});
     parser.process(application);
     if (!parser.isSet(outOption) || parser.isSet(allOption) == parser.isSet(viewOption)) {
         std::fprintf(stderr, "viewshot: give --out and either --view or --all\n");
+        return 1;
+    }
+    int part = 1;
+    int parts = 1;
+    if (parser.isSet(partOption) &&
+        (!parser.isSet(allOption) || !ParsePart(parser.value(partOption), &part, &parts))) {
+        std::fprintf(stderr, "viewshot: --part takes K/N and goes with --all\n");
         return 1;
     }
     QSize size;
@@ -119,7 +146,14 @@ int main(int argc, char **argv) {
     const QString out = parser.value(outOption);
     if (parser.isSet(allOption)) {
         QDir().mkpath(out);
+        QStringList classes;
         for (const ViewState &state : RegisteredViewStates()) {
+            if (!classes.contains(state.view)) {
+                classes.append(state.view);
+            }
+            if (classes.indexOf(state.view) % parts != part - 1) {
+                continue;
+            }
             const QString file =
                 QDir(out).filePath(QStringLiteral("%1-%2.png").arg(state.view, state.state));
             written = Shoot(state, size.isValid() ? size : state.size, file) && written;
