@@ -69,7 +69,7 @@ void RegisterPage(const char *name, int mode) {
                        [mode](QWidget *host) { PlaceStartScreen(host, mode); }});
 }
 
-void RegisterSearchStates() {
+void RegisterFirstSearchStates() {
     RegisterViewState({QStringLiteral("InitialView"), QStringLiteral("searching-45"), kFullHd,
                        [](QWidget *host) { SearchTwelve(host, 45); }});
     RegisterViewState({QStringLiteral("InitialView"), QStringLiteral("result-12"), kFullHd,
@@ -125,7 +125,7 @@ void RegisterStartScreenStates() {
     RegisterPage("first-update", InitialView::kFirstUpdate);
     RegisterPage("update", InitialView::kUpdate);
     RegisterPage("failed", InitialView::kSearchFailed);
-    RegisterSearchStates();
+    RegisterFirstSearchStates();
     RegisterViewState({QStringLiteral("SaveChannelListView"), QStringLiteral("input"),
                        QSize(610, 173), [](QWidget *host) {
                            PlaceSaveBox(host)->ChannelListNameLineEdit->setText(
