@@ -492,10 +492,10 @@ möglichst bald genießen können. Wiederholen Sie danach bitte den Sendersuchla
     <message>
         <source>Stick upgrade failed.
 
-Error code %1</source>
+    Error code %1</source>
         <translation>Stick-Aktualisierung fehlgeschlagen.
 
-Fehlercode %1</translation>
+    Fehlercode %1</translation>
     </message>
     <message>
         <source>UPDATE IN PROGRESS...</source>
@@ -551,13 +551,13 @@ Sobald Ihre Antenne mit guter Signalstärke ausgerichtet ist, klicken Sie auf We
     <message>
         <source>Please connect your computer to the internet:
 
-For device update
+    For device update
 
 And press Next
 </source>
         <translation>Bitte verbinden Sie Ihren Computer mit dem Internet:
 
-Für die Geräteaktualisierung
+    Für die Geräteaktualisierung
 
 Und drücken Sie Weiter
 </translation>
