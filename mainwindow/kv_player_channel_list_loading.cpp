@@ -41,7 +41,6 @@ void KvPlayer::LoadCurrentChannelList() {
     m_playbackEnabled = true;
     m_startDone = true;
     SendLoadChannelList(folder);
-    m_welcomeTimer.setSingleShot(true);
     m_welcomeTimer.start(m_options.timings.welcomeMs);
 }
 
@@ -75,9 +74,7 @@ void KvPlayer::LoadPlayListChannelListStatePro() {
         return;
     }
     m_statusLayer->SetMode(4);
-    m_welcomeTimer.setSingleShot(true);
     m_welcomeTimer.start(m_options.timings.welcomeMs);
-    m_layerHideTimer.setSingleShot(true);
     m_layerHideTimer.start(m_options.timings.layerHideMs);
     m_startSignalRegained = false;
 }

@@ -117,7 +117,6 @@ void KvPlayer::SearchProgressChangedSlot(SearchProgressInfo_t *info) {
         m_manualSearchView->SetSearchRadioCount(p.radioCount);
         CreateChannelList(1);
         if (p.tvCount > 0 || p.radioCount > 0) {
-            m_manualSearchHideTimer.setSingleShot(true);
             m_manualSearchHideTimer.start(m_options.timings.manualSearchHideMs);
         }
     }

@@ -32,6 +32,7 @@
 #include "si/si_monitor.h"
 #include "si/zapper.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <atomic>
@@ -676,6 +677,41 @@ private slots:
         window_->ResetFilterGraphSlot();
         QCOMPARE(DebugLinesWith(QStringLiteral("FilterGraphReset")) - failedBefore, 4);
         QCOMPARE(DebugLinesWith(QStringLiteral("reset limit reached")) - limitBefore, 2);
+    }
+
+    // Starting an automatic scan writes a reordered play list to the
+    // current channel list's files before the lists are emptied; without a
+    // reorder in the panel nothing is written.
+    void autoScanKeepsAReorderedList_data() {
+        QTest::addColumn<bool>("reorderedInPanel");
+        QTest::addColumn<QList<int>>("stored");
+        QTest::newRow("reordered") << true << QList<int>({2, 1});
+        QTest::newRow("untouched") << false << QList<int>({1, 2});
+    }
+    void autoScanKeepsAReorderedList() {
+        QFETCH(bool, reorderedInPanel);
+        QFETCH(QList<int>, stored);
+        Publish({Service(1, kMux1, "Alpha"), Service(2, kMux1, "Beta")});
+        const QString folder = fixture_->folder.filePath(QStringLiteral("lists/home/"));
+        QVERIFY(QDir().mkpath(folder));
+        KvPlayerManager::GetInstance()->SetCurrentChannelList(folder);
+        Build();
+        StartPlayback();
+        window_->CreateChannelList(2); // writes 1, 2
+        if (reorderedInPanel) {
+            playList()->ItemMove(0, 1);
+        } else {
+            PlayListLock lock;
+            GetCustomPlayListDataBase()->MoveNode(0, 1);
+        }
+        window_->AutoSearchSearchBtClicked();
+        QCOMPARE(Posts(Neighbour::Search, SEARCH_CMD_AUTO_LOCK), 1);
+        QCOMPARE(GetCustomPlayListDataBase()->GetCount(), 0);
+        {
+            PlayListLock lock;
+            KvPlayerManager::GetInstance()->LoadCustomPlayList();
+        }
+        QCOMPARE(ServiceIds(GetCustomPlayListDataBase()), stored);
     }
 
     // An unknown list name keeps the current list: nothing written, no
