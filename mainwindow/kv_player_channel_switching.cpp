@@ -42,6 +42,20 @@ QByteArray ServiceNameBytes(const dvb_service_t &record) {
     return QByteArray(name, static_cast<int>(strnlen(name, DVB_NAME_BYTES)));
 }
 
+// The audio, subtitle and teletext choice and pictures of the last
+// service go.
+void ResetStreamViews(MediaInfoView *mediaInfo, KvTeletextView *teletext, KvUpMediaView *subtitle) {
+    if (mediaInfo) {
+        mediaInfo->ResetEsButtons();
+    }
+    if (teletext) {
+        teletext->ClearViewPort();
+    }
+    if (subtitle) {
+        subtitle->CloseTeleTextObject();
+    }
+}
+
 } // namespace
 
 int KvPlayer::SwitchToChannel() {
@@ -107,15 +121,7 @@ int KvPlayer::SwitchToChannelLocked() {
 
     if (record && m_currentEntry && m_currentEntry->pServiceInfo &&
         !SameService(record->m_stService, m_currentEntry->pServiceInfo->m_stService)) {
-        if (m_mediaInfoView) {
-            m_mediaInfoView->ResetEsButtons();
-        }
-        if (m_teletextView) {
-            m_teletextView->ClearViewPort();
-        }
-        if (m_subtitleView) {
-            m_subtitleView->CloseTeleTextObject();
-        }
+        ResetStreamViews(m_mediaInfoView, m_teletextView, m_subtitleView);
     }
 
     if (PlaylistItemInfo *entry = m_playList->GetItemAt(index)) {
@@ -142,15 +148,7 @@ int KvPlayer::TuneWithoutDecoding() {
 }
 
 int KvPlayer::StopPlayback() {
-    if (m_mediaInfoView) {
-        m_mediaInfoView->ResetEsButtons();
-    }
-    if (m_teletextView) {
-        m_teletextView->ClearViewPort();
-    }
-    if (m_subtitleView) {
-        m_subtitleView->CloseTeleTextObject();
-    }
+    ResetStreamViews(m_mediaInfoView, m_teletextView, m_subtitleView);
     m_isPlaying = false;
     return ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
 }

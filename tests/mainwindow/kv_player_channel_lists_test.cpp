@@ -21,6 +21,7 @@
 #include "player_fixture.h"
 #include "settings.h"
 #include "si_neighbour_standins.h"
+#include "window_test_support.h"
 
 #include "graph/graph_api.h"
 #include "graph/play_requests.h"
@@ -157,13 +158,6 @@ SearchProgressInfo_t Progress(uint8_t state, uint8_t percent, uint16_t tv, uint1
     return info;
 }
 
-void WriteSetting(const QString &group, const QString &key, const QVariant &value) {
-    QSettings *settings = Settings::settings();
-    settings->beginGroup(group);
-    settings->setValue(key, value);
-    settings->endGroup();
-}
-
 int StoredIndex() {
     QSettings *settings = Settings::settings();
     settings->beginGroup(QStringLiteral("KvPlayer"));
@@ -182,14 +176,7 @@ private:
     std::unique_ptr<KvPlayer> window_;
 
     void Build() {
-        KvPlayer::Options options;
-        options.dxvaCheckerPath = fixture_->folder.filePath(QStringLiteral("no/DXVAChecker"));
-        options.connectivityHost = QStringLiteral("localhost");
-        options.resolveHost = [](const QString &) {
-            QHostInfo info;
-            info.setError(QHostInfo::HostNotFound);
-            return info;
-        };
+        KvPlayer::Options options = TestWindowOptions(*fixture_);
         options.timings.manualSearchHideMs = 20;
         options.timings.deviceNotReadyMs = 20;
         options.timings.graphResetWindowMs = 60000;

@@ -26,6 +26,7 @@
 #include "play_list_stores.h"
 #include "player_fixture.h"
 #include "settings.h"
+#include "window_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,13 +85,6 @@ int TitleBarHeight() {
     return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
-void WriteSetting(const QString &group, const QString &key, const QVariant &value) {
-    QSettings *settings = Settings::settings();
-    settings->beginGroup(group);
-    settings->setValue(key, value);
-    settings->endGroup();
-}
-
 } // namespace
 
 class KvPlayerTest : public QObject {
@@ -104,14 +98,7 @@ private:
     // this machine: no checker, no name look-up, the update description
     // asked of a closed loopback port.
     void Build() {
-        KvPlayer::Options options;
-        options.dxvaCheckerPath = fixture_->folder.filePath(QStringLiteral("no/DXVAChecker"));
-        options.connectivityHost = QStringLiteral("localhost");
-        options.resolveHost = [](const QString &) {
-            QHostInfo info;
-            info.setError(QHostInfo::HostNotFound);
-            return info;
-        };
+        KvPlayer::Options options = TestWindowOptions(*fixture_);
         window_ = std::make_unique<KvPlayer>(options);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
