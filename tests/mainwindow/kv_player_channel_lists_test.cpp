@@ -40,6 +40,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using tavello::test::Neighbour;
 using tavello::test::PlayerFixture;
@@ -50,8 +51,10 @@ namespace {
 // The play-control task's stand-in: a queue nobody reads, so the test sees
 // what was posted to it.
 std::atomic<uint32_t> g_playControlTask{0};
-// Fails the next receiver-heap block of that size, once.
+// Fails the next receiver-heap block of that size that the GUI thread
+// asks for, once; the guide refresh thread's blocks are left alone.
 std::atomic<size_t> g_failNextMallocOfSize{0};
+std::atomic<std::thread::id> g_guiThread{};
 
 std::mutex g_debugMutex;
 QStringList g_debugLines;
@@ -74,7 +77,8 @@ extern "C" {
 void *__real_SM_Malloc(size_t size);
 void *__wrap_SM_Malloc(size_t size) {
     size_t armed = size;
-    if (size != 0 && g_failNextMallocOfSize.compare_exchange_strong(armed, 0)) {
+    if (size != 0 && std::this_thread::get_id() == g_guiThread.load() &&
+        g_failNextMallocOfSize.compare_exchange_strong(armed, 0)) {
         return nullptr;
     }
     return __real_SM_Malloc(size);
@@ -198,6 +202,7 @@ private:
 
 private slots:
     void initTestCase() {
+        g_guiThread = std::this_thread::get_id();
         SM_Init();
         g_playControlTask = SM_CreateTask(
             "playcontrol-standin", [](void *) {}, nullptr, 0, 0x4000, 0, QUEUE_DROP,
