@@ -4,6 +4,7 @@
 #include "global_application.h"
 #include "kv_player_manager.h"
 #include "play_list_stores.h"
+#include "player_locations.h"
 #include "single_instance.h"
 #include "system_info_file.h"
 #include "update_server_option.h"
@@ -64,7 +65,8 @@ void BuildUserInterface(void *context) {
 
 } // namespace
 
-bool StartPlayer(int &argc, char **argv, const KvPlayer::Options &windowOptions) {
+bool StartPlayer(int &argc, char **argv, const KvPlayer::Options &windowOptions,
+                 const QString &applicationFolder) {
     g_player.application = new GlobalApplication(argc, argv);
     skingen::KeepOffscreenScreen();
     if (!CheckSingleInstance(QStringLiteral("Tavello TV Player"))) {
@@ -78,7 +80,11 @@ bool StartPlayer(int &argc, char **argv, const KvPlayer::Options &windowOptions)
     RegisterViewListItems();
 
     KvPlayerManager *manager = KvPlayerManager::GetInstance();
-    manager->Init();
+    PlayerLocations locations = PlayerLocations::Standard();
+    if (!applicationFolder.isEmpty()) {
+        locations.applicationFolder = applicationFolder;
+    }
+    manager->Init(locations);
     ApplyUpdateServerOption(argc, argv, *manager);
     g_player.application->setStyleSheet(ApplicationStyleSheet(*manager));
     WriteSystemInfo(manager->GetSystemManufacturer(), manager->GetSystemProductName(),

@@ -15,9 +15,12 @@ int RunPlayer(int argc, char **argv);
 
 // The application, the instance guard, the user's settings and data
 // folders, then the receiver, whose registration step builds and shows the
-// main window with these options. argc must outlive the application. False,
-// with nothing left made, when another instance runs.
-bool StartPlayer(int &argc, char **argv, const KvPlayer::Options &windowOptions);
+// main window with these options. The files shipped with the program are
+// read from applicationFolder, or from the program's own folder when it is
+// empty. argc must outlive the application. False, with nothing left made,
+// when another instance runs.
+bool StartPlayer(int &argc, char **argv, const KvPlayer::Options &windowOptions,
+                 const QString &applicationFolder = QString());
 
 // The main window StartPlayer showed; null before and after.
 KvPlayer *PlayerWindow();
