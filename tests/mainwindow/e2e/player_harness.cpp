@@ -131,7 +131,7 @@ int Launch(char **argv, int runs) {
 }
 
 // One run: the program's start, the test functions, its shut-down and end.
-int RunInside(int argc, char **argv, QObject &tests) {
+int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &timings) {
     std::string error;
     vstick::VirtualUsbBackend *backend =
         vstick::virtualUsbBackendFromFile(TAVELLO_DEMO_BAND_STICK, false, &error);
@@ -145,6 +145,7 @@ int RunInside(int argc, char **argv, QObject &tests) {
     // The outside world stays on this machine: no name look-up, the update
     // description asked of a closed loopback port.
     KvPlayer::Options options;
+    options.timings = timings;
     options.connectivityHost = QStringLiteral("localhost");
     options.resolveHost = [](const QString &) {
         QHostInfo info;
@@ -168,7 +169,8 @@ int RunInside(int argc, char **argv, QObject &tests) {
 
 } // namespace
 
-int RunPlayerScenario(int argc, char **argv, std::initializer_list<QObject *> runs) {
+int RunPlayerScenario(int argc, char **argv, std::initializer_list<QObject *> runs,
+                      const MainWindowTimings &timings) {
     const char *run = std::getenv(kRunVariable);
     if (run == nullptr) {
         return Launch(argv, static_cast<int>(runs.size()));
@@ -177,7 +179,7 @@ int RunPlayerScenario(int argc, char **argv, std::initializer_list<QObject *> ru
     if (g_run < 0 || g_run >= static_cast<int>(runs.size())) {
         return 1;
     }
-    return RunInside(argc, argv, *runs.begin()[g_run]);
+    return RunInside(argc, argv, *runs.begin()[g_run], timings);
 }
 
 KvPlayer &PlayerHarness::Window() {

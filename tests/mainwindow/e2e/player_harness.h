@@ -26,8 +26,11 @@ namespace tavello::test {
 // the program (so a later run is a restart with what the earlier one
 // stored), whose test functions run while the program runs. Every run must
 // end with exit code 0 and print no sanitizer report; the account is
-// removed at the end. The arguments are QTest's, given to every run.
-int RunPlayerScenario(int argc, char **argv, std::initializer_list<QObject *> runs);
+// removed at the end. The arguments are QTest's, given to every run. The
+// window's timers take their intervals from timings (a scenario may hand
+// it a shortened copy of the table).
+int RunPlayerScenario(int argc, char **argv, std::initializer_list<QObject *> runs,
+                      const MainWindowTimings &timings = MainWindowTimings());
 
 // The running program, inside a run.
 class PlayerHarness {
