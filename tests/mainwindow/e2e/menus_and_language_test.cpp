@@ -1,10 +1,11 @@
-// The menus opened by clicks on their real buttons (the main-menu button
-// in the left zone, the main menu's settings entry, the settings menu's OSD
-// language entry), the display language switched by a click on "Deutsch",
-// and a restart in the same account that comes up German. On a 1280x720
-// screen the same panels stay inside the window.
+// The menus opened by clicks on their real buttons (the channels button
+// of the left zone, the main-menu button, the main menu's settings entry,
+// the settings menu's OSD language entry), the display language switched
+// by a click on "Deutsch", and a restart in the same account that comes up
+// German. On a 1280x720 screen the same panels stay inside the window.
 #include "player_harness.h"
 
+#include "channels_bt.h"
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
 #include "settings/common_setting_view.h"
@@ -52,9 +53,13 @@ private slots:
 
     void opensTheMenusByClicks() {
         KvPlayer &window = PlayerHarness::Window();
-        auto *column = window.findChild<MainMenuButton *>();
-        // The pointer at the left edge brings the main-menu button.
+        // The pointer at the left edge brings the channels button, which
+        // brings the main-menu button.
         QTest::mouseMove(&window, QPoint(4, window.height() / 2));
+        auto *channels = window.findChild<ChannelsBt *>();
+        QTRY_VERIFY(channels->isVisible());
+        QTest::mouseClick(Button(channels, "pushButton"), Qt::LeftButton);
+        auto *column = window.findChild<MainMenuButton *>();
         QTRY_VERIFY(column->isVisible());
         QTest::mouseClick(column->MainBt, Qt::LeftButton);
         auto *mainMenu = window.findChild<MainMenu *>();
