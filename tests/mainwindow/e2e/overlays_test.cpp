@@ -37,8 +37,8 @@ using Rule = QRect (*)(const Placement &);
 
 struct OverlayCase {
     const char *shot;
-    // The window's operations that show the overlay (the last one shows it)
-    // and those that hide what they showed again.
+    // The window's operations that show the overlay (the last one shows it,
+    // those before prepare the state) and those that bring the state back.
     std::vector<const char *> show;
     std::vector<const char *> hide;
     Rule rule;
@@ -88,14 +88,19 @@ std::vector<OverlayCase> OverlayCases() {
          {"ShowMainMenu", "ShowKvSignalInfoView"},
          {"HideKvSignalInfoView", "HideMainMenu"},
          [](const Placement &p) { return QRect(SignalInfoPos(p.W, p.M, p.own), p.own); }},
-        {"ci-dialog", {"ShowCiDialog"}, {"HideCiDialog"}, CentredRule},
+        // The module's dialog waits while the start screen is up.
+        {"ci-dialog",
+         {"HideInitialView", "ShowCiDialog"},
+         {"HideCiDialog", "ShowInitialView"},
+         CentredRule},
         {"no-service", {"ShowNoServiceMessageBox"}, {"HideNoServiceMessageBox"}, CentredRule},
         {"stick-not-ready",
          {"ShowStickNotReadyMessageBox"},
          {"HideStickNotReadyMessageBox"},
          CentredRule},
         {"status-layer", {"ShowlayerView"}, {"HidelayerView"}, FullAreaRule},
-        {"no-stick", {"ShowNoStickMessage"}, {"HideNoStickMessage"}, FullAreaRule},
+        // Up from the start while no stick is plugged: shown once more.
+        {"no-stick", {"HideNoStickMessage", "ShowNoStickMessage"}, {}, FullAreaRule},
         {"no-signal", {"ShowNoSignalLayer"}, {"HideNoSignalLayer"}, FullAreaRule},
     };
 }
