@@ -28,24 +28,11 @@ uint32_t enumerationOf(usb::DeviceHandle *handle) {
 
 usb::Backend *backendFromConfig(const char *configPath) {
     std::string error;
-    std::optional<VirtualStickConfig> config = loadVirtualStickConfig(configPath, &error);
-    std::optional<ModuleScriptConfig> moduleConfig;
-    if (config) {
-        moduleConfig = loadModuleScriptConfig(configPath, &error);
-    }
-    if (!moduleConfig) {
+    VirtualUsbBackend *backend = virtualUsbBackendFromFile(configPath, true, &error);
+    if (backend == nullptr) {
         OSAL_DebugPrint("virtual stick: %s\n", error.c_str());
-        return nullptr;
     }
-    std::shared_ptr<VirtualStickDevice> device = VirtualStickDevice::create(*config);
-    // The link's threads reach the module through the device until the
-    // process ends, so the module is never freed; it keeps its scripts.
-    auto *module = new CiSessionModule(moduleSessionSteps(*moduleConfig));
-    installScriptedResources(*module, *moduleConfig, *config, device.get());
-    device->attachModule(module);
-    device->plug();
-    playFaults(device, config->faults);
-    return new VirtualUsbBackend(std::move(device));
+    return backend;
 }
 
 } // namespace
@@ -113,6 +100,29 @@ int VirtualUsbBackend::remember(int result) {
         lastError_ = -result;
     }
     return result;
+}
+
+VirtualUsbBackend *virtualUsbBackendFromFile(const char *configPath, bool plugIn,
+                                             std::string *error) {
+    std::optional<VirtualStickConfig> config = loadVirtualStickConfig(configPath, error);
+    std::optional<ModuleScriptConfig> moduleConfig;
+    if (config) {
+        moduleConfig = loadModuleScriptConfig(configPath, error);
+    }
+    if (!moduleConfig) {
+        return nullptr;
+    }
+    std::shared_ptr<VirtualStickDevice> device = VirtualStickDevice::create(*config);
+    // The link's threads reach the module through the device until the
+    // process ends, so the module is never freed; it keeps its scripts.
+    auto *module = new CiSessionModule(moduleSessionSteps(*moduleConfig));
+    installScriptedResources(*module, *moduleConfig, *config, device.get());
+    device->attachModule(module);
+    if (plugIn) {
+        device->plug();
+        playFaults(device, config->faults);
+    }
+    return new VirtualUsbBackend(std::move(device));
 }
 
 void registerVirtualUsbBackend() {

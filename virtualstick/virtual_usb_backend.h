@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace tavello::vstick {
 
@@ -38,9 +39,17 @@ private:
     std::atomic<int> lastError_{0};
 };
 
+// The virtual stick of a configuration file: the device and its CI module,
+// with the module's scripts and the stick's private application. With
+// plugIn the stick is plugged in and the file's faults are played;
+// otherwise it waits for device().plug(). Null, with the reason in *error,
+// when the file cannot be used. Install it with usb::setBackend; it lives
+// until the process ends.
+VirtualUsbBackend *virtualUsbBackendFromFile(const char *configPath, bool plugIn,
+                                             std::string *error);
+
 // Lets TAVELLO_VIRTUAL_STICK=<config.json> choose the virtual stick: the
-// device and its CI module, with the module's scripts and the stick's
-// private application, are made from the file and plugged in.
+// stick of virtualUsbBackendFromFile, plugged in.
 void registerVirtualUsbBackend();
 // The virtual stick the link runs on, or null on a real stick.
 VirtualStickDevice *virtualStickInUse();

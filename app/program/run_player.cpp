@@ -4,16 +4,17 @@
 #include "global_application.h"
 #include "kv_player_manager.h"
 #include "play_list_stores.h"
+#include "player_locations.h"
 #include "single_instance.h"
 #include "system_info_file.h"
 #include "update_server_option.h"
+#include "view_list_items.h"
 
 #include "class_factory.h"
 #include "device_change_notice.h"
 #include "device_change_source.h"
 #include "offscreen_screen.h"
 #include "receiver/receiver_startup.h"
-#include "rx_controller.h"
 #include "session_end_watcher.h"
 #include "stick/app/tuner.h"
 #include "stick/link/usb_link.h"
@@ -21,8 +22,6 @@
 #include "virtual_usb_backend.h"
 
 #include <QDebug>
-#include <QIcon>
-#include <QMainWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,86 +35,106 @@ namespace {
 
 using namespace tavello;
 
-// What the main window stands for until it exists: the window, the
-// controller's registrations with the receiver part and the device-change
-// notice that makes the receiver look for the stick.
-struct UserInterface {
-    std::unique_ptr<QMainWindow> window;
+// What the start made and the shut-down ends: the application, the main
+// window with the options it is built with, the device-change notice that
+// makes the receiver look for the stick, and the end of the session.
+struct RunningPlayer {
+    GlobalApplication *application = nullptr;
+    KvPlayer::Options windowOptions;
+    std::unique_ptr<KvPlayer> window;
     std::unique_ptr<desktop::DeviceChangeSource> deviceChanges;
+    std::unique_ptr<desktop::SessionEndWatcher> sessionEnd;
 };
 
-// Receiver callbacks may come until the process ends: the controller is
-// never destroyed.
-rx::ConsoleController g_controller;
+RunningPlayer g_player;
 
 void CheckStick() {
     UsbEvent_SendMsg(USB_EVENT_CMD_CHECK_DEVICE);
 }
 
 // The receiver start-up's registration step, once the event bus exists:
-// the window is built and shown, the callbacks are registered, and from
-// then on a stick plugged in is noticed.
+// the window is built (registering the controller's callbacks) and shown,
+// and from then on a stick plugged in is noticed.
 void BuildUserInterface(void *context) {
-    auto *ui = static_cast<UserInterface *>(context);
-    ui->window = std::make_unique<QMainWindow>();
-    ui->window->setWindowIcon(QIcon(QStringLiteral(":/Resources/playerlogo.ico")));
-    ui->window->setWindowTitle(QStringLiteral("Tavello TV Player (v%1)")
-                                   .arg(KvPlayerManager::GetInstance()->GetPlayerVersion()));
-    ui->window->show();
-    rx::ConsoleController::registerCallbacks(&g_controller);
+    auto *player = static_cast<RunningPlayer *>(context);
+    player->window = std::make_unique<KvPlayer>(player->windowOptions);
+    player->window->show();
     desktop::setDeviceChangeSink(CheckStick);
-    ui->deviceChanges = desktop::startDeviceChangeSource();
+    player->deviceChanges = desktop::startDeviceChangeSource();
 }
 
-// Receiver tasks still run: the process ends without running static
-// destructors under them.
-[[noreturn]] void EndProcess() {
+} // namespace
+
+bool StartPlayer(int &argc, char **argv, const KvPlayer::Options &windowOptions,
+                 const QString &applicationFolder) {
+    g_player.application = new GlobalApplication(argc, argv);
+    skingen::KeepOffscreenScreen();
+    if (!CheckSingleInstance(QStringLiteral("Tavello TV Player"))) {
+        qDebug("Application already running");
+        delete g_player.application;
+        g_player.application = nullptr;
+        return false;
+    }
+    // The list widgets' rows come from the views: registered before any
+    // list is built.
+    RegisterViewListItems();
+
+    KvPlayerManager *manager = KvPlayerManager::GetInstance();
+    PlayerLocations locations = PlayerLocations::Standard();
+    if (!applicationFolder.isEmpty()) {
+        locations.applicationFolder = applicationFolder;
+    }
+    manager->Init(locations);
+    ApplyUpdateServerOption(argc, argv, *manager);
+    g_player.application->setStyleSheet(ApplicationStyleSheet(*manager));
+    WriteSystemInfo(manager->GetSystemManufacturer(), manager->GetSystemProductName(),
+                    manager->GetDataPath() + QStringLiteral("SystemInfo.txt"));
+    CreatePlayListDataBases();
+
+    g_player.windowOptions = windowOptions;
+    g_player.sessionEnd = std::make_unique<desktop::SessionEndWatcher>([] {
+        if (g_player.window) {
+            g_player.window->close();
+        }
+    });
+    vstick::registerVirtualUsbBackend();
+    DS_RegisterVendorFilters();
+    Receiver_Start(BuildUserInterface, &g_player, 0);
+    return true;
+}
+
+KvPlayer *PlayerWindow() {
+    return g_player.window.get();
+}
+
+void StopPlayer() {
+    g_player.sessionEnd.reset();
+    KvPlayerManager::ReleaseInstance();
+    TUNER_SendCmd(TUNER_CMD_STANDBY, nullptr, 0);
+    CoUninitialize();
+    // After the settings were saved: they still read the play-list stores
+    // that the window frees.
+    g_player.window.reset();
+    g_player.deviceChanges.reset();
+    delete g_player.application;
+    g_player.application = nullptr;
+    ReleaseSingleInstance();
+}
+
+void EndPlayerProcess(int exitCode) {
     std::fflush(stdout);
     std::fflush(stderr);
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_do_leak_check();
 #endif
-    std::quick_exit(0);
+    std::quick_exit(exitCode);
 }
 
-} // namespace
-
 int RunPlayer(int argc, char **argv) {
-    auto *application = new GlobalApplication(argc, argv);
-    skingen::KeepOffscreenScreen();
-    if (!CheckSingleInstance(QStringLiteral("Tavello TV Player"))) {
-        qDebug("Application already running");
-        delete application;
+    if (!StartPlayer(argc, argv, KvPlayer::Options())) {
         return -1;
     }
-
-    KvPlayerManager *manager = KvPlayerManager::GetInstance();
-    manager->Init();
-    ApplyUpdateServerOption(argc, argv, *manager);
-    application->setStyleSheet(ApplicationStyleSheet(*manager));
-    WriteSystemInfo(manager->GetSystemManufacturer(), manager->GetSystemProductName(),
-                    manager->GetDataPath() + QStringLiteral("SystemInfo.txt"));
-    CreatePlayListDataBases();
-
-    UserInterface ui;
-    auto sessionEnd = std::make_unique<desktop::SessionEndWatcher>([&ui] {
-        if (ui.window) {
-            ui.window->close();
-        }
-    });
-    vstick::registerVirtualUsbBackend();
-    DS_RegisterVendorFilters();
-    Receiver_Start(BuildUserInterface, &ui, 0);
-
-    application->exec();
-    sessionEnd.reset();
-
-    KvPlayerManager::ReleaseInstance();
-    TUNER_SendCmd(TUNER_CMD_STANDBY, nullptr, 0);
-    CoUninitialize();
-    ui.window.reset();
-    ui.deviceChanges.reset();
-    delete application;
-    ReleaseSingleInstance();
-    EndProcess();
+    QApplication::exec();
+    StopPlayer();
+    EndPlayerProcess(0);
 }

@@ -1,8 +1,10 @@
 // The program itself, run as a process with the real receiver on the
-// virtual stick: start-up with its files, the end of the session, the
-// single-instance guard and what a second run keeps. Every run has its own
+// virtual stick, on a virtual X server: start-up with its files, the end of
+// the session, the single-instance guard and what a second run keeps. A run
+// is up once the X server shows its main window. Every run has its own
 // HOME, XDG folders and TMPDIR (the guard's key file lies in TMPDIR).
 #include "stick_config.h"
+#include "x_screen_windows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -20,13 +23,15 @@ const QString kPlayer = QStringLiteral(TAVELLO_PLAYER_PROGRAM);
 const QString kUnpluggedPlayer = QStringLiteral(TAVELLO_UNPLUGGED_PLAYER);
 
 // Upper bounds only: a run under the sanitizers on a loaded machine takes
-// seconds to reach the stick.
-constexpr int kLineWaitMs = 180000;
+// seconds to show its window.
+constexpr int kWaitMs = 180000;
 constexpr int kExitWaitMs = 120000;
 
-const QByteArray kStickIn = "event 5 stick in";
-const QByteArray kStickReady = "event 7 stick ready";
-const QByteArray kStickOut = "event 6 stick out";
+const QByteArray kTitlePrefix = "Tavello TV Player (v";
+
+bool PlayerWindowShown() {
+    return tavello::test::WindowShownTitled(kTitlePrefix);
+}
 
 // The folders of one user account: HOME, XDG data, config and runtime
 // folders, TMPDIR, a working folder, and the virtual stick's configuration.
@@ -56,7 +61,6 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("runtime"));
         environment.insert(QStringLiteral("TMPDIR"), tmpFolder.isEmpty() ? Path("tmp") : tmpFolder);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         environment.insert(QStringLiteral("TAVELLO_VIRTUAL_STICK"), Path("stick.json"));
         return environment;
@@ -66,13 +70,14 @@ private:
     QTemporaryDir root_;
 };
 
-// One run of the program; its standard output is read line by line.
+// One run of the program.
 class PlayerRun {
 public:
     explicit PlayerRun(const QProcessEnvironment &environment, const QString &workFolder,
                        const QString &program = kPlayer) {
         process_.setProcessEnvironment(environment);
         process_.setWorkingDirectory(workFolder);
+        process_.setStandardOutputFile(QProcess::nullDevice());
         process_.start(program, QStringList());
     }
 
@@ -83,21 +88,20 @@ public:
         }
     }
 
-    // True once standard output holds the line; false when the program
-    // ends first.
-    bool WaitForLine(const QByteArray &line) {
+    // True once the condition holds while the program runs; false when
+    // the program ends first.
+    bool WaitFor(const std::function<bool()> &condition) {
         QElapsedTimer timer;
         timer.start();
-        while (!HasLine(line)) {
-            if (process_.state() == QProcess::NotRunning || timer.elapsed() > kLineWaitMs) {
-                output_ += process_.readAllStandardOutput();
-                return HasLine(line);
+        while (!condition()) {
+            if (!Running() || timer.elapsed() > kWaitMs) {
+                return false;
             }
-            process_.waitForReadyRead(1000);
-            output_ += process_.readAllStandardOutput();
+            process_.waitForFinished(50);
         }
-        return true;
+        return Running();
     }
+    bool WaitForWindow() { return WaitFor(PlayerWindowShown); }
 
     bool Running() const { return process_.state() != QProcess::NotRunning; }
 
@@ -106,7 +110,6 @@ public:
         if (!process_.waitForFinished(kExitWaitMs) && process_.state() != QProcess::NotRunning) {
             return -2000;
         }
-        output_ += process_.readAllStandardOutput();
         errors_ += process_.readAllStandardError();
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1000;
     }
@@ -123,25 +126,14 @@ public:
     }
 
     const QByteArray &Errors() const { return errors_; }
-    // The event lines so far, whether the program still runs, and the end
-    // of its standard error.
-    QByteArray Report() const {
-        QByteArray report = Running() ? "running; " : "ended; ";
-        for (const QByteArray &line : output_.split('\n')) {
-            if (line.contains("event ")) {
-                report += line + " | ";
-            }
-        }
-        return report + "stderr: " + errors_.right(2000);
+    // Whether the program still runs, and the end of its standard error.
+    QByteArray Report() {
+        errors_ += process_.readAllStandardError();
+        return QByteArray(Running() ? "running; " : "ended; ") + "stderr: " + errors_.right(2000);
     }
 
 private:
-    // The controller's lines end with a line feed; a trace line that does
-    // not may stand before one.
-    bool HasLine(const QByteArray &line) const { return output_.contains(line + '\n'); }
-
     QProcess process_;
-    QByteArray output_;
     QByteArray errors_;
 };
 
@@ -169,13 +161,19 @@ private slots:
         Account account;
         QProcessEnvironment german = account.Environment();
         german.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        const QDir data(account.DataFolder());
         {
             PlayerRun run(german, account.Path("work"));
-            QVERIFY2(run.WaitForLine(kStickIn), run.Report());
-            QVERIFY2(run.WaitForLine(kStickReady), run.Report());
+            QVERIFY2(run.WaitForWindow(), run.Report());
+            // The receiver's own files, once its modules have started.
+            QVERIFY2(run.WaitFor([&data] {
+                return data.exists(QStringLiteral("trace.log")) &&
+                       data.exists(QStringLiteral("ccamsg.bin")) &&
+                       data.exists(QStringLiteral("SqliteDateBase/TavelloTVTS.db"));
+            }),
+                     run.Report());
             QCOMPARE(run.Terminate(), 0);
         }
-        const QDir data(account.DataFolder());
         for (const char *file : {"SystemInfo.txt", "Configure/Config.ini", "trace.log",
                                  "ccamsg.bin", "SqliteDateBase/TavelloTVTS.db"}) {
             QVERIFY2(data.exists(QLatin1String(file)), file);
@@ -200,7 +198,7 @@ private slots:
         stale.close();
         {
             PlayerRun run(account.Environment(), account.Path("work"));
-            QVERIFY2(run.WaitForLine(kStickReady), run.Report());
+            QVERIFY2(run.WaitForWindow(), run.Report());
             QCOMPARE(run.Terminate(), 0);
         }
         QCOMPARE(ConfigValue(account, QStringLiteral("KvPlayer/CurrentPlayListIndex")),
@@ -214,7 +212,7 @@ private slots:
     void unpluggedStick() {
         Account account;
         PlayerRun run(account.Environment(), account.Path("work"), kUnpluggedPlayer);
-        QVERIFY2(run.WaitForLine(kStickOut), run.Report());
+        QVERIFY2(run.WaitForWindow(), run.Report());
         QCOMPARE(run.Terminate(), 0);
     }
 
@@ -223,7 +221,7 @@ private slots:
     void secondInstanceEndsAtOnce() {
         Account first;
         PlayerRun running(first.Environment(), first.Path("work"));
-        QVERIFY2(running.WaitForLine(kStickIn), running.Report());
+        QVERIFY2(running.WaitForWindow(), running.Report());
 
         Account second;
         PlayerRun refused(second.Environment(first.Path("tmp")), second.Path("work"));
@@ -242,13 +240,13 @@ private slots:
         Account account;
         {
             PlayerRun killed(account.Environment(), account.Path("work"));
-            QVERIFY2(killed.WaitForLine(kStickIn), killed.Report());
+            QVERIFY2(killed.WaitForWindow(), killed.Report());
             killed.Kill();
         }
         QCOMPARE(ConfigValue(account, QStringLiteral("OSDLanguageSetting/OSDEnglishChecked")),
                  QVariant(QStringLiteral("true")));
         PlayerRun run(account.Environment(), account.Path("work"));
-        QVERIFY2(run.WaitForLine(kStickIn), run.Report());
+        QVERIFY2(run.WaitForWindow(), run.Report());
         QCOMPARE(run.Terminate(), 0);
     }
 
@@ -256,7 +254,7 @@ private slots:
         Account account;
         auto one = std::make_unique<PlayerRun>(account.Environment(), account.Path("work"));
         auto two = std::make_unique<PlayerRun>(account.Environment(), account.Path("work"));
-        // The one that is refused ends first; the other reaches the stick.
+        // The one that is refused ends first; the other shows its window.
         QElapsedTimer timer;
         timer.start();
         while (one->Running() && two->Running() && timer.elapsed() < kExitWaitMs) {
@@ -266,7 +264,7 @@ private slots:
             std::swap(one, two);
         }
         QCOMPARE(one->WaitForExit(), 255);
-        QVERIFY2(two->WaitForLine(kStickIn), two->Report());
+        QVERIFY2(two->WaitForWindow(), two->Report());
         QCOMPARE(two->Terminate(), 0);
     }
 };

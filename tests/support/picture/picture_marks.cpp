@@ -145,4 +145,20 @@ void ExpectShowsPicture(const QImage &screenshot, const PictureMarks &picture) {
     }
 }
 
+bool IsOneColour(const QImage &screenshot, const QRect &area) {
+    const QRect inside = area.intersected(screenshot.rect());
+    if (inside.isEmpty()) {
+        return true;
+    }
+    const QRgb first = screenshot.pixel(inside.topLeft());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (screenshot.pixel(x, y) != first) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace tavello::test

@@ -1,0 +1,218 @@
+#include "player_harness.h"
+
+#include "run_player.h"
+
+#include "kv_player_manager.h"
+
+#include "usb_backend_choice.h"
+#include "virtual_usb_backend.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHostInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace tavello::test {
+
+namespace {
+
+const char *const kRunVariable = "TAVELLO_E2E_RUN";
+const char *const kAccountVariable = "TAVELLO_E2E_ACCOUNT";
+
+vstick::VirtualStickDevice *g_stick = nullptr;
+int g_run = 0;
+
+// What a sanitizer prints when it finds a fault or a leak.
+bool HoldsSanitizerReport(const std::string &errors) {
+    return errors.find("Sanitizer") != std::string::npos ||
+           errors.find("runtime error:") != std::string::npos;
+}
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs this program again as run `index` of the account; its standard
+// error goes to a file of the account, which is then copied to ours.
+// Empty when the run ended with 0 and printed no sanitizer report, else
+// what went wrong.
+std::string RunOnce(char **argv, const std::string &account, int index) {
+    setenv(kRunVariable, std::to_string(index).c_str(), 1);
+    const std::string errorsPath = account + "/run-" + std::to_string(index) + ".stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    unsetenv(kRunVariable);
+    if (spawned != 0) {
+        return "cannot start the run: " + std::string(std::strerror(spawned));
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const std::string errors = ReadAll(errorsPath);
+    std::fwrite(errors.data(), 1, errors.size(), stderr);
+    if (!WIFEXITED(status)) {
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    if (WEXITSTATUS(status) != 0) {
+        return "ended with exit code " + std::to_string(WEXITSTATUS(status));
+    }
+    if (HoldsSanitizerReport(errors)) {
+        return "ended with 0, but with a sanitizer report";
+    }
+    return std::string();
+}
+
+// The parent: the account, one run per test object, the account removed.
+int Launch(char **argv, int runs) {
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tavello-e2e-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string account = pattern;
+    for (const char *folder : {"home", "data", "config", "cache", "tmp"}) {
+        std::filesystem::create_directory(account + "/" + folder);
+    }
+    mkdir((account + "/runtime").c_str(), 0700);
+    setenv(kAccountVariable, account.c_str(), 1);
+    setenv("HOME", (account + "/home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (account + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (account + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (account + "/cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (account + "/runtime").c_str(), 1);
+    setenv("TMPDIR", (account + "/tmp").c_str(), 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    // The stick is the harness's, never one chosen by the environment.
+    unsetenv("TAVELLO_VIRTUAL_STICK");
+
+    int result = 0;
+    for (int index = 0; index < runs; ++index) {
+        const std::string failure = RunOnce(argv, account, index);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "FAIL: run %d of the scenario %s\n", index, failure.c_str());
+            result = 1;
+            break;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(account, ignored);
+    return result;
+}
+
+// One run: the program's start, the test functions, its shut-down and end.
+int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &timings) {
+    std::string error;
+    vstick::VirtualUsbBackend *backend =
+        vstick::virtualUsbBackendFromFile(TAVELLO_DEMO_BAND_STICK, false, &error);
+    if (backend == nullptr) {
+        std::fprintf(stderr, "the demo band's stick: %s\n", error.c_str());
+        return 1;
+    }
+    usb::setBackend(backend);
+    g_stick = &backend->device();
+
+    // The outside world stays on this machine: no name look-up, the update
+    // description asked of a closed loopback port.
+    KvPlayer::Options options;
+    options.timings = timings;
+    options.connectivityHost = QStringLiteral("localhost");
+    options.resolveHost = [](const QString &) {
+        QHostInfo info;
+        info.setError(QHostInfo::HostNotFound);
+        return info;
+    };
+    static char updateOption[] = "-ostrin_test_server";
+    static char updateServer[] = "http://127.0.0.1:9";
+    static char *programArgv[] = {argv[0], updateOption, updateServer, nullptr};
+    static int programArgc = 3;
+    // The files shipped with the program lie in the build's application
+    // folder, not beside the scenario.
+    if (!StartPlayer(programArgc, programArgv, options, QStringLiteral(TAVELLO_APP_DIR))) {
+        std::fprintf(stderr, "the player did not start: another instance runs\n");
+        return 1;
+    }
+    const int result = QTest::qExec(&tests, argc, argv);
+    StopPlayer();
+    EndPlayerProcess(result);
+}
+
+} // namespace
+
+int RunPlayerScenario(int argc, char **argv, std::initializer_list<QObject *> runs,
+                      const MainWindowTimings &timings) {
+    const char *run = std::getenv(kRunVariable);
+    if (run == nullptr) {
+        return Launch(argv, static_cast<int>(runs.size()));
+    }
+    g_run = std::atoi(run);
+    if (g_run < 0 || g_run >= static_cast<int>(runs.size())) {
+        return 1;
+    }
+    return RunInside(argc, argv, *runs.begin()[g_run], timings);
+}
+
+KvPlayer &PlayerHarness::Window() {
+    return *PlayerWindow();
+}
+
+KvController &PlayerHarness::Controller() {
+    return *Window().findChild<KvController *>();
+}
+
+vstick::VirtualStickDevice &PlayerHarness::Stick() {
+    return *g_stick;
+}
+
+int PlayerHarness::Run() {
+    return g_run;
+}
+
+QString PlayerHarness::DataFolder() {
+    return KvPlayerManager::GetInstance()->GetDataPath();
+}
+
+QImage PlayerHarness::Screenshot(const QString &name) {
+    // Pending paints reach the server first; the grab's request comes after
+    // them on the same connection. (Exposure of a window just shown is the
+    // caller's to wait for.)
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QString path = QStringLiteral(TAVELLO_TEST_ARTIFACTS "/") + name;
+    QDir().mkpath(QFileInfo(path).path());
+    shot.save(path, "PNG");
+    return shot;
+}
+
+} // namespace tavello::test
