@@ -170,6 +170,33 @@ private slots:
         }
         local_->Mouse(QEvent::MouseMove, local_->Picture());
         QVERIFY(!channels->isVisible() && !programme->isVisible() && !volume->isVisible());
+
+        // A move over the picture counts where it is in the window: one row
+        // below the title rows of the zone.
+        const QPoint inWindow(150, 101);
+        const QPoint onPicture = window_->VideoView->mapFrom(window_, inWindow);
+        QVERIFY(onPicture.y() < inWindow.y());
+        QMouseEvent move(QEvent::MouseMove, onPicture, window_->mapToGlobal(inWindow), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window_->VideoView, &move);
+        QVERIFY(channels->isVisible());
+    }
+
+    // On keeps the window above the others, off below them; either way it
+    // is shown again, never off the screen's top or left.
+    void alwaysOnTop() {
+        Build();
+        window_->move(-40, -30);
+        QVERIFY(Invoke("KvPlayerShowOnWindowTopOn"));
+        QVERIFY(window_->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(window_->windowFlags() & Qt::WindowStaysOnBottomHint));
+        QVERIFY(window_->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(window_->isVisible());
+        QCOMPARE(window_->pos(), QPoint(0, 0));
+        QVERIFY(Invoke("KvPlayerShowOnWindowTopOff"));
+        QVERIFY(!(window_->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(window_->windowFlags() & Qt::WindowStaysOnBottomHint);
+        QVERIFY(window_->isVisible());
     }
 
     // The shown overlays move with the window by the drag's offset; the
@@ -204,6 +231,13 @@ private slots:
         }
         local_->Mouse(QEvent::MouseButtonRelease, grab, Qt::LeftButton);
         QVERIFY(View<MainMenu>()->isVisible());
+
+        // A click on the picture closes the menus.
+        local_->Mouse(QEvent::MouseButtonPress, local_->Picture(), Qt::LeftButton, Qt::LeftButton);
+        local_->Mouse(QEvent::MouseButtonRelease, local_->Picture(), Qt::LeftButton);
+        QVERIFY(!View<MainMenu>()->isVisible());
+        QVERIFY(!View<MainMenuButton>()->isVisible());
+        QVERIFY(!View<PlayList>()->isVisible() && !View<PlayListNoitemView>()->isVisible());
     }
 
     // Released below the screen, the title bar stays within reach and the
