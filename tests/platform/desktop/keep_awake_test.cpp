@@ -23,13 +23,20 @@ bool LockReleased(int readEnd) {
 class KeepAwakeTest : public QObject {
     Q_OBJECT
 
+private:
+    std::unique_ptr<tavello::test::PrivateSystemBus> bus_;
+
 private slots:
-    void theLockIsHeldUntilLetGo() {
-        tavello::test::PrivateSystemBus bus;
-        if (bus.address().isEmpty()) {
+    void init() {
+        bus_ = std::make_unique<tavello::test::PrivateSystemBus>();
+        if (bus_->address().isEmpty()) {
             QSKIP("dbus-daemon is missing: install the Debian package dbus-daemon");
         }
-        tavello::test::Login1Double logind(bus.address());
+    }
+    void cleanup() { bus_.reset(); }
+
+    void theLockIsHeldUntilLetGo() {
+        tavello::test::Login1Double logind(bus_->address());
         QVERIFY(logind.registered());
 
         tavello::desktop::KeepAwake lock;
@@ -45,34 +52,19 @@ private slots:
 
         QVERIFY(!lock.Set(false));
         QTRY_VERIFY(LockReleased(readEnd));
-    }
 
-    void theEndOfTheHolderLetsGo() {
-        tavello::test::PrivateSystemBus bus;
-        if (bus.address().isEmpty()) {
-            QSKIP("dbus-daemon is missing: install the Debian package dbus-daemon");
-        }
-        tavello::test::Login1Double logind(bus.address());
-        QVERIFY(logind.registered());
+        // The end of the holder lets go too.
         {
-            tavello::desktop::KeepAwake lock;
-            QVERIFY(lock.Set(true));
+            tavello::desktop::KeepAwake another;
+            QVERIFY(another.Set(true));
         }
         QTRY_VERIFY(LockReleased(logind.manager().lastLockReadEnd()));
     }
 
     void withoutLogindOrBusNothingIsHeld() {
-        {
-            // A bus without logind.
-            tavello::test::PrivateSystemBus bus;
-            if (bus.address().isEmpty()) {
-                QSKIP("dbus-daemon is missing: install the Debian package dbus-daemon");
-            }
-            tavello::desktop::KeepAwake lock;
-            QVERIFY(!lock.Set(true));
-        }
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tavello-bus");
         tavello::desktop::KeepAwake lock;
+        QVERIFY(!lock.Set(true)); // a bus without logind
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tavello-bus");
         QVERIFY(!lock.Set(true));
         QVERIFY(!lock.Held());
     }
