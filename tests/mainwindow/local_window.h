@@ -30,8 +30,6 @@ public:
         qApp->setStyleSheet(ApplicationStyleSheet(*manager));
         CreatePlayListDataBases();
     }
-    ~LocalWindow() { window.reset(); }
-
     // Builds and shows the window; false when it was not exposed.
     bool Build(const MainWindowTimings &timings = MainWindowTimings()) {
         KvPlayer::Options options;
@@ -80,6 +78,7 @@ public:
     }
 
     PlayerFixture fixture;
+    // Goes before the fixture's settings singleton.
     std::unique_ptr<KvPlayer> window;
 };
 
