@@ -7,6 +7,7 @@
 // the GUI thread with a queued call and is handled there, as the window's
 // own messages are.
 #include "kv_player.h"
+#include "video_window_request.h"
 
 #include "overlays/video_render_view.h"
 #include "scan/auto_search_view.h"
@@ -15,9 +16,7 @@
 #include "keep_awake.h"
 #include "resume_watcher.h"
 
-#include "graph/graph_api.h"
 #include "graph/play_requests.h"
-#include "runtime/sm_task_post.h"
 #include "stick/link/usb_link.h"
 
 #include <QCoreApplication>
@@ -97,8 +96,7 @@ void KvPlayer::VideoRenderViewResize() {
                             ? m_autoSearchView->mediaView->winId()
                             : m_videoRenderView->winId();
     qDebug("before send hwnd change!");
-    SM_PostTaskMsgCopy(PlayControl_GetTaskId(), DECODER_CHANGE_VIDEO_SIZE, &picture,
-                       sizeof(picture));
+    PostVideoWindowRequest(DECODER_CHANGE_VIDEO_SIZE, picture);
     qDebug("send hwnd change succeed!");
 }
 

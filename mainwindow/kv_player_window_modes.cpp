@@ -583,9 +583,3 @@ void KvPlayer::KvPlayerClose() {
     }
     close();
 }
-
-// Stands in for the channel switch until it is built; the switch's own
-// definition replaces it at link time.
-__attribute__((weak)) int KvPlayer::SwitchToChannel() {
-    return 0;
-}

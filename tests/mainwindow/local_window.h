@@ -1,7 +1,6 @@
 // The main window as the program builds it, with its outside world kept on
-// this machine (no hardware checker, no name look-up, the update
-// description asked of a closed loopback port), shown and exposed, the
-// start screen put away; and mouse events as the window system hands them
+// this machine (window_test_support.h; the update description asked of a
+// closed loopback port), shown and exposed, the start screen put away; and mouse events as the window system hands them
 // to the window.
 #ifndef TAVELLO_TESTS_MAINWINDOW_LOCAL_WINDOW_H
 #define TAVELLO_TESTS_MAINWINDOW_LOCAL_WINDOW_H
@@ -11,6 +10,7 @@
 #include "application_style_sheet.h"
 #include "play_list_stores.h"
 #include "player_fixture.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -32,15 +32,8 @@ public:
     }
     // Builds and shows the window; false when it was not exposed.
     bool Build(const MainWindowTimings &timings = MainWindowTimings()) {
-        KvPlayer::Options options;
+        KvPlayer::Options options = TestWindowOptions(fixture);
         options.timings = timings;
-        options.dxvaCheckerPath = fixture.folder.filePath(QStringLiteral("no/DXVAChecker"));
-        options.connectivityHost = QStringLiteral("localhost");
-        options.resolveHost = [](const QString &) {
-            QHostInfo info;
-            info.setError(QHostInfo::HostNotFound);
-            return info;
-        };
         window = std::make_unique<KvPlayer>(options);
         QMetaObject::invokeMethod(window.get(), "HideInitialView");
         window->show();
