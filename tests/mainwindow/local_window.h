@@ -1,7 +1,7 @@
 // The main window as the program builds it, with its outside world kept on
 // this machine (window_test_support.h; the update description asked of a
-// closed loopback port), shown and exposed, the start screen put away; and mouse events as the window system hands them
-// to the window.
+// closed loopback port), shown and exposed, the start screen put away; and mouse events as the
+// window system hands them to the window.
 #ifndef TAVELLO_TESTS_MAINWINDOW_LOCAL_WINDOW_H
 #define TAVELLO_TESTS_MAINWINDOW_LOCAL_WINDOW_H
 
