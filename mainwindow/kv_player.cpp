@@ -11,7 +11,9 @@
 #include "play_list_stores.h"
 #include "refresh_epg_date_thread.h"
 
-#include <QDateTime>
+#include "clock.h"
+#include "resume_watcher.h"
+
 #include <QIcon>
 
 int g_titleBarHeight = 0;
@@ -31,9 +33,11 @@ KvPlayer::KvPlayer(const Options &options, QWidget *parent)
     LoadSettings();
     ShowInitialView();
     g_videoWindowHandedOver = 0;
+    TakeOverNativeNotices();
 }
 
 KvPlayer::~KvPlayer() {
+    ReleaseNativeNotices();
     if (m_epgRefreshThread) {
         m_epgRefreshThread->SetStop(true);
         m_epgRefreshThread->wait();
@@ -193,7 +197,7 @@ void KvPlayer::InitMembers() {
     m_playerDownloadPercent = 0.0;
     m_stickDownloadPercent = 0.0;
 
-    m_startTimeMs = static_cast<int>(QDateTime::currentMSecsSinceEpoch());
+    m_startTimeMs = tavello::os::currentClock().nowMs();
     SetUpTimers();
     m_wiring.SetStep("InitMembers");
     m_wiring.Connect(&m_runTimeTimer, "m_runTimeTimer", SIGNAL(timeout()), this, "the window",

@@ -48,6 +48,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class AudioAndVideoSettingView;
 class AutoSearchView;
@@ -90,6 +91,10 @@ class TvGuideView;
 class UIMessageBox;
 class VideoRenderView;
 class VioceContralBt;
+
+namespace tavello::desktop {
+class ResumeWatcher;
+}
 
 // The title bar's height, updated on every resize of the title bar; every
 // placement rule reads it.
@@ -245,6 +250,7 @@ public slots:
     void KvPlayerShowmax();
     void KvPlayerShowmin();
     void KvPlayerShownor();
+    void KvPlayerShowFullScrenn();
     // Device-change and power notices.
     void VideoRenderViewResize();
     void SetKeepAwake(bool keepAwake);
@@ -432,6 +438,18 @@ private:
     void ApplyChannelSortingLocked(int mode);
     void ClearChannelLists();
     void ClearChannelListsAndSave();
+    // Device-change and power notices: the window hears the platform's
+    // device-change and resume notices from construction to destruction.
+    void TakeOverNativeNotices();
+    void ReleaseNativeNotices();
+    // Window modes and input: the title-bar drag moves every shown overlay
+    // along; the hover zones show the strips, and a strip whose zone the
+    // mouse left is hidden; whether a shown overlay keeps the cursor in
+    // full screen.
+    void MoveShownOverlaysBy(const QPoint &delta);
+    void ShowStripsOfHoverZones(const QPoint &pos);
+    void HideStripsOutsideTheirZones();
+    bool OverlayKeepsCursor() const;
     // Release every entry of that store and empty it; the caller holds
     // PlayListMutex.
     void FreeOriginalList();
@@ -614,8 +632,11 @@ private:
     QTimer m_welcomeTimer;
     QTimer m_layerHideTimer;
     QTimer m_stickUpdateTimer;
-    int m_startTimeMs;
-    int m_lastRunTimeMs = 0;
+    // Monotonic milliseconds at construction and at the last write of the
+    // run-time file.
+    uint64_t m_startTimeMs;
+    uint64_t m_lastRunTimeMs = 0;
+    std::unique_ptr<tavello::desktop::ResumeWatcher> m_resumeWatcher;
     // The guide refresh counter of RefreshUI.
     int m_guideRefreshCount = 0;
     // The checker's answer, for the audio-and-video menu's button.

@@ -48,18 +48,14 @@ struct RunningPlayer {
 
 RunningPlayer g_player;
 
-void CheckStick() {
-    UsbEvent_SendMsg(USB_EVENT_CMD_CHECK_DEVICE);
-}
-
 // The receiver start-up's registration step, once the event bus exists:
-// the window is built (registering the controller's callbacks) and shown,
-// and from then on a stick plugged in is noticed.
+// the window is built (registering the controller's callbacks and taking
+// the device-change notice) and shown, and from then on a stick plugged in
+// is noticed.
 void BuildUserInterface(void *context) {
     auto *player = static_cast<RunningPlayer *>(context);
     player->window = std::make_unique<KvPlayer>(player->windowOptions);
     player->window->show();
-    desktop::setDeviceChangeSink(CheckStick);
     player->deviceChanges = desktop::startDeviceChangeSource();
 }
 

@@ -1,5 +1,7 @@
 #include "resume_watcher.h"
 
+#include "system_bus.h"
+
 #include <QDBusConnection>
 #include <QThread>
 
@@ -30,8 +32,7 @@ void ResumeListener::prepareForSleep(bool starting) {
 
 ResumeWatcher::ResumeWatcher(std::function<void()> onResume)
     : connectionName_(newConnectionName()) {
-    QDBusConnection bus =
-        QDBusConnection::connectToBus(QDBusConnection::SystemBus, connectionName_);
+    QDBusConnection bus = connectToSystemBus(connectionName_);
     if (!bus.isConnected()) {
         return;
     }
