@@ -20,6 +20,7 @@
 #include "guide/tv_guide_tool_box_view.h"
 #include "guide/tv_guide_view.h"
 
+#include "application_style_sheet.h"
 #include "kv_player_manager.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
@@ -137,10 +138,15 @@ private slots:
         // time starts at the computer's.
         m_clock = std::make_unique<tavello::os::ScopedTestClock>(
             1000000, static_cast<int64_t>(std::time(nullptr)));
+        // The player's folders first: the receiver's data folder, which the
+        // guide database is in, is then the test's own. The skin's style
+        // sheets as the program sets them.
+        m_player = std::make_unique<PlayerFixture>();
+        KvPlayerManager *manager = m_player->Init();
+        manager->SetOsdLanguage(KvPlayerManager::kEnglish);
+        qApp->setStyleSheet(ApplicationStyleSheet(*manager));
         m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
         m_live->Start();
-        m_player = std::make_unique<PlayerFixture>();
-        m_player->Init()->SetOsdLanguage(KvPlayerManager::kEnglish);
         CreatePlayListDataBases();
         RegisterViewListItems();
         QVERIFY(m_live->PlugAndWaitForStick());
@@ -238,9 +244,9 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(tomorrow->IsOpen());
         const int row = kChannels.indexOf(QStringLiteral("Tavello Zwei HD"));
-        const int event =
-            EventCells(tomorrow, row)
-                .indexOf(QRegularExpression(QStringLiteral(".. Unterwegs in Norwegen")));
+        const int event = EventCells(tomorrow, row)
+                              .indexOf(QRegularExpression(
+                                  QStringLiteral("^\\d\\d:\\d\\d Unterwegs in Norwegen$")));
         QVERIFY(event >= 0);
         QListWidget *cells = tomorrow->RowWidget(row)->ScheduleListWidget;
         QListWidgetItem *cell = cells->item(tomorrow->LeadingBlankCount() + event);

@@ -16,6 +16,7 @@
 #include "guide/tv_guide_icon_list_item.h"
 #include "guide/tv_guide_logo_icon_list_item.h"
 
+#include "application_style_sheet.h"
 #include "kv_player_manager.h"
 #include "view_list_items.h"
 
@@ -106,6 +107,20 @@ QStringList Channels(SearchView &view) {
     return names;
 }
 
+// The channels of the tiles, in the order of their names.
+QStringList ChannelsOf(const Tiles &tiles) {
+    std::set<QString> channels;
+    for (const QString &tile : tiles) {
+        channels.insert(tile.section(QLatin1Char('|'), 0, 0));
+    }
+    return QStringList(channels.begin(), channels.end());
+}
+
+QStringList Sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
 QString Listed(const Tiles &tiles) {
     return QStringList(tiles.begin(), tiles.end()).join(QStringLiteral("; "));
 }
@@ -179,10 +194,15 @@ private slots:
         // The band's guide is made for the week from today.
         m_clock = std::make_unique<tavello::os::ScopedTestClock>(
             1000000, static_cast<int64_t>(std::time(nullptr)));
+        // The player's folders first: the receiver's data folder, which the
+        // guide database is in, is then the test's own. The skin's style
+        // sheets as the program sets them.
+        m_player = std::make_unique<PlayerFixture>();
+        KvPlayerManager *manager = m_player->Init();
+        manager->SetOsdLanguage(KvPlayerManager::kEnglish);
+        qApp->setStyleSheet(ApplicationStyleSheet(*manager));
         m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
         m_live->Start();
-        m_player = std::make_unique<PlayerFixture>();
-        m_player->Init()->SetOsdLanguage(KvPlayerManager::kEnglish);
         RegisterViewListItems();
         QVERIFY(m_live->PlugAndWaitForStick());
         QVERIFY(ScanDemoBand(*m_live));
@@ -252,7 +272,8 @@ private slots:
         QCOMPARE(Clock(record->endTime), QString::fromLatin1(record->endTimeChr));
     }
 
-    // "1:45", by Return: exactly the programmes that start or end at 01:45.
+    // "1:45", by Return: exactly the programmes that start or end at 01:45,
+    // and their channels.
     void clockTime() {
         Search(QStringLiteral("1:45"), true);
         const Tiles expected = Broadcast(
@@ -262,7 +283,7 @@ private slots:
         QVERIFY(!expected.empty());
         const Tiles shown = Shown(*m_view);
         QVERIFY2(shown == expected, qPrintable(Listed(shown) + " against " + Listed(expected)));
-        QVERIFY(Channels(*m_view).isEmpty());
+        QCOMPARE(Sorted(Channels(*m_view)), ChannelsOf(expected));
     }
 
     // "rock'n": the channel, found through the bound query as typed.
@@ -274,7 +295,7 @@ private slots:
     }
 
     // "news": the news programmes (genre "news/current affairs") of every
-    // service that broadcasts them.
+    // service that broadcasts them, and those services.
     void news() {
         Search(QStringLiteral("news"));
         const Tiles expected =
@@ -283,6 +304,7 @@ private slots:
         QVERIFY(!expected.empty());
         const Tiles shown = Shown(*m_view);
         QVERIFY2(shown == expected, qPrintable(Listed(shown) + " against " + Listed(expected)));
+        QCOMPARE(Sorted(Channels(*m_view)), ChannelsOf(expected));
         Shoot(*m_view, QStringLiteral("results-news"));
     }
 

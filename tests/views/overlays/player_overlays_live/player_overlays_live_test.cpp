@@ -19,6 +19,7 @@
 #include "overlays/video_render_view.h"
 #include "overlays/vioce_contral_bt.h"
 
+#include "application_style_sheet.h"
 #include "kv_player_manager.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
@@ -100,10 +101,15 @@ private slots:
         // The band's guide is made for the week from today.
         m_clock = std::make_unique<tavello::os::ScopedTestClock>(
             1000000, static_cast<int64_t>(std::time(nullptr)));
+        // The player's folders first: the receiver's data folder, which the
+        // guide database is in, is then the test's own. The skin's style
+        // sheets as the program sets them.
+        m_player = std::make_unique<PlayerFixture>();
+        KvPlayerManager *manager = m_player->Init();
+        manager->SetOsdLanguage(KvPlayerManager::kEnglish);
+        qApp->setStyleSheet(ApplicationStyleSheet(*manager));
         m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
         m_live->Start();
-        m_player = std::make_unique<PlayerFixture>();
-        m_player->Init()->SetOsdLanguage(KvPlayerManager::kEnglish);
         CreatePlayListDataBases();
         RegisterViewListItems();
         QVERIFY(m_live->PlugAndWaitForStick());
