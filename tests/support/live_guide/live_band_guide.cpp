@@ -4,11 +4,18 @@
 #include "demo_guide_week.h"
 #include "guide_db_file.h"
 
+#include "application_style_sheet.h"
 #include "kv_player_manager.h"
 #include "play_list_entry.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 #include "refresh_epg_date_thread.h"
+#include "view_list_items.h"
+
+#include "graph/graph_api.h"
+#include "graph/play_requests.h"
+#include "runtime/sm_heap.h"
+#include "runtime/sm_task.h"
 
 #include "si/channel_list.h"
 #include "si/epg_time.h"
@@ -22,12 +29,15 @@
 #include "streamkit/section_builder.h"
 #include "streamkit/ts_reader.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <set>
 
@@ -65,6 +75,74 @@ int StoredScheduleRows(const demomux::GuideOwner &owner) {
 }
 
 } // namespace
+
+LiveBandGuide::~LiveBandGuide() {
+    m_live.reset();
+    ReleasePlayLists();
+    m_player.reset();
+}
+
+bool LiveBandGuide::Start(const vstick::VirtualStickConfig &stick, const std::string &bandFolder,
+                          std::string *problem) {
+    m_bandUtc = DemoBandMadeUtc(bandFolder);
+    // The band's guide is made for the week from today: the receiver's
+    // time starts at the computer's.
+    m_clock =
+        std::make_unique<os::ScopedTestClock>(1000000, static_cast<int64_t>(std::time(nullptr)));
+    m_player = std::make_unique<PlayerFixture>();
+    KvPlayerManager *manager = m_player->Init();
+    manager->SetOsdLanguage(KvPlayerManager::kEnglish);
+    qApp->setStyleSheet(ApplicationStyleSheet(*manager));
+    m_live = std::make_unique<LiveReceiver>(**m_clock, stick);
+    m_live->Start();
+    CreatePlayListDataBases();
+    RegisterViewListItems();
+    if (!m_live->PlugAndWaitForStick()) {
+        *problem = "the stick did not get ready";
+        return false;
+    }
+    if (!ScanDemoBand(*m_live)) {
+        *problem = "the scan did not end";
+        return false;
+    }
+    FillPlayListsFromServiceList();
+    if (!StoreEveryWeek(m_bandUtc, problem)) {
+        return false;
+    }
+    if (!RefreshDisplayRecords()) {
+        *problem = "the guide refresh thread made no pass";
+        return false;
+    }
+    return true;
+}
+
+QImage LiveShot(QWidget &widget, const char *folderVariable, const QString &name) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QImage shot = widget.grab().toImage();
+    const QString folder = qEnvironmentVariable(folderVariable);
+    if (!folder.isEmpty() && !name.isEmpty()) {
+        QDir().mkpath(folder);
+        shot.save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG");
+    }
+    return shot;
+}
+
+bool PostVideoWindow(WId window) {
+    const uint64_t handle = window;
+    void *copy = SM_Malloc(sizeof(handle));
+    std::memcpy(copy, &handle, sizeof(handle));
+    SM_TaskMsg message{DECODER_CHANGE_VIDEO_HWD, copy, sizeof(handle)};
+    return SM_SendQueueByTaskid(PlayControl_GetTaskId(), &message) == 1;
+}
+
+QString ClockOf(int64_t seconds) {
+    int32_t y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    EPG_SecondsToDate(seconds, &y, &m, &d, &hh, &mm, &ss);
+    return QStringLiteral("%1:%2")
+        .arg(hh, 2, 10, QLatin1Char('0'))
+        .arg(mm, 2, 10, QLatin1Char('0'));
+}
 
 bool ScanDemoBand(LiveReceiver &live) {
     if (SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0) != 1) {

@@ -8,19 +8,67 @@
 #define TAVELLO_TESTS_SUPPORT_LIVE_GUIDE_LIVE_BAND_GUIDE_H
 
 #include "live_receiver.h"
+#include "player_fixture.h"
 
 #include "demo_band.h"
 #include "programmes.h"
 
 #include "si/dvb_service.h"
 
+#include <QImage>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tavello::test {
+
+// The receiver, started as the program starts it, against the stick that
+// plays the band, with what the views need around it: the player's folders
+// (set up first, so that the receiver's data folder, which holds the guide
+// database, stays the test's own), the English texts and the skin's style
+// sheets, the play-list stores and the view list items. Start then plugs the
+// stick, scans the band, fills the play lists, stores every week and lets
+// the guide refresh thread make its pass.
+class LiveBandGuide {
+public:
+    LiveBandGuide() = default;
+    // Ends the receiver, then releases the play lists and the folders.
+    ~LiveBandGuide();
+    LiveBandGuide(const LiveBandGuide &) = delete;
+    LiveBandGuide &operator=(const LiveBandGuide &) = delete;
+
+    // False, with what failed in *problem.
+    bool Start(const vstick::VirtualStickConfig &stick, const std::string &bandFolder,
+               std::string *problem);
+
+    LiveReceiver &Live() { return *m_live; }
+    KvController &Controller() { return m_live->Controller(); }
+    PlayerFixture &Player() { return *m_player; }
+    // When the band made its tables.
+    int64_t BandUtc() const { return m_bandUtc; }
+
+private:
+    std::unique_ptr<os::ScopedTestClock> m_clock;
+    std::unique_ptr<PlayerFixture> m_player;
+    std::unique_ptr<LiveReceiver> m_live;
+    int64_t m_bandUtc = 0;
+};
+
+// The widget's picture once the posted events ran; saved as <name>.png into
+// the folder that the environment variable names, when it is set and the
+// name is not empty.
+QImage LiveShot(QWidget &widget, const char *folderVariable, const QString &name);
+
+// Hands the window to the play-control task as the video window, as the
+// main window does once its video widget exists.
+bool PostVideoWindow(WId window);
+
+// "HH:MM" of guide seconds.
+QString ClockOf(int64_t seconds);
 
 // The automatic scan of the band up to its final record; false on time-out.
 bool ScanDemoBand(LiveReceiver &live);

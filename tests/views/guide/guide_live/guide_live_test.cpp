@@ -11,7 +11,6 @@
 
 #include "day_page_cells.h"
 #include "demo_guide_week.h"
-#include "player_fixture.h"
 
 #include "guide/tv_guide_icon_list_item.h"
 #include "guide/tv_guide_schedule_day_page_view.h"
@@ -20,23 +19,18 @@
 #include "guide/tv_guide_tool_box_view.h"
 #include "guide/tv_guide_view.h"
 
-#include "application_style_sheet.h"
-#include "kv_player_manager.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
-#include "view_list_items.h"
 
 #include "si/epg_time.h"
 #include "si/zapper.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -51,28 +45,10 @@ const QStringList kChannels = {QStringLiteral("Tavello Eins HD"), QStringLiteral
                                QStringLiteral("Tavello Drei HD"), QStringLiteral("Rock'n'Roll HD"),
                                QStringLiteral("Tavello Klassik"), QStringLiteral("Radio Tavello")};
 
-void Shoot(QWidget &widget, const QString &name) {
-    const QString folder = qEnvironmentVariable("TAVELLO_GUIDE_SHOTS");
-    if (!folder.isEmpty()) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QDir().mkpath(folder);
-        widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG");
-    }
-}
-
 QString TileName(QListWidget *list, int row) {
     auto *label =
         list->itemWidget(list->item(row))->findChild<QLabel *>(QStringLiteral("LogoLabel"));
     return label != nullptr ? label->text() : QString();
-}
-
-QString Clock(int64_t seconds) {
-    int32_t y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
-    EPG_SecondsToDate(seconds, &y, &m, &d, &hh, &mm, &ss);
-    return QStringLiteral("%1:%2")
-        .arg(hh, 2, 10, QLatin1Char('0'))
-        .arg(mm, 2, 10, QLatin1Char('0'));
 }
 
 // The cells a row shows for the programmes at the receiver time `now`.
@@ -80,7 +56,7 @@ QStringList RowOf(const std::vector<DayProgramme> &programmes, int64_t now) {
     QStringList cells;
     for (const DayProgramme &programme : programmes) {
         const bool running = programme.start < now && now < programme.end;
-        cells << (running ? QStringLiteral("NOW ") : Clock(programme.start) + QLatin1Char(' ')) +
+        cells << (running ? QStringLiteral("NOW ") : ClockOf(programme.start) + QLatin1Char(' ')) +
                      programme.title;
     }
     return cells;
@@ -101,11 +77,8 @@ class GuideLiveTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
-    std::unique_ptr<LiveReceiver> m_live;
-    std::unique_ptr<PlayerFixture> m_player;
+    std::unique_ptr<LiveBandGuide> m_band;
     std::unique_ptr<TvGuideView> m_view;
-    int64_t m_bandUtc = 0;
     // The receiver's time just before and just after the rows were filled.
     int64_t m_filledFrom = 0;
     int64_t m_filledTo = 0;
@@ -113,7 +86,7 @@ private:
     TvGuideToolBoxView *Box() { return m_view->TvGuideToolBox; }
 
     std::vector<DayProgramme> Programmes(TvGuideScheduleDayPageView *page, int row) {
-        return ProgrammesOnDate(m_bandUtc, kChannels.at(row).toStdString(), page->GetYear(),
+        return ProgrammesOnDate(m_band->BandUtc(), kChannels.at(row).toStdString(), page->GetYear(),
                                 page->GetMonth(), page->GetDay());
     }
 
@@ -133,34 +106,15 @@ private slots:
         std::string error;
         const auto stick = LiveViewBand::Instance().Stick(&error);
         QVERIFY2(stick, error.c_str());
-        m_bandUtc = DemoBandMadeUtc(LiveViewBand::Instance().folder);
-        // The band's guide is made for the week from today: the receiver's
-        // time starts at the computer's.
-        m_clock = std::make_unique<tavello::os::ScopedTestClock>(
-            1000000, static_cast<int64_t>(std::time(nullptr)));
-        // The player's folders first: the receiver's data folder, which the
-        // guide database is in, is then the test's own. The skin's style
-        // sheets as the program sets them.
-        m_player = std::make_unique<PlayerFixture>();
-        KvPlayerManager *manager = m_player->Init();
-        manager->SetOsdLanguage(KvPlayerManager::kEnglish);
-        qApp->setStyleSheet(ApplicationStyleSheet(*manager));
-        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
-        m_live->Start();
-        CreatePlayListDataBases();
-        RegisterViewListItems();
-        QVERIFY(m_live->PlugAndWaitForStick());
-        QVERIFY(ScanDemoBand(*m_live));
-        FillPlayListsFromServiceList();
-        QVERIFY2(StoreEveryWeek(m_bandUtc, &error), error.c_str());
-        QVERIFY(RefreshDisplayRecords());
+        m_band = std::make_unique<LiveBandGuide>();
+        QVERIFY2(m_band->Start(*stick, LiveViewBand::Instance().folder, &error), error.c_str());
 
         m_view = std::make_unique<TvGuideView>();
         m_view->resize(1920, 1080);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         // The main window's change slot while the guide is shown.
-        connect(&m_live->Controller(), &KvController::EpgEventInfoChangeSig, m_view.get(),
+        connect(&m_band->Live().Controller(), &KvController::EpgEventInfoChangeSig, m_view.get(),
                 [this](EPG_EventChangeInfo_t *info, int kind) {
                     if (kind == EPG_CHANGE_SCHEDULE) {
                         m_view->ReloadDays(*info);
@@ -188,7 +142,7 @@ private slots:
                 QCOMPARE(tile->ChanelNameLabel->GetText(), QString::fromUtf8(title));
             }
         }
-        Shoot(*m_view, QStringLiteral("now"));
+        LiveShot(*m_view, "TAVELLO_GUIDE_SHOTS", QStringLiteral("now"));
 
         m_view->ProgramPushButtonClickedSlot();
         QListWidget *logos = m_view->ChannelLogoIconList;
@@ -234,7 +188,7 @@ private slots:
             QCOMPARE(running.size(), 1);
             QCOMPARE(strip.at(row).text, running.first());
         }
-        Shoot(*m_view, QStringLiteral("programs-today"));
+        LiveShot(*m_view, "TAVELLO_GUIDE_SHOTS", QStringLiteral("programs-today"));
     }
 
     // A click on Zwei HD's first "Unterwegs in Norwegen" of tomorrow.
@@ -274,12 +228,12 @@ private slots:
         const demomux::DemoPlp &plp = mux.plps.front();
         const demomux::DemoService &eins = plp.services.front();
         std::vector<demomux::Programme> programmes =
-            demomux::ProgrammesOf(eins, demomux::LocalClockAt(m_bandUtc));
+            demomux::ProgrammesOf(eins, demomux::LocalClockAt(m_band->BandUtc()));
         const GuideDate date = ReceiverDate(1);
         const int64_t quizStart = EPG_DateToSeconds(date.year, date.month, date.day, 20, 30, 0);
         int changed = 0;
         for (demomux::Programme &programme : programmes) {
-            if (GuideStartOf(programme, m_bandUtc) == quizStart) {
+            if (GuideStartOf(programme, m_band->BandUtc()) == quizStart) {
                 QCOMPARE(QString::fromStdString(programme.title), QStringLiteral("Quiz am Abend"));
                 programme.title = kChangedTitle;
                 ++changed;
@@ -288,9 +242,10 @@ private slots:
         QCOMPARE(changed, 1);
         const std::string path = LiveViewBand::Instance().folder + "/mux490-changed.ts";
         std::string error;
-        QVERIFY2(WritePlpStreamWithSchedule(path, m_bandUtc, mux, plp, eins, programmes, &error),
-                 error.c_str());
-        QVERIFY(m_live->Rig().device().replaceStream(mux.frequencyKhz, plp.id, path));
+        QVERIFY2(
+            WritePlpStreamWithSchedule(path, m_band->BandUtc(), mux, plp, eins, programmes, &error),
+            error.c_str());
+        QVERIFY(m_band->Live().Rig().device().replaceStream(mux.frequencyKhz, plp.id, path));
 
         const ServiceKey key = DemoServiceKey(eins.name);
         ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
@@ -306,14 +261,12 @@ private slots:
         for (int d = 2; d < 7; ++d) {
             QCOMPARE(EventCells(Box()->PageAt(d), row), before.at(d));
         }
-        Shoot(*m_view, QStringLiteral("programs-changed"));
+        LiveShot(*m_view, "TAVELLO_GUIDE_SHOTS", QStringLiteral("programs-changed"));
     }
 
     void cleanupTestCase() {
         m_view.reset();
-        m_live.reset();
-        ReleasePlayLists();
-        m_player.reset();
+        m_band.reset();
     }
 };
 

@@ -10,25 +10,18 @@
 #include "live_view_band.h"
 
 #include "demo_guide_week.h"
-#include "player_fixture.h"
 
 #include "guide/search_view.h"
 #include "guide/tv_guide_icon_list_item.h"
 #include "guide/tv_guide_logo_icon_list_item.h"
 
-#include "application_style_sheet.h"
-#include "kv_player_manager.h"
-#include "view_list_items.h"
-
 #include "si/epg_time.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-#include <ctime>
 #include <memory>
 #include <set>
 
@@ -41,24 +34,6 @@ using namespace tavello::test;
 namespace demomux = tavello::demomux;
 
 constexpr int kWaitMs = 120000;
-
-void Shoot(QWidget &widget, const QString &name) {
-    const QString folder = qEnvironmentVariable("TAVELLO_SEARCH_SHOTS");
-    if (!folder.isEmpty()) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QDir().mkpath(folder);
-        widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG");
-    }
-}
-
-QString Clock(int64_t seconds) {
-    int32_t y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
-    EPG_SecondsToDate(seconds, &y, &m, &d, &hh, &mm, &ss);
-    return QStringLiteral("%1:%2")
-        .arg(hh, 2, 10, QLatin1Char('0'))
-        .arg(mm, 2, 10, QLatin1Char('0'));
-}
 
 // A programme tile as "channel|title|HH:MM - HH:MM".
 using Tiles = std::set<QString>;
@@ -75,8 +50,8 @@ template <typename Filter> Tiles Broadcast(int64_t bandUtc, Filter filter) {
     Tiles tiles;
     for (const DemoGuideService &demo : DemoGuideServices(bandUtc)) {
         for (const demomux::Programme &programme : demo.programmes) {
-            const QString start = Clock(GuideStartOf(programme, bandUtc));
-            const QString end = Clock(GuideEndOf(programme, bandUtc));
+            const QString start = ClockOf(GuideStartOf(programme, bandUtc));
+            const QString end = ClockOf(GuideEndOf(programme, bandUtc));
             if (filter(programme, start, end)) {
                 tiles.insert(TileOf(demo.service->name, programme.title, start, end));
             }
@@ -137,11 +112,8 @@ class SearchLiveTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
-    std::unique_ptr<LiveReceiver> m_live;
-    std::unique_ptr<PlayerFixture> m_player;
+    std::unique_ptr<LiveBandGuide> m_band;
     std::unique_ptr<SearchView> m_view;
-    int64_t m_bandUtc = 0;
 
     // Types the text and starts the search by the button or by Return; the
     // GUI thread's 5 ms heartbeat must tick while the worker searches, and
@@ -190,23 +162,8 @@ private slots:
         std::string error;
         const auto stick = LiveViewBand::Instance().Stick(&error);
         QVERIFY2(stick, error.c_str());
-        m_bandUtc = DemoBandMadeUtc(LiveViewBand::Instance().folder);
-        // The band's guide is made for the week from today.
-        m_clock = std::make_unique<tavello::os::ScopedTestClock>(
-            1000000, static_cast<int64_t>(std::time(nullptr)));
-        // The player's folders first: the receiver's data folder, which the
-        // guide database is in, is then the test's own. The skin's style
-        // sheets as the program sets them.
-        m_player = std::make_unique<PlayerFixture>();
-        KvPlayerManager *manager = m_player->Init();
-        manager->SetOsdLanguage(KvPlayerManager::kEnglish);
-        qApp->setStyleSheet(ApplicationStyleSheet(*manager));
-        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
-        m_live->Start();
-        RegisterViewListItems();
-        QVERIFY(m_live->PlugAndWaitForStick());
-        QVERIFY(ScanDemoBand(*m_live));
-        QVERIFY2(StoreEveryWeek(m_bandUtc, &error), error.c_str());
+        m_band = std::make_unique<LiveBandGuide>();
+        QVERIFY2(m_band->Start(*stick, LiveViewBand::Instance().folder, &error), error.c_str());
         m_view = std::make_unique<SearchView>();
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -219,10 +176,10 @@ private slots:
     void expedition() {
         Search(QStringLiteral("expedition"));
         QCOMPARE(Channels(*m_view), QStringList{QStringLiteral("Tavello Zwei HD")});
-        const Tiles expected = Broadcast(
-            m_bandUtc, [](const demomux::Programme &programme, const QString &, const QString &) {
-                return programme.title == "Expedition Alpen";
-            });
+        const Tiles expected = Broadcast(m_band->BandUtc(), [](const demomux::Programme &programme,
+                                                               const QString &, const QString &) {
+            return programme.title == "Expedition Alpen";
+        });
         QCOMPARE(expected.size(), size_t{8});
         Tiles shown = Shown(*m_view);
         Tiles alps;
@@ -235,7 +192,7 @@ private slots:
             }
         }
         QVERIFY2(alps == expected, qPrintable(Listed(alps) + " against " + Listed(expected)));
-        Shoot(*m_view, QStringLiteral("results-expedition"));
+        LiveShot(*m_view, "TAVELLO_SEARCH_SHOTS", QStringLiteral("results-expedition"));
 
         const ServiceKey zwei = DemoServiceKey("Tavello Zwei HD");
         QSignalSpy channel(m_view.get(), &SearchView::ChannelsListItemClickedSig);
@@ -268,18 +225,19 @@ private slots:
         QCOMPARE(QString::fromLatin1(record->startTimeChr) + QStringLiteral(" - ") +
                      QString::fromLatin1(record->endTimeChr),
                  time);
-        QCOMPARE(Clock(record->startTime), QString::fromLatin1(record->startTimeChr));
-        QCOMPARE(Clock(record->endTime), QString::fromLatin1(record->endTimeChr));
+        QCOMPARE(ClockOf(record->startTime), QString::fromLatin1(record->startTimeChr));
+        QCOMPARE(ClockOf(record->endTime), QString::fromLatin1(record->endTimeChr));
     }
 
     // "1:45", by Return: exactly the programmes that start or end at 01:45,
     // and their channels.
     void clockTime() {
         Search(QStringLiteral("1:45"), true);
-        const Tiles expected = Broadcast(
-            m_bandUtc, [](const demomux::Programme &, const QString &start, const QString &end) {
-                return start == QStringLiteral("01:45") || end == QStringLiteral("01:45");
-            });
+        const Tiles expected =
+            Broadcast(m_band->BandUtc(),
+                      [](const demomux::Programme &, const QString &start, const QString &end) {
+                          return start == QStringLiteral("01:45") || end == QStringLiteral("01:45");
+                      });
         QVERIFY(!expected.empty());
         const Tiles shown = Shown(*m_view);
         QVERIFY2(shown == expected, qPrintable(Listed(shown) + " against " + Listed(expected)));
@@ -291,27 +249,26 @@ private slots:
         Search(QStringLiteral("rock'n"));
         QCOMPARE(Channels(*m_view), QStringList{QStringLiteral("Rock'n'Roll HD")});
         QCOMPARE(m_view->TvShowlistWidget->count(), 0);
-        Shoot(*m_view, QStringLiteral("channel-only"));
+        LiveShot(*m_view, "TAVELLO_SEARCH_SHOTS", QStringLiteral("channel-only"));
     }
 
     // "news": the news programmes (genre "news/current affairs") of every
     // service that broadcasts them, and those services.
     void news() {
         Search(QStringLiteral("news"));
-        const Tiles expected =
-            Broadcast(m_bandUtc, [](const demomux::Programme &programme, const QString &,
-                                    const QString &) { return (programme.genre & 0xF0) == 0x20; });
+        const Tiles expected = Broadcast(
+            m_band->BandUtc(), [](const demomux::Programme &programme, const QString &,
+                                  const QString &) { return (programme.genre & 0xF0) == 0x20; });
         QVERIFY(!expected.empty());
         const Tiles shown = Shown(*m_view);
         QVERIFY2(shown == expected, qPrintable(Listed(shown) + " against " + Listed(expected)));
         QCOMPARE(Sorted(Channels(*m_view)), ChannelsOf(expected));
-        Shoot(*m_view, QStringLiteral("results-news"));
+        LiveShot(*m_view, "TAVELLO_SEARCH_SHOTS", QStringLiteral("results-news"));
     }
 
     void cleanupTestCase() {
         m_view.reset();
-        m_live.reset();
-        m_player.reset();
+        m_band.reset();
     }
 };
 

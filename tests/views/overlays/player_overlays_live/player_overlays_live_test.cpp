@@ -10,7 +10,6 @@
 #include "live_view_band.h"
 
 #include "picture_marks.h"
-#include "player_fixture.h"
 
 #include "overlays/kv_signale_info.h"
 #include "overlays/main_menu.h"
@@ -19,29 +18,20 @@
 #include "overlays/video_render_view.h"
 #include "overlays/vioce_contral_bt.h"
 
-#include "application_style_sheet.h"
-#include "kv_player_manager.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 #include "settings.h"
-#include "view_list_items.h"
 
 #include "audio_volume.h"
-#include "graph/graph_api.h"
-#include "graph/play_requests.h"
-#include "runtime/sm_heap.h"
-#include "runtime/sm_task.h"
 #include "si/epg_time.h"
 #include "si/zapper.h"
 #include "stick/app/tuner_status.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
 
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -54,29 +44,8 @@ const QStringList kChannels = {QStringLiteral("Tavello Eins HD"), QStringLiteral
                                QStringLiteral("Tavello Drei HD"), QStringLiteral("Rock'n'Roll HD"),
                                QStringLiteral("Tavello Klassik"), QStringLiteral("Radio Tavello")};
 
-QImage Shot(QWidget &widget, const QString &name) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    const QImage shot = widget.grab().toImage();
-    const QString folder = qEnvironmentVariable("TAVELLO_OVERLAY_SHOTS");
-    if (!folder.isEmpty() && !name.isEmpty()) {
-        QDir().mkpath(folder);
-        shot.save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG");
-    }
-    return shot;
-}
-
 PlayListItem *Row(PlayList &panel, int row) {
     return qobject_cast<PlayListItem *>(panel.listWidget->itemWidget(panel.listWidget->item(row)));
-}
-
-// As the main window does once its video widget exists.
-bool PostVideoWindow(WId window) {
-    const uint64_t handle = window;
-    void *copy = SM_Malloc(sizeof(handle));
-    std::memcpy(copy, &handle, sizeof(handle));
-    SM_TaskMsg message{DECODER_CHANGE_VIDEO_HWD, copy, sizeof(handle)};
-    return SM_SendQueueByTaskid(PlayControl_GetTaskId(), &message) == 1;
 }
 
 } // namespace
@@ -85,11 +54,8 @@ class PlayerOverlaysLiveTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
-    std::unique_ptr<LiveReceiver> m_live;
-    std::unique_ptr<PlayerFixture> m_player;
+    std::unique_ptr<LiveBandGuide> m_band;
     std::unique_ptr<VideoRenderView> m_video;
-    int64_t m_bandUtc = 0;
 
 private slots:
     void initTestCase() {
@@ -97,26 +63,8 @@ private slots:
         std::string error;
         const auto stick = LiveViewBand::Instance().Stick(&error);
         QVERIFY2(stick, error.c_str());
-        m_bandUtc = DemoBandMadeUtc(LiveViewBand::Instance().folder);
-        // The band's guide is made for the week from today.
-        m_clock = std::make_unique<tavello::os::ScopedTestClock>(
-            1000000, static_cast<int64_t>(std::time(nullptr)));
-        // The player's folders first: the receiver's data folder, which the
-        // guide database is in, is then the test's own. The skin's style
-        // sheets as the program sets them.
-        m_player = std::make_unique<PlayerFixture>();
-        KvPlayerManager *manager = m_player->Init();
-        manager->SetOsdLanguage(KvPlayerManager::kEnglish);
-        qApp->setStyleSheet(ApplicationStyleSheet(*manager));
-        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
-        m_live->Start();
-        CreatePlayListDataBases();
-        RegisterViewListItems();
-        QVERIFY(m_live->PlugAndWaitForStick());
-        QVERIFY(ScanDemoBand(*m_live));
-        FillPlayListsFromServiceList();
-        QVERIFY2(StoreEveryWeek(m_bandUtc, &error), error.c_str());
-        QVERIFY(RefreshDisplayRecords());
+        m_band = std::make_unique<LiveBandGuide>();
+        QVERIFY2(m_band->Start(*stick, LiveViewBand::Instance().folder, &error), error.c_str());
     }
 
     // A row per entry: the name (no logo of the demo names), the present
@@ -140,7 +88,7 @@ private slots:
             EPG_SecondsToDate(record->startTime, &y, &m, &d, &hh, &mm, &ss);
             QString broadcast;
             for (const DayProgramme &programme :
-                 ProgrammesOnDate(m_bandUtc, kChannels.at(i).toStdString(), y, m, d)) {
+                 ProgrammesOnDate(m_band->BandUtc(), kChannels.at(i).toStdString(), y, m, d)) {
                 if (programme.start == record->startTime && programme.end == record->endTime) {
                     broadcast = programme.title;
                 }
@@ -158,7 +106,7 @@ private slots:
         }
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        Shot(panel, QStringLiteral("play-list"));
+        LiveShot(panel, "TAVELLO_OVERLAY_SHOTS", QStringLiteral("play-list"));
     }
 
     // The zapper switches to Eins HD with the video view's window: the view
@@ -179,12 +127,12 @@ private slots:
         QImage shot;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                shot = Shot(*m_video, QString());
+                shot = LiveShot(*m_video, "TAVELLO_OVERLAY_SHOTS", QString());
                 problems = PictureProblems(shot, Testsrc2Marks());
                 return problems.empty();
             },
             kWaitMs));
-        Shot(*m_video, QStringLiteral("video-eins"));
+        LiveShot(*m_video, "TAVELLO_OVERLAY_SHOTS", QStringLiteral("video-eins"));
         QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
     }
 
@@ -193,8 +141,8 @@ private slots:
     void signalStatusDrivesTheDialogAndTheMenu() {
         KvSignaleInfo dialog;
         MainMenu menu;
-        connect(&m_live->Controller(), &KvController::SignalQualityStrengthChangedSig, &dialog,
-                [&](tuner_status_t *status) {
+        connect(&m_band->Live().Controller(), &KvController::SignalQualityStrengthChangedSig,
+                &dialog, [&](tuner_status_t *status) {
                     dialog.SetStrengthValue(status->m_bStrength);
                     dialog.SetQualityValue(status->m_bQuality);
                     menu.SetSignalIcon(status->m_bStrength);
@@ -214,7 +162,7 @@ private slots:
         QCOMPARE(dialog.ChannelLogo->text(), kChannels.at(0));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        Shot(dialog, QStringLiteral("signal-80-70"));
+        LiveShot(dialog, "TAVELLO_OVERLAY_SHOTS", QStringLiteral("signal-80-70"));
     }
 
     // The volume word of the audio renderer follows the control while the
@@ -229,23 +177,23 @@ private slots:
         QVERIFY(control->volumeup->isChecked());
         QCOMPARE(tavello::desktop::audioVolume(), 0u);
         // Muted, the service goes on: the picture still moves.
-        const QImage before = Shot(*m_video, QString());
-        QVERIFY(QTest::qWaitFor([&] { return Shot(*m_video, QString()) != before; }, kWaitMs));
+        const QImage before = LiveShot(*m_video, "TAVELLO_OVERLAY_SHOTS", QString());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return LiveShot(*m_video, "TAVELLO_OVERLAY_SHOTS", QString()) != before; },
+            kWaitMs));
 
         control->close();
         QVERIFY(QTest::qWaitFor([&] { return control.isNull(); }, kWaitMs));
         Settings::settings()->sync();
-        QSettings stored(m_player->DataFile(QStringLiteral("Configure/Config.ini")),
+        QSettings stored(m_band->Player().DataFile(QStringLiteral("Configure/Config.ini")),
                          QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("VioceContral/VolumeValue")).toInt(), 50);
         QCOMPARE(stored.value(QStringLiteral("VioceContral/VolumeupChecked")).toBool(), true);
     }
 
     void cleanupTestCase() {
-        m_live.reset();
+        m_band.reset();
         m_video.reset();
-        ReleasePlayLists();
-        m_player.reset();
     }
 };
 
