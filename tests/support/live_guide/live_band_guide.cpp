@@ -136,6 +136,17 @@ bool PostVideoWindow(WId window) {
     return SM_SendQueueByTaskid(PlayControl_GetTaskId(), &message) == 1;
 }
 
+std::vector<std::string> WaitForPicture(QWidget &video, const PictureMarks &marks) {
+    std::vector<std::string> problems{"no picture"};
+    QTest::qWaitFor(
+        [&] {
+            problems = PictureProblems(LiveShot(video, "", QString()), marks);
+            return problems.empty();
+        },
+        kWaitMs);
+    return problems;
+}
+
 QString ClockOf(int64_t seconds) {
     int32_t y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
     EPG_SecondsToDate(seconds, &y, &m, &d, &hh, &mm, &ss);

@@ -8,6 +8,7 @@
 #define TAVELLO_TESTS_SUPPORT_LIVE_GUIDE_LIVE_BAND_GUIDE_H
 
 #include "live_receiver.h"
+#include "picture_marks.h"
 #include "player_fixture.h"
 
 #include "demo_band.h"
@@ -66,6 +67,12 @@ QImage LiveShot(QWidget &widget, const char *folderVariable, const QString &name
 // Hands the window to the play-control task as the video window, as the
 // main window does once its video widget exists.
 bool PostVideoWindow(WId window);
+
+// Waits until a grab of the video widget shows the picture with its marks
+// (a line and a few dots move over the demo pictures, so that one grab may
+// cover a mark for a while); what the last grab did not show as it should,
+// empty once one showed the picture.
+std::vector<std::string> WaitForPicture(QWidget &video, const PictureMarks &marks);
 
 // "HH:MM" of guide seconds.
 QString ClockOf(int64_t seconds);

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace tavello::test {
 CallRecorder &SentPlayCommands();
@@ -148,6 +149,8 @@ private slots:
                 [this](MoreInfo_t *info) { m_streams = *info; });
         const ServiceKey eins = DemoServiceKey("Tavello Eins HD");
         ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &eins, sizeof(eins));
+        const std::vector<std::string> problems = WaitForPicture(*m_video, Testsrc2Marks());
+        QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
     }
 
     // The stream list of Eins HD: teletext and subtitles offered, both
@@ -284,10 +287,35 @@ private slots:
             }
             return false;
         };
+        // Right after the overlay took a transparent box on the caption task,
+        // as long as the overlay is there to look at (the state outlives the
+        // overlay for a call still on its way).
+        struct Look {
+            std::mutex mutex;
+            KvUpMediaView *overlay = nullptr;
+            bool cleared = false;
+        };
+        const auto look = std::make_shared<Look>();
+        look->overlay = &overlay;
+        connect(
+            &Controller(), &KvController::TransparentBoxSig, &overlay,
+            [look, opaque](Rect_T *) {
+                std::lock_guard<std::mutex> lock(look->mutex);
+                if (look->overlay != nullptr && look->overlay->FrameCount() == 0 && !opaque()) {
+                    look->cleared = true;
+                }
+            },
+            Qt::DirectConnection);
+        const auto cleared = [look] {
+            std::lock_guard<std::mutex> lock(look->mutex);
+            return look->cleared;
+        };
         QVERIFY(QTest::qWaitFor([&] { return overlay.FrameCount() > 0 && opaque(); }, kWaitMs));
         Save(Composed(*m_video, overlay), QStringLiteral("subtitles"));
-        QVERIFY(QTest::qWaitFor([&] { return overlay.FrameCount() == 0 && !opaque(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor(cleared, kWaitMs));
         m_media->CloseSubtitle();
+        std::lock_guard<std::mutex> lock(look->mutex);
+        look->overlay = nullptr;
     }
 
     void cleanupTestCase() {

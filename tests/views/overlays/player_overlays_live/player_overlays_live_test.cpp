@@ -121,17 +121,7 @@ private slots:
         QVERIFY(PostVideoWindow(m_video->winId()));
         const ServiceKey eins = DemoServiceKey("Tavello Eins HD");
         ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &eins, sizeof(eins));
-        // A line and a few dots move over the picture and may cover a mark
-        // for a while.
-        std::vector<std::string> problems{"no picture yet"};
-        QImage shot;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                shot = LiveShot(*m_video, "TAVELLO_OVERLAY_SHOTS", QString());
-                problems = PictureProblems(shot, Testsrc2Marks());
-                return problems.empty();
-            },
-            kWaitMs));
+        const std::vector<std::string> problems = WaitForPicture(*m_video, Testsrc2Marks());
         LiveShot(*m_video, "TAVELLO_OVERLAY_SHOTS", QStringLiteral("video-eins"));
         QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
     }
