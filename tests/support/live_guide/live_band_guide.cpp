@@ -52,20 +52,6 @@ constexpr int kWeekWaitMs = 180000;
 
 namespace demomux = tavello::demomux;
 
-PlaylistItemInfo *EntryOf(const dvb_service_t &service) {
-    PlaylistItemInfo *entry = NewPlaylistItem();
-    *entry->pServiceInfo = service;
-    ChannelsItem *item = entry->pChannelsItem;
-    item->lcnData = service.m_dwLcn;
-    const char *name = reinterpret_cast<const char *>(service.m_pbServiceName);
-    ReplaceText(item->channelsName, CopyText(name, DVB_NAME_BYTES - 1));
-    ReplaceText(
-        item->logPicData,
-        CopyText(
-            KvPlayerManager::GetInstance()->GetChannelLogoName(name, DVB_NAME_BYTES - 1).toUtf8()));
-    return entry;
-}
-
 int StoredScheduleRows(const demomux::GuideOwner &owner) {
     GuideDbFile file;
     return file.count("eit_Schedule_table",
@@ -155,6 +141,20 @@ QString ClockOf(int64_t seconds) {
         .arg(mm, 2, 10, QLatin1Char('0'));
 }
 
+PlaylistItemInfo *PlayListEntryOf(const dvb_service_t &service) {
+    PlaylistItemInfo *entry = NewPlaylistItem();
+    *entry->pServiceInfo = service;
+    ChannelsItem *item = entry->pChannelsItem;
+    item->lcnData = service.m_dwLcn;
+    const char *name = reinterpret_cast<const char *>(service.m_pbServiceName);
+    ReplaceText(item->channelsName, CopyText(name, DVB_NAME_BYTES - 1));
+    ReplaceText(
+        item->logPicData,
+        CopyText(
+            KvPlayerManager::GetInstance()->GetChannelLogoName(name, DVB_NAME_BYTES - 1).toUtf8()));
+    return entry;
+}
+
 bool ScanDemoBand(LiveReceiver &live) {
     if (SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0) != 1) {
         return false;
@@ -176,7 +176,7 @@ void FillPlayListsFromServiceList() {
     for (uint16_t index = 0; index < count; ++index) {
         dvb_service_t service{};
         if (CHANNEL_GetNextServiceInfoFromList(&service, index) == 0) {
-            scanned.append(EntryOf(service));
+            scanned.append(PlayListEntryOf(service));
         }
     }
     std::stable_sort(scanned.begin(), scanned.end(), [](PlaylistItemInfo *a, PlaylistItemInfo *b) {

@@ -14,6 +14,8 @@
 #include "demo_band.h"
 #include "programmes.h"
 
+#include "play_list_entry.h"
+
 #include "si/dvb_service.h"
 
 #include <QImage>
@@ -79,6 +81,11 @@ QString ClockOf(int64_t seconds);
 
 // The automatic scan of the band up to its final record; false on time-out.
 bool ScanDemoBand(LiveReceiver &live);
+
+// A play-list entry of a scanned service as the list rebuild makes it: a
+// copy of the service record and a display record with the channel number,
+// the name and the logo name.
+PlaylistItemInfo *PlayListEntryOf(const dvb_service_t &service);
 
 // Fills the original and the current play list from the receiver's service
 // list, in channel-number order: each entry with a copy of the service
