@@ -13,9 +13,13 @@ bool DemoBandEncoderAvailable() {
     return std::system("ffmpeg -hide_banner -encoders 2>/dev/null | grep -q libx265") == 0;
 }
 
+std::string DemoBandCacheFolder() {
+    return TAVELLO_DEMO_CACHE;
+}
+
 std::string RunDemoMux(const std::string &folder) {
     return CommandOutput(std::string(TAVELLO_DEMO_MUX) + " --out '" + folder + "' --cache '" +
-                         TAVELLO_DEMO_CACHE + "' 2>&1");
+                         DemoBandCacheFolder() + "' 2>&1");
 }
 
 std::string MakeDemoBand(std::string *error) {

@@ -18,6 +18,9 @@ bool DemoBandEncoderAvailable();
 // Runs the maker for the folder; what it printed.
 std::string RunDemoMux(const std::string &folder);
 
+// Where the maker keeps the encoded pictures and sound of the PLPs.
+std::string DemoBandCacheFolder();
+
 // The folder holding stick.json and the PLP streams; empty, with the
 // maker's complaint in *error, when it fails.
 std::string MakeDemoBand(std::string *error);

@@ -29,10 +29,15 @@ std::string Rgb(QRgb colour) {
     return text.str();
 }
 
-void ExpectColourAt(const QImage &shot, int x, int y, QRgb expected, const std::string &what) {
+void CheckColourAt(const QImage &shot, int x, int y, QRgb expected, const std::string &what,
+                   std::vector<std::string> *problems) {
     const QRgb actual = shot.pixel(x, y);
-    EXPECT_TRUE(Near(actual, expected)) << what << " at (" << x << ", " << y << ") is "
-                                        << Rgb(actual) << ", expected " << Rgb(expected);
+    if (!Near(actual, expected)) {
+        std::ostringstream text;
+        text << what << " at (" << x << ", " << y << ") is " << Rgb(actual) << ", expected "
+             << Rgb(expected);
+        problems->push_back(text.str());
+    }
 }
 
 // The spread of grey levels over a grid of points of the rectangle.
@@ -52,16 +57,17 @@ int GreySpread(const QImage &shot, const filters::PictureRect &rect) {
 }
 
 // Black beside the picture: in the middle of each bar the letterbox left.
-void ExpectBlackBars(const QImage &shot, const filters::PictureRect &rect) {
+void CheckBlackBars(const QImage &shot, const filters::PictureRect &rect,
+                    std::vector<std::string> *problems) {
     if (rect.y > 1) {
-        ExpectColourAt(shot, shot.width() / 2, rect.y / 2, kBlack, "top bar");
-        ExpectColourAt(shot, shot.width() / 2, (rect.y + rect.height + shot.height()) / 2, kBlack,
-                       "bottom bar");
+        CheckColourAt(shot, shot.width() / 2, rect.y / 2, kBlack, "top bar", problems);
+        CheckColourAt(shot, shot.width() / 2, (rect.y + rect.height + shot.height()) / 2, kBlack,
+                      "bottom bar", problems);
     }
     if (rect.x > 1) {
-        ExpectColourAt(shot, rect.x / 2, shot.height() / 2, kBlack, "left bar");
-        ExpectColourAt(shot, (rect.x + rect.width + shot.width()) / 2, shot.height() / 2, kBlack,
-                       "right bar");
+        CheckColourAt(shot, rect.x / 2, shot.height() / 2, kBlack, "left bar", problems);
+        CheckColourAt(shot, (rect.x + rect.width + shot.width()) / 2, shot.height() / 2, kBlack,
+                      "right bar", problems);
     }
 }
 
@@ -109,6 +115,24 @@ PictureMarks TestsrcMarks() {
              {"red bar", bar(6), kInside, qRgb(255, 0, 0)}}};
 }
 
+PictureMarks Testsrc2Marks() {
+    // Six bars of 213 or 214 pixels, marked near the bottom, below the grey
+    // shapes and the chequered square. A line sweeps the whole picture and
+    // a few dots move, so a single picture may cover a mark.
+    auto bar = [](int index) { return 1280 * index / 6 + 106; };
+    constexpr int kY = 705;
+    return {1280,
+            720,
+            1,
+            1,
+            {{"red bar", bar(0) - 20, kY, qRgb(255, 0, 0)},
+             {"green bar", bar(1), kY, qRgb(0, 255, 0)},
+             {"yellow bar", bar(2), kY, qRgb(255, 255, 0)},
+             {"blue bar", bar(3), kY, qRgb(0, 0, 255)},
+             {"magenta bar", bar(4), kY, qRgb(255, 0, 255)},
+             {"cyan bar", bar(5), kY, qRgb(0, 255, 255)}}};
+}
+
 PictureMarks HevcMain10CaptureMarks() {
     // The square spans 373..906 across and 93..626 down; each of its edges
     // is marked on both sides.
@@ -130,18 +154,31 @@ PictureMarks HevcMain10CaptureMarks() {
              {"blue right of the square", 930, 450, kBlue}}};
 }
 
-void ExpectShowsPicture(const QImage &screenshot, const PictureMarks &picture) {
+std::vector<std::string> PictureProblems(const QImage &screenshot, const PictureMarks &picture) {
+    std::vector<std::string> problems;
     const filters::PictureRect rect =
         filters::FitPicture(picture.width, picture.height, picture.sarNum, picture.sarDen,
                             screenshot.width(), screenshot.height(), true);
-    ASSERT_GT(rect.width, 0);
-    EXPECT_GE(GreySpread(screenshot, rect), 64) << "the picture is (nearly) uniform";
-    ExpectBlackBars(screenshot, rect);
+    if (rect.width <= 0) {
+        problems.push_back("no place for the picture");
+        return problems;
+    }
+    if (GreySpread(screenshot, rect) < 64) {
+        problems.push_back("the picture is (nearly) uniform");
+    }
+    CheckBlackBars(screenshot, rect, &problems);
     for (const ColourMark &mark : picture.marks) {
         // The centre of the source pixel, scaled into the picture's place.
         const int x = rect.x + (2 * mark.x + 1) * rect.width / (2 * picture.width);
         const int y = rect.y + (2 * mark.y + 1) * rect.height / (2 * picture.height);
-        ExpectColourAt(screenshot, x, y, mark.colour, mark.what);
+        CheckColourAt(screenshot, x, y, mark.colour, mark.what, &problems);
+    }
+    return problems;
+}
+
+void ExpectShowsPicture(const QImage &screenshot, const PictureMarks &picture) {
+    for (const std::string &problem : PictureProblems(screenshot, picture)) {
+        ADD_FAILURE() << problem;
     }
 }
 

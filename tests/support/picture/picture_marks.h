@@ -35,12 +35,17 @@ PictureMarks SmpteHdBarsMarks();
 // The lavfi source "testsrc" at 720x576: the bars inside and outside the
 // circle, above the moving gradient and the counter.
 PictureMarks TestsrcMarks();
+// The lavfi source "testsrc2" at 1280x720: its six bars near the bottom.
+PictureMarks Testsrc2Marks();
 // The service "Test HEVC main10" of test-108.ts: a blue picture with a white
 // square in the middle.
 PictureMarks HevcMain10CaptureMarks();
 
-// The screenshot of a window the picture was letterboxed into: every mark at
-// its place, black bars beside the picture and more than one colour in it.
+// What the screenshot of a window the picture was letterboxed into does not
+// show as it should: every mark at its place, black bars beside the picture
+// and more than one colour in it. Empty when it shows the picture.
+std::vector<std::string> PictureProblems(const QImage &screenshot, const PictureMarks &picture);
+// The same as failures of the running gtest test.
 void ExpectShowsPicture(const QImage &screenshot, const PictureMarks &picture);
 
 // Whether every pixel of the screenshot inside area (clipped to it) has the

@@ -5,6 +5,7 @@
 // receiver stored for that service and local date, in order, with their
 // names decoded as DVB text, and each of them must be an event of that
 // name in a walk of the capture of our own (tests/support/oracles).
+#include "day_page_cells.h"
 #include "tv_guide_fixture.h"
 
 #include "eit_walker.h"
@@ -37,17 +38,6 @@ constexpr uint16_t kTsId = 8465;
 constexpr uint16_t kOnId = 8395;
 constexpr int64_t kUtcStart = 1648879200; // 2022-04-02 06:00 UTC
 constexpr int kOffsetMinutes = 120;
-
-QStringList EventCells(TvGuideScheduleDayPageView *page, int row) {
-    QStringList texts;
-    TvGuideScheduleListItem *widget = page->RowWidget(row);
-    const int first = page->LeadingBlankCount();
-    const int last = widget->GetCellCount() - page->TrailingBlankCount();
-    for (int i = first; i < last; ++i) {
-        texts << widget->ScheduleListWidget->item(i)->text();
-    }
-    return texts;
-}
 
 } // namespace
 

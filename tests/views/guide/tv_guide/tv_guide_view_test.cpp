@@ -2,6 +2,7 @@
 // reports, the periodic checks (also against a locked database file), the
 // clicks and time-slot changes, the NOW tiles beside the refresh thread,
 // and the German "NOW".
+#include "day_page_cells.h"
 #include "tv_guide_fixture.h"
 
 #include "guide_db_file.h"
@@ -65,22 +66,6 @@ bool Write(int service, const std::vector<GuideEvent> &events, uint16_t firstEve
 
 bool WriteWeek(int service, int days = 7) {
     return Write(service, WeekOf(service, days));
-}
-
-QStringList Cells(TvGuideScheduleDayPageView *page, int row) {
-    QStringList texts;
-    TvGuideScheduleListItem *widget = page->RowWidget(row);
-    for (int i = 0; widget != nullptr && i < widget->GetCellCount(); ++i) {
-        texts << widget->ScheduleListWidget->item(i)->text();
-    }
-    return texts;
-}
-
-// The event cells of a row (the blank cells around them dropped).
-QStringList EventCells(TvGuideScheduleDayPageView *page, int row) {
-    QStringList cells = Cells(page, row);
-    return cells.mid(page->LeadingBlankCount(),
-                     cells.size() - page->LeadingBlankCount() - page->TrailingBlankCount());
 }
 
 EpgDayEntry *CachedDay(int service, int dayOffset) {

@@ -218,6 +218,29 @@ private slots:
         QCOMPARE(row.progressBar->value(), 20);
     }
 
+    // In the panel's 90-pixel rows the time and the title each get the
+    // height of a line of their fonts: no text is cut at its top or bottom.
+    void rowLinesFitTheirFonts() {
+        ThreeEntries three;
+        PlayList panel;
+        {
+            PlayListLock lock;
+            panel.Reload();
+        }
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        PlayListItem *row = Row(panel, 0);
+        QCOMPARE(row->height(), 90);
+        for (QLabel *line :
+             {static_cast<QLabel *>(row->Timelabel), static_cast<QLabel *>(row->TitleLabel)}) {
+            QVERIFY2(line->height() >= line->fontMetrics().height(),
+                     qPrintable(QStringLiteral("%1: %2 for a line of %3")
+                                    .arg(line->objectName())
+                                    .arg(line->height())
+                                    .arg(line->fontMetrics().height())));
+        }
+    }
+
     void progressOutsideTheRangeIsIgnored() {
         PlayListItem row;
         row.SetProgress(70);

@@ -1,0 +1,330 @@
+// The media panel, the teletext view and the subtitle overlay with the real
+// receiver, started as the program starts it, against the virtual stick
+// playing the demo band. The test stands in for the main window: after the
+// scan it fills the play lists, visits every multiplex so that the guide
+// holds the present and next events, hands a video view's window to the
+// play-control task, switches to Tavello Eins HD and connects the
+// controller's stream list and caption signals to the views. The commands
+// the views send go on to the real play task and are recorded on the way.
+// Screenshots go to the folder in TAVELLO_CAPTION_SHOTS when it is set.
+#include "live_band_guide.h"
+#include "live_view_band.h"
+
+#include "call_recorder.h"
+#include "caption_pictures.h"
+#include "teletext_page_text.h"
+
+#include "overlays/kv_teletext_view.h"
+#include "overlays/kv_teletext_viewport.h"
+#include "overlays/kv_up_media_view.h"
+#include "overlays/media_info_view.h"
+#include "overlays/sub_title_language_view.h"
+#include "overlays/video_render_view.h"
+
+#include "play_list_mutex.h"
+#include "play_list_stores.h"
+
+#include "play/caption_glue.h"
+#include "play/es_info.h"
+#include "play/play.h"
+#include "si/epg_time.h"
+#include "si/zapper.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace tavello::test {
+CallRecorder &SentPlayCommands();
+} // namespace tavello::test
+
+namespace {
+
+using namespace tavello::test;
+namespace page_text = tavello::test::teletext;
+
+constexpr int kWaitMs = 120000;
+
+void Save(const QImage &picture, const QString &name) {
+    const QString folder = qEnvironmentVariable("TAVELLO_CAPTION_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        picture.save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG");
+    }
+}
+
+// The view's picture with a translucent window's grab painted over it at
+// its place (no compositor on the virtual X server).
+QImage Composed(QWidget &video, QWidget &over) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QImage picture = video.grab().toImage();
+    QPainter painter(&picture);
+    painter.drawImage(over.mapToGlobal(QPoint(0, 0)) - video.mapToGlobal(QPoint(0, 0)),
+                      over.grab().toImage());
+    return picture;
+}
+
+QStringList Rows(const SubTitleLanguageView &popup) {
+    QStringList rows;
+    for (int i = 0; i < popup.Count(); ++i) {
+        const QRadioButton *button = popup.LanguageButton(i);
+        if (!button->isHidden()) {
+            rows << button->text() + (button->isChecked() ? QStringLiteral("*") : QString());
+        }
+    }
+    return rows;
+}
+
+uint32_t KindOf(const RecordedCall &call) {
+    uint32_t kind = 0;
+    if (call.data.size() >= sizeof(EsInfo)) {
+        std::memcpy(&kind, call.data.data(), sizeof(kind));
+    }
+    return kind;
+}
+
+std::u16string Row(const page_text::PageText &text, size_t row) {
+    return page_text::RowString(text[row]);
+}
+
+// Whether a row of the page starts with the words and ends with the page.
+bool HasRow(const page_text::PageText &text, const std::u16string &words,
+            const std::u16string &page) {
+    for (size_t row = 0; row < text.size(); ++row) {
+        std::u16string line = Row(text, row);
+        while (!line.empty() && line.back() == u' ') {
+            line.pop_back();
+        }
+        const size_t at = line.find(words);
+        if (at != std::u16string::npos && line.size() >= page.size() &&
+            line.compare(line.size() - page.size(), page.size(), page) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class CaptionsLiveTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LiveBandGuide> m_band;
+    std::unique_ptr<VideoRenderView> m_video;
+    std::unique_ptr<MediaInfoView> m_media;
+    // The last stream list the controller reported.
+    MoreInfo_t m_streams{};
+
+    KvController &Controller() { return m_band->Live().Controller(); }
+
+private slots:
+    void initTestCase() {
+        TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
+        std::string error;
+        const auto stick = LiveViewBand::Instance().Stick(&error);
+        QVERIFY2(stick, error.c_str());
+        m_band = std::make_unique<LiveBandGuide>();
+        QVERIFY2(m_band->Start(*stick, LiveViewBand::Instance().folder, &error), error.c_str());
+
+        m_video = std::make_unique<VideoRenderView>();
+        m_video->setStyleSheet(QStringLiteral("background-color: black;"));
+        m_video->setAttribute(Qt::WA_StyledBackground);
+        m_video->setGeometry(0, 0, 1280, 720);
+        m_video->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_video.get()));
+        QVERIFY(PostVideoWindow(m_video->winId()));
+        m_media = std::make_unique<MediaInfoView>();
+        m_media->SetPreferredAudioLanguage(1);
+        connect(&Controller(), &KvController::BackMoreEsInfoSig, m_media.get(),
+                &MediaInfoView::CallBackMoreEsInfoSlot);
+        connect(&Controller(), &KvController::BackMoreEsInfoSig, m_media.get(),
+                [this](MoreInfo_t *info) { m_streams = *info; });
+        const ServiceKey eins = DemoServiceKey("Tavello Eins HD");
+        ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &eins, sizeof(eins));
+        const std::vector<std::string> problems = WaitForPicture(*m_video, Testsrc2Marks());
+        QVERIFY2(problems.empty(), problems.empty() ? "" : problems.front().c_str());
+    }
+
+    // The stream list of Eins HD: teletext and subtitles offered, both
+    // sound tracks, the German one checked by the preference without a
+    // command; the present and next programmes from the guide.
+    void streamListAndEvents() {
+        MediaInfoView &media = *m_media;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return media.TeleteTextBt->isEnabled() && media.SubtitleBt->isEnabled(); },
+            kWaitMs));
+        QCOMPARE(Rows(*media.AudioPopup()),
+                 (QStringList{QStringLiteral("DE*"), QStringLiteral("EN")}));
+        QCOMPARE(SentPlayCommands().count(PLAY_CMD_AUDIO_CHANGE), size_t{0});
+
+        const int64_t before = EPG_GetCurrentTime();
+        {
+            PlayListLock lock;
+            media.SetChannelInfo(GetCurrentPlayListDataBase()->GetItemInfo(0));
+        }
+        const int64_t after = EPG_GetCurrentTime();
+        const auto titlesAt = [&](int64_t now) {
+            std::vector<DayProgramme> programmes;
+            for (int day = -1; day <= 1; ++day) {
+                const GuideDate date = ReceiverDate(day);
+                for (const DayProgramme &programme : ProgrammesOnDate(
+                         m_band->BandUtc(), "Tavello Eins HD", date.year, date.month, date.day)) {
+                    programmes.push_back(programme);
+                }
+            }
+            for (size_t i = 0; i + 1 < programmes.size(); ++i) {
+                if (programmes[i].start <= now && now < programmes[i].end) {
+                    return QStringList{programmes[i].title, programmes[i + 1].title};
+                }
+            }
+            return QStringList();
+        };
+        const QStringList shown{media.TitleLabel->text(), media.NextTitleLabel->GetText()};
+        QVERIFY2(shown == titlesAt(before) || shown == titlesAt(after),
+                 qPrintable(shown.join(QStringLiteral(" / ")) + QStringLiteral(" against ") +
+                            titlesAt(before).join(QStringLiteral(" / "))));
+    }
+
+    // The teletext button starts the caption module's teletext; page 100 in
+    // Transparent mode shows the demo band's index; the next page is 101.
+    void teletextPage100() {
+        KvTeletextView view;
+        view.SetController(&Controller());
+        connect(&Controller(), &KvController::DrawBitmapSig, &view,
+                &KvTeletextView::DrawBitmapSlot);
+        view.setGeometry(m_video->geometry());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.TransparentActionSlot();
+        const size_t started = SentPlayCommands().count(PLAY_CMD_START_TELETEXT);
+        QTest::mouseClick(m_media->TeleteTextBt, Qt::LeftButton);
+        QCOMPARE(SentPlayCommands().count(PLAY_CMD_START_TELETEXT), started + 1);
+        QCOMPARE(KindOf(SentPlayCommands().calls(PLAY_CMD_START_TELETEXT).back()),
+                 uint32_t{ES_KIND_TELETEXT});
+        page_text::PageText text{};
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                text = page_text::ReadPageText(
+                    ForegroundPlanes(view.TeleTextViewPort->PagePicture().toImage()));
+                return HasRow(text, u"Untertitel", u"888");
+            },
+            kWaitMs);
+        QVERIFY2(shown, page_text::Utf8(Row(text, 1)).c_str());
+        bool title = false;
+        for (size_t row = 0; row < text.size(); ++row) {
+            title = title || Row(text, row).find(u"Tavello Text") != std::u16string::npos;
+        }
+        QVERIFY(title);
+        QVERIFY(HasRow(text, u"Nachrichten", u"101"));
+        QVERIFY(HasRow(text, u"Wetter", u"102"));
+        QVERIFY(HasRow(text, u"Sport", u"103"));
+        Save(Composed(*m_video, view), QStringLiteral("teletext-100"));
+
+        view.nextBt->click();
+        QCOMPARE(view.pageEdit->text(), QStringLiteral("101"));
+        QCOMPARE(ST_TeletextGetPage(), 101u);
+        QCOMPARE(PLAY_SendMsg(PLAY_CMD_STOP_TELETEXT, nullptr, 0), 1);
+    }
+
+    // The DVB subtitle row sends command 5; the overlay composes the
+    // caption module's pictures and, after the page time-out's box, shows
+    // nothing.
+    void dvbSubtitles() {
+        // The one slot that takes the pictures over is the overlay's, as in
+        // the program: the recorder's, which frees them too, goes.
+        QVERIFY(QObject::disconnect(&Controller(), &KvController::DrawSubtitleBmp,
+                                    &m_band->Live().Recorder(), nullptr));
+        KvUpMediaView overlay;
+        overlay.SetController(&Controller());
+        connect(&Controller(), &KvController::DrawSubtitleBmp, &overlay,
+                QOverload<unsigned short, unsigned short, unsigned short, unsigned short, long long,
+                          void *>::of(&KvUpMediaView::DrawBitmapSlot),
+                Qt::DirectConnection);
+        connect(&Controller(), &KvController::DrawSubtitleBitmap, &overlay,
+                QOverload<unsigned short, unsigned short, unsigned short, unsigned short,
+                          Bitmap_T *>::of(&KvUpMediaView::DrawBitmapSlot),
+                Qt::DirectConnection);
+        connect(&Controller(), &KvController::TransparentBoxSig, &overlay,
+                &KvUpMediaView::DrawTransparentBox, Qt::DirectConnection);
+        overlay.setGeometry(m_video->geometry());
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        overlay.ShowSubtitle();
+
+        // The popup's rows are the subtitle entries of the list, in order.
+        int row = -1;
+        for (int i = 0, subtitles = 0; i < std::min<int>(m_streams.count, PLAY_MAX_ES); ++i) {
+            const uint32_t kind = m_streams.items[i].kind;
+            if (kind == ES_KIND_DVB_SUBTITLE && row < 0) {
+                row = subtitles;
+            }
+            subtitles += kind == ES_KIND_DVB_SUBTITLE || kind == ES_KIND_TELETEXT_SUBTITLE ? 1 : 0;
+        }
+        QVERIFY(row >= 0);
+        SubTitleLanguageView &popup = *m_media->SubtitlePopup();
+        QVERIFY(popup.Count() > row);
+        const size_t sent = SentPlayCommands().count(PLAY_CMD_SET_SUBTITLE);
+        popup.LanguageButton(row)->click();
+        QCOMPARE(SentPlayCommands().count(PLAY_CMD_SET_SUBTITLE), sent + 1);
+        QCOMPARE(KindOf(SentPlayCommands().calls(PLAY_CMD_SET_SUBTITLE).back()),
+                 uint32_t{ES_KIND_DVB_SUBTITLE});
+        const auto opaque = [&] {
+            const QImage picture = overlay.OverlayPicture();
+            for (int y = 0; y < picture.height(); y += 2) {
+                for (int x = 0; x < picture.width(); x += 2) {
+                    if (qAlpha(picture.pixel(x, y)) == 255) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        // Right after the overlay took a transparent box on the caption task,
+        // as long as the overlay is there to look at (the state outlives the
+        // overlay for a call still on its way).
+        struct Look {
+            std::mutex mutex;
+            KvUpMediaView *overlay = nullptr;
+            bool cleared = false;
+        };
+        const auto look = std::make_shared<Look>();
+        look->overlay = &overlay;
+        connect(
+            &Controller(), &KvController::TransparentBoxSig, &overlay,
+            [look, opaque](Rect_T *) {
+                std::lock_guard<std::mutex> lock(look->mutex);
+                if (look->overlay != nullptr && look->overlay->FrameCount() == 0 && !opaque()) {
+                    look->cleared = true;
+                }
+            },
+            Qt::DirectConnection);
+        const auto cleared = [look] {
+            std::lock_guard<std::mutex> lock(look->mutex);
+            return look->cleared;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return overlay.FrameCount() > 0 && opaque(); }, kWaitMs));
+        Save(Composed(*m_video, overlay), QStringLiteral("subtitles"));
+        QVERIFY(QTest::qWaitFor(cleared, kWaitMs));
+        m_media->CloseSubtitle();
+        std::lock_guard<std::mutex> lock(look->mutex);
+        look->overlay = nullptr;
+    }
+
+    void cleanupTestCase() {
+        m_media.reset();
+        m_band.reset();
+        m_video.reset();
+    }
+};
+
+TAVELLO_LIVE_VIEW_TEST_MAIN(CaptionsLiveTest)
+
+#include "captions_live_test.moc"
