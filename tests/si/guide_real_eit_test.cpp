@@ -8,7 +8,6 @@
 #include "receiver_rig.h"
 #include "streamkit/ts_reader.h"
 #include "virtual_stick_fixture.h"
-#include "wait_until.h"
 
 #include "si/epg_time.h"
 #include "si/tuner_base_param.h"
@@ -16,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 
 namespace tavello::test {
 
@@ -90,30 +88,11 @@ protected:
         return true;
     }
 
-    // One more loop of the capture, then until the guide has written what
-    // it got; the row count then.
-    int loop() {
-        rig_->advanceUntil([] { return false; }, loopMs_, kLoopStepMs);
-        int rows = db().count("eit_Schedule_table");
-        for (int same = 0; same < 5;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            const int now = db().count("eit_Schedule_table");
-            same = now == rows ? same + 1 : 0;
-            rows = now;
-        }
-        return rows;
-    }
+    // One more loop of the capture, until the guide has written what it
+    // got; the row count then.
+    int loop() { return rig_->playIntoGuide(loopMs_, kLoopStepMs); }
 
-    void loopUntilComplete() {
-        int rows = -1;
-        for (int loops = 0; loops < kMaxLoops; ++loops) {
-            const int now = loop(); // overlapping events keep replacing each other
-            if (now <= rows) {
-                return;
-            }
-            rows = now;
-        }
-    }
+    void loopUntilComplete() { rig_->playIntoGuideUntilComplete(loopMs_, kLoopStepMs, kMaxLoops); }
 
     // What the walker reads for the service, inside the guide window.
     std::vector<NameRow> expectedNames(uint16_t serviceId) const {
