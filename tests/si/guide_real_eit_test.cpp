@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace tavello::test {
 
@@ -94,12 +95,19 @@ protected:
 
     void loopUntilComplete() { rig_->playIntoGuideUntilComplete(loopMs_, kLoopStepMs, kMaxLoops); }
 
+    // What the walker reads of the capture's schedule, by service (walked
+    // once).
+    const std::map<uint16_t, std::map<int64_t, WalkedEvent>> &walked() {
+        if (walked_.empty()) {
+            walked_ = ScheduleEventsOf(SectionsOfPid(ReadTsFile(path_), 0x12), kOffsetSeconds);
+        }
+        return walked_;
+    }
+
     // What the walker reads for the service, inside the guide window.
-    std::vector<NameRow> expectedNames(uint16_t serviceId) const {
-        const auto services =
-            ScheduleEventsOf(SectionsOfPid(ReadTsFile(path_), 0x12), kOffsetSeconds);
+    std::vector<NameRow> expectedNames(uint16_t serviceId) {
         std::vector<NameRow> rows;
-        for (const auto &[start, event] : services.at(serviceId)) {
+        for (const auto &[start, event] : walked().at(serviceId)) {
             if (!insideWindow(start, event.duration)) {
                 continue;
             }
@@ -156,6 +164,7 @@ protected:
     std::string path_;
     uint64_t loopMs_ = 0;
     int64_t windowStart_ = 0;
+    std::map<uint16_t, std::map<int64_t, WalkedEvent>> walked_;
 };
 
 TEST_F(GuideRealEit, CzechT2MultiplexFillsTheGuideOfAllItsServices) {
@@ -178,10 +187,9 @@ TEST_F(GuideRealEit, EitOnlyCaptureIsStoredWholeWhileTheZapperWaitsForAPat) {
     loopUntilComplete();
     expectWholeGuide(kPid18);
     int inWindow = 0;
-    for (const auto &[serviceId, walked] :
-         ScheduleEventsOf(SectionsOfPid(ReadTsFile(path_), 0x12), kOffsetSeconds)) {
+    for (const auto &[serviceId, events] : walked()) {
         EXPECT_EQ(expectedNames(serviceId), storedNames(serviceId)) << "service " << serviceId;
-        for (const auto &[start, event] : walked) {
+        for (const auto &[start, event] : events) {
             inWindow += insideWindow(start, event.duration) ? 1 : 0;
         }
     }
