@@ -23,6 +23,12 @@
 #include "overlays/uimessage_box.h"
 #include "overlays/video_render_view.h"
 #include "overlays/vioce_contral_bt.h"
+#include "scan/auto_search_view.h"
+#include "scan/channel_detailed_info_view.h"
+#include "scan/channel_sorting_view.h"
+#include "scan/manual_search_view.h"
+#include "scan/search_channel_view.h"
+#include "start/initial_view.h"
 #include "start/layer.h"
 
 #include "kv_network_check_thread.h"
@@ -84,8 +90,9 @@ void KvPlayer::CreateChildren() {
     m_insertStickBox = new UIMessageBox(this);
     m_insertStickBox->hide();
     m_enqInputBox = new EnqInputMessageBox(this);
-    // The channel sorting page and the event details are created here, the
-    // sorting page hidden, once their views exist.
+    m_channelSortingView = new ChannelSortingView(this);
+    m_channelSortingView->hide();
+    m_channelDetailsView = new ChannelDetailedInfoView(this);
 
     m_controller->RegisterCallbacks();
     m_playListRefreshTimer = new QTimer(this);
@@ -153,6 +160,8 @@ void KvPlayer::SetInitialGeometry() {
 }
 
 void KvPlayer::CreateViews() {
+    m_initialView = new InitialView(this);
+    m_initialView->installEventFilter(this);
     m_statusLayer = new Layer(this);
     m_statusLayer->installEventFilter(this);
     m_noStickLayer = new Layer(this);
@@ -170,6 +179,9 @@ void KvPlayer::CreateViews() {
     m_mainMenuButton = new MainMenuButton(this);
     m_mainMenuButton->installEventFilter(this);
     m_mainMenu->installEventFilter(this);
+    m_searchChannelView = new SearchChannelView(this);
+    m_manualSearchView = new ManualSearchView(this);
+    m_manualSearchView->installEventFilter(this);
     m_fingerPrintView = new FingerPrintView(this);
     m_fingerPrintView->installEventFilter(this);
     m_mailMessageView = new MailMessageView(this);
@@ -182,6 +194,8 @@ void KvPlayer::CreateViews() {
     m_noServiceBox = new UIMessageBox(this);
     m_noSignalBox = new UIMessageBox(this);
     m_infoBox = new UIMessageBox(this);
+    m_autoSearchView = new AutoSearchView(this);
+    m_autoSearchView->installEventFilter(this);
     m_serviceView = new TavelloTVServiceView(this);
     m_signalInfoView = new KvSignaleInfo(this);
 }

@@ -3,12 +3,12 @@
 // programme data shown. The rules themselves are overlay_geometry.h's.
 //
 // The overlays of views still to come (media information, programme
-// search, settings menu and its pages, scan views, subtitle and teletext
-// views, sorting page, event details, start screen, help pages) keep empty
-// show and hide operations until their views exist.
+// search, settings menu and its pages, subtitle and teletext views, help
+// pages) keep empty show and hide operations until their views exist.
 #include "kv_player.h"
 
 #include "overlay_geometry.h"
+#include "video_window_request.h"
 
 #include "channels_bt.h"
 #include "guide/tv_guide_view.h"
@@ -25,8 +25,16 @@
 #include "overlays/uimessage_box.h"
 #include "overlays/video_render_view.h"
 #include "overlays/vioce_contral_bt.h"
+#include "scan/auto_search_view.h"
+#include "scan/channel_detailed_info_view.h"
+#include "scan/channel_sorting_view.h"
+#include "scan/manual_search_view.h"
+#include "scan/search_channel_view.h"
+#include "settings/setting_view.h"
+#include "start/initial_view.h"
 #include "start/layer.h"
 
+#include "graph/play_requests.h"
 #include "kv_player_manager.h"
 #include "play_list_mutex.h"
 #include "si/status_monitor.h"
@@ -35,6 +43,7 @@
 #include <QMoveEvent>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -247,9 +256,20 @@ void KvPlayer::HideTvGuideView() {
 // Panels of the settings menu: placed from the settings menu and the
 // audio-and-video menu once they exist.
 
-void KvPlayer::ShowChannelSearchView() {}
+void KvPlayer::ShowChannelSearchView() {
+    HideSettingChildView();
+    const QRect S = m_settingView->geometry();
+    FixHeight(m_searchChannelView, S.height());
+    m_searchChannelView->move(Cascade(S, kSettingMenuOverlap, geometry()).topLeft());
+    m_searchChannelView->show();
+    m_channelSearchShown = true;
+    m_settingView->raise();
+    m_mainMenu->raise();
+}
 void KvPlayer::HideChannelSearchView() {
+    m_searchChannelView->hide();
     m_channelSearchShown = false;
+    m_searchChannelView->UncheckButtons();
 }
 void KvPlayer::ShowAudioVideoSettingView() {}
 void KvPlayer::HideAudioVideoSettingView() {
@@ -269,9 +289,30 @@ void KvPlayer::ShowZoomSettingView() {}
 void KvPlayer::ShowAspectRatioSettingView() {}
 void KvPlayer::ShowHardwareAccelerationView() {}
 void KvPlayer::ShowForgrounSettingView() {}
-void KvPlayer::ShowChannelSortingView() {}
+void KvPlayer::ShowChannelSortingView() {
+    if (!m_channelSortingShown) {
+        HideSettingChildView();
+        const QRect panel = Cascade(m_settingView->geometry(), kSettingMenuOverlap, geometry());
+        FixSize(m_channelSortingView, panel.size());
+        m_channelSortingView->move(panel.topLeft());
+        m_channelSortingView->show();
+        m_channelSortingShown = true;
+        PlayListLock lock;
+        m_channelSortingView->ReloadCustomList();
+    }
+    ReLayer();
+}
 void KvPlayer::HideChannelSortingView() {
+    if (!m_channelSortingShown) {
+        return;
+    }
+    m_channelSortingView->hide();
     m_channelSortingShown = false;
+    if (m_customListChanged) {
+        m_customListChanged = false;
+        ApplyChannelSorting(m_activeChannelList);
+        KvPlayerManager::GetInstance()->SetPlayListChanged(false);
+    }
 }
 void KvPlayer::ShowSWUpdatesView() {}
 void KvPlayer::HideSWUpdatesView() {
@@ -327,9 +368,23 @@ void KvPlayer::HideCiMenu() {
 
 // Full-area pages over the picture.
 
-void KvPlayer::ShowAutoSearchView() {}
+void KvPlayer::ShowAutoSearchView() {
+    PlaceFullArea(m_autoSearchView, true);
+    m_autoSearchView->show();
+    m_autoSearchShown = true;
+    HideMessageBox();
+    HideChildrenWindow();
+    m_autoSearchView->update();
+}
 void KvPlayer::HideAutoSearchView() {
+    m_autoSearchView->hide();
     m_autoSearchShown = false;
+    // The picture goes back from the preview to the main video window.
+    m_autoSearchRunning = false;
+    PostVideoWindowRequest(DECODER_CHANGE_VIDEO_HWD, m_videoRenderView->winId());
+    setFocus();
+    SwitchToChannel();
+    ChannelsBtClicked();
 }
 void KvPlayer::ShowTeletextView() {}
 void KvPlayer::HideTeletextView() {
@@ -338,8 +393,23 @@ void KvPlayer::HideTeletextView() {
 }
 void KvPlayer::ShowKvupMediaview() {}
 void KvPlayer::ShowSubtitleView() {}
-void KvPlayer::ShowChannelDetailedInfoView() {}
+void KvPlayer::ShowChannelDetailedInfoView() {
+    if (m_channelDetailsShown) {
+        return;
+    }
+    const QRect M = m_mainMenu->geometry();
+    FixSize(m_channelDetailsView, QSize(geometry().width() - 4, M.height()));
+    m_channelDetailsView->move(M.topLeft());
+    m_channelDetailsView->show();
+    m_channelDetailsShown = true;
+    m_channelDetailsView->raise();
+}
 void KvPlayer::HideChannelDetailedInfoView() {
+    if (!m_channelDetailsShown) {
+        return;
+    }
+    m_channelDetailsView->hide();
+    m_channelDetailsView->ClearInfo();
     m_channelDetailsShown = false;
 }
 
@@ -392,9 +462,21 @@ void KvPlayer::HideNoSignalMessageBox() {
     m_noSignalBox->hide();
 }
 
-void KvPlayer::ShowInitialView() {}
+void KvPlayer::ShowInitialView() {
+    RestoreFromMinimised(this);
+    PlaceFullArea(m_initialView, true);
+    m_initialView->show();
+    m_initialViewShown = true;
+    HideChildrenWindow();
+    HideChannelsBt();
+    HideViocecontral();
+    HideProgress();
+    HideMessageBox();
+}
 
 void KvPlayer::HideInitialView() {
+    m_initialView->SetMode(InitialView::kSearching);
+    QTimer::singleShot(m_options.timings.startScreenHideMs, m_initialView, &QWidget::hide);
     m_initialViewShown = false;
 }
 
@@ -510,6 +592,7 @@ void KvPlayer::HideMessageBox() {
 }
 
 void KvPlayer::ReLayer() {
+    m_searchChannelView->raise();
     m_mainMenu->raise();
 }
 
@@ -539,6 +622,9 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
     const QRect W = geometry();
     const int T = g_titleBarHeight;
     const int t = m_isFullScreen ? 0 : T;
+    if (m_manualSearchShown) {
+        PlaceFullArea(m_manualSearchView, withSizes);
+    }
     m_rightZoneTop = (W.height() - T - m_volumeControl->height()) / 2;
     m_rightZoneBottom = m_rightZoneTop;
     if (m_fingerPrintShown) {
@@ -547,6 +633,16 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
             FixSize(m_fingerPrintView, picture.size());
         }
         m_fingerPrintView->move(picture.topLeft());
+    }
+    if (m_channelDetailsShown) {
+        const QRect picture = PictureSize(W, t, VideoView->size());
+        if (withSizes) {
+            FixSize(m_channelDetailsView, picture.size());
+        }
+        m_channelDetailsView->move(picture.topLeft());
+    }
+    if (m_autoSearchShown) {
+        PlaceFullArea(m_autoSearchView, withSizes);
     }
     if (m_mainMenuShown) {
         PlaceLeftColumn(m_mainMenu, withSizes);
@@ -572,10 +668,29 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
         }
         m_tvGuideView->move(RightOfMainMenu(M));
     }
+    if (m_channelSearchShown || m_channelSortingShown) {
+        const QRect panel = Cascade(m_settingView->geometry(), kSettingMenuOverlap, W);
+        const int height = FullArea(W, T, m_isFullScreen).height();
+        if (m_channelSearchShown) {
+            if (withSizes) {
+                FixHeight(m_searchChannelView, height);
+            }
+            m_searchChannelView->move(panel.topLeft());
+        }
+        if (m_channelSortingShown) {
+            if (withSizes) {
+                FixSize(m_channelSortingView, QSize(panel.width(), height));
+            }
+            m_channelSortingView->move(panel.topLeft());
+        }
+    }
     if (withSizes && m_videoRenderView) {
         QRect region;
         CalVideoDisplayRegion(&region);
         FixSize(m_videoRenderView, region.size());
+    }
+    if (m_initialViewShown) {
+        PlaceFullArea(m_initialView, withSizes);
     }
     if (m_layerShown) {
         PlaceFullArea(m_statusLayer, withSizes);
@@ -588,6 +703,7 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
     }
     if (withSizes) {
         const double scale = std::min(W.width() / 1920.0, W.height() / 1080.0);
+        m_initialView->SetScaleFactor(scale);
         m_statusLayer->SetScaleFactor(scale);
         m_noStickLayer->SetScaleFactor(scale);
         m_noSignalLayer->SetScaleFactor(scale);

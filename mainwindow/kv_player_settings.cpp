@@ -21,6 +21,12 @@
 #include "overlays/tavello_tv_service_view.h"
 #include "overlays/uimessage_box.h"
 #include "overlays/vioce_contral_bt.h"
+#include "scan/auto_search_view.h"
+#include "scan/channel_detailed_info_view.h"
+#include "scan/channel_sorting_view.h"
+#include "scan/manual_search_view.h"
+#include "scan/search_channel_view.h"
+#include "start/initial_view.h"
 #include "start/layer.h"
 
 #include "channel_list_index.h"
@@ -61,12 +67,18 @@ void KvPlayer::LoadSettings() {
 
     const QVariant activate = ReadKey(QStringLiteral("ChannelSorting"), QStringLiteral("Activate"));
     m_activeChannelList = (!activate.isValid() || activate.toBool()) ? 1 : 0;
-    // The sorting page's YesRadioButton or NoRadioButton is checked here
-    // once the page exists; the teletext, audio, subtitle, zoom, aspect
-    // ratio and foreground pages and the manual scan's "ComboBoxIndex" are
-    // applied with their views.
+    if (m_activeChannelList == 1) {
+        m_channelSortingView->YesRadioButton->setChecked(true);
+    } else {
+        m_channelSortingView->NoRadioButton->setChecked(true);
+    }
+    // The teletext, audio, subtitle, zoom, aspect ratio and foreground
+    // pages are applied with their views.
 
     LoadOsdLanguage();
+
+    m_manualSearchView->SetComboBoxIndex(
+        ReadKey(QStringLiteral("ManualSearch"), QStringLiteral("ComboBoxIndex"), 0).toInt());
 }
 
 void KvPlayer::LoadOsdLanguage() {
@@ -117,30 +129,34 @@ void KvPlayer::RetranslateAllViews(int language) {
     RetranslateTexts();
 
     // The views' own text steps, in this order; the views still to come
-    // take their places in it (media information after the empty play
-    // list, settings menu, scan choice, manual scan, subtitle and teletext
-    // views, settings pages before the TV guide; sorting page after the
-    // enquiry box; event details, audio-and-video menu and software-update
-    // page after the mail view; automatic scan and programme search after
-    // the no-service box; start screen before the status layer).
+    // take their places in it (media information and settings menu after
+    // the empty play list; subtitle and teletext views and settings pages
+    // before the TV guide; audio-and-video menu and software-update page
+    // after the event details; programme search after the automatic scan).
     m_mainMenu->RetranslateTexts();
     m_channelsBt->RetranslateTexts();
     m_progressView->RetranslateTexts();
     m_volumeControl->RetranslateTexts();
     m_playList->RetranslateTexts();
     m_playListNoItemView->RetranslateTexts();
+    m_searchChannelView->RetranslateTexts();
+    m_manualSearchView->RetranslateTexts();
     m_tvGuideView->RetranslateTexts();
     m_ciMenuPage->RetranslateTexts();
     m_ciDialog->RetranslateTexts();
     m_insertStickBox->RetranslateTexts();
     m_enqInputBox->RetranslateTexts();
+    m_channelSortingView->RetranslateTexts();
     m_fingerPrintView->RetranslateTexts();
     m_mailNotifyView->RetranslateTexts();
     m_mailMessageList->RetranslateTexts();
     m_mailMessageView->RetranslateTexts();
+    m_channelDetailsView->RetranslateTexts();
     m_noServiceBox->RetranslateTexts();
+    m_autoSearchView->RetranslateTexts();
     m_serviceView->RetranslateTexts();
     m_signalInfoView->RetranslateTexts();
+    m_initialView->RetranslateTexts();
     m_statusLayer->RetranslateTexts();
     m_noStickLayer->RetranslateTexts();
 
