@@ -155,13 +155,7 @@ private slots:
     // The scan, then the stores filled from the receiver's list with the
     // custom list active (empty so far), and the original rows.
     void scanFillsTheOriginalList() {
-        QCOMPARE(SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0), 1);
-        QVERIFY(WaitFor([&] {
-            const auto seen = m_live->Recorder().Seen("SearchProgressChangedSig");
-            return !seen.empty() &&
-                   reinterpret_cast<const SearchProgressInfo_t *>(seen.back().record.constData())
-                           ->m_bPercent == 100;
-        }));
+        QVERIFY(m_live->ScanWholeBand(kWaitMs));
         const std::string folder = DataFilePath("ChannelList/Wohnzimmer/");
         std::filesystem::create_directories(folder);
         KvPlayerManager::GetInstance()->SetCurrentChannelList(QString::fromStdString(folder));
