@@ -210,10 +210,11 @@ bool PostWindow() {
 
 // Key to first picture of the service in ms; < 0 when none came.
 double Switch(const ServiceKey &key, bool playing) {
+    const GraphStopMark mark;
     const Clock::time_point start = Clock::now();
     ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
     // Frames of the service before may still come until its decoding stops.
-    if (playing && !WaitFor(DecodingStopped, kLongestSwitch)) {
+    if (playing && !WaitFor([&mark] { return mark.StoppedSince(); }, kLongestSwitch)) {
         return -1;
     }
     const Clock::time_point stopped = Clock::now();

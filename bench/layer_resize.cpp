@@ -9,23 +9,19 @@
 // step with the scaled style sheets left out, in the same run. Goal: at
 // most 0.5 frames.
 #include "application_style_sheet.h"
-#include "kv_player_manager.h"
-#include "overlays/no_signal_layer.h"
-#include "player_locations.h"
-#include "start/layer.h"
-#include "start/page_switch_worker.h"
+#include "settled_frames.h"
+#include "widget_bench_main.h"
 
-#include <benchmark/benchmark.h>
+#include "overlays/no_signal_layer.h"
+#include "start/layer.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
 namespace {
 
-constexpr double kFrameMs = 40.0;
+using tavello::bench::SettledMs;
 
 // The step's sizes: a window dragged a little smaller, then the full
 // picture.
@@ -34,19 +30,6 @@ const QSize kTo(1920, 1080);
 
 double ScaleOf(const QSize &size) {
     return std::min(size.width() / 1920.0, size.height() / 1080.0);
-}
-
-// The time of the work and of all it leaves to the event loop (layout
-// requests, polish, painting), in ms.
-template <typename Work> double SettledMs(Work work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    do {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    } while (QCoreApplication::hasPendingEvents());
-    return timer.nsecsElapsed() / 1e6;
 }
 
 struct StatusScreens {
@@ -81,29 +64,13 @@ struct StatusScreens {
 void BM_ResizeStep(benchmark::State &state) {
     StatusScreens screens;
     QCoreApplication::processEvents();
-    double scaledMs = 0;
-    double plainMs = 0;
-    // On a busy machine the mean carries the waits for a processor; the
-    // fastest step shows the work itself.
-    double fastestMs = 1e9;
-    for (auto _ : state) {
+    tavello::bench::MeasureInFrames(state, "step", "plain", 0.5, [&] {
         const double scaledPass = SettledMs([&] { screens.Resize(kTo, true); });
         SettledMs([&] { screens.Resize(kFrom, true); });
         const double plainPass = SettledMs([&] { screens.Resize(kTo, false); });
         SettledMs([&] { screens.Resize(kFrom, true); });
-        state.SetIterationTime(scaledPass / 1000);
-        scaledMs += scaledPass;
-        plainMs += plainPass;
-        fastestMs = std::min(fastestMs, scaledPass);
-    }
-    const double perStep = scaledMs / state.iterations();
-    const double plainPerStep = plainMs / state.iterations();
-    state.counters["step_ms"] = perStep;
-    state.counters["plain_ms"] = plainPerStep;
-    state.counters["frames"] = perStep / kFrameMs;
-    state.counters["fastest_frames"] = fastestMs / kFrameMs;
-    state.counters["goal_frames"] = 0.5;
-    state.counters["ratio_to_plain"] = plainPerStep > 0 ? perStep / plainPerStep : 0;
+        return std::make_pair(scaledPass, plainPass);
+    });
 }
 
 } // namespace
@@ -111,18 +78,7 @@ void BM_ResizeStep(benchmark::State &state) {
 BENCHMARK(BM_ResizeStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    QTemporaryDir runFolder;
-    const PlayerLocations locations =
-        PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
-    KvPlayerManager *manager = KvPlayerManager::GetInstance();
-    manager->Init(locations);
-    application.setStyleSheet(ApplicationStyleSheet(*manager));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    KvPlayerManager::ReleaseInstance();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {
+        qApp->setStyleSheet(ApplicationStyleSheet(*KvPlayerManager::GetInstance()));
+    });
 }

@@ -9,42 +9,24 @@
 // Both are measured as frame times of the demo band's 25 Hz picture
 // (40 ms), in the same run. Goals: at most 0.5 frames for the record, at
 // most one frame for the switch.
+#include "settled_frames.h"
 #include "widget_bench_main.h"
 
 #include "start/initial_view.h"
-#include "start/page_switch_worker.h"
 
-#include <QElapsedTimer>
 #include <QListWidget>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
 namespace {
 
-constexpr double kFrameMs = 40.0;
+using tavello::bench::SettledMs;
+
 constexpr int kNames = 20;
 
 const char *const kLogoChannels[] = {"Das Erste HD", "3Sat HD", "Arte HD",  "BR HD", "CNN",
                                      "euronews",     "DMAX HD", "Anixe HD", "BBC",   "CNBC"};
-
-// The time of the work and of all it leaves to the event loop (a page
-// switch's worker included, until it has deleted itself), in ms.
-template <typename Work> double SettledMs(Work work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    while (PageSwitchWorker::LiveCount() > 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 std::unique_ptr<SearchProgressInfo_t> Record() {
     auto record = std::make_unique<SearchProgressInfo_t>();
@@ -83,11 +65,8 @@ struct SearchingScreen {
 void BM_ProgressRecord(benchmark::State &state) {
     SearchingScreen screen;
     const auto record = Record();
-    double viewMs = 0;
-    double plainMs = 0;
-    double fastestMs = 1e9;
     int total = 0;
-    for (auto _ : state) {
+    tavello::bench::MeasureInFrames(state, "record", "plain", 0.5, [&] {
         total += kNames;
         const double pass = SettledMs([&] {
             screen.view.SetFoundChannelCount(total);
@@ -109,47 +88,22 @@ void BM_ProgressRecord(benchmark::State &state) {
             screen.plainLive.clear();
             screen.plainResult.clear();
         });
-        state.SetIterationTime(pass / 1000);
-        viewMs += pass;
-        plainMs += plainPass;
-        fastestMs = std::min(fastestMs, pass);
-    }
-    const double perRecord = viewMs / state.iterations();
-    const double plainPerRecord = plainMs / state.iterations();
-    state.counters["record_ms"] = perRecord;
-    state.counters["plain_ms"] = plainPerRecord;
-    state.counters["frames"] = perRecord / kFrameMs;
-    state.counters["fastest_frames"] = fastestMs / kFrameMs;
-    state.counters["goal_frames"] = 0.5;
-    state.counters["ratio_to_plain"] = plainPerRecord > 0 ? perRecord / plainPerRecord : 0;
+        return std::make_pair(pass, plainPass);
+    });
 }
 
 void BM_PageSwitch(benchmark::State &state) {
     SearchingScreen screen;
-    double switchMs = 0;
-    double directMs = 0;
-    double fastestMs = 1e9;
     int mode = InitialView::kSearching;
-    for (auto _ : state) {
+    tavello::bench::MeasureInFrames(state, "switch", "direct", 1.0, [&] {
         mode =
             mode == InitialView::kSearching ? InitialView::kSearchSucceed : InitialView::kSearching;
         const double pass = SettledMs([&] { screen.view.SetMode(mode); });
         const double direct = SettledMs([&] {
             QMetaObject::invokeMethod(&screen.view, "handleResults", Qt::DirectConnection);
         });
-        state.SetIterationTime(pass / 1000);
-        switchMs += pass;
-        directMs += direct;
-        fastestMs = std::min(fastestMs, pass);
-    }
-    const double perSwitch = switchMs / state.iterations();
-    const double directPerSwitch = directMs / state.iterations();
-    state.counters["switch_ms"] = perSwitch;
-    state.counters["direct_ms"] = directPerSwitch;
-    state.counters["frames"] = perSwitch / kFrameMs;
-    state.counters["fastest_frames"] = fastestMs / kFrameMs;
-    state.counters["goal_frames"] = 1.0;
-    state.counters["ratio_to_direct"] = directPerSwitch > 0 ? perSwitch / directPerSwitch : 0;
+        return std::make_pair(pass, direct);
+    });
 }
 
 } // namespace

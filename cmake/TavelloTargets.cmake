@@ -60,19 +60,26 @@ function(tavello_private_headers target)
     target_include_directories(${target} PRIVATE ${dirs})
 endfunction()
 
-# tavello_test(<name> LABELS ... SOURCES ... DEPS ...)
+# tavello_test(<name> LABELS ... SOURCES ... DEPS ... [TIMEOUT s] [RUN_SERIAL]
+#              [PROCESSORS n])
 #   A GoogleTest program; every test runs in its own process with a time-out,
 #   so a deadlock fails instead of stalling the run.
+#   RUN_SERIAL: the tests decode and present on wall time; they run alone,
+#   so that the run's other tests do not starve them.
+#   PROCESSORS: each test keeps that many processors busy (receiver threads,
+#   decoders, child programs); ctest then runs fewer tests beside it, so
+#   that its share of a busy machine is not cut further by the run itself.
 function(tavello_test name)
-    cmake_parse_arguments(ARG "RUN_SERIAL" "TIMEOUT" "LABELS;SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "RUN_SERIAL" "TIMEOUT;PROCESSORS" "LABELS;SOURCES;DEPS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
-    # Tests that decode and present on wall time run alone, so a busy
-    # machine does not starve them.
     set(serial FALSE)
     if(ARG_RUN_SERIAL)
         set(serial TRUE)
+    endif()
+    if(NOT ARG_PROCESSORS)
+        set(ARG_PROCESSORS 1)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     tavello_private_headers(${name})
@@ -82,7 +89,8 @@ function(tavello_test name)
         TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial})
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial}
+                   PROCESSORS ${ARG_PROCESSORS})
 endfunction()
 
 # tavello_test_library(<name> [SOURCES ...] DEPS ...)
@@ -106,7 +114,8 @@ function(tavello_test_library name)
         TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# tavello_qtest(<name> LABELS ... SOURCES ... DEPS ... [TIMEOUT s] [XVFB])
+# tavello_qtest(<name> LABELS ... SOURCES ... DEPS ... [TIMEOUT s] [XVFB]
+#               [PROCESSORS n])
 #   A QtTest program of the user interface or the application shell, one
 #   CTest test, run without a display (offscreen platform); with XVFB on a
 #   virtual X server of its own instead, for tests that need a native window
@@ -115,11 +124,15 @@ endfunction()
 #   accessibility bridge, whose libdbus finds no session bus and forks to
 #   launch one; the child of a process whose other threads (the receiver's)
 #   hold the sanitizer's allocator lock at the fork waits for that lock for
-#   ever, and the GUI thread waits for the child.
+#   ever, and the GUI thread waits for the child. PROCESSORS as for
+#   tavello_test.
 function(tavello_qtest name)
-    cmake_parse_arguments(ARG "XVFB" "TIMEOUT" "LABELS;SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB" "TIMEOUT;PROCESSORS" "LABELS;SOURCES;DEPS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
+    endif()
+    if(NOT ARG_PROCESSORS)
+        set(ARG_PROCESSORS 1)
     endif()
     find_package(Qt5 COMPONENTS Core Test REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
@@ -140,6 +153,7 @@ function(tavello_qtest name)
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
+    set_tests_properties(${name} PROPERTIES PROCESSORS ${ARG_PROCESSORS})
 endfunction()
 
 # tavello_fuzz_target(<name> SOURCES ... DEPS ... [CAPTURES ...] [PES_CAPTURES ...])
@@ -187,12 +201,12 @@ function(tavello_fuzz_target name)
         LABELS fuzz-replay TIMEOUT 600 SKIP_REGULAR_EXPRESSION "captures not found")
 endfunction()
 
-# tavello_bench(<name> SOURCES ... DEPS ... [SMOKE_ARGS ...]): a benchmark
-# program. With the tests it also runs as the test bench_smoke.<name>, with
-# TAVELLO_BENCH_SMOKE set (and SMOKE_ARGS), which only checks that it
-# measures something.
+# tavello_bench(<name> SOURCES ... DEPS ... [SMOKE_ARGS ...] [RUN_SERIAL]): a
+# benchmark program. With the tests it also runs as the test
+# bench_smoke.<name>, with TAVELLO_BENCH_SMOKE set (and SMOKE_ARGS), which
+# only checks that it measures something; RUN_SERIAL as for tavello_test.
 function(tavello_bench name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SMOKE_ARGS" ${ARGN})
+    cmake_parse_arguments(ARG "RUN_SERIAL" "" "SOURCES;DEPS;SMOKE_ARGS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tavello_private_headers(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} bench_rounds benchmark::benchmark)
@@ -202,5 +216,8 @@ function(tavello_bench name)
         # The graph's tasks run until the process ends, as in the program.
         set_tests_properties(bench_smoke.${name} PROPERTIES LABELS bench-smoke TIMEOUT 900
             ENVIRONMENT "TAVELLO_BENCH_SMOKE=1;ASAN_OPTIONS=detect_leaks=0;QT_QPA_PLATFORM=offscreen")
+        if(ARG_RUN_SERIAL)
+            set_tests_properties(bench_smoke.${name} PROPERTIES RUN_SERIAL TRUE)
+        endif()
     endif()
 endfunction()

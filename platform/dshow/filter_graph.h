@@ -95,6 +95,7 @@ private:
     std::recursive_mutex m_lock;
     std::vector<Entry> m_filters;
     FILTER_STATE m_state = State_Stopped;
+    uint64_t m_stops = 0; // from running or paused
     ComPtr<IReferenceClock> m_ownClock;
     ComPtr<IReferenceClock> m_syncSource; // as set; may be null
     ComPtr<IReferenceClock> m_clockInUse; // given to the filters

@@ -131,6 +131,9 @@ HRESULT CFilterGraph::Stop() {
             result = hr;
         }
     }
+    if (m_state != State_Stopped) {
+        ++m_stops;
+    }
     m_state = State_Stopped;
     return result;
 }

@@ -127,10 +127,11 @@ uint64_t GraphView::Samples(REFCLSID clsid, const std::string &pinName) const {
 }
 
 GraphView CFilterGraph::Snapshot() {
-    GraphView view{State_Stopped, true, {}, {}, -1, {}};
+    GraphView view{State_Stopped, true, {}, {}, -1, {}, 0};
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
         view.state = m_state;
+        view.stops = m_stops;
         view.ownClock = OwnClockInUse();
         for (const Entry &entry : m_filters) {
             view.filters.push_back(ViewOfFilter(entry.filter));
@@ -153,7 +154,7 @@ GraphView InspectGraph(IUnknown *graph) {
     }
     auto *manager = dynamic_cast<CFilterGraph *>(builder.Get());
     if (manager == nullptr) {
-        return GraphView{State_Stopped, true, {}, {}, -1, {}};
+        return GraphView{State_Stopped, true, {}, {}, -1, {}, 0};
     }
     return manager->Snapshot();
 }

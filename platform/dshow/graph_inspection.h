@@ -60,6 +60,10 @@ struct GraphView {
     // Video Renderer's display control); -1 when no renderer offers one.
     LONG aspectMode;
     std::vector<EventRecord> events; // oldest first, at most the last 256
+    // How often the graph went from running or paused to stopped; unlike
+    // the state, a look that comes late still sees a stop that was followed
+    // by a new run.
+    uint64_t stops;
 
     // The first filter of the class, or null.
     const FilterView *Find(REFCLSID clsid) const;

@@ -6,6 +6,7 @@
 #include "class_factory.h"
 #include "receiver/receiver_startup.h"
 #include "runtime/event.h"
+#include "si/search.h"
 #include "stick/app/tuner.h"
 #include "vendor_filters.h"
 
@@ -77,6 +78,20 @@ bool LiveReceiver::PlugAndWaitForStick() {
                  static_cast<unsigned long long>(m_pump->MovedMs()), events.c_str());
     }
     return ready;
+}
+
+bool LiveReceiver::ScanWholeBand(int timeoutMs) {
+    if (SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0) != 1) {
+        return false;
+    }
+    return QTest::qWaitFor(
+        [&] {
+            const std::vector<SeenSignal> seen = m_recorder->Seen("SearchProgressChangedSig");
+            return !seen.empty() &&
+                   reinterpret_cast<const SearchProgressInfo_t *>(seen.back().record.constData())
+                           ->m_bPercent == 100;
+        },
+        timeoutMs);
 }
 
 void LiveReceiver::Lock(uint32_t frequencyKhz, int plpId) {

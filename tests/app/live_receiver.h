@@ -34,6 +34,10 @@ public:
     void Start();
     // Plugs the stick in and waits for its private application (event 7).
     bool PlugAndWaitForStick();
+    // Starts the automatic scan of the band (as the main window's search
+    // command does) and waits until the controller reports 100 percent;
+    // false when the command was not taken or the scan did not end in time.
+    bool ScanWholeBand(int timeoutMs);
     // Locks the tuner on the PLP of the multiplex, as the zapper would.
     void Lock(uint32_t frequencyKhz, int plpId);
     // Destroys the recorder and the controller while the receiver runs on.

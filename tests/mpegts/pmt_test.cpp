@@ -233,11 +233,16 @@ bool FfprobeAvailable() {
     return std::system("ffprobe -version > /dev/null 2>&1") == 0;
 }
 
-// What ffprobe reads of the programmes of a capture: number -> streams.
-std::map<uint16_t, ProgramStreams> FfprobePrograms(const std::string &path) {
+// ffprobe started on a capture, its output to be read by ProgramsOf; null
+// when it could not start.
+FILE *StartFfprobe(const std::string &path) {
     const std::string command = "ffprobe -v quiet -show_programs -of flat '" + path + "'";
+    return popen(command.c_str(), "r");
+}
+
+// What ffprobe read of the programmes of its capture: number -> streams.
+std::map<uint16_t, ProgramStreams> ProgramsOf(FILE *pipe) {
     std::map<uint16_t, ProgramStreams> programs;
-    FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return programs;
     }
@@ -274,18 +279,28 @@ std::map<uint16_t, ProgramStreams> FfprobePrograms(const std::string &path) {
     return programs;
 }
 
+std::map<uint16_t, ProgramStreams> FfprobePrograms(const std::string &path) {
+    return ProgramsOf(StartFfprobe(path));
+}
+
 TEST(PmtDecoderOnCaptures, EveryPmtIsWholeAndNamesTheStreamsFfprobeShows) {
     const std::string folder = CapturesFolder();
     if (folder.empty() || !FfprobeAvailable()) {
         GTEST_SKIP() << "needs the captures in " << TAVELLO_TESTDATA
                      << "/streams and ffprobe (Debian package ffmpeg)";
     }
-    size_t compared = 0;
+    // Every capture's ffprobe runs at once: most of their time is their
+    // start, which a busy machine would otherwise make the test wait for
+    // one after the other.
+    std::vector<std::pair<std::string, FILE *>> probes;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.path().extension() != ".ts") {
-            continue;
+        if (entry.path().extension() == ".ts") {
+            probes.emplace_back(entry.path().string(), StartFfprobe(entry.path().string()));
         }
-        const std::string path = entry.path().string();
+    }
+    size_t compared = 0;
+    for (const auto &[path, probe] : probes) {
+        const std::map<uint16_t, ProgramStreams> probed = ProgramsOf(probe);
         std::map<uint16_t, ProgramStreams> decoded;
         for (const Bytes &section : PmtSectionsOf(path)) {
             const std::optional<Pmt> pmt = DecodePmt(section.data(), section.size());
@@ -293,7 +308,7 @@ TEST(PmtDecoderOnCaptures, EveryPmtIsWholeAndNamesTheStreamsFfprobeShows) {
             EXPECT_TRUE(pmt->whole()) << path;
             decoded[pmt->programNumber] = StreamsOf(*pmt);
         }
-        for (const auto &[number, program] : FfprobePrograms(path)) {
+        for (const auto &[number, program] : probed) {
             if (program.streams.empty()) {
                 continue; // a programme whose PMT the capture does not hold
             }

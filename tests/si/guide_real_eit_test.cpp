@@ -8,7 +8,6 @@
 #include "receiver_rig.h"
 #include "streamkit/ts_reader.h"
 #include "virtual_stick_fixture.h"
-#include "wait_until.h"
 
 #include "si/epg_time.h"
 #include "si/tuner_base_param.h"
@@ -16,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
+#include <map>
 
 namespace tavello::test {
 
@@ -90,37 +89,25 @@ protected:
         return true;
     }
 
-    // One more loop of the capture, then until the guide has written what
-    // it got; the row count then.
-    int loop() {
-        rig_->advanceUntil([] { return false; }, loopMs_, kLoopStepMs);
-        int rows = db().count("eit_Schedule_table");
-        for (int same = 0; same < 5;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            const int now = db().count("eit_Schedule_table");
-            same = now == rows ? same + 1 : 0;
-            rows = now;
-        }
-        return rows;
-    }
+    // One more loop of the capture, until the guide has written what it
+    // got; the row count then.
+    int loop() { return rig_->playIntoGuide(loopMs_, kLoopStepMs); }
 
-    void loopUntilComplete() {
-        int rows = -1;
-        for (int loops = 0; loops < kMaxLoops; ++loops) {
-            const int now = loop(); // overlapping events keep replacing each other
-            if (now <= rows) {
-                return;
-            }
-            rows = now;
+    void loopUntilComplete() { rig_->playIntoGuideUntilComplete(loopMs_, kLoopStepMs, kMaxLoops); }
+
+    // What the walker reads of the capture's schedule, by service (walked
+    // once).
+    const std::map<uint16_t, std::map<int64_t, WalkedEvent>> &walked() {
+        if (walked_.empty()) {
+            walked_ = ScheduleEventsOf(SectionsOfPid(ReadTsFile(path_), 0x12), kOffsetSeconds);
         }
+        return walked_;
     }
 
     // What the walker reads for the service, inside the guide window.
-    std::vector<NameRow> expectedNames(uint16_t serviceId) const {
-        const auto services =
-            ScheduleEventsOf(SectionsOfPid(ReadTsFile(path_), 0x12), kOffsetSeconds);
+    std::vector<NameRow> expectedNames(uint16_t serviceId) {
         std::vector<NameRow> rows;
-        for (const auto &[start, event] : services.at(serviceId)) {
+        for (const auto &[start, event] : walked().at(serviceId)) {
             if (!insideWindow(start, event.duration)) {
                 continue;
             }
@@ -177,6 +164,7 @@ protected:
     std::string path_;
     uint64_t loopMs_ = 0;
     int64_t windowStart_ = 0;
+    std::map<uint16_t, std::map<int64_t, WalkedEvent>> walked_;
 };
 
 TEST_F(GuideRealEit, CzechT2MultiplexFillsTheGuideOfAllItsServices) {
@@ -199,10 +187,9 @@ TEST_F(GuideRealEit, EitOnlyCaptureIsStoredWholeWhileTheZapperWaitsForAPat) {
     loopUntilComplete();
     expectWholeGuide(kPid18);
     int inWindow = 0;
-    for (const auto &[serviceId, walked] :
-         ScheduleEventsOf(SectionsOfPid(ReadTsFile(path_), 0x12), kOffsetSeconds)) {
+    for (const auto &[serviceId, events] : walked()) {
         EXPECT_EQ(expectedNames(serviceId), storedNames(serviceId)) << "service " << serviceId;
-        for (const auto &[start, event] : walked) {
+        for (const auto &[start, event] : events) {
             inWindow += insideWindow(start, event.duration) ? 1 : 0;
         }
     }

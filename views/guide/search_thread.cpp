@@ -580,8 +580,8 @@ bool SearchThread::Stopping() {
 }
 
 void SearchThread::RetryWait() const {
-    for (int waited = 0; waited < m_nRetryDelayMs && !Stopping(); waited += kWaitStepMs) {
-        QThread::msleep(
-            static_cast<unsigned long>(std::min(kWaitStepMs, m_nRetryDelayMs - waited)));
+    const int delayMs = m_nRetryDelayMs.load();
+    for (int waited = 0; waited < delayMs && !Stopping(); waited += kWaitStepMs) {
+        QThread::msleep(static_cast<unsigned long>(std::min(kWaitStepMs, delayMs - waited)));
     }
 }

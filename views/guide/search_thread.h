@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 // One search result: a service and the programmes found for it. Made with
@@ -46,7 +47,8 @@ public:
     SearchThread();
     ~SearchThread() override;
 
-    // The wait after each failed programme query of the clock-time search.
+    // The wait after each failed programme query of the clock-time search;
+    // from any thread.
     void SetRetryDelay(int milliseconds) { m_nRetryDelayMs = milliseconds; }
 
     // The whole of one result: its key zeroed, its records and its
@@ -85,7 +87,7 @@ private:
 
     QList<pSearchListItemInfo_t> *m_pResultList = nullptr;
     QByteArray m_baLogoName;
-    int m_nRetryDelayMs = kDefaultRetryDelayMs;
+    std::atomic<int> m_nRetryDelayMs{kDefaultRetryDelayMs};
 };
 
 #endif

@@ -82,8 +82,6 @@ void SearchView::InitSearchThread() {
 }
 
 void SearchView::SetRetryDelay(int milliseconds) {
-    // Read by the worker only inside a search, which the queued hand-over
-    // orders after this write.
     m_pWorker->SetRetryDelay(milliseconds);
 }
 

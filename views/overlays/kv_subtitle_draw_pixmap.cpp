@@ -29,7 +29,7 @@ bool KvSubtitleDrawPixmap::SetBitmap(unsigned short w, unsigned short h, unsigne
         qDebug("KvSubtitleDrawPixmap: subtitle page of %ux%u dropped", unsigned(w), unsigned(h));
         return false;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(PageMutex());
     m_displayWidth = w;
     m_displayHeight = h;
     m_source = bitmap;
@@ -55,31 +55,23 @@ bool KvSubtitleDrawPixmap::SetBitmap(unsigned short w, unsigned short h, unsigne
         m_pending.displayWidth = w;
         m_pending.displayHeight = h;
     }
-    m_pendingMark = 1;
+    MarkPending();
     return true;
 }
 
 void KvSubtitleDrawPixmap::ClearBitmap() {
-    std::unique_lock<std::mutex> planes;
-    if (m_controller != nullptr) {
-        planes = std::unique_lock<std::mutex>(m_controller->PlanesLock());
-        m_controller->ClearSubtitlePlanes();
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_pendingMark = 0;
-    m_pending.Zero();
-    m_clearWork = true;
+    ClearPages(m_controller, &KvController::ClearSubtitlePlanes, true);
 }
 
-bool KvSubtitleDrawPixmap::TakePending() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_clearWork) {
-        m_work.Zero();
-        m_clearWork = false;
-    }
-    if (m_pendingMark == 0) {
-        return false;
-    }
+void KvSubtitleDrawPixmap::ZeroPendingPage() {
+    m_pending.Zero();
+}
+
+void KvSubtitleDrawPixmap::ZeroWorkPage() {
+    m_work.Zero();
+}
+
+void KvSubtitleDrawPixmap::TakePendingPage() {
     m_work.header = m_pending.header;
     m_work.kind = m_pending.kind;
     m_work.x = m_pending.x;
@@ -93,18 +85,13 @@ bool KvSubtitleDrawPixmap::TakePending() {
     m_work.clut = m_pending.clut;
     m_work.displayWidth = m_pending.displayWidth;
     m_work.displayHeight = m_pending.displayHeight;
-    m_pendingMark = 0;
-    return true;
 }
 
-void KvSubtitleDrawPixmap::RenderPending() {
-    if (TakePending()) {
-        const QImage picture = DrawPixmap();
-        if (!picture.isNull()) {
-            emit UpdateSubtitlePixmap(picture, static_cast<int>(m_work.x),
-                                      static_cast<int>(m_work.y), picture.width(),
-                                      picture.height());
-        }
+void KvSubtitleDrawPixmap::RenderWorkPage() {
+    const QImage picture = DrawPixmap();
+    if (!picture.isNull()) {
+        emit UpdateSubtitlePixmap(picture, static_cast<int>(m_work.x), static_cast<int>(m_work.y),
+                                  picture.width(), picture.height());
     }
 }
 

@@ -10,10 +10,9 @@
 //
 // The hand-over runs on the caption task inside the controller's emission
 // (the controller holds its planes lock then), so it takes only the
-// worker's mutex. A display of width or height 0, or larger than the
-// controller's planes, is dropped. The clearing (GUI thread) zeroes the
-// controller's subtitle planes under its planes lock when a controller is
-// set, then the worker's copies under its mutex.
+// worker's page mutex. A display of width or height 0, or larger than the
+// controller's planes, is dropped. The clearing drops a page handed over
+// and not yet rendered.
 #ifndef TAVELLO_VIEWS_OVERLAYS_KV_SUBTITLE_DRAW_PIXMAP_H
 #define TAVELLO_VIEWS_OVERLAYS_KV_SUBTITLE_DRAW_PIXMAP_H
 
@@ -53,9 +52,6 @@ public:
 signals:
     void UpdateSubtitlePixmap(QImage viewPix, int x, int y, int width, int height);
 
-protected:
-    void RenderPending() override;
-
 private:
     struct Page {
         uint32_t header = 0;
@@ -73,7 +69,10 @@ private:
         void Zero();
     };
 
-    bool TakePending();
+    void ZeroPendingPage() override;
+    void ZeroWorkPage() override;
+    void TakePendingPage() override;
+    void RenderWorkPage() override;
     QImage DrawPixmap();
 
     KvController *m_controller = nullptr;
@@ -81,11 +80,8 @@ private:
     Bitmap_T *m_source = nullptr;
     Page m_work;
     Page m_pending;
-    int m_pendingMark = 0;
-    bool m_clearWork = false;
     int m_displayWidth = 0;
     int m_displayHeight = 0;
-    std::mutex m_mutex;
 };
 
 #endif

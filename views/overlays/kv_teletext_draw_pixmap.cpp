@@ -17,7 +17,7 @@ KvTeletextDrawPixmap::~KvTeletextDrawPixmap() {
 }
 
 void KvTeletextDrawPixmap::SetPalette(const CaptionPaletteEntry *palette) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(PageMutex());
     for (size_t k = 0; k < m_palette.size(); ++k) {
         for (size_t c = 0; c < 4; ++c) {
             m_palette[k][c] = palette != nullptr ? palette[k][c] : 0;
@@ -30,7 +30,7 @@ void KvTeletextDrawPixmap::SetBitmap(unsigned short, unsigned short, Bitmap_T *b
     if (m_controller != nullptr) {
         planes = std::unique_lock<std::mutex>(m_controller->PlanesLock());
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(PageMutex());
     m_source = bitmap;
     if (bitmap != nullptr) {
         m_pending.header = bitmap->header;
@@ -46,29 +46,22 @@ void KvTeletextDrawPixmap::SetBitmap(unsigned short, unsigned short, Bitmap_T *b
             std::memcpy(m_pending.flag.get(), bitmap->mask, kPlaneBytes);
         }
     }
-    m_pendingMark = 1;
+    MarkPending();
 }
 
 void KvTeletextDrawPixmap::ClearBitmap() {
-    std::unique_lock<std::mutex> planes;
-    if (m_controller != nullptr) {
-        planes = std::unique_lock<std::mutex>(m_controller->PlanesLock());
-        m_controller->ClearTeletextPlanes();
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_pending.Zero();
-    m_clearWork = true;
+    ClearPages(m_controller, &KvController::ClearTeletextPlanes, false);
 }
 
-bool KvTeletextDrawPixmap::TakePending() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_clearWork) {
-        m_work.Zero();
-        m_clearWork = false;
-    }
-    if (m_pendingMark == 0) {
-        return false;
-    }
+void KvTeletextDrawPixmap::ZeroPendingPage() {
+    m_pending.Zero();
+}
+
+void KvTeletextDrawPixmap::ZeroWorkPage() {
+    m_work.Zero();
+}
+
+void KvTeletextDrawPixmap::TakePendingPage() {
     m_work.header = m_pending.header;
     m_work.kind = m_pending.kind;
     m_work.width = m_pending.width;
@@ -76,16 +69,12 @@ bool KvTeletextDrawPixmap::TakePending() {
     m_work.depth = m_pending.depth;
     std::memcpy(m_work.index.get(), m_pending.index.get(), kPlaneBytes);
     std::memcpy(m_work.flag.get(), m_pending.flag.get(), kPlaneBytes);
-    m_pendingMark = 0;
-    return true;
 }
 
-void KvTeletextDrawPixmap::RenderPending() {
-    if (TakePending()) {
-        const QImage picture = DrawPixmap();
-        if (!picture.isNull()) {
-            emit UpdateTeletextPixmap(picture);
-        }
+void KvTeletextDrawPixmap::RenderWorkPage() {
+    const QImage picture = DrawPixmap();
+    if (!picture.isNull()) {
+        emit UpdateTeletextPixmap(picture);
     }
 }
 
@@ -96,7 +85,7 @@ QImage KvTeletextDrawPixmap::DrawPixmap() {
     }
     Palette palette;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(PageMutex());
         palette = m_palette;
     }
     return RenderPage(m_work.index.get(), m_work.flag.get(), palette, m_alpha, m_alphaMode);

@@ -10,10 +10,10 @@
 // the chosen alpha; mode 2: foreground pixels are opaque, the background
 // takes the chosen alpha.
 //
-// With a controller set, the hand-over reads and the clearing zeroes the
-// controller's glyph planes under its planes lock, taken before the
-// worker's own mutex; without one (a record fed directly) the clearing
-// empties only the worker's copies.
+// With a controller set, the hand-over reads the controller's glyph planes
+// under its planes lock, taken before the worker's page mutex. The clearing
+// keeps a page handed over and not yet rendered: its zeroed planes are
+// rendered.
 #ifndef TAVELLO_VIEWS_OVERLAYS_KV_TELETEXT_DRAW_PIXMAP_H
 #define TAVELLO_VIEWS_OVERLAYS_KV_TELETEXT_DRAW_PIXMAP_H
 
@@ -63,9 +63,6 @@ public:
 signals:
     void UpdateTeletextPixmap(QImage viewPix);
 
-protected:
-    void RenderPending() override;
-
 private:
     // A page: the header fields of its record and its two planes.
     struct Page {
@@ -79,9 +76,10 @@ private:
         void Zero();
     };
 
-    // Takes the pending page into the work page under the mutex; false
-    // when none was pending.
-    bool TakePending();
+    void ZeroPendingPage() override;
+    void ZeroWorkPage() override;
+    void TakePendingPage() override;
+    void RenderWorkPage() override;
     // The work page's picture (kind 1), or a null image for another kind.
     QImage DrawPixmap();
 
@@ -91,12 +89,8 @@ private:
     Bitmap_T *m_source = nullptr;
     Page m_work;
     Page m_pending;
-    int m_pendingMark = 0;
-    // The work page is zeroed by the render thread at its next poll.
-    bool m_clearWork = false;
     std::atomic<int> m_alpha{255};
     std::atomic<int> m_alphaMode{1};
-    std::mutex m_mutex;
 };
 
 #endif

@@ -200,6 +200,9 @@ TEST_F(DshowTest, StateChangesReachDownstreamFiltersFirst) {
     ASSERT_EQ(S_OK, control->Stop());
     std::vector<std::string> expected{"video renderer", "decoder", "demux"};
     EXPECT_EQ(expected, FakeLog().stopOrder);
+    // Two stops from running; stopping a stopped graph is none.
+    ASSERT_EQ(S_OK, control->Stop());
+    EXPECT_EQ(2u, View().stops);
 }
 
 TEST_F(DshowTest, OwnClockServesUntilTheSyncSourceFilterIsConnected) {

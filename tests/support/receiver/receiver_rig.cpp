@@ -1,6 +1,8 @@
 #include "receiver_rig.h"
 
 #include "data_folder.h"
+#include "guide_db_file.h"
+#include "quiet_threads.h"
 
 #include "ciresource/resource_proxy.h"
 #include "ciresource/sas_dongle.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace tavello::test {
@@ -29,6 +32,9 @@ namespace tavello::test {
 namespace {
 
 constexpr uint32_t kRecorderModule = 9;
+// How long one look for waiting threads lasts at most; the looks go on
+// until the threads wait.
+constexpr std::chrono::milliseconds kQuietLook{1000};
 
 vstick::ModuleScriptConfig moduleConfig() {
     vstick::ModuleScriptConfig config;
@@ -46,6 +52,29 @@ ReceiverRig::ReceiverRig(os::TestClock &clock, vstick::VirtualStickConfig config
     UiTestController::install({EVENT_SERVICE_PLAYING, EVENT_ES_MORE_INFO,
                                EVENT_SET_DECODER_PLAY_START, EVENT_SET_DECODER_PLAY_STOP},
                               kRecorderModule);
+}
+
+int ReceiverRig::playIntoGuide(uint64_t ms, uint64_t stepMs) {
+    advanceUntil([] { return false; }, ms, stepMs);
+    GuideDbFile file;
+    for (;;) {
+        const int rows = file.count("eit_Schedule_table");
+        const bool quiet = os::WaitForOtherThreads(kQuietLook);
+        if (quiet && file.count("eit_Schedule_table") == rows) {
+            return rows;
+        }
+    }
+}
+
+void ReceiverRig::playIntoGuideUntilComplete(uint64_t loopMs, uint64_t stepMs, int maxLoops) {
+    int rows = -1;
+    for (int loops = 0; loops < maxLoops; ++loops) {
+        const int now = playIntoGuide(loopMs, stepMs);
+        if (now <= rows) {
+            return;
+        }
+        rows = now;
+    }
 }
 
 bool ReceiverRig::start() {

@@ -34,6 +34,16 @@ public:
                       uint64_t stepMs = 10) {
         return rig_.advanceUntil(condition, maxMs, stepMs);
     }
+    // Plays ms of the stream in steps, then waits until the receiver has
+    // handled what it brought: every thread waits, and the guide's schedule
+    // rows did not change while the threads were looked at. However long a
+    // busy machine keeps the guide's tasks from the processor, they are
+    // running or ready to run until then. The schedule rows then.
+    int playIntoGuide(uint64_t ms, uint64_t stepMs);
+    // Plays the capture loop after loop (loopMs each) until the schedule
+    // rows stop growing (overlapping events keep replacing each other), at
+    // most maxLoops times.
+    void playIntoGuideUntilComplete(uint64_t loopMs, uint64_t stepMs, int maxLoops);
 
     vstick::PrivateApp &app() { return resources_.sas->app(); }
     vstick::VirtualStickDevice &device() { return rig_.device(); }

@@ -1,4 +1,4 @@
-// The demo band of the status screens' live scenarios and the main() that
+// The demo band of the live view scenarios and the main() that
 // makes it: the band is made before the application starts, since the
 // maker runs as a child process and a fork of a process whose threads
 // (those of the X connection) hold locks may hang the child. The band is

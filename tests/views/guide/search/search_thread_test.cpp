@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -105,7 +106,15 @@ void SearchThreadTest::initTestCase() {
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     connect(worker_, &SearchThread::SearchFinishedSig, this,
             [this](const QString &text) { finished_.append(text); });
+    // The thread's event loop exists when it starts; nothing is posted to
+    // it before (its wake-up is published through Qt's own atomics, which
+    // the ThreadSanitizer build cannot see).
+    std::atomic<bool> started{false};
+    connect(
+        &thread_, &QThread::started, this, [&started] { started = true; }, Qt::DirectConnection);
     thread_.start();
+    QTRY_VERIFY(started.load());
+    disconnect(&thread_, &QThread::started, this, nullptr);
 }
 
 void SearchThreadTest::cleanup() {
@@ -305,8 +314,7 @@ void SearchThreadTest::findsProgrammesByClockTime() {
 }
 
 void SearchThreadTest::retriesFailedQueriesThreeTimes() {
-    QMetaObject::invokeMethod(
-        worker_, [this] { worker_->SetRetryDelay(0); }, Qt::BlockingQueuedConnection);
+    worker_->SetRetryDelay(0);
     {
         GuideDbFile file;
         QCOMPARE(file.exec("DROP TABLE eit_Schedule_short_event_table;"), 0);
@@ -330,9 +338,7 @@ void SearchThreadTest::retriesFailedQueriesThreeTimes() {
 // The page's destructor asks the thread to end: the worker leaves the retry
 // wait, makes no further query and still reports the end.
 void SearchThreadTest::stopsRetryingWhenTheThreadIsToEnd() {
-    QMetaObject::invokeMethod(
-        worker_, [this] { worker_->SetRetryDelay(SearchThread::kDefaultRetryDelayMs); },
-        Qt::BlockingQueuedConnection);
+    worker_->SetRetryDelay(SearchThread::kDefaultRetryDelayMs);
     const uint32_t schedule = EventQueryOf(EPG_TABLE_SCHEDULE, EPG_RESULT_SHORT_EVENT);
     QMetaObject::invokeMethod(worker_, "Search", Qt::QueuedConnection,
                               Q_ARG(QString, QStringLiteral("1:45")),

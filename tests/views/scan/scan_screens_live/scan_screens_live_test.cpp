@@ -6,11 +6,8 @@
 // TAVELLO_SCAN_SHOTS when it is set.
 #include "live_receiver.h"
 
-#include "demo_band_run.h"
-
 #include "dvb_text.h"
-#include "global_application.h"
-#include "offscreen_screen.h"
+#include "live_view_band.h"
 #include "scan/auto_search_view.h"
 #include "scan/manual_search_view.h"
 #include "scan/search_channel_view.h"
@@ -37,11 +34,6 @@ namespace {
 using namespace tavello::test;
 
 constexpr int kWaitMs = 120000;
-
-// Made before the application starts (see the status screens' scenario:
-// a fork of a process holding the X connection's threads may hang).
-std::string g_band;
-std::string g_bandError;
 
 // The main window's search slots, as far as the screens rely on them.
 class MainWindowStandIn : public QObject {
@@ -220,12 +212,9 @@ private:
 
 private slots:
     void initTestCase() {
-        if (g_bandError == "no encoder") {
-            QSKIP("needs the ffmpeg program with libx265 (Debian package ffmpeg)");
-        }
-        QVERIFY2(!g_band.empty(), g_bandError.c_str());
+        TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
         std::string error;
-        const auto stick = tavello::vstick::loadVirtualStickConfig(g_band + "/stick.json", &error);
+        const auto stick = LiveViewBand::Instance().Stick(&error);
         QVERIFY2(stick, error.c_str());
         m_clock = std::make_unique<tavello::os::ScopedTestClock>();
         m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
@@ -379,21 +368,9 @@ private slots:
         m_window.reset();
         m_live.reset();
         m_fixture.reset();
-        if (!g_band.empty()) {
-            RemoveDemoBand(g_band);
-        }
     }
 };
 
-int main(int argc, char **argv) {
-    if (DemoBandEncoderAvailable()) {
-        g_band = MakeDemoBand(&g_bandError);
-    } else {
-        g_bandError = "no encoder";
-    }
-    GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
-    ScanScreensLiveTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVELLO_LIVE_VIEW_TEST_MAIN(ScanScreensLiveTest)
+
 #include "scan_screens_live_test.moc"

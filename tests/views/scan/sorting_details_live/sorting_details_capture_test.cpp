@@ -24,9 +24,7 @@
 
 #include <QTest>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 using namespace tavello::test;
 
@@ -71,23 +69,8 @@ private slots:
         rig->switchTo(service.m_stService);
 
         // Loops of the capture until the stored schedule stops growing.
-        const uint64_t loopMs = ReadTsFile(path).size() + 10;
+        rig->playIntoGuideUntilComplete(ReadTsFile(path).size() + 10, kLoopStepMs, kMaxLoops);
         GuideDbFile file;
-        int rows = -1;
-        for (int loops = 0; loops < kMaxLoops; ++loops) {
-            rig->advanceUntil([] { return false; }, loopMs, kLoopStepMs);
-            int now = file.count("eit_Schedule_table");
-            for (int same = 0; same < 5;) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                const int later = file.count("eit_Schedule_table");
-                same = later == now ? same + 1 : 0;
-                now = later;
-            }
-            if (now <= rows) {
-                break;
-            }
-            rows = now;
-        }
 
         // The walk's first event of the service on 3 April with a name.
         const auto walked = ScheduleEventsOf(SectionsOfPid(ReadTsFile(path), 0x12), kOffsetSeconds);

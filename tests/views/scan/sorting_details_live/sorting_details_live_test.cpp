@@ -7,14 +7,12 @@
 #include "live_receiver.h"
 
 #include "data_folder.h"
-#include "demo_band_run.h"
 #include "pointer_script.h"
 
 #include "scan/channel_sorting_view.h"
 
-#include "global_application.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "live_view_band.h"
 #include "play_list_entry.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
@@ -22,7 +20,6 @@
 
 #include "si/channel_list.h"
 #include "si/search.h"
-#include "vstick_config.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -39,11 +36,6 @@ namespace {
 using namespace tavello::test;
 
 constexpr int kWaitMs = 120000;
-
-// The demo band, made before the application starts (see the status
-// screens' scenario: no fork once the X connection's threads run).
-std::string g_band;
-std::string g_bandError;
 
 // An entry of a scanned service as the list rebuild makes it.
 PlaylistItemInfo *EntryOf(const dvb_service_t &service) {
@@ -144,12 +136,9 @@ private:
 
 private slots:
     void initTestCase() {
-        if (g_bandError == "no encoder") {
-            QSKIP("needs the ffmpeg program with libx265 (Debian package ffmpeg)");
-        }
-        QVERIFY2(!g_band.empty(), g_bandError.c_str());
+        TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
         std::string error;
-        const auto stick = tavello::vstick::loadVirtualStickConfig(g_band + "/stick.json", &error);
+        const auto stick = LiveViewBand::Instance().Stick(&error);
         QVERIFY2(stick, error.c_str());
         // The band's guide is made for the week from today: the receiver's
         // time starts at the computer's.
@@ -166,13 +155,7 @@ private slots:
     // The scan, then the stores filled from the receiver's list with the
     // custom list active (empty so far), and the original rows.
     void scanFillsTheOriginalList() {
-        QCOMPARE(SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0), 1);
-        QVERIFY(WaitFor([&] {
-            const auto seen = m_live->Recorder().Seen("SearchProgressChangedSig");
-            return !seen.empty() &&
-                   reinterpret_cast<const SearchProgressInfo_t *>(seen.back().record.constData())
-                           ->m_bPercent == 100;
-        }));
+        QVERIFY(m_live->ScanWholeBand(kWaitMs));
         const std::string folder = DataFilePath("ChannelList/Wohnzimmer/");
         std::filesystem::create_directories(folder);
         KvPlayerManager::GetInstance()->SetCurrentChannelList(QString::fromStdString(folder));
@@ -282,22 +265,9 @@ private slots:
         }
         m_live.reset();
         m_player.reset();
-        if (!g_band.empty()) {
-            RemoveDemoBand(g_band);
-        }
     }
 };
 
-int main(int argc, char **argv) {
-    if (DemoBandEncoderAvailable()) {
-        g_band = MakeDemoBand(&g_bandError);
-    } else {
-        g_bandError = "no encoder";
-    }
-    GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
-    SortingDetailsLiveTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAVELLO_LIVE_VIEW_TEST_MAIN(SortingDetailsLiveTest)
 
 #include "sorting_details_live_test.moc"

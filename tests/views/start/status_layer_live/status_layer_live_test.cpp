@@ -178,13 +178,7 @@ private slots:
     // The scan saved three times, entered as the start screen enters it:
     // under two names and the reserved one of the first scan.
     void scanSavedUnderThreeNames() {
-        QCOMPARE(SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0), 1);
-        QVERIFY(WaitFor([&] {
-            const auto seen = m_live->Recorder().Seen("SearchProgressChangedSig");
-            return !seen.empty() &&
-                   reinterpret_cast<const SearchProgressInfo_t *>(seen.back().record.constData())
-                           ->m_bPercent == 100;
-        }));
+        QVERIFY(m_live->ScanWholeBand(kWaitMs));
         for (const QString &name :
              {QStringLiteral("Wohnzimmer"), QStringLiteral("Küche"), Layer::kFirstScanListName}) {
             QVERIFY2(!SaveScan(name).isEmpty(), qPrintable(name));
