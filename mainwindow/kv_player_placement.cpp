@@ -2,21 +2,24 @@
 // picture rectangle of the video area and the periodic refresh of the
 // programme data shown. The rules themselves are overlay_geometry.h's.
 //
-// The overlays of views still to come (media information, programme
-// search, settings menu and its pages, scan views, subtitle and teletext
-// views, sorting page, event details, start screen, help pages) keep empty
-// show and hide operations until their views exist.
+// The overlays of views still to come (scan views, sorting page, event
+// details, start screen) keep empty show and hide operations until their
+// views exist.
 #include "kv_player.h"
 
 #include "overlay_geometry.h"
 
 #include "channels_bt.h"
+#include "guide/search_view.h"
 #include "guide/tv_guide_view.h"
 #include "overlays/ci_menu.h"
 #include "overlays/finger_print_view.h"
 #include "overlays/kv_signale_info.h"
+#include "overlays/kv_teletext_view.h"
+#include "overlays/kv_up_media_view.h"
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
+#include "overlays/media_info_view.h"
 #include "overlays/no_signal_layer.h"
 #include "overlays/play_list.h"
 #include "overlays/play_list_noitem_view.h"
@@ -25,11 +28,18 @@
 #include "overlays/uimessage_box.h"
 #include "overlays/video_render_view.h"
 #include "overlays/vioce_contral_bt.h"
+#include "settings/audio_and_video_setting_view.h"
+#include "settings/common_setting_view.h"
+#include "settings/kv_faq_and_support_view.h"
+#include "settings/kv_manual_view.h"
+#include "settings/setting_view.h"
+#include "settings/sw_updates_view.h"
 #include "start/layer.h"
 
 #include "kv_player_manager.h"
 #include "play_list_mutex.h"
 #include "si/status_monitor.h"
+#include "stick/app/stick_info.h"
 
 #include <QApplication>
 #include <QMoveEvent>
@@ -50,6 +60,11 @@ void FixSize(QWidget *widget, const QSize &size) {
 void FixHeight(QWidget *widget, int height) {
     widget->setMinimumHeight(height);
     widget->setMaximumHeight(height);
+}
+
+void FixWidth(QWidget *widget, int width) {
+    widget->setMinimumWidth(width);
+    widget->setMaximumWidth(width);
 }
 
 // Slides a strip in over 200 ms; the animation ends its own life.
@@ -83,6 +98,14 @@ void KvPlayer::PlaceLeftColumn(QWidget *overlay, bool withSize) {
         FixHeight(overlay, area.height());
     }
     overlay->move(area.topLeft());
+}
+
+void KvPlayer::PlaceCascade(QWidget *panel, const QRect &menu, bool withSize) {
+    const QRect rect = Cascade(menu, kSettingMenuOverlap, geometry());
+    if (withSize) {
+        FixSize(panel, rect.size());
+    }
+    panel->move(rect.topLeft());
 }
 
 // Strips.
@@ -201,21 +224,55 @@ void KvPlayer::HidePlayerListView() {
     }
 }
 
-void KvPlayer::ShowMediaInfoView() {}
+void KvPlayer::ShowMediaInfoView() {
+    {
+        PlayListLock lock;
+        PlaylistItemInfo *entry = m_playList->GetItemAt(static_cast<unsigned int>(m_currentIndex));
+        if (entry && entry->pChannelsItem) {
+            m_mediaInfoView->UpdateChannelInfo(entry);
+        }
+    }
+    const QRect rect =
+        MediaInfoRect(geometry(), m_mainMenuButton->MainBt->size(), m_mediaInfoView->height());
+    FixWidth(m_mediaInfoView, rect.width());
+    m_mediaInfoView->move(rect.topLeft());
+    m_mediaInfoView->show();
+    m_mediaInfoShown = true;
+}
 
 void KvPlayer::HideMediaInfoView() {
+    m_mediaInfoView->hide();
     m_mediaInfoShown = false;
 }
 
-void KvPlayer::ShowSearchView() {}
+void KvPlayer::ShowSearchView() {
+    const QRect M = m_mainMenu->geometry();
+    FixHeight(m_searchView, M.height());
+    m_searchView->move(RightOfMainMenu(M));
+    m_searchView->show();
+    m_searchViewShown = true;
+    m_mainMenu->raise();
+    HideMainMenuChildView(0);
+}
 
 void KvPlayer::HideSearchView() {
+    m_searchView->hide();
     m_searchViewShown = false;
 }
 
-void KvPlayer::ShowSettingView() {}
+void KvPlayer::ShowSettingView() {
+    const QRect M = m_mainMenu->geometry();
+    FixHeight(m_settingView, M.height());
+    m_settingView->move(RightOfMainMenu(M));
+    m_settingView->show();
+    m_settingViewShown = true;
+    m_mainMenu->raise();
+    HideMainMenuChildView(1);
+}
 
 void KvPlayer::HideSettingView() {
+    m_settingView->UncheckAllButtons();
+    m_settingView->hide();
     m_settingViewShown = false;
 }
 
@@ -244,48 +301,161 @@ void KvPlayer::HideTvGuideView() {
     m_tvGuideView->ResetToNowPage();
 }
 
-// Panels of the settings menu: placed from the settings menu and the
-// audio-and-video menu once they exist.
+// Panels of the settings menu: they cascade from the settings menu S or
+// from the audio-and-video menu A.
 
 void KvPlayer::ShowChannelSearchView() {}
 void KvPlayer::HideChannelSearchView() {
     m_channelSearchShown = false;
 }
-void KvPlayer::ShowAudioVideoSettingView() {}
+
+void KvPlayer::ShowAudioVideoSettingView() {
+    HideSettingChildView();
+    const QRect S = m_settingView->geometry();
+    FixHeight(m_audioVideoSettingView, S.height());
+    m_audioVideoSettingView->move(Cascade(S, kSettingMenuOverlap, geometry()).topLeft());
+    m_audioVideoSettingView->show();
+    m_audioVideoSettingShown = true;
+    m_settingView->raise();
+    m_mainMenu->raise();
+}
+
 void KvPlayer::HideAudioVideoSettingView() {
+    m_audioVideoSettingView->hide();
+    m_audioVideoSettingView->UncheckAllButtons();
     m_audioVideoSettingShown = false;
 }
-void KvPlayer::ShowTeleTextSetting() {}
+
+void KvPlayer::ShowCommonSettingPage(QWidget *page, bool besideSettingMenu) {
+    if (besideSettingMenu) {
+        HideSettingChildView();
+    } else {
+        HideAudioVideoSettingChildView();
+    }
+    m_commonSettingView->ui.SettingStacked->setCurrentWidget(page);
+    PlaceCascade(
+        m_commonSettingView,
+        besideSettingMenu ? m_settingView->geometry() : m_audioVideoSettingView->geometry(), true);
+    m_commonSettingView->show();
+    m_commonSettingShown = true;
+    if (besideSettingMenu) {
+        ReLayer();
+    } else {
+        m_audioVideoSettingView->raise();
+        m_settingView->raise();
+        m_mainMenu->raise();
+    }
+}
+
+void KvPlayer::ShowTeleTextSetting() {
+    ShowCommonSettingPage(m_commonSettingView->ui.TeleTextSetting, true);
+}
+
 void KvPlayer::HideTeleTextSetting() {
+    m_commonSettingView->hide();
     m_commonSettingShown = false;
 }
-void KvPlayer::ShowOSDLanguageSettingView() {}
-void KvPlayer::ShowAudioStreamSettingView() {}
+
+void KvPlayer::ShowOSDLanguageSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.OSDLanguageSettingView, true);
+}
+
+void KvPlayer::ShowAudioStreamSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.AudioStreamSettingView, false);
+}
+
 void KvPlayer::HideAudioStreamSettingView() {
+    m_commonSettingView->hide();
     m_commonSettingShown = false;
 }
-void KvPlayer::ShowSubtitleLanguageSettingView() {}
-void KvPlayer::ShowZoomSettingView() {}
-void KvPlayer::ShowAspectRatioSettingView() {}
-void KvPlayer::ShowHardwareAccelerationView() {}
-void KvPlayer::ShowForgrounSettingView() {}
+
+void KvPlayer::ShowSubtitleLanguageSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.SubtitleLanguageSettingView, false);
+}
+
+void KvPlayer::ShowZoomSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.ZoomSettingView, false);
+}
+
+void KvPlayer::ShowAspectRatioSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.AspectRatioSettingView, false);
+}
+
+void KvPlayer::ShowHardwareAccelerationView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.HardwareAccelerationView, false);
+}
+
+void KvPlayer::ShowForgrounSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.ForgrounSettingView, false);
+}
+
 void KvPlayer::ShowChannelSortingView() {}
 void KvPlayer::HideChannelSortingView() {
     m_channelSortingShown = false;
 }
-void KvPlayer::ShowSWUpdatesView() {}
+
+void KvPlayer::ShowSWUpdatesView() {
+    HideSettingChildView();
+    const QRect S = m_settingView->geometry();
+    const QRect panel = Cascade(S, kSettingMenuOverlap, geometry());
+    FixHeight(m_swUpdatesView, S.height());
+    m_swUpdatesView->setMaximumWidth(panel.width());
+    m_swUpdatesView->move(panel.topLeft());
+    m_swUpdatesView->show();
+    m_swUpdatesShown = true;
+    ReLayer();
+}
+
 void KvPlayer::HideSWUpdatesView() {
+    m_swUpdatesView->hide();
     m_swUpdatesShown = false;
 }
-void KvPlayer::ShowKvFAQAndSupportView() {}
+
+void KvPlayer::ShowKvFAQAndSupportView() {
+    HideSettingChildView();
+    PlaceCascade(m_faqView, m_settingView->geometry(), true);
+    m_faqView->show();
+    m_faqViewShown = true;
+    ReLayer();
+}
+
 void KvPlayer::HideKvFAQAndSupportView() {
+    if (!m_faqViewShown) {
+        return;
+    }
+    m_faqView->hide();
     m_faqViewShown = false;
 }
-void KvPlayer::ShowKvManualView() {}
+
+void KvPlayer::ShowKvManualView() {
+    HideSettingChildView();
+    PlaceCascade(m_manualView, m_settingView->geometry(), true);
+    m_manualView->show();
+    m_manualViewShown = true;
+    ReLayer();
+}
+
 void KvPlayer::HideKvManualView() {
+    if (!m_manualViewShown) {
+        return;
+    }
+    m_manualView->hide();
     m_manualViewShown = false;
 }
-void KvPlayer::ShowTavelloTVServiceView() {}
+
+void KvPlayer::ShowTavelloTVServiceView() {
+    if (!m_serviceViewShown) {
+        HideSettingChildView();
+        PlaceCascade(m_serviceView, m_settingView->geometry(), true);
+        m_serviceView->show();
+        m_serviceViewShown = true;
+        // The stick's answer, or a zeroed record when none comes.
+        customise_info_t info{};
+        EnterTavelloTVService(reinterpret_cast<uint8_t *>(&info), sizeof info);
+        m_serviceView->SetServiceInfo(&info);
+    }
+    ReLayer();
+}
 
 void KvPlayer::HideTavelloTVServiceView() {
     if (!m_serviceViewShown) {
@@ -331,13 +501,35 @@ void KvPlayer::ShowAutoSearchView() {}
 void KvPlayer::HideAutoSearchView() {
     m_autoSearchShown = false;
 }
-void KvPlayer::ShowTeletextView() {}
+void KvPlayer::ShowTeletextView() {
+    PlaceFullArea(m_teletextView, true);
+    m_teletextView->show();
+    m_teletextShown = true;
+    m_teletextView->ResetPageEdit();
+    m_subtitleView->CloseTeleTextObject();
+    HideMainMenu();
+    HideMainMenuBt();
+    HideMediaInfoView();
+}
+
 void KvPlayer::HideTeletextView() {
+    m_teletextView->hide();
+    m_mediaInfoView->OpenCurrentSubtitle();
     m_teletextShown = false;
     setFocus();
 }
-void KvPlayer::ShowKvupMediaview() {}
-void KvPlayer::ShowSubtitleView() {}
+
+void KvPlayer::ShowKvupMediaview() {
+    PlaceFullArea(m_subtitleView, true);
+    m_subtitleView->show();
+    m_subtitleViewShown = true;
+    setWindowState(Qt::WindowActive);
+}
+
+void KvPlayer::ShowSubtitleView() {
+    m_subtitleView->ShowSubtitle();
+}
+
 void KvPlayer::ShowChannelDetailedInfoView() {}
 void KvPlayer::HideChannelDetailedInfoView() {
     m_channelDetailsShown = false;
@@ -441,6 +633,7 @@ void KvPlayer::ShowNoSignalLayer() {
     m_noSignalLayer->show();
     m_noSignalLayerShown = true;
     m_noSignalLayer->lower();
+    m_subtitleView->lower();
     m_fingerPrintView->lower();
     raise();
 }
@@ -510,6 +703,8 @@ void KvPlayer::HideMessageBox() {
 }
 
 void KvPlayer::ReLayer() {
+    m_audioVideoSettingView->raise();
+    m_settingView->raise();
     m_mainMenu->raise();
 }
 
@@ -539,6 +734,9 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
     const QRect W = geometry();
     const int T = g_titleBarHeight;
     const int t = m_isFullScreen ? 0 : T;
+    if (m_teletextShown) {
+        PlaceFullArea(m_teletextView, withSizes);
+    }
     m_rightZoneTop = (W.height() - T - m_volumeControl->height()) / 2;
     m_rightZoneBottom = m_rightZoneTop;
     if (m_fingerPrintShown) {
@@ -547,6 +745,9 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
             FixSize(m_fingerPrintView, picture.size());
         }
         m_fingerPrintView->move(picture.topLeft());
+    }
+    if (m_subtitleViewShown && !m_subtitleView->isHidden()) {
+        PlaceFullArea(m_subtitleView, withSizes);
     }
     if (m_mainMenuShown) {
         PlaceLeftColumn(m_mainMenu, withSizes);
@@ -565,12 +766,67 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
             panel->move(pos);
         }
     }
+    // The menus right of the main menu take the full-area height.
+    const int menuHeight = m_isFullScreen ? W.height() : W.height() - T - 4;
+    if (m_searchViewShown) {
+        if (withSizes) {
+            FixHeight(m_searchView, menuHeight);
+        }
+        m_searchView->move(RightOfMainMenu(m_mainMenu->geometry()));
+    }
+    if (m_settingViewShown) {
+        if (withSizes) {
+            FixHeight(m_settingView, menuHeight);
+        }
+        m_settingView->move(RightOfMainMenu(m_mainMenu->geometry()));
+    }
     if (m_tvGuideShown) {
         const QRect M = m_mainMenu->geometry();
         if (withSizes) {
             FixSize(m_tvGuideView, QSize(TvGuideWidth(W, M), M.height()));
         }
         m_tvGuideView->move(RightOfMainMenu(M));
+    }
+    if (m_audioVideoSettingShown) {
+        if (withSizes) {
+            FixHeight(m_audioVideoSettingView, menuHeight);
+        }
+        m_audioVideoSettingView->move(
+            Cascade(m_settingView->geometry(), kSettingMenuOverlap, W).topLeft());
+    }
+    if (m_commonSettingShown) {
+        QWidget *page = m_commonSettingView->ui.SettingStacked->currentWidget();
+        const bool besideSettingMenu = page == m_commonSettingView->ui.TeleTextSetting ||
+                                       page == m_commonSettingView->ui.OSDLanguageSettingView;
+        PlaceCascade(m_commonSettingView,
+                     besideSettingMenu ? m_settingView->geometry()
+                                       : m_audioVideoSettingView->geometry(),
+                     withSizes);
+    }
+    if (m_swUpdatesShown) {
+        const QRect panel = Cascade(m_settingView->geometry(), kSettingMenuOverlap, W);
+        if (withSizes) {
+            m_swUpdatesView->setMaximumWidth(panel.width());
+            FixHeight(m_swUpdatesView, m_isFullScreen ? W.height() : W.height() - T - 2);
+        }
+        m_swUpdatesView->move(panel.topLeft());
+    }
+    if (m_mediaInfoShown) {
+        const QRect rect =
+            MediaInfoRect(W, m_mainMenuButton->MainBt->size(), m_mediaInfoView->height());
+        if (withSizes) {
+            FixWidth(m_mediaInfoView, rect.width());
+        }
+        m_mediaInfoView->move(rect.topLeft());
+    }
+    if (m_faqViewShown) {
+        PlaceCascade(m_faqView, m_settingView->geometry(), withSizes);
+    }
+    if (m_manualViewShown) {
+        PlaceCascade(m_manualView, m_settingView->geometry(), withSizes);
+    }
+    if (m_serviceViewShown) {
+        PlaceCascade(m_serviceView, m_settingView->geometry(), withSizes);
     }
     if (withSizes && m_videoRenderView) {
         QRect region;
@@ -609,8 +865,13 @@ void KvPlayer::RefreshUI() {
             m_playList->RefreshItems();
         }
         PlaylistItemInfo *entry = m_playList->GetItemAt(static_cast<unsigned int>(m_currentIndex));
-        if (entry && entry->pChannelsItem && m_progressShown) {
-            m_progressView->UpdateChannelInfo(entry);
+        if (entry && entry->pChannelsItem) {
+            if (m_progressShown) {
+                m_progressView->UpdateChannelInfo(entry);
+            }
+            if (m_mediaInfoShown) {
+                m_mediaInfoView->UpdateChannelInfo(entry);
+            }
         }
     }
     if (m_tvGuideShown) {

@@ -5,22 +5,32 @@
 #include "last_online_sync_date.h"
 
 #include "channels_bt.h"
+#include "guide/search_view.h"
 #include "guide/tv_guide_view.h"
 #include "overlays/ci_menu.h"
 #include "overlays/enq_input_message_box.h"
 #include "overlays/finger_print_view.h"
 #include "overlays/kv_signale_info.h"
+#include "overlays/kv_teletext_view.h"
+#include "overlays/kv_up_media_view.h"
 #include "overlays/mail_message_list.h"
 #include "overlays/mail_message_notify_view.h"
 #include "overlays/mail_message_view.h"
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
+#include "overlays/media_info_view.h"
 #include "overlays/play_list.h"
 #include "overlays/play_list_noitem_view.h"
 #include "overlays/progress_view.h"
 #include "overlays/tavello_tv_service_view.h"
 #include "overlays/uimessage_box.h"
 #include "overlays/vioce_contral_bt.h"
+#include "settings/audio_and_video_setting_view.h"
+#include "settings/common_setting_view.h"
+#include "settings/kv_faq_and_support_view.h"
+#include "settings/kv_manual_view.h"
+#include "settings/setting_view.h"
+#include "settings/sw_updates_view.h"
 #include "start/layer.h"
 
 #include "channel_list_index.h"
@@ -30,6 +40,9 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QRadioButton>
+
+#include <utility>
 
 namespace {
 
@@ -49,8 +62,7 @@ QVariant ReadKey(const QString &group, const QString &key, const QVariant &absen
 
 void KvPlayer::LoadSettings() {
     KvPlayerManager *manager = KvPlayerManager::GetInstance();
-    m_lastOnlineSyncDate = LastOnlineSyncDateText(manager->GetLastOfflineTime());
-    // SWUpdatesView::SetLastOnlineSyncDate shows it once the page exists.
+    m_swUpdatesView->SetLastOnlineSyncDate(LastOnlineSyncDateText(manager->GetLastOfflineTime()));
 
     m_currentIndex =
         ReadKey(QStringLiteral("KvPlayer"), QStringLiteral("CurrentPlayListIndex"), 0).toInt();
@@ -62,27 +74,88 @@ void KvPlayer::LoadSettings() {
     const QVariant activate = ReadKey(QStringLiteral("ChannelSorting"), QStringLiteral("Activate"));
     m_activeChannelList = (!activate.isValid() || activate.toBool()) ? 1 : 0;
     // The sorting page's YesRadioButton or NoRadioButton is checked here
-    // once the page exists; the teletext, audio, subtitle, zoom, aspect
-    // ratio and foreground pages and the manual scan's "ComboBoxIndex" are
-    // applied with their views.
+    // once the page exists.
+
+    // Checking a stored button runs its page's handling and so the slot of
+    // that choice.
+    Ui_CommonSettingView &pages = m_commonSettingView->ui;
+    const QString teletext = QStringLiteral("TeleTextSetting");
+    const QVariant fullScreen = ReadKey(teletext, QStringLiteral("FullScreenChecked"));
+    if (!fullScreen.isValid() || fullScreen.toBool()) {
+        pages.FullScreenBt->setChecked(true);
+        m_teletextView->FullScreenActionSlot();
+    }
+    if (ReadKey(teletext, QStringLiteral("TransParentChecked"), false).toBool()) {
+        pages.TransParentBt->setChecked(true);
+        m_teletextView->TransparentActionSlot();
+    }
+    if (ReadKey(teletext, QStringLiteral("SubtitleChecked"), false).toBool()) {
+        pages.SubTitleBt->setChecked(true);
+    }
 
     LoadOsdLanguage();
+
+    const bool audioDeutsch =
+        ReadKey(QStringLiteral("AudioLanguageSetting"), QStringLiteral("AudioDeutschChecked"), true)
+            .toBool();
+    (audioDeutsch ? pages.AudioDeutschBt : pages.AudioEnglishBt)->setChecked(true);
+
+    const QString subtitle = QStringLiteral("SubtitleLanguageSetting");
+    const bool subtitleDeutsch =
+        ReadKey(subtitle, QStringLiteral("SubtitleDeutschChecked"), false).toBool();
+    const bool subtitleEnglish =
+        ReadKey(subtitle, QStringLiteral("SubtitleEnglishChecked"), false).toBool();
+    (subtitleDeutsch   ? pages.SubtitleLanguageDeutschBt
+     : subtitleEnglish ? pages.SubtitleLanguageEnglishBt
+                       : pages.SubtitleLanguageInactiveBt)
+        ->setChecked(true);
+
+    const bool zoomInactive =
+        ReadKey(QStringLiteral("ZoomSetting"), QStringLiteral("ZoomInactiveChecked"), false)
+            .toBool();
+    (zoomInactive ? pages.ZoomInactiveBt : pages.ZoomActiveBt)->setChecked(true);
+
+    // The first stored format wins.
+    const QString aspect = QStringLiteral("AspectRatioSettingNew");
+    const std::pair<const char *, QRadioButton *> formats[] = {
+        {"AspectRatioFullscreenChecked", pages.AspectRatioFullscreenBt},
+        {"AspectRatio21:9Checked", pages.AspectRatio21_9Bt},
+        {"AspectRatio16:9Checked", pages.AspectRatio16_9Bt},
+        {"AspectRatio4:3Checked", pages.AspectRatio4_3Bt},
+    };
+    QRadioButton *format = nullptr;
+    for (const auto &[key, button] : formats) {
+        if (ReadKey(aspect, QString::fromLatin1(key), false).toBool() && !format) {
+            format = button;
+        }
+    }
+    (format ? format : pages.AspectRatioDefaultBt)->setChecked(true);
+
+    const bool onTop =
+        ReadKey(QStringLiteral("ForgrounSetting"), QStringLiteral("ForgrounOn"), false).toBool();
+    (onTop ? pages.ForgrounOnBt : pages.ForgrounOffBt)->setChecked(true);
 }
 
 void KvPlayer::LoadOsdLanguage() {
     const QString group = QStringLiteral("OSDLanguageSetting");
     const QVariant deutsch = ReadKey(group, QStringLiteral("OSDDeutschChecked"));
     const QVariant english = ReadKey(group, QStringLiteral("OSDEnglishChecked"));
+    QRadioButton *deutschBt = m_commonSettingView->ui.OSDDeutschBt;
+    QRadioButton *englishBt = m_commonSettingView->ui.OSDEnglishBt;
     if (deutsch.isValid() && deutsch.toBool()) {
         RetranslateAllViews(KvPlayerManager::kGerman);
+        deutschBt->setChecked(true);
     }
     if (english.isValid() && english.toBool()) {
         RetranslateAllViews(KvPlayerManager::kEnglish);
+        englishBt->setChecked(true);
     }
     if (!deutsch.isValid() && !english.isValid()) {
         if (QLocale().country() == QLocale::Germany) {
             RetranslateAllViews(KvPlayerManager::kGerman);
+            deutschBt->setChecked(true);
         } else {
+            englishBt->setChecked(true);
             RetranslateAllViews(KvPlayerManager::kEnglish);
         }
     }
@@ -117,18 +190,21 @@ void KvPlayer::RetranslateAllViews(int language) {
     RetranslateTexts();
 
     // The views' own text steps, in this order; the views still to come
-    // take their places in it (media information after the empty play
-    // list, settings menu, scan choice, manual scan, subtitle and teletext
-    // views, settings pages before the TV guide; sorting page after the
-    // enquiry box; event details, audio-and-video menu and software-update
-    // page after the mail view; automatic scan and programme search after
-    // the no-service box; start screen before the status layer).
+    // take their places in it (scan choice and manual scan after the
+    // settings menu; sorting page after the enquiry box; event details
+    // after the mail view; automatic scan after the no-service box; start
+    // screen before the status layer).
     m_mainMenu->RetranslateTexts();
     m_channelsBt->RetranslateTexts();
     m_progressView->RetranslateTexts();
     m_volumeControl->RetranslateTexts();
     m_playList->RetranslateTexts();
     m_playListNoItemView->RetranslateTexts();
+    m_mediaInfoView->RetranslateTexts();
+    m_settingView->RetranslateTexts();
+    m_subtitleView->RetranslateTexts();
+    m_teletextView->RetranslateTexts();
+    m_commonSettingView->RetranslateTexts();
     m_tvGuideView->RetranslateTexts();
     m_ciMenuPage->RetranslateTexts();
     m_ciDialog->RetranslateTexts();
@@ -138,7 +214,10 @@ void KvPlayer::RetranslateAllViews(int language) {
     m_mailNotifyView->RetranslateTexts();
     m_mailMessageList->RetranslateTexts();
     m_mailMessageView->RetranslateTexts();
+    m_audioVideoSettingView->RetranslateTexts();
+    m_swUpdatesView->RetranslateTexts();
     m_noServiceBox->RetranslateTexts();
+    m_searchView->RetranslateTexts();
     m_serviceView->RetranslateTexts();
     m_signalInfoView->RetranslateTexts();
     m_statusLayer->RetranslateTexts();
@@ -153,7 +232,8 @@ void KvPlayer::RetranslateAllViews(int language) {
     m_deviceNotReadyBox->SetTitle(tr("Warning"));
     m_deviceNotReadyBox->SetContent(tr("Device Not Ready!"));
 
-    // The help pages load again in the new language once they exist.
+    m_faqView->LoadPage(language);
+    m_manualView->LoadPage(language);
 
     QString image;
     if (language == KvPlayerManager::kGerman) {
