@@ -76,6 +76,13 @@ void SlideIn(QWidget *strip, const QPoint &from, const QPoint &to) {
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+// A menu right of the main menu M, at M's height.
+void ShowBesideMainMenu(QWidget *menu, const QRect &M) {
+    FixHeight(menu, M.height());
+    menu->move(RightOfMainMenu(M));
+    menu->show();
+}
+
 void RestoreFromMinimised(QWidget *window) {
     if (window->windowState() == Qt::WindowMinimized) {
         window->showNormal();
@@ -246,10 +253,7 @@ void KvPlayer::HideMediaInfoView() {
 }
 
 void KvPlayer::ShowSearchView() {
-    const QRect M = m_mainMenu->geometry();
-    FixHeight(m_searchView, M.height());
-    m_searchView->move(RightOfMainMenu(M));
-    m_searchView->show();
+    ShowBesideMainMenu(m_searchView, m_mainMenu->geometry());
     m_searchViewShown = true;
     m_mainMenu->raise();
     HideMainMenuChildView(0);
@@ -261,10 +265,7 @@ void KvPlayer::HideSearchView() {
 }
 
 void KvPlayer::ShowSettingView() {
-    const QRect M = m_mainMenu->geometry();
-    FixHeight(m_settingView, M.height());
-    m_settingView->move(RightOfMainMenu(M));
-    m_settingView->show();
+    ShowBesideMainMenu(m_settingView, m_mainMenu->geometry());
     m_settingViewShown = true;
     m_mainMenu->raise();
     HideMainMenuChildView(1);
