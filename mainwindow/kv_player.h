@@ -36,6 +36,7 @@
 #include "kv_controller.h"
 #include "play_list_entry.h"
 
+#include <QElapsedTimer>
 #include <QHostInfo>
 #include <QMainWindow>
 #include <QMovie>
@@ -143,7 +144,9 @@ signals:
 
 public slots:
     // Channel-list loading and stick update request.
+    void LoadCurrentChannelList();
     void LoadPlayListChannelListPro(const QString &strName);
+    void LoadPlayListChannelListStatePro();
     void LoadSucceedClosePro();
     // Channel switching.
     void ChannelNeedUpdate();
@@ -405,6 +408,30 @@ private:
     void LoadSettings();
     void StartNetworkCheck();
     void StopNetworkCheck();
+    // The update flow's steps that the stick update request uses.
+    void RestoreSetup();
+    void ForceUpdateDevice();
+    void ForceUpdateplayer();
+    // Channel-list loading and stick update request.
+    void SendStickUpdateParams();
+    void SetStickState(int state);
+    // Channel switching. SwitchToChannel takes PlayListMutex;
+    // SwitchToChannelLocked is its body, for callers that hold it.
+    int SwitchToChannel();
+    int SwitchToChannelLocked();
+    int TuneWithoutDecoding();
+    int StopPlayback();
+    int *SyncCurrentIndex(int *out);
+    // Play-list creation and channel sorting. ApplyChannelSorting takes
+    // PlayListMutex; ApplyChannelSortingLocked is its body.
+    void SyncCustomList(int mode);
+    void ReconcileCustomListOnFrequency(PlayListDataBase *customList,
+                                        const QList<PlaylistItemInfo *> &newEntries,
+                                        uint32_t frequency);
+    void ApplyChannelSorting(int mode);
+    void ApplyChannelSortingLocked(int mode);
+    void ClearChannelLists();
+    void ClearChannelListsAndSave();
     // Release every entry of that store and empty it; the caller holds
     // PlayListMutex.
     void FreeOriginalList();
@@ -597,6 +624,9 @@ private:
     int m_lastRunTimeMs = 0;
     // The guide refresh counter of RefreshUI.
     int m_guideRefreshCount = 0;
+    // Graph resets made in the present window of time (ResetFilterGraphSlot).
+    QElapsedTimer m_graphResetWindow;
+    int m_graphResets = 0;
 };
 
 #endif

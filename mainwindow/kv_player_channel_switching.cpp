@@ -1,9 +1,195 @@
-// KvPlayer: channel switching. The slots are declared and wired; their bodies come
-// with the main-window issue that builds this concern.
+// KvPlayer: channel switching. The window posts the key of the chosen entry
+// to the zapper and, once per run, hands the video window to the playback
+// graph; the switching lock keeps switches out while the receiver rebuilds
+// its channel list; a tune ordered by the CA module is only followed.
 #include "kv_player.h"
 
-void KvPlayer::ChannelNeedUpdate() {}
+#include "video_window_request.h"
 
-void KvPlayer::ChannelUpdateSlot(int) {}
+#include "overlays/finger_print_view.h"
+#include "overlays/kv_teletext_view.h"
+#include "overlays/kv_up_media_view.h"
+#include "overlays/media_info_view.h"
+#include "overlays/play_list.h"
+#include "overlays/progress_view.h"
+#include "overlays/video_render_view.h"
 
-void KvPlayer::ForceTuneSlot(dvb_service_t *) {}
+#include "graph/direct_show.h"
+#include "graph/graph_api.h"
+#include "graph/play_requests.h"
+#include "play_list_mutex.h"
+#include "play_list_stores.h"
+#include "si/si_monitor.h"
+#include "si/zapper.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The same service for the switch: service id, original network id and
+// frequency; the transport stream id and the tuner type take no part.
+bool SameService(const ServiceKey &a, const ServiceKey &b) {
+    return a.m_dwServiceId == b.m_dwServiceId && a.m_dwNetId == b.m_dwNetId &&
+           a.m_dwFrqn == b.m_dwFrqn;
+}
+
+QByteArray ServiceNameBytes(const dvb_service_t &record) {
+    const auto *name = reinterpret_cast<const char *>(record.m_pbServiceName);
+    return QByteArray(name, static_cast<int>(strnlen(name, DVB_NAME_BYTES)));
+}
+
+// The audio, subtitle and teletext choice and pictures of the last
+// service go.
+void ResetStreamViews(MediaInfoView *mediaInfo, KvTeletextView *teletext, KvUpMediaView *subtitle) {
+    if (mediaInfo) {
+        mediaInfo->ResetEsButtons();
+    }
+    if (teletext) {
+        teletext->ClearViewPort();
+    }
+    if (subtitle) {
+        subtitle->CloseTeleTextObject();
+    }
+}
+
+} // namespace
+
+int KvPlayer::SwitchToChannel() {
+    PlayListLock lock;
+    return SwitchToChannelLocked();
+}
+
+int KvPlayer::SwitchToChannelLocked() {
+    AssertPlayListLocked("KvPlayer::SwitchToChannelLocked");
+    const auto index = static_cast<unsigned int>(m_currentIndex);
+    if (!m_playbackEnabled) {
+        // The device-not-ready path: tune without decoding and say so.
+        if (stackedWidget->currentWidget() != mediaView || m_initialViewShown) {
+            return 0;
+        }
+        if (const dvb_service_t *record = m_playList->GetServiceAt(index)) {
+            ZAPPER_SendMsg(ZAPPER_CMD_SWITCH, &record->m_stService, sizeof(ServiceKey));
+        }
+        ShowStickNotReadyMessageBox();
+        QTimer::singleShot(m_options.timings.deviceNotReadyMs, this,
+                           &KvPlayer::HideStickNotReadyMessageBox);
+        return 0;
+    }
+    if (m_switchingLocked || m_manualSearchShown) {
+        return 0;
+    }
+    stackedWidget->setCurrentWidget(ViedeoWidget);
+    // A switch re-arms the graph resets.
+    m_graphResets = 0;
+
+    if (g_videoWindowHandedOver == 0) {
+        QRect region;
+        CalVideoDisplayRegion(&region);
+        if (DirectShow::Instance()) {
+            if (m_aspectMode == 0) {
+                SetVideoAspectRatio(0);
+            } else if (m_aspectMode >= 1 && m_aspectMode <= 4) {
+                SetVideoAspectRatio(1);
+            }
+        }
+        m_videoRenderView->setMinimumSize(region.size());
+        m_videoRenderView->setMaximumSize(region.size());
+        // Marked handed over only once the request is on its way: a failed
+        // allocation or post is tried again by the next switch.
+        if (PostVideoWindowRequest(DECODER_CHANGE_VIDEO_HWD, m_videoRenderView->winId())) {
+            g_videoWindowHandedOver = 1;
+        }
+        m_isPlaying = true;
+    }
+
+    if (m_fingerPrintView) {
+        m_fingerPrintView->StopDisplay();
+    }
+
+    const dvb_service_t *record = m_playList->GetServiceAt(index);
+    if (record) {
+        ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &record->m_stService, sizeof(ServiceKey));
+        m_isPlaying = true;
+        qDebug().noquote() << "chanage to channel:" << ServiceNameBytes(*record);
+    } else if (m_currentList->GetCount() == 0) {
+        StopPlayback();
+    }
+
+    if (record && m_currentEntry && m_currentEntry->pServiceInfo &&
+        !SameService(record->m_stService, m_currentEntry->pServiceInfo->m_stService)) {
+        ResetStreamViews(m_mediaInfoView, m_teletextView, m_subtitleView);
+    }
+
+    if (PlaylistItemInfo *entry = m_playList->GetItemAt(index)) {
+        m_progressView->SetChannelInfo(entry);
+        if (m_mediaInfoView) {
+            m_mediaInfoView->SetChannelInfo(entry);
+        }
+        if (m_currentEntry && m_currentEntry->pServiceInfo && entry->pServiceInfo) {
+            *m_currentEntry->pServiceInfo = *entry->pServiceInfo;
+        }
+    }
+    SaveCurrentPlayListIndex();
+    HideMessageBox();
+    return 0;
+}
+
+int KvPlayer::TuneWithoutDecoding() {
+    const dvb_service_t *record =
+        m_playList->GetServiceAt(static_cast<unsigned int>(m_currentIndex));
+    if (!record) {
+        return 0;
+    }
+    return ZAPPER_SendMsg(ZAPPER_CMD_SWITCH, &record->m_stService, sizeof(ServiceKey));
+}
+
+int KvPlayer::StopPlayback() {
+    ResetStreamViews(m_mediaInfoView, m_teletextView, m_subtitleView);
+    m_isPlaying = false;
+    return ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
+}
+
+int *KvPlayer::SyncCurrentIndex(int *out) {
+    if (m_currentEntry && m_currentList) {
+        m_currentIndex = m_currentList->IndexOfService(m_currentEntry);
+    }
+    *out = m_currentIndex;
+    return out;
+}
+
+void KvPlayer::ChannelNeedUpdate() {
+    m_switchingLocked = true;
+    qDebug("change channel lock!");
+    const uint8_t accept = 1;
+    MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_UPDATE_CONFIRM, &accept, sizeof(accept));
+}
+
+void KvPlayer::ChannelUpdateSlot(int flag) {
+    if (flag != 0) {
+        CreateChannelList(3);
+        return;
+    }
+    m_switchingLocked = false;
+}
+
+void KvPlayer::ForceTuneSlot(dvb_service_t *ser) {
+    if (m_currentEntry && m_currentEntry->pServiceInfo && ser) {
+        std::memset(m_currentEntry->pServiceInfo, 0, sizeof(dvb_service_t));
+        std::memcpy(m_currentEntry->pServiceInfo, ser, sizeof(ServiceKey));
+        const int found = m_currentList->IndexOfService(m_currentEntry);
+        if (found >= 0) {
+            m_currentIndex = found;
+        }
+        const int count = m_currentList->GetCount();
+        if (m_currentIndex > count - 1) {
+            m_currentIndex = count - 1;
+        } else if (m_currentIndex < 0) {
+            m_currentIndex = 0;
+        }
+    }
+    m_playList->SetCurrentIndex(m_currentIndex);
+}

@@ -28,12 +28,18 @@
 #include "overlays/uimessage_box.h"
 #include "overlays/video_render_view.h"
 #include "overlays/vioce_contral_bt.h"
+#include "scan/auto_search_view.h"
+#include "scan/channel_detailed_info_view.h"
+#include "scan/channel_sorting_view.h"
+#include "scan/manual_search_view.h"
+#include "scan/search_channel_view.h"
 #include "settings/audio_and_video_setting_view.h"
 #include "settings/common_setting_view.h"
 #include "settings/kv_faq_and_support_view.h"
 #include "settings/kv_manual_view.h"
 #include "settings/setting_view.h"
 #include "settings/sw_updates_view.h"
+#include "start/initial_view.h"
 #include "start/layer.h"
 
 #include "kv_network_check_thread.h"
@@ -95,8 +101,9 @@ void KvPlayer::CreateChildren() {
     m_insertStickBox = new UIMessageBox(this);
     m_insertStickBox->hide();
     m_enqInputBox = new EnqInputMessageBox(this);
-    // The channel sorting page and the event details are created here, the
-    // sorting page hidden, once their views exist.
+    m_channelSortingView = new ChannelSortingView(this);
+    m_channelSortingView->hide();
+    m_channelDetailsView = new ChannelDetailedInfoView(this);
 
     m_controller->RegisterCallbacks();
     m_playListRefreshTimer = new QTimer(this);
@@ -164,6 +171,8 @@ void KvPlayer::SetInitialGeometry() {
 }
 
 void KvPlayer::CreateViews() {
+    m_initialView = new InitialView(this);
+    m_initialView->installEventFilter(this);
     m_statusLayer = new Layer(this);
     m_statusLayer->installEventFilter(this);
     m_noStickLayer = new Layer(this);
@@ -186,6 +195,9 @@ void KvPlayer::CreateViews() {
     m_searchView = new SearchView(this);
     m_settingView = new SettingView(this);
     m_settingView->installEventFilter(this);
+    m_searchChannelView = new SearchChannelView(this);
+    m_manualSearchView = new ManualSearchView(this);
+    m_manualSearchView->installEventFilter(this);
     m_subtitleView = new KvUpMediaView(this);
     m_subtitleView->installEventFilter(this);
     m_teletextView = new KvTeletextView(this);
@@ -207,6 +219,8 @@ void KvPlayer::CreateViews() {
     m_noServiceBox = new UIMessageBox(this);
     m_noSignalBox = new UIMessageBox(this);
     m_infoBox = new UIMessageBox(this);
+    m_autoSearchView = new AutoSearchView(this);
+    m_autoSearchView->installEventFilter(this);
     m_faqView = new KvFAQAndSupportView(this);
     m_manualView = new KvManualView(this);
     m_serviceView = new TavelloTVServiceView(this);

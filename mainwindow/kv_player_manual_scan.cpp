@@ -1,19 +1,101 @@
-// KvPlayer: the manual scan and the sorting-switch slots. The slots are declared and wired; their
-// bodies come with the main-window issue that builds this concern.
+// KvPlayer: the manual scan (the view's frequency choice and buttons turned
+// into commands of the receiver's search task) and the sorting page's
+// switch between the original and the custom channel list.
 #include "kv_player.h"
 
-void KvPlayer::ChannelCancelClicked() {}
+#include "overlay_geometry.h"
 
-void KvPlayer::ChannelExitClicked() {}
+#include "overlays/play_list.h"
+#include "scan/channel_sorting_view.h"
+#include "scan/manual_search_view.h"
+#include "scan/search_channel_view.h"
 
-void KvPlayer::ChannelSearchClicked() {}
+#include "si/search.h"
+#include "si/tuner_base_param.h"
+#include "si/zapper.h"
 
-void KvPlayer::ChannelSortingNoRadioButtonToggledSlot(bool) {}
+namespace {
 
-void KvPlayer::ChannelSortingYesRadioButtonToggledSlot(bool) {}
+// The tuning record of one manual lock: the frequency (kHz) and bandwidth
+// (MHz) texts as decimal numbers, 0 for a text that is not one.
+TunerBaseParam ManualTuning(const QString &frequency, const QString &bandwidth) {
+    TunerBaseParam record{};
+    record.m_dwFrequency = frequency.toUInt();
+    record.m_dwSecond = 0;
+    record.m_dwModulation = 0xFFFF0000u;
+    record.m_bBandwidth = static_cast<uint8_t>(bandwidth.toUInt());
+    record.m_bTunerType = TUNER_TYPE_DVBT2;
+    record.m_wReserved = 0;
+    return record;
+}
 
-void KvPlayer::FrequencyChangedSlot(const QString &, const QString &) {}
+} // namespace
 
-void KvPlayer::HideMannualSearchView() {}
+void KvPlayer::ShowMannualSearchView() {
+    PlaceFullArea(m_manualSearchView, true);
+    m_manualSearchView->show();
+    HideChildrenWindow();
+    if (m_stickState == 2) {
+        m_manualSearchView->EmitCurrentFrequency();
+    }
+    m_manualSearchShown = true;
+    HideMessageBox();
+}
 
-void KvPlayer::ShowMannualSearchView() {}
+void KvPlayer::HideMannualSearchView() {
+    if (m_manualSearchView->isHidden()) {
+        return;
+    }
+    m_manualSearchHideTimer.stop();
+    m_manualSearchView->hide();
+    m_manualSearchView->SetSearchState(0);
+    m_manualSearchShown = false;
+    m_searchChannelView->UncheckButtons();
+    SEARCH_SendCmd(SEARCH_CMD_EXIT, nullptr, 0);
+    ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
+    SwitchToChannel();
+    setFocus();
+}
+
+void KvPlayer::FrequencyChangedSlot(const QString &Frequency, const QString &Bnadwidth) {
+    m_manualSearchHideTimer.stop();
+    const TunerBaseParam record = ManualTuning(Frequency, Bnadwidth);
+    m_manualSearchView->SetSearchState(1);
+    SEARCH_SendCmd(SEARCH_CMD_MANUAL_LOCK, &record, sizeof(record));
+    m_scanFromAutoSearch = false;
+}
+
+void KvPlayer::ChannelSearchClicked() {
+    m_manualSearchHideTimer.stop();
+    m_scanFromAutoSearch = false;
+    m_manualSearchView->SetSearchState(2);
+    SEARCH_SendCmd(SEARCH_CMD_MANUAL_START, nullptr, 0);
+}
+
+void KvPlayer::ChannelCancelClicked() {
+    SEARCH_SendCmd(SEARCH_CMD_CANCEL, nullptr, 0);
+}
+
+void KvPlayer::ChannelExitClicked() {
+    SEARCH_SendCmd(SEARCH_CMD_EXIT, nullptr, 0);
+    ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
+    HideMannualSearchView();
+}
+
+void KvPlayer::ChannelSortingNoRadioButtonToggledSlot(bool checked) {
+    if (!checked) {
+        return;
+    }
+    ApplyChannelSorting(0);
+    m_playList->SetSyncCustomList(0);
+    m_channelSortingView->SetSortingActive(false);
+}
+
+void KvPlayer::ChannelSortingYesRadioButtonToggledSlot(bool checked) {
+    if (!checked) {
+        return;
+    }
+    ApplyChannelSorting(1);
+    m_playList->SetSyncCustomList(1);
+    m_channelSortingView->SetSortingActive(true);
+}

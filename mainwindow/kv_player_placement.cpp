@@ -1,13 +1,10 @@
 // KvPlayer: showing, hiding and placing the overlays over the window, the
 // picture rectangle of the video area and the periodic refresh of the
 // programme data shown. The rules themselves are overlay_geometry.h's.
-//
-// The overlays of views still to come (scan views, sorting page, event
-// details, start screen) keep empty show and hide operations until their
-// views exist.
 #include "kv_player.h"
 
 #include "overlay_geometry.h"
+#include "video_window_request.h"
 
 #include "channels_bt.h"
 #include "guide/search_view.h"
@@ -28,14 +25,21 @@
 #include "overlays/uimessage_box.h"
 #include "overlays/video_render_view.h"
 #include "overlays/vioce_contral_bt.h"
+#include "scan/auto_search_view.h"
+#include "scan/channel_detailed_info_view.h"
+#include "scan/channel_sorting_view.h"
+#include "scan/manual_search_view.h"
+#include "scan/search_channel_view.h"
 #include "settings/audio_and_video_setting_view.h"
 #include "settings/common_setting_view.h"
 #include "settings/kv_faq_and_support_view.h"
 #include "settings/kv_manual_view.h"
 #include "settings/setting_view.h"
 #include "settings/sw_updates_view.h"
+#include "start/initial_view.h"
 #include "start/layer.h"
 
+#include "graph/play_requests.h"
 #include "kv_player_manager.h"
 #include "play_list_mutex.h"
 #include "si/status_monitor.h"
@@ -45,6 +49,7 @@
 #include <QMoveEvent>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -305,9 +310,20 @@ void KvPlayer::HideTvGuideView() {
 // Panels of the settings menu: they cascade from the settings menu S or
 // from the audio-and-video menu A.
 
-void KvPlayer::ShowChannelSearchView() {}
+void KvPlayer::ShowChannelSearchView() {
+    HideSettingChildView();
+    const QRect S = m_settingView->geometry();
+    FixHeight(m_searchChannelView, S.height());
+    m_searchChannelView->move(Cascade(S, kSettingMenuOverlap, geometry()).topLeft());
+    m_searchChannelView->show();
+    m_channelSearchShown = true;
+    m_settingView->raise();
+    m_mainMenu->raise();
+}
 void KvPlayer::HideChannelSearchView() {
+    m_searchChannelView->hide();
     m_channelSearchShown = false;
+    m_searchChannelView->UncheckButtons();
 }
 
 void KvPlayer::ShowAudioVideoSettingView() {
@@ -390,9 +406,30 @@ void KvPlayer::ShowForgrounSettingView() {
     ShowCommonSettingPage(m_commonSettingView->ui.ForgrounSettingView, false);
 }
 
-void KvPlayer::ShowChannelSortingView() {}
+void KvPlayer::ShowChannelSortingView() {
+    if (!m_channelSortingShown) {
+        HideSettingChildView();
+        const QRect panel = Cascade(m_settingView->geometry(), kSettingMenuOverlap, geometry());
+        FixSize(m_channelSortingView, panel.size());
+        m_channelSortingView->move(panel.topLeft());
+        m_channelSortingView->show();
+        m_channelSortingShown = true;
+        PlayListLock lock;
+        m_channelSortingView->ReloadCustomList();
+    }
+    ReLayer();
+}
 void KvPlayer::HideChannelSortingView() {
+    if (!m_channelSortingShown) {
+        return;
+    }
+    m_channelSortingView->hide();
     m_channelSortingShown = false;
+    if (m_customListChanged) {
+        m_customListChanged = false;
+        ApplyChannelSorting(m_activeChannelList);
+        KvPlayerManager::GetInstance()->SetPlayListChanged(false);
+    }
 }
 
 void KvPlayer::ShowSWUpdatesView() {
@@ -498,9 +535,23 @@ void KvPlayer::HideCiMenu() {
 
 // Full-area pages over the picture.
 
-void KvPlayer::ShowAutoSearchView() {}
+void KvPlayer::ShowAutoSearchView() {
+    PlaceFullArea(m_autoSearchView, true);
+    m_autoSearchView->show();
+    m_autoSearchShown = true;
+    HideMessageBox();
+    HideChildrenWindow();
+    m_autoSearchView->update();
+}
 void KvPlayer::HideAutoSearchView() {
+    m_autoSearchView->hide();
     m_autoSearchShown = false;
+    // The picture goes back from the preview to the main video window.
+    m_autoSearchRunning = false;
+    PostVideoWindowRequest(DECODER_CHANGE_VIDEO_HWD, m_videoRenderView->winId());
+    setFocus();
+    SwitchToChannel();
+    ChannelsBtClicked();
 }
 void KvPlayer::ShowTeletextView() {
     PlaceFullArea(m_teletextView, true);
@@ -531,8 +582,23 @@ void KvPlayer::ShowSubtitleView() {
     m_subtitleView->ShowSubtitle();
 }
 
-void KvPlayer::ShowChannelDetailedInfoView() {}
+void KvPlayer::ShowChannelDetailedInfoView() {
+    if (m_channelDetailsShown) {
+        return;
+    }
+    const QRect M = m_mainMenu->geometry();
+    FixSize(m_channelDetailsView, QSize(geometry().width() - 4, M.height()));
+    m_channelDetailsView->move(M.topLeft());
+    m_channelDetailsView->show();
+    m_channelDetailsShown = true;
+    m_channelDetailsView->raise();
+}
 void KvPlayer::HideChannelDetailedInfoView() {
+    if (!m_channelDetailsShown) {
+        return;
+    }
+    m_channelDetailsView->hide();
+    m_channelDetailsView->ClearInfo();
     m_channelDetailsShown = false;
 }
 
@@ -585,9 +651,21 @@ void KvPlayer::HideNoSignalMessageBox() {
     m_noSignalBox->hide();
 }
 
-void KvPlayer::ShowInitialView() {}
+void KvPlayer::ShowInitialView() {
+    RestoreFromMinimised(this);
+    PlaceFullArea(m_initialView, true);
+    m_initialView->show();
+    m_initialViewShown = true;
+    HideChildrenWindow();
+    HideChannelsBt();
+    HideViocecontral();
+    HideProgress();
+    HideMessageBox();
+}
 
 void KvPlayer::HideInitialView() {
+    m_initialView->SetMode(InitialView::kSearching);
+    QTimer::singleShot(m_options.timings.startScreenHideMs, m_initialView, &QWidget::hide);
     m_initialViewShown = false;
 }
 
@@ -705,6 +783,7 @@ void KvPlayer::HideMessageBox() {
 
 void KvPlayer::ReLayer() {
     m_audioVideoSettingView->raise();
+    m_searchChannelView->raise();
     m_settingView->raise();
     m_mainMenu->raise();
 }
@@ -735,6 +814,9 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
     const QRect W = geometry();
     const int T = g_titleBarHeight;
     const int t = m_isFullScreen ? 0 : T;
+    if (m_manualSearchShown) {
+        PlaceFullArea(m_manualSearchView, withSizes);
+    }
     if (m_teletextShown) {
         PlaceFullArea(m_teletextView, withSizes);
     }
@@ -746,6 +828,16 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
             FixSize(m_fingerPrintView, picture.size());
         }
         m_fingerPrintView->move(picture.topLeft());
+    }
+    if (m_channelDetailsShown) {
+        const QRect picture = PictureSize(W, t, VideoView->size());
+        if (withSizes) {
+            FixSize(m_channelDetailsView, picture.size());
+        }
+        m_channelDetailsView->move(picture.topLeft());
+    }
+    if (m_autoSearchShown) {
+        PlaceFullArea(m_autoSearchView, withSizes);
     }
     if (m_subtitleViewShown && !m_subtitleView->isHidden()) {
         PlaceFullArea(m_subtitleView, withSizes);
@@ -787,6 +879,22 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
             FixSize(m_tvGuideView, QSize(TvGuideWidth(W, M), M.height()));
         }
         m_tvGuideView->move(RightOfMainMenu(M));
+    }
+    if (m_channelSearchShown || m_channelSortingShown) {
+        const QRect panel = Cascade(m_settingView->geometry(), kSettingMenuOverlap, W);
+        const int height = FullArea(W, T, m_isFullScreen).height();
+        if (m_channelSearchShown) {
+            if (withSizes) {
+                FixHeight(m_searchChannelView, height);
+            }
+            m_searchChannelView->move(panel.topLeft());
+        }
+        if (m_channelSortingShown) {
+            if (withSizes) {
+                FixSize(m_channelSortingView, QSize(panel.width(), height));
+            }
+            m_channelSortingView->move(panel.topLeft());
+        }
     }
     if (m_audioVideoSettingShown) {
         if (withSizes) {
@@ -834,6 +942,9 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
         CalVideoDisplayRegion(&region);
         FixSize(m_videoRenderView, region.size());
     }
+    if (m_initialViewShown) {
+        PlaceFullArea(m_initialView, withSizes);
+    }
     if (m_layerShown) {
         PlaceFullArea(m_statusLayer, withSizes);
     }
@@ -845,6 +956,7 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
     }
     if (withSizes) {
         const double scale = std::min(W.width() / 1920.0, W.height() / 1080.0);
+        m_initialView->SetScaleFactor(scale);
         m_statusLayer->SetScaleFactor(scale);
         m_noStickLayer->SetScaleFactor(scale);
         m_noSignalLayer->SetScaleFactor(scale);

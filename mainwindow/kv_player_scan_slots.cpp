@@ -1,21 +1,127 @@
-// KvPlayer: the channel search slots. The slots are declared and wired; their bodies come
-// with the main-window issue that builds this concern.
+// KvPlayer: the channel search commands of the start screen and of the
+// automatic-scan view, and the search task's progress handed to whichever
+// screen runs the search; at 100 % the lists are built.
 #include "kv_player.h"
 
-void KvPlayer::AutoSearchCancelBtclicked() {}
+#include "video_window_request.h"
 
-void KvPlayer::AutoSearchNoBtclicked() {}
+#include "scan/auto_search_view.h"
+#include "scan/manual_search_view.h"
+#include "start/initial_view.h"
 
-void KvPlayer::AutoSearchScanAgainBtClicked() {}
+#include "graph/play_requests.h"
+#include "si/search.h"
+#include "si/zapper.h"
 
-void KvPlayer::AutoSearchSearchBtClicked() {}
+namespace {
 
-void KvPlayer::AutoSearchYesBtClicked() {}
+// The fields of the search task's progress record that the window reads.
+struct ProgressFields {
+    uint8_t state;
+    uint8_t percent;
+    uint32_t frequency;
+    uint16_t tvCount;
+    uint16_t radioCount;
+};
 
-void KvPlayer::CancelAutoSearchPro() {}
+// The controller marks progress records 1 and the final record 2.
+constexpr uint8_t kProgressRecord = 1;
 
-void KvPlayer::SearchProgressChangedSlot(SearchProgressInfo_t *) {}
+ProgressFields ReadProgress(const SearchProgressInfo_t &info) {
+    return {info.m_bSearchState, info.m_bPercent, info.m_dwSearchFrqn, info.m_wTvCount,
+            info.m_wRadioCount};
+}
 
-void KvPlayer::StartAutoSearchPro() {}
+} // namespace
 
-void KvPlayer::UpdateAutoSearch() {}
+void KvPlayer::StartAutoSearchPro() {
+    SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
+    m_foundCount = 0;
+    ClearChannelLists();
+    StopPlayback();
+}
+
+void KvPlayer::CancelAutoSearchPro() {
+    SEARCH_SendCmd(SEARCH_CMD_CANCEL_TO_INIT, nullptr, 0);
+    ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
+}
+
+void KvPlayer::AutoSearchSearchBtClicked() {
+    SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
+    m_scanFromAutoSearch = true;
+    m_autoSearchRunning = true;
+    ClearChannelListsAndSave();
+    StopPlayback();
+}
+
+void KvPlayer::AutoSearchScanAgainBtClicked() {
+    SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
+    m_autoSearchView->SetSearchState(2);
+    ClearChannelListsAndSave();
+}
+
+void KvPlayer::AutoSearchCancelBtclicked() {
+    SEARCH_SendCmd(SEARCH_CMD_CANCEL_TO_INIT, nullptr, 0);
+    ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
+}
+
+void KvPlayer::AutoSearchNoBtclicked() {
+    SEARCH_SendCmd(SEARCH_CMD_CONTINUE, nullptr, 0);
+    m_autoSearchView->SetSearchState(2);
+}
+
+void KvPlayer::AutoSearchYesBtClicked() {
+    CreateChannelList(2);
+    m_autoSearchView->SetSearchState(4);
+    PostVideoWindowRequest(DECODER_CHANGE_VIDEO_HWD, m_autoSearchView->mediaView->winId());
+    if (m_autoSearchShown) {
+        m_autoSearchUpdateTimer.start(m_options.timings.autoSearchUpdateMs);
+    }
+}
+
+void KvPlayer::SearchProgressChangedSlot(SearchProgressInfo_t *info) {
+    if (!info) {
+        return;
+    }
+    const ProgressFields p = ReadProgress(*info);
+    if (p.state != kProgressRecord || p.percent > 100) {
+        return;
+    }
+    if (m_initialViewShown) {
+        m_foundCount += p.tvCount;
+        m_initialView->SetFoundChannelCount(static_cast<int>(m_foundCount));
+        m_initialView->SetSearchProgress(p.percent);
+        m_initialView->AddFoundChannels(info);
+    } else if (m_scanFromAutoSearch) {
+        m_autoSearchView->SetSearchDTVCount(p.tvCount);
+        m_autoSearchView->SetSearchRadioCount(p.radioCount);
+        m_autoSearchView->SetProgreeValue(p.percent);
+        m_autoSearchView->SetCurrentChannel(
+            m_manualSearchView->ChannelNameOfFrequency(QString::number(p.frequency)));
+    }
+    if (p.percent != 100) {
+        return;
+    }
+    if (m_initialViewShown) {
+        m_initialView->SetMode(m_foundCount != 0 ? InitialView::kSearchSucceed
+                                                 : InitialView::kSearchFailed);
+    } else if (m_scanFromAutoSearch) {
+        m_autoSearchView->SetSearchDTVCount(p.tvCount);
+        m_autoSearchView->SetSearchRadioCount(p.radioCount);
+        CreateChannelList(2);
+        m_autoSearchView->SetSearchState(3);
+        PostVideoWindowRequest(DECODER_CHANGE_VIDEO_HWD, m_autoSearchView->mediaView->winId());
+    } else {
+        m_manualSearchView->SetSearchState(3);
+        m_manualSearchView->SetSearchDTVCount(p.tvCount);
+        m_manualSearchView->SetSearchRadioCount(p.radioCount);
+        CreateChannelList(1);
+        if (p.tvCount > 0 || p.radioCount > 0) {
+            m_manualSearchHideTimer.start(m_options.timings.manualSearchHideMs);
+        }
+    }
+}
+
+void KvPlayer::UpdateAutoSearch() {
+    m_autoSearchView->update();
+}

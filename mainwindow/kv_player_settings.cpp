@@ -25,12 +25,18 @@
 #include "overlays/tavello_tv_service_view.h"
 #include "overlays/uimessage_box.h"
 #include "overlays/vioce_contral_bt.h"
+#include "scan/auto_search_view.h"
+#include "scan/channel_detailed_info_view.h"
+#include "scan/channel_sorting_view.h"
+#include "scan/manual_search_view.h"
+#include "scan/search_channel_view.h"
 #include "settings/audio_and_video_setting_view.h"
 #include "settings/common_setting_view.h"
 #include "settings/kv_faq_and_support_view.h"
 #include "settings/kv_manual_view.h"
 #include "settings/setting_view.h"
 #include "settings/sw_updates_view.h"
+#include "start/initial_view.h"
 #include "start/layer.h"
 
 #include "channel_list_index.h"
@@ -73,8 +79,11 @@ void KvPlayer::LoadSettings() {
 
     const QVariant activate = ReadKey(QStringLiteral("ChannelSorting"), QStringLiteral("Activate"));
     m_activeChannelList = (!activate.isValid() || activate.toBool()) ? 1 : 0;
-    // The sorting page's YesRadioButton or NoRadioButton is checked here
-    // once the page exists.
+    if (m_activeChannelList == 1) {
+        m_channelSortingView->YesRadioButton->setChecked(true);
+    } else {
+        m_channelSortingView->NoRadioButton->setChecked(true);
+    }
 
     // Checking a stored button runs its page's handling and so the slot of
     // that choice.
@@ -134,6 +143,9 @@ void KvPlayer::LoadSettings() {
     const bool onTop =
         ReadKey(QStringLiteral("ForgrounSetting"), QStringLiteral("ForgrounOn"), false).toBool();
     (onTop ? pages.ForgrounOnBt : pages.ForgrounOffBt)->setChecked(true);
+
+    m_manualSearchView->SetComboBoxIndex(
+        ReadKey(QStringLiteral("ManualSearch"), QStringLiteral("ComboBoxIndex"), 0).toInt());
 }
 
 void KvPlayer::LoadOsdLanguage() {
@@ -189,11 +201,7 @@ void KvPlayer::RetranslateAllViews(int language) {
     KvPlayerManager::GetInstance()->SetOsdLanguage(language);
     RetranslateTexts();
 
-    // The views' own text steps, in this order; the views still to come
-    // take their places in it (scan choice and manual scan after the
-    // settings menu; sorting page after the enquiry box; event details
-    // after the mail view; automatic scan after the no-service box; start
-    // screen before the status layer).
+    // The views' own text steps, in this order.
     m_mainMenu->RetranslateTexts();
     m_channelsBt->RetranslateTexts();
     m_progressView->RetranslateTexts();
@@ -202,6 +210,8 @@ void KvPlayer::RetranslateAllViews(int language) {
     m_playListNoItemView->RetranslateTexts();
     m_mediaInfoView->RetranslateTexts();
     m_settingView->RetranslateTexts();
+    m_searchChannelView->RetranslateTexts();
+    m_manualSearchView->RetranslateTexts();
     m_subtitleView->RetranslateTexts();
     m_teletextView->RetranslateTexts();
     m_commonSettingView->RetranslateTexts();
@@ -210,16 +220,20 @@ void KvPlayer::RetranslateAllViews(int language) {
     m_ciDialog->RetranslateTexts();
     m_insertStickBox->RetranslateTexts();
     m_enqInputBox->RetranslateTexts();
+    m_channelSortingView->RetranslateTexts();
     m_fingerPrintView->RetranslateTexts();
     m_mailNotifyView->RetranslateTexts();
     m_mailMessageList->RetranslateTexts();
     m_mailMessageView->RetranslateTexts();
+    m_channelDetailsView->RetranslateTexts();
     m_audioVideoSettingView->RetranslateTexts();
     m_swUpdatesView->RetranslateTexts();
     m_noServiceBox->RetranslateTexts();
+    m_autoSearchView->RetranslateTexts();
     m_searchView->RetranslateTexts();
     m_serviceView->RetranslateTexts();
     m_signalInfoView->RetranslateTexts();
+    m_initialView->RetranslateTexts();
     m_statusLayer->RetranslateTexts();
     m_noStickLayer->RetranslateTexts();
 

@@ -21,3 +21,9 @@ void KvPlayer::Update4ExitBtClicked() {}
 void KvPlayer::Update4RetryBtClicked() {}
 
 void KvPlayer::WelcomeUpdatePro() {}
+
+void KvPlayer::RestoreSetup() {}
+
+void KvPlayer::ForceUpdateDevice() {}
+
+void KvPlayer::ForceUpdateplayer() {}

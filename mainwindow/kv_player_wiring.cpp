@@ -22,10 +22,16 @@
 #include "overlays/progress_view.h"
 #include "overlays/tavello_tv_service_view.h"
 #include "overlays/video_render_view.h"
+#include "scan/auto_search_view.h"
+#include "scan/channel_detailed_info_view.h"
+#include "scan/channel_sorting_view.h"
+#include "scan/manual_search_view.h"
+#include "scan/search_channel_view.h"
 #include "settings/audio_and_video_setting_view.h"
 #include "settings/common_setting_view.h"
 #include "settings/setting_view.h"
 #include "settings/sw_updates_view.h"
+#include "start/initial_view.h"
 #include "start/layer.h"
 
 #include "kv_network_manager.h"
@@ -104,6 +110,31 @@ void KvPlayer::ConnectSignals() {
       SLOT(ShowKvManualView()));
     W(m_settingView, "m_settingView", SIGNAL(TavelloTVSerBtClicked()), this, "the window",
       SLOT(ShowTavelloTVServiceView()));
+    W(m_searchChannelView, "m_searchChannelView", SIGNAL(ManualBtClicked()), this, "the window",
+      SLOT(ShowMannualSearchView()));
+    W(m_searchChannelView, "m_searchChannelView", SIGNAL(AutomaticBtClicked()), this, "the window",
+      SLOT(MenuAoutSearchClickedPro()));
+    W(m_manualSearchView, "m_manualSearchView",
+      SIGNAL(FrequencyChanged(const QString &, const QString &)), this, "the window",
+      SLOT(FrequencyChangedSlot(const QString &, const QString &)));
+    W(m_manualSearchView, "m_manualSearchView", SIGNAL(SearchBtClickedSignal()), this, "the window",
+      SLOT(ChannelSearchClicked()));
+    W(m_manualSearchView, "m_manualSearchView", SIGNAL(CancelBtClickedSignal()), this, "the window",
+      SLOT(ChannelCancelClicked()));
+    W(m_manualSearchView, "m_manualSearchView", SIGNAL(ExitBtClickedSignal()), this, "the window",
+      SLOT(ChannelExitClicked()));
+    W(m_autoSearchView, "m_autoSearchView", SIGNAL(AutoSearchExit()), this, "the window",
+      SLOT(HideAutoSearchView()));
+    W(m_autoSearchView, "m_autoSearchView", SIGNAL(SearchBtClickedSig()), this, "the window",
+      SLOT(AutoSearchSearchBtClicked()));
+    W(m_autoSearchView, "m_autoSearchView", SIGNAL(CancelBtClickedSig()), this, "the window",
+      SLOT(AutoSearchCancelBtclicked()));
+    W(m_autoSearchView, "m_autoSearchView", SIGNAL(ScanAgainBtClickedSig()), this, "the window",
+      SLOT(AutoSearchScanAgainBtClicked()));
+    W(m_autoSearchView, "m_autoSearchView", SIGNAL(YesButtonClickedSig()), this, "the window",
+      SLOT(AutoSearchYesBtClicked()));
+    W(m_autoSearchView, "m_autoSearchView", SIGNAL(NoButtonClickedSig()), this, "the window",
+      SLOT(AutoSearchNoBtclicked()));
     W(m_mediaInfoView, "m_mediaInfoView", SIGNAL(TeleTextButtonClickedSignal()), this, "the window",
       SLOT(ShowTeletextView()));
     W(m_mediaInfoView, "m_mediaInfoView", SIGNAL(SubtitleButtonClickedSignal()), this, "the window",
@@ -204,6 +235,14 @@ void KvPlayer::ConnectSignals() {
       SLOT(ForceTuneSlot(dvb_service_t *)));
     W(m_controller, "m_controller", SIGNAL(ResetFilterGraphSig()), this, "the window",
       SLOT(ResetFilterGraphSlot()));
+    W(m_channelSortingView, "m_channelSortingView",
+      SIGNAL(ChannelSortingNoRadioButtonToggledSig(bool)), this, "the window",
+      SLOT(ChannelSortingNoRadioButtonToggledSlot(bool)));
+    W(m_channelSortingView, "m_channelSortingView",
+      SIGNAL(ChannelSortingYesRadioButtonToggledSig(bool)), this, "the window",
+      SLOT(ChannelSortingYesRadioButtonToggledSlot(bool)));
+    W(m_channelSortingView, "m_channelSortingView", SIGNAL(ChannelSortingCustomHaveChanage()), this,
+      "the window", SLOT(ChannelSortingCustomHaveChanageItem()));
     W(m_mailNotifyView, "m_mailNotifyView", SIGNAL(MailMessagePushButtonClickedSig()), this,
       "the window", SLOT(MailMessagePushButtonClickedSlot()));
     W(m_mailMessageList, "m_mailMessageList", SIGNAL(MenuViewOkButtonClickedSig()), this,
@@ -282,6 +321,14 @@ void KvPlayer::ConnectSignals() {
     W(m_tvGuideView, "m_tvGuideView",
       SIGNAL(ProgramslistTimeSlotChangedSig(int, int, int, int, int, int)), this, "the window",
       SLOT(TvGuideProgramslistTimeSlotChangedSlot(int, int, int, int, int, int)));
+    W(m_channelDetailsView, "m_channelDetailsView", SIGNAL(BackPushButtonClickedSig()), this,
+      "the window", SLOT(ChannelDetailedInfoViewBackBtClickedSlot()));
+    W(m_channelDetailsView, "m_channelDetailsView", SIGNAL(WatchPushButtonClickedSig()), this,
+      "the window", SLOT(ChannelDetailedInfoViewWatchBtClickedSlot()));
+    W(m_channelDetailsView, "m_channelDetailsView",
+      SIGNAL(WatchPushButtonClickedSignal(unsigned int, unsigned int, unsigned int)), this,
+      "the window",
+      SLOT(ChannelDetailedInfoViewWatchBtClickedSlotPro(unsigned int, unsigned int, unsigned int)));
     W(m_audioVideoSettingView, "m_audioVideoSettingView", SIGNAL(AudioStreamBtClickedSig()), this,
       "the window", SLOT(ShowAudioStreamSettingView()));
     W(m_audioVideoSettingView, "m_audioVideoSettingView", SIGNAL(SubtitleLanguageBtClickedSig()),
@@ -326,6 +373,22 @@ void KvPlayer::ConnectSignals() {
       this, "the window", SLOT(SearchViewTvShowsItemClickedSlot(dvb_service_t *, pChannelsItem)));
     W(m_videoRenderView, "m_videoRenderView", SIGNAL(viewResize()), this, "the window",
       SLOT(VideoRenderViewResize()));
+    W(m_initialView, "m_initialView", SIGNAL(StartSearchSignal()), this, "the window",
+      SLOT(StartAutoSearchPro()));
+    W(m_initialView, "m_initialView", SIGNAL(CancelSearchSignal()), this, "the window",
+      SLOT(CancelAutoSearchPro()));
+    W(m_initialView, "m_initialView", SIGNAL(GetStartSignal()), this, "the window",
+      SLOT(GetStartPro()));
+    W(m_initialView, "m_initialView", SIGNAL(SaveChannelListSignale()), this, "the window",
+      SLOT(SaveChannelListPro()));
+    W(m_initialView, "m_initialView", SIGNAL(WelcomeGetStartSignal()), this, "the window",
+      SLOT(WelcomeGetStartPro()));
+    W(m_initialView, "m_initialView", SIGNAL(UpdateSinal()), this, "the window",
+      SLOT(WelcomeUpdatePro()));
+    W(m_initialView, "m_initialView", SIGNAL(CancelBackToNoSignalView()), this, "the window",
+      SLOT(CancelBackToNoSignalViewPro()));
+    W(m_initialView, "m_initialView", SIGNAL(CancelBackToMenuAutoSearch()), this, "the window",
+      SLOT(CancelBackToMenuAutoSearchPro()));
     W(&m_welcomeTimer, "m_welcomeTimer", SIGNAL(timeout()), this, "the window",
       SLOT(WelcomeGetStartPro()));
     W(&m_layerHideTimer, "m_layerHideTimer", SIGNAL(timeout()), this, "the window",

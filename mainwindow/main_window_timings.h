@@ -19,6 +19,8 @@ struct MainWindowTimings {
     int stickUpdateMs = 5000;         // advances the stick's own update progress
     int startScreenHideMs = 20;       // hides the start screen after it closed
     int hardwareCheckLimitMs = 10000; // longest wait for the hardware-acceleration checker
+    int deviceNotReadyMs = 3000;      // hides "Device Not Ready!"
+    int graphResetWindowMs = 10000;   // at most kGraphResetsPerWindow graph resets in it
 };
 
 #endif

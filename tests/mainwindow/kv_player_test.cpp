@@ -12,12 +12,18 @@
 #include "overlays/main_menu_button.h"
 #include "overlays/progress_view.h"
 #include "overlays/video_render_view.h"
+#include "scan/auto_search_view.h"
+#include "scan/channel_detailed_info_view.h"
+#include "scan/channel_sorting_view.h"
+#include "scan/manual_search_view.h"
+#include "scan/search_channel_view.h"
 #include "settings/audio_and_video_setting_view.h"
 #include "settings/common_setting_view.h"
 #include "settings/kv_faq_and_support_view.h"
 #include "settings/kv_manual_view.h"
 #include "settings/setting_view.h"
 #include "settings/sw_updates_view.h"
+#include "start/initial_view.h"
 #include "start/layer.h"
 #include "view_list_items.h"
 
@@ -28,6 +34,7 @@
 #include "play_list_stores.h"
 #include "player_fixture.h"
 #include "settings.h"
+#include "window_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,13 +93,6 @@ int TitleBarHeight() {
     return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
-void WriteSetting(const QString &group, const QString &key, const QVariant &value) {
-    QSettings *settings = Settings::settings();
-    settings->beginGroup(group);
-    settings->setValue(key, value);
-    settings->endGroup();
-}
-
 } // namespace
 
 class KvPlayerTest : public QObject {
@@ -106,14 +106,7 @@ private:
     // this machine: no checker, no name look-up, the update description
     // asked of a closed loopback port.
     void Build() {
-        KvPlayer::Options options;
-        options.dxvaCheckerPath = fixture_->folder.filePath(QStringLiteral("no/DXVAChecker"));
-        options.connectivityHost = QStringLiteral("localhost");
-        options.resolveHost = [](const QString &) {
-            QHostInfo info;
-            info.setError(QHostInfo::HostNotFound);
-            return info;
-        };
+        KvPlayer::Options options = TestWindowOptions(*fixture_);
         window_ = std::make_unique<KvPlayer>(options);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -351,6 +344,15 @@ private slots:
         QTest::newRow("no-signal layer") << "ShowNoSignalLayer"
                                          << "HideNoSignalLayer"
                                          << "NoSignalLayer" << 0;
+        QTest::newRow("start screen") << "ShowInitialView"
+                                      << "HideInitialView"
+                                      << "InitialView" << 0;
+        QTest::newRow("automatic scan") << "ShowAutoSearchView"
+                                        << "HideAutoSearchView"
+                                        << "AutoSearchView" << 0;
+        QTest::newRow("manual scan") << "ShowMannualSearchView"
+                                     << "HideMannualSearchView"
+                                     << "ManualSearchView" << 0;
         QTest::newRow("teletext view") << "ShowTeletextView"
                                        << "HideTeletextView"
                                        << "KvTeletextView" << 0;
@@ -382,7 +384,65 @@ private slots:
         QTRY_COMPARE(overlay->pos(),
                      overlay_geometry::FullArea(window_->geometry(), T, false).topLeft());
         QVERIFY(QMetaObject::invokeMethod(window_.get(), hide.toLatin1().constData()));
-        QVERIFY(!overlay->isVisible());
+        QTRY_VERIFY(!overlay->isVisible());
+    }
+
+    // The scan, sorting and details views are made hidden, take part in the
+    // language switch and get their stored choices at start.
+    void scanViewsFollowLanguageAndSettings() {
+        WriteSetting(QStringLiteral("ChannelSorting"), QStringLiteral("Activate"), false);
+        WriteSetting(QStringLiteral("ManualSearch"), QStringLiteral("ComboBoxIndex"), 3);
+        Build();
+        auto *sorting = window_->findChild<ChannelSortingView *>();
+        auto *details = window_->findChild<ChannelDetailedInfoView *>();
+        auto *manual = window_->findChild<ManualSearchView *>();
+        auto *choice = window_->findChild<SearchChannelView *>();
+        auto *automatic = window_->findChild<AutoSearchView *>();
+        auto *start = window_->findChild<InitialView *>();
+        for (QWidget *view :
+             std::initializer_list<QWidget *>{sorting, details, manual, choice, automatic}) {
+            QVERIFY(view);
+            const char *name = view->metaObject()->className();
+            QVERIFY2(view->isWindow() && !view->isVisible(), name);
+            QVERIFY2(view->windowFlags() & Qt::FramelessWindowHint, name);
+        }
+        QVERIFY(start->isVisible());
+        QVERIFY(sorting->NoRadioButton->isChecked() && !sorting->YesRadioButton->isChecked());
+        QCOMPARE(manual->ChannelComboBox->currentIndex(), 3);
+
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDDeutschBtClicked"));
+        QCOMPARE(choice->AutomaticBt->text(), QStringLiteral("Automatisch"));
+        QCOMPARE(manual->TitleLabel->text(), QStringLiteral("Manueller Sendersuchlauf"));
+        QCOMPARE(sorting->NoRadioButton->text(), QStringLiteral("NEIN"));
+        QCOMPARE(details->BackPushButton->text(), QStringLiteral("ZURÜCK"));
+        QCOMPARE(automatic->TitleLabel->text(), QStringLiteral("Automatischer Sendersuchlauf"));
+        QCOMPARE(start->LoadingTitle->text(), QStringLiteral("Die Software wird geladen"));
+    }
+
+    // Defaults: the custom list is active; a manual index that is not a
+    // number selects the first channel.
+    void scanViewsDefaultSettings() {
+        WriteSetting(QStringLiteral("ManualSearch"), QStringLiteral("ComboBoxIndex"), "x");
+        Build();
+        auto *sorting = window_->findChild<ChannelSortingView *>();
+        QVERIFY(sorting->YesRadioButton->isChecked());
+        QCOMPARE(window_->findChild<ManualSearchView *>()->ChannelComboBox->currentIndex(), 0);
+    }
+
+    // The event details open over the main menu's place across the window
+    // and are cleared when they close.
+    void detailsOpenAtTheMainMenu() {
+        Build();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
+        auto *details = window_->findChild<ChannelDetailedInfoView *>();
+        details->SetNameText(QStringLiteral("News"));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowChannelDetailedInfoView"));
+        const QRect M = window_->findChild<MainMenu *>()->geometry();
+        QCOMPARE(details->geometry(),
+                 QRect(M.topLeft(), QSize(window_->geometry().width() - 4, M.height())));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideChannelDetailedInfoView"));
+        QVERIFY(details->isHidden());
+        QVERIFY(details->NameLabel->text().isEmpty());
     }
 
     // An update found by the update flow reaches the software-update page,

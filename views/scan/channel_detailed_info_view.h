@@ -61,6 +61,10 @@ public:
 signals:
     void BackPushButtonClickedSig();
     void WatchPushButtonClickedSig();
+    // Watch by the ids of the service shown; the main window listens to it,
+    // the Watch button itself emits only WatchPushButtonClickedSig.
+    void WatchPushButtonClickedSignal(unsigned int netId, unsigned int tsId,
+                                      unsigned int serviceId);
 
 public slots:
     void BackPushButtonClickedSlot();
