@@ -467,6 +467,12 @@ private:
     void PlaceFullArea(QWidget *overlay, bool withSize);
     // Fixes the height of a left-column overlay and moves it.
     void PlaceLeftColumn(QWidget *overlay, bool withSize);
+    // Fixes the size of a panel cascading from the menu and moves it (or
+    // only moves it).
+    void PlaceCascade(QWidget *panel, const QRect &menu, bool withSize);
+    // Opens a page of the common settings view beside the settings menu or
+    // beside the audio-and-video menu.
+    void ShowCommonSettingPage(QWidget *page, bool besideSettingMenu);
 
     Options m_options;
     SignalWiring m_wiring;
@@ -639,10 +645,6 @@ private:
     std::unique_ptr<tavello::desktop::ResumeWatcher> m_resumeWatcher;
     // The guide refresh counter of RefreshUI.
     int m_guideRefreshCount = 0;
-    // The checker's answer, for the audio-and-video menu's button.
-    bool m_hardwareAccelerationAvailable = false;
-    // The last online synchronisation, for the software-update page.
-    QString m_lastOnlineSyncDate;
     // Graph resets made in the present window of time (ResetFilterGraphSlot).
     QElapsedTimer m_graphResetWindow;
     int m_graphResets = 0;

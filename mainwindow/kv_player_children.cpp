@@ -5,16 +5,21 @@
 #include "overlay_geometry.h"
 
 #include "channels_bt.h"
+#include "guide/search_view.h"
 #include "guide/tv_guide_view.h"
 #include "overlays/ci_menu.h"
 #include "overlays/enq_input_message_box.h"
 #include "overlays/finger_print_view.h"
 #include "overlays/kv_signale_info.h"
+#include "overlays/kv_teletext_view.h"
+#include "overlays/kv_teletext_viewport.h"
+#include "overlays/kv_up_media_view.h"
 #include "overlays/mail_message_list.h"
 #include "overlays/mail_message_notify_view.h"
 #include "overlays/mail_message_view.h"
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
+#include "overlays/media_info_view.h"
 #include "overlays/no_signal_layer.h"
 #include "overlays/play_list.h"
 #include "overlays/play_list_noitem_view.h"
@@ -28,6 +33,12 @@
 #include "scan/channel_sorting_view.h"
 #include "scan/manual_search_view.h"
 #include "scan/search_channel_view.h"
+#include "settings/audio_and_video_setting_view.h"
+#include "settings/common_setting_view.h"
+#include "settings/kv_faq_and_support_view.h"
+#include "settings/kv_manual_view.h"
+#include "settings/setting_view.h"
+#include "settings/sw_updates_view.h"
 #include "start/initial_view.h"
 #include "start/layer.h"
 
@@ -103,8 +114,8 @@ void KvPlayer::CreateChildren() {
     CalVideoDisplayRegion(&region);
     m_videoRenderView->setMinimumSize(region.size());
     m_videoRenderView->setMaximumSize(region.size());
-    // SettingView::SetCiMenuEnabled(false) and SetTavelloTVServiceEnabled(false)
-    // follow with the settings menu.
+    m_settingView->SetCiMenuEnabled(false);
+    m_settingView->SetTavelloTVServiceEnabled(false);
 
     retryButton_2->setDefault(true);
     exitButton_2->setDefault(true);
@@ -175,13 +186,24 @@ void KvPlayer::CreateViews() {
     m_volumeControl->installEventFilter(this);
     m_playList = new PlayList(this);
     m_playListNoItemView = new PlayListNoitemView(this);
+    m_mediaInfoView = new MediaInfoView(this);
+    m_mediaInfoView->installEventFilter(this);
     m_mainMenu = new MainMenu(this);
     m_mainMenuButton = new MainMenuButton(this);
     m_mainMenuButton->installEventFilter(this);
     m_mainMenu->installEventFilter(this);
+    m_searchView = new SearchView(this);
+    m_settingView = new SettingView(this);
+    m_settingView->installEventFilter(this);
     m_searchChannelView = new SearchChannelView(this);
     m_manualSearchView = new ManualSearchView(this);
     m_manualSearchView->installEventFilter(this);
+    m_subtitleView = new KvUpMediaView(this);
+    m_subtitleView->installEventFilter(this);
+    m_teletextView = new KvTeletextView(this);
+    m_commonSettingView = new CommonSettingView(this);
+    m_commonSettingView->installEventFilter(this);
+    m_teletextView->TeleTextViewPort->installEventFilter(this);
     m_fingerPrintView = new FingerPrintView(this);
     m_fingerPrintView->installEventFilter(this);
     m_mailMessageView = new MailMessageView(this);
@@ -191,11 +213,16 @@ void KvPlayer::CreateViews() {
     m_ciDialog = new CiMenu(this);
     m_controller = new KvController(this);
     m_tvGuideView = new TvGuideView(this);
+    m_audioVideoSettingView = new AudioAndVideoSettingView(this);
+    m_audioVideoSettingView->installEventFilter(this);
+    m_swUpdatesView = new SWUpdatesView(this);
     m_noServiceBox = new UIMessageBox(this);
     m_noSignalBox = new UIMessageBox(this);
     m_infoBox = new UIMessageBox(this);
     m_autoSearchView = new AutoSearchView(this);
     m_autoSearchView->installEventFilter(this);
+    m_faqView = new KvFAQAndSupportView(this);
+    m_manualView = new KvManualView(this);
     m_serviceView = new TavelloTVServiceView(this);
     m_signalInfoView = new KvSignaleInfo(this);
 }
@@ -244,9 +271,7 @@ void KvPlayer::RunHardwareAccelerationCheck() {
     const QString path = m_options.dxvaCheckerPath.isEmpty() ? HardwareAccelerationCheckerPath()
                                                              : m_options.dxvaCheckerPath;
     const int result = ::RunHardwareAccelerationCheck(path, m_options.timings.hardwareCheckLimitMs);
-    m_hardwareAccelerationAvailable = result >= 0;
-    // AudioAndVideoSettingView::SetHardwareAccelerationEnabled takes the
-    // result once the audio-and-video menu exists.
+    m_audioVideoSettingView->SetHardwareAccelerationEnabled(result >= 0);
 }
 
 void KvPlayer::StartNetworkCheck() {

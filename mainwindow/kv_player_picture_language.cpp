@@ -1,9 +1,9 @@
 // KvPlayer: the slots of the settings pages' picture and language choices.
 // They also run at start, when the settings load checks the stored buttons,
-// which can be before the playback graph exists. The preferences of the
-// media-information view are handed over once that view exists.
+// which can be before the playback graph exists.
 #include "kv_player.h"
 
+#include "overlays/media_info_view.h"
 #include "overlays/video_render_view.h"
 
 #include "graph/direct_show.h"
@@ -16,6 +16,10 @@ namespace {
 // The play module's language indices.
 constexpr uint32_t kPlayLanguageGerman = 8;
 constexpr uint32_t kPlayLanguageEnglish = 1;
+// The media information's preferences for the next stream list.
+constexpr int kPreferEnglish = 0;
+constexpr int kPreferGerman = 1;
+constexpr int kPreferNoSubtitle = 2;
 
 } // namespace
 
@@ -65,17 +69,25 @@ void KvPlayer::ZoomInactiveBttoggledSlot() {}
 
 void KvPlayer::AudioDeutschBttoggledSlot() {
     PLAY_SetAudioLanguage(kPlayLanguageGerman);
+    m_mediaInfoView->SetPreferredAudioLanguage(kPreferGerman);
 }
 
 void KvPlayer::AudioEnglishBttoggledSlot() {
     PLAY_SetAudioLanguage(kPlayLanguageEnglish);
+    m_mediaInfoView->SetPreferredAudioLanguage(kPreferEnglish);
 }
 
-void KvPlayer::SubtitleLanguageDeutschBttoggledSlot() {}
+void KvPlayer::SubtitleLanguageDeutschBttoggledSlot() {
+    m_mediaInfoView->SetPreferredSubtitleLanguage(kPreferGerman);
+}
 
-void KvPlayer::SubtitleLanguageEnglishBttoggledSlot() {}
+void KvPlayer::SubtitleLanguageEnglishBttoggledSlot() {
+    m_mediaInfoView->SetPreferredSubtitleLanguage(kPreferEnglish);
+}
 
-void KvPlayer::SubtitleLanguageInactiveBttoggledSlot() {}
+void KvPlayer::SubtitleLanguageInactiveBttoggledSlot() {
+    m_mediaInfoView->SetPreferredSubtitleLanguage(kPreferNoSubtitle);
+}
 
 void KvPlayer::OSDDeutschBtClicked() {
     RetranslateAllViews(KvPlayerManager::kGerman);

@@ -1,22 +1,22 @@
 // KvPlayer: showing, hiding and placing the overlays over the window, the
 // picture rectangle of the video area and the periodic refresh of the
 // programme data shown. The rules themselves are overlay_geometry.h's.
-//
-// The overlays of views still to come (media information, programme
-// search, settings menu and its pages, subtitle and teletext views, help
-// pages) keep empty show and hide operations until their views exist.
 #include "kv_player.h"
 
 #include "overlay_geometry.h"
 #include "video_window_request.h"
 
 #include "channels_bt.h"
+#include "guide/search_view.h"
 #include "guide/tv_guide_view.h"
 #include "overlays/ci_menu.h"
 #include "overlays/finger_print_view.h"
 #include "overlays/kv_signale_info.h"
+#include "overlays/kv_teletext_view.h"
+#include "overlays/kv_up_media_view.h"
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
+#include "overlays/media_info_view.h"
 #include "overlays/no_signal_layer.h"
 #include "overlays/play_list.h"
 #include "overlays/play_list_noitem_view.h"
@@ -30,7 +30,12 @@
 #include "scan/channel_sorting_view.h"
 #include "scan/manual_search_view.h"
 #include "scan/search_channel_view.h"
+#include "settings/audio_and_video_setting_view.h"
+#include "settings/common_setting_view.h"
+#include "settings/kv_faq_and_support_view.h"
+#include "settings/kv_manual_view.h"
 #include "settings/setting_view.h"
+#include "settings/sw_updates_view.h"
 #include "start/initial_view.h"
 #include "start/layer.h"
 
@@ -38,6 +43,7 @@
 #include "kv_player_manager.h"
 #include "play_list_mutex.h"
 #include "si/status_monitor.h"
+#include "stick/app/stick_info.h"
 
 #include <QApplication>
 #include <QMoveEvent>
@@ -61,6 +67,11 @@ void FixHeight(QWidget *widget, int height) {
     widget->setMaximumHeight(height);
 }
 
+void FixWidth(QWidget *widget, int width) {
+    widget->setMinimumWidth(width);
+    widget->setMaximumWidth(width);
+}
+
 // Slides a strip in over 200 ms; the animation ends its own life.
 void SlideIn(QWidget *strip, const QPoint &from, const QPoint &to) {
     auto *animation = new QPropertyAnimation(strip, "pos", strip);
@@ -68,6 +79,13 @@ void SlideIn(QWidget *strip, const QPoint &from, const QPoint &to) {
     animation->setStartValue(from);
     animation->setEndValue(to);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// A menu right of the main menu M, at M's height.
+void ShowBesideMainMenu(QWidget *menu, const QRect &M) {
+    FixHeight(menu, M.height());
+    menu->move(RightOfMainMenu(M));
+    menu->show();
 }
 
 void RestoreFromMinimised(QWidget *window) {
@@ -92,6 +110,14 @@ void KvPlayer::PlaceLeftColumn(QWidget *overlay, bool withSize) {
         FixHeight(overlay, area.height());
     }
     overlay->move(area.topLeft());
+}
+
+void KvPlayer::PlaceCascade(QWidget *panel, const QRect &menu, bool withSize) {
+    const QRect rect = Cascade(menu, kSettingMenuOverlap, geometry());
+    if (withSize) {
+        FixSize(panel, rect.size());
+    }
+    panel->move(rect.topLeft());
 }
 
 // Strips.
@@ -210,21 +236,49 @@ void KvPlayer::HidePlayerListView() {
     }
 }
 
-void KvPlayer::ShowMediaInfoView() {}
+void KvPlayer::ShowMediaInfoView() {
+    {
+        PlayListLock lock;
+        PlaylistItemInfo *entry = m_playList->GetItemAt(static_cast<unsigned int>(m_currentIndex));
+        if (entry && entry->pChannelsItem) {
+            m_mediaInfoView->UpdateChannelInfo(entry);
+        }
+    }
+    const QRect rect =
+        MediaInfoRect(geometry(), m_mainMenuButton->MainBt->size(), m_mediaInfoView->height());
+    FixWidth(m_mediaInfoView, rect.width());
+    m_mediaInfoView->move(rect.topLeft());
+    m_mediaInfoView->show();
+    m_mediaInfoShown = true;
+}
 
 void KvPlayer::HideMediaInfoView() {
+    m_mediaInfoView->hide();
     m_mediaInfoShown = false;
 }
 
-void KvPlayer::ShowSearchView() {}
+void KvPlayer::ShowSearchView() {
+    ShowBesideMainMenu(m_searchView, m_mainMenu->geometry());
+    m_searchViewShown = true;
+    m_mainMenu->raise();
+    HideMainMenuChildView(0);
+}
 
 void KvPlayer::HideSearchView() {
+    m_searchView->hide();
     m_searchViewShown = false;
 }
 
-void KvPlayer::ShowSettingView() {}
+void KvPlayer::ShowSettingView() {
+    ShowBesideMainMenu(m_settingView, m_mainMenu->geometry());
+    m_settingViewShown = true;
+    m_mainMenu->raise();
+    HideMainMenuChildView(1);
+}
 
 void KvPlayer::HideSettingView() {
+    m_settingView->UncheckAllButtons();
+    m_settingView->hide();
     m_settingViewShown = false;
 }
 
@@ -253,8 +307,8 @@ void KvPlayer::HideTvGuideView() {
     m_tvGuideView->ResetToNowPage();
 }
 
-// Panels of the settings menu: placed from the settings menu and the
-// audio-and-video menu once they exist.
+// Panels of the settings menu: they cascade from the settings menu S or
+// from the audio-and-video menu A.
 
 void KvPlayer::ShowChannelSearchView() {
     HideSettingChildView();
@@ -271,24 +325,87 @@ void KvPlayer::HideChannelSearchView() {
     m_channelSearchShown = false;
     m_searchChannelView->UncheckButtons();
 }
-void KvPlayer::ShowAudioVideoSettingView() {}
+
+void KvPlayer::ShowAudioVideoSettingView() {
+    HideSettingChildView();
+    const QRect S = m_settingView->geometry();
+    FixHeight(m_audioVideoSettingView, S.height());
+    m_audioVideoSettingView->move(Cascade(S, kSettingMenuOverlap, geometry()).topLeft());
+    m_audioVideoSettingView->show();
+    m_audioVideoSettingShown = true;
+    m_settingView->raise();
+    m_mainMenu->raise();
+}
+
 void KvPlayer::HideAudioVideoSettingView() {
+    m_audioVideoSettingView->hide();
+    m_audioVideoSettingView->UncheckAllButtons();
     m_audioVideoSettingShown = false;
 }
-void KvPlayer::ShowTeleTextSetting() {}
+
+void KvPlayer::ShowCommonSettingPage(QWidget *page, bool besideSettingMenu) {
+    if (besideSettingMenu) {
+        HideSettingChildView();
+    } else {
+        HideAudioVideoSettingChildView();
+    }
+    m_commonSettingView->ui.SettingStacked->setCurrentWidget(page);
+    PlaceCascade(
+        m_commonSettingView,
+        besideSettingMenu ? m_settingView->geometry() : m_audioVideoSettingView->geometry(), true);
+    m_commonSettingView->show();
+    m_commonSettingShown = true;
+    if (besideSettingMenu) {
+        ReLayer();
+    } else {
+        m_audioVideoSettingView->raise();
+        m_settingView->raise();
+        m_mainMenu->raise();
+    }
+}
+
+void KvPlayer::ShowTeleTextSetting() {
+    ShowCommonSettingPage(m_commonSettingView->ui.TeleTextSetting, true);
+}
+
 void KvPlayer::HideTeleTextSetting() {
+    m_commonSettingView->hide();
     m_commonSettingShown = false;
 }
-void KvPlayer::ShowOSDLanguageSettingView() {}
-void KvPlayer::ShowAudioStreamSettingView() {}
+
+void KvPlayer::ShowOSDLanguageSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.OSDLanguageSettingView, true);
+}
+
+void KvPlayer::ShowAudioStreamSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.AudioStreamSettingView, false);
+}
+
 void KvPlayer::HideAudioStreamSettingView() {
+    m_commonSettingView->hide();
     m_commonSettingShown = false;
 }
-void KvPlayer::ShowSubtitleLanguageSettingView() {}
-void KvPlayer::ShowZoomSettingView() {}
-void KvPlayer::ShowAspectRatioSettingView() {}
-void KvPlayer::ShowHardwareAccelerationView() {}
-void KvPlayer::ShowForgrounSettingView() {}
+
+void KvPlayer::ShowSubtitleLanguageSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.SubtitleLanguageSettingView, false);
+}
+
+void KvPlayer::ShowZoomSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.ZoomSettingView, false);
+}
+
+void KvPlayer::ShowAspectRatioSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.AspectRatioSettingView, false);
+}
+
+void KvPlayer::ShowHardwareAccelerationView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.HardwareAccelerationView, false);
+}
+
+void KvPlayer::ShowForgrounSettingView() {
+    ShowCommonSettingPage(m_commonSettingView->ui.ForgrounSettingView, false);
+}
+
 void KvPlayer::ShowChannelSortingView() {
     if (!m_channelSortingShown) {
         HideSettingChildView();
@@ -314,19 +431,69 @@ void KvPlayer::HideChannelSortingView() {
         KvPlayerManager::GetInstance()->SetPlayListChanged(false);
     }
 }
-void KvPlayer::ShowSWUpdatesView() {}
+
+void KvPlayer::ShowSWUpdatesView() {
+    HideSettingChildView();
+    const QRect S = m_settingView->geometry();
+    const QRect panel = Cascade(S, kSettingMenuOverlap, geometry());
+    FixHeight(m_swUpdatesView, S.height());
+    m_swUpdatesView->setMaximumWidth(panel.width());
+    m_swUpdatesView->move(panel.topLeft());
+    m_swUpdatesView->show();
+    m_swUpdatesShown = true;
+    ReLayer();
+}
+
 void KvPlayer::HideSWUpdatesView() {
+    m_swUpdatesView->hide();
     m_swUpdatesShown = false;
 }
-void KvPlayer::ShowKvFAQAndSupportView() {}
+
+void KvPlayer::ShowKvFAQAndSupportView() {
+    HideSettingChildView();
+    PlaceCascade(m_faqView, m_settingView->geometry(), true);
+    m_faqView->show();
+    m_faqViewShown = true;
+    ReLayer();
+}
+
 void KvPlayer::HideKvFAQAndSupportView() {
+    if (!m_faqViewShown) {
+        return;
+    }
+    m_faqView->hide();
     m_faqViewShown = false;
 }
-void KvPlayer::ShowKvManualView() {}
+
+void KvPlayer::ShowKvManualView() {
+    HideSettingChildView();
+    PlaceCascade(m_manualView, m_settingView->geometry(), true);
+    m_manualView->show();
+    m_manualViewShown = true;
+    ReLayer();
+}
+
 void KvPlayer::HideKvManualView() {
+    if (!m_manualViewShown) {
+        return;
+    }
+    m_manualView->hide();
     m_manualViewShown = false;
 }
-void KvPlayer::ShowTavelloTVServiceView() {}
+
+void KvPlayer::ShowTavelloTVServiceView() {
+    if (!m_serviceViewShown) {
+        HideSettingChildView();
+        PlaceCascade(m_serviceView, m_settingView->geometry(), true);
+        m_serviceView->show();
+        m_serviceViewShown = true;
+        // The stick's answer, or a zeroed record when none comes.
+        customise_info_t info{};
+        EnterTavelloTVService(reinterpret_cast<uint8_t *>(&info), sizeof info);
+        m_serviceView->SetServiceInfo(&info);
+    }
+    ReLayer();
+}
 
 void KvPlayer::HideTavelloTVServiceView() {
     if (!m_serviceViewShown) {
@@ -386,13 +553,35 @@ void KvPlayer::HideAutoSearchView() {
     SwitchToChannel();
     ChannelsBtClicked();
 }
-void KvPlayer::ShowTeletextView() {}
+void KvPlayer::ShowTeletextView() {
+    PlaceFullArea(m_teletextView, true);
+    m_teletextView->show();
+    m_teletextShown = true;
+    m_teletextView->ResetPageEdit();
+    m_subtitleView->CloseTeleTextObject();
+    HideMainMenu();
+    HideMainMenuBt();
+    HideMediaInfoView();
+}
+
 void KvPlayer::HideTeletextView() {
+    m_teletextView->hide();
+    m_mediaInfoView->OpenCurrentSubtitle();
     m_teletextShown = false;
     setFocus();
 }
-void KvPlayer::ShowKvupMediaview() {}
-void KvPlayer::ShowSubtitleView() {}
+
+void KvPlayer::ShowKvupMediaview() {
+    PlaceFullArea(m_subtitleView, true);
+    m_subtitleView->show();
+    m_subtitleViewShown = true;
+    setWindowState(Qt::WindowActive);
+}
+
+void KvPlayer::ShowSubtitleView() {
+    m_subtitleView->ShowSubtitle();
+}
+
 void KvPlayer::ShowChannelDetailedInfoView() {
     if (m_channelDetailsShown) {
         return;
@@ -523,6 +712,7 @@ void KvPlayer::ShowNoSignalLayer() {
     m_noSignalLayer->show();
     m_noSignalLayerShown = true;
     m_noSignalLayer->lower();
+    m_subtitleView->lower();
     m_fingerPrintView->lower();
     raise();
 }
@@ -592,7 +782,9 @@ void KvPlayer::HideMessageBox() {
 }
 
 void KvPlayer::ReLayer() {
+    m_audioVideoSettingView->raise();
     m_searchChannelView->raise();
+    m_settingView->raise();
     m_mainMenu->raise();
 }
 
@@ -625,6 +817,9 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
     if (m_manualSearchShown) {
         PlaceFullArea(m_manualSearchView, withSizes);
     }
+    if (m_teletextShown) {
+        PlaceFullArea(m_teletextView, withSizes);
+    }
     m_rightZoneTop = (W.height() - T - m_volumeControl->height()) / 2;
     m_rightZoneBottom = m_rightZoneTop;
     if (m_fingerPrintShown) {
@@ -644,6 +839,9 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
     if (m_autoSearchShown) {
         PlaceFullArea(m_autoSearchView, withSizes);
     }
+    if (m_subtitleViewShown && !m_subtitleView->isHidden()) {
+        PlaceFullArea(m_subtitleView, withSizes);
+    }
     if (m_mainMenuShown) {
         PlaceLeftColumn(m_mainMenu, withSizes);
     }
@@ -660,6 +858,20 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
             }
             panel->move(pos);
         }
+    }
+    // The menus right of the main menu take the full-area height.
+    const int menuHeight = m_isFullScreen ? W.height() : W.height() - T - 4;
+    if (m_searchViewShown) {
+        if (withSizes) {
+            FixHeight(m_searchView, menuHeight);
+        }
+        m_searchView->move(RightOfMainMenu(m_mainMenu->geometry()));
+    }
+    if (m_settingViewShown) {
+        if (withSizes) {
+            FixHeight(m_settingView, menuHeight);
+        }
+        m_settingView->move(RightOfMainMenu(m_mainMenu->geometry()));
     }
     if (m_tvGuideShown) {
         const QRect M = m_mainMenu->geometry();
@@ -683,6 +895,47 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
             }
             m_channelSortingView->move(panel.topLeft());
         }
+    }
+    if (m_audioVideoSettingShown) {
+        if (withSizes) {
+            FixHeight(m_audioVideoSettingView, menuHeight);
+        }
+        m_audioVideoSettingView->move(
+            Cascade(m_settingView->geometry(), kSettingMenuOverlap, W).topLeft());
+    }
+    if (m_commonSettingShown) {
+        QWidget *page = m_commonSettingView->ui.SettingStacked->currentWidget();
+        const bool besideSettingMenu = page == m_commonSettingView->ui.TeleTextSetting ||
+                                       page == m_commonSettingView->ui.OSDLanguageSettingView;
+        PlaceCascade(m_commonSettingView,
+                     besideSettingMenu ? m_settingView->geometry()
+                                       : m_audioVideoSettingView->geometry(),
+                     withSizes);
+    }
+    if (m_swUpdatesShown) {
+        const QRect panel = Cascade(m_settingView->geometry(), kSettingMenuOverlap, W);
+        if (withSizes) {
+            m_swUpdatesView->setMaximumWidth(panel.width());
+            FixHeight(m_swUpdatesView, m_isFullScreen ? W.height() : W.height() - T - 2);
+        }
+        m_swUpdatesView->move(panel.topLeft());
+    }
+    if (m_mediaInfoShown) {
+        const QRect rect =
+            MediaInfoRect(W, m_mainMenuButton->MainBt->size(), m_mediaInfoView->height());
+        if (withSizes) {
+            FixWidth(m_mediaInfoView, rect.width());
+        }
+        m_mediaInfoView->move(rect.topLeft());
+    }
+    if (m_faqViewShown) {
+        PlaceCascade(m_faqView, m_settingView->geometry(), withSizes);
+    }
+    if (m_manualViewShown) {
+        PlaceCascade(m_manualView, m_settingView->geometry(), withSizes);
+    }
+    if (m_serviceViewShown) {
+        PlaceCascade(m_serviceView, m_settingView->geometry(), withSizes);
     }
     if (withSizes && m_videoRenderView) {
         QRect region;
@@ -725,8 +978,13 @@ void KvPlayer::RefreshUI() {
             m_playList->RefreshItems();
         }
         PlaylistItemInfo *entry = m_playList->GetItemAt(static_cast<unsigned int>(m_currentIndex));
-        if (entry && entry->pChannelsItem && m_progressShown) {
-            m_progressView->UpdateChannelInfo(entry);
+        if (entry && entry->pChannelsItem) {
+            if (m_progressShown) {
+                m_progressView->UpdateChannelInfo(entry);
+            }
+            if (m_mediaInfoShown) {
+                m_mediaInfoView->UpdateChannelInfo(entry);
+            }
         }
     }
     if (m_tvGuideShown) {

@@ -5,16 +5,20 @@
 #include "last_online_sync_date.h"
 
 #include "channels_bt.h"
+#include "guide/search_view.h"
 #include "guide/tv_guide_view.h"
 #include "overlays/ci_menu.h"
 #include "overlays/enq_input_message_box.h"
 #include "overlays/finger_print_view.h"
 #include "overlays/kv_signale_info.h"
+#include "overlays/kv_teletext_view.h"
+#include "overlays/kv_up_media_view.h"
 #include "overlays/mail_message_list.h"
 #include "overlays/mail_message_notify_view.h"
 #include "overlays/mail_message_view.h"
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
+#include "overlays/media_info_view.h"
 #include "overlays/play_list.h"
 #include "overlays/play_list_noitem_view.h"
 #include "overlays/progress_view.h"
@@ -26,6 +30,12 @@
 #include "scan/channel_sorting_view.h"
 #include "scan/manual_search_view.h"
 #include "scan/search_channel_view.h"
+#include "settings/audio_and_video_setting_view.h"
+#include "settings/common_setting_view.h"
+#include "settings/kv_faq_and_support_view.h"
+#include "settings/kv_manual_view.h"
+#include "settings/setting_view.h"
+#include "settings/sw_updates_view.h"
 #include "start/initial_view.h"
 #include "start/layer.h"
 
@@ -36,6 +46,9 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QRadioButton>
+
+#include <utility>
 
 namespace {
 
@@ -55,8 +68,7 @@ QVariant ReadKey(const QString &group, const QString &key, const QVariant &absen
 
 void KvPlayer::LoadSettings() {
     KvPlayerManager *manager = KvPlayerManager::GetInstance();
-    m_lastOnlineSyncDate = LastOnlineSyncDateText(manager->GetLastOfflineTime());
-    // SWUpdatesView::SetLastOnlineSyncDate shows it once the page exists.
+    m_swUpdatesView->SetLastOnlineSyncDate(LastOnlineSyncDateText(manager->GetLastOfflineTime()));
 
     m_currentIndex =
         ReadKey(QStringLiteral("KvPlayer"), QStringLiteral("CurrentPlayListIndex"), 0).toInt();
@@ -72,10 +84,65 @@ void KvPlayer::LoadSettings() {
     } else {
         m_channelSortingView->NoRadioButton->setChecked(true);
     }
-    // The teletext, audio, subtitle, zoom, aspect ratio and foreground
-    // pages are applied with their views.
+
+    // Checking a stored button runs its page's handling and so the slot of
+    // that choice.
+    Ui_CommonSettingView &pages = m_commonSettingView->ui;
+    const QString teletext = QStringLiteral("TeleTextSetting");
+    const QVariant fullScreen = ReadKey(teletext, QStringLiteral("FullScreenChecked"));
+    if (!fullScreen.isValid() || fullScreen.toBool()) {
+        pages.FullScreenBt->setChecked(true);
+        m_teletextView->FullScreenActionSlot();
+    }
+    if (ReadKey(teletext, QStringLiteral("TransParentChecked"), false).toBool()) {
+        pages.TransParentBt->setChecked(true);
+        m_teletextView->TransparentActionSlot();
+    }
+    if (ReadKey(teletext, QStringLiteral("SubtitleChecked"), false).toBool()) {
+        pages.SubTitleBt->setChecked(true);
+    }
 
     LoadOsdLanguage();
+
+    const bool audioDeutsch =
+        ReadKey(QStringLiteral("AudioLanguageSetting"), QStringLiteral("AudioDeutschChecked"), true)
+            .toBool();
+    (audioDeutsch ? pages.AudioDeutschBt : pages.AudioEnglishBt)->setChecked(true);
+
+    const QString subtitle = QStringLiteral("SubtitleLanguageSetting");
+    const bool subtitleDeutsch =
+        ReadKey(subtitle, QStringLiteral("SubtitleDeutschChecked"), false).toBool();
+    const bool subtitleEnglish =
+        ReadKey(subtitle, QStringLiteral("SubtitleEnglishChecked"), false).toBool();
+    (subtitleDeutsch   ? pages.SubtitleLanguageDeutschBt
+     : subtitleEnglish ? pages.SubtitleLanguageEnglishBt
+                       : pages.SubtitleLanguageInactiveBt)
+        ->setChecked(true);
+
+    const bool zoomInactive =
+        ReadKey(QStringLiteral("ZoomSetting"), QStringLiteral("ZoomInactiveChecked"), false)
+            .toBool();
+    (zoomInactive ? pages.ZoomInactiveBt : pages.ZoomActiveBt)->setChecked(true);
+
+    // The first stored format wins.
+    const QString aspect = QStringLiteral("AspectRatioSettingNew");
+    const std::pair<const char *, QRadioButton *> formats[] = {
+        {"AspectRatioFullscreenChecked", pages.AspectRatioFullscreenBt},
+        {"AspectRatio21:9Checked", pages.AspectRatio21_9Bt},
+        {"AspectRatio16:9Checked", pages.AspectRatio16_9Bt},
+        {"AspectRatio4:3Checked", pages.AspectRatio4_3Bt},
+    };
+    QRadioButton *format = nullptr;
+    for (const auto &[key, button] : formats) {
+        if (ReadKey(aspect, QString::fromLatin1(key), false).toBool() && !format) {
+            format = button;
+        }
+    }
+    (format ? format : pages.AspectRatioDefaultBt)->setChecked(true);
+
+    const bool onTop =
+        ReadKey(QStringLiteral("ForgrounSetting"), QStringLiteral("ForgrounOn"), false).toBool();
+    (onTop ? pages.ForgrounOnBt : pages.ForgrounOffBt)->setChecked(true);
 
     m_manualSearchView->SetComboBoxIndex(
         ReadKey(QStringLiteral("ManualSearch"), QStringLiteral("ComboBoxIndex"), 0).toInt());
@@ -85,16 +152,22 @@ void KvPlayer::LoadOsdLanguage() {
     const QString group = QStringLiteral("OSDLanguageSetting");
     const QVariant deutsch = ReadKey(group, QStringLiteral("OSDDeutschChecked"));
     const QVariant english = ReadKey(group, QStringLiteral("OSDEnglishChecked"));
+    QRadioButton *deutschBt = m_commonSettingView->ui.OSDDeutschBt;
+    QRadioButton *englishBt = m_commonSettingView->ui.OSDEnglishBt;
     if (deutsch.isValid() && deutsch.toBool()) {
         RetranslateAllViews(KvPlayerManager::kGerman);
+        deutschBt->setChecked(true);
     }
     if (english.isValid() && english.toBool()) {
         RetranslateAllViews(KvPlayerManager::kEnglish);
+        englishBt->setChecked(true);
     }
     if (!deutsch.isValid() && !english.isValid()) {
         if (QLocale().country() == QLocale::Germany) {
             RetranslateAllViews(KvPlayerManager::kGerman);
+            deutschBt->setChecked(true);
         } else {
+            englishBt->setChecked(true);
             RetranslateAllViews(KvPlayerManager::kEnglish);
         }
     }
@@ -128,19 +201,20 @@ void KvPlayer::RetranslateAllViews(int language) {
     KvPlayerManager::GetInstance()->SetOsdLanguage(language);
     RetranslateTexts();
 
-    // The views' own text steps, in this order; the views still to come
-    // take their places in it (media information and settings menu after
-    // the empty play list; subtitle and teletext views and settings pages
-    // before the TV guide; audio-and-video menu and software-update page
-    // after the event details; programme search after the automatic scan).
+    // The views' own text steps, in this order.
     m_mainMenu->RetranslateTexts();
     m_channelsBt->RetranslateTexts();
     m_progressView->RetranslateTexts();
     m_volumeControl->RetranslateTexts();
     m_playList->RetranslateTexts();
     m_playListNoItemView->RetranslateTexts();
+    m_mediaInfoView->RetranslateTexts();
+    m_settingView->RetranslateTexts();
     m_searchChannelView->RetranslateTexts();
     m_manualSearchView->RetranslateTexts();
+    m_subtitleView->RetranslateTexts();
+    m_teletextView->RetranslateTexts();
+    m_commonSettingView->RetranslateTexts();
     m_tvGuideView->RetranslateTexts();
     m_ciMenuPage->RetranslateTexts();
     m_ciDialog->RetranslateTexts();
@@ -152,8 +226,11 @@ void KvPlayer::RetranslateAllViews(int language) {
     m_mailMessageList->RetranslateTexts();
     m_mailMessageView->RetranslateTexts();
     m_channelDetailsView->RetranslateTexts();
+    m_audioVideoSettingView->RetranslateTexts();
+    m_swUpdatesView->RetranslateTexts();
     m_noServiceBox->RetranslateTexts();
     m_autoSearchView->RetranslateTexts();
+    m_searchView->RetranslateTexts();
     m_serviceView->RetranslateTexts();
     m_signalInfoView->RetranslateTexts();
     m_initialView->RetranslateTexts();
@@ -169,7 +246,8 @@ void KvPlayer::RetranslateAllViews(int language) {
     m_deviceNotReadyBox->SetTitle(tr("Warning"));
     m_deviceNotReadyBox->SetContent(tr("Device Not Ready!"));
 
-    // The help pages load again in the new language once they exist.
+    m_faqView->LoadPage(language);
+    m_manualView->LoadPage(language);
 
     QString image;
     if (language == KvPlayerManager::kGerman) {

@@ -5,15 +5,19 @@
 #include "kv_player.h"
 
 #include "channels_bt.h"
+#include "guide/search_view.h"
 #include "guide/tv_guide_view.h"
 #include "overlays/ci_menu.h"
 #include "overlays/enq_input_message_box.h"
 #include "overlays/kv_signale_info.h"
+#include "overlays/kv_teletext_view.h"
+#include "overlays/kv_up_media_view.h"
 #include "overlays/mail_message_list.h"
 #include "overlays/mail_message_notify_view.h"
 #include "overlays/mail_message_view.h"
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
+#include "overlays/media_info_view.h"
 #include "overlays/play_list.h"
 #include "overlays/progress_view.h"
 #include "overlays/tavello_tv_service_view.h"
@@ -23,6 +27,10 @@
 #include "scan/channel_sorting_view.h"
 #include "scan/manual_search_view.h"
 #include "scan/search_channel_view.h"
+#include "settings/audio_and_video_setting_view.h"
+#include "settings/common_setting_view.h"
+#include "settings/setting_view.h"
+#include "settings/sw_updates_view.h"
 #include "start/initial_view.h"
 #include "start/layer.h"
 
@@ -42,10 +50,18 @@ void KvPlayer::ConnectSignals() {
       SLOT(MailMessageNeedShowSlot()));
     W(this, "the window", SIGNAL(UpdateTvguidViewSig()), this, "the window",
       SLOT(TvGuideViewNeedUpdate()));
+    W(this, "the window", SIGNAL(PlayerHaveUpdateSig(QString, QString, QString, bool)),
+      m_swUpdatesView, "m_swUpdatesView", SLOT(PlayerHaveUpdate(QString, QString, QString, bool)));
+    W(this, "the window", SIGNAL(StickHaveUpdateSig(QString, QString, QString, bool)),
+      m_swUpdatesView, "m_swUpdatesView", SLOT(StickHaveUpdate(QString, QString, QString, bool)));
     W(this, "the window", SIGNAL(PlayerHaveUpdateSig(QString, QString, QString, bool)), m_mainMenu,
       "m_mainMenu", SLOT(HavePlayerUpdate(QString, QString, QString, bool)));
+    W(this, "the window", SIGNAL(PlayerHaveUpdateSig(QString, QString, QString, bool)),
+      m_settingView, "m_settingView", SLOT(HavePlayerUpdate(QString, QString, QString, bool)));
     W(this, "the window", SIGNAL(StickHaveUpdateSig(QString, QString, QString, bool)), m_mainMenu,
       "m_mainMenu", SLOT(StickHaveUpdate(QString, QString, QString, bool)));
+    W(this, "the window", SIGNAL(StickHaveUpdateSig(QString, QString, QString, bool)),
+      m_settingView, "m_settingView", SLOT(StickHaveUpdate(QString, QString, QString, bool)));
     W(minBt, "minBt", SIGNAL(clicked()), this, "the window", SLOT(KvPlayerShowmin()));
     W(maxBt, "maxBt", SIGNAL(clicked()), this, "the window", SLOT(KvPlayerShowmax()));
     W(norBt, "norBt", SIGNAL(clicked()), this, "the window", SLOT(KvPlayerShownor()));
@@ -74,6 +90,26 @@ void KvPlayer::ConnectSignals() {
       SLOT(PlaylistItemDoubleClicked(int)));
     W(m_playList, "m_playList", SIGNAL(ItemHaveMoved()), this, "the window",
       SLOT(PlayListHaveChanage()));
+    W(m_settingView, "m_settingView", SIGNAL(ChannelSearchBtClicked()), this, "the window",
+      SLOT(ShowChannelSearchView()));
+    W(m_settingView, "m_settingView", SIGNAL(TextMessageBtClicked()), this, "the window",
+      SLOT(ShowTextMessage()));
+    W(m_settingView, "m_settingView", SIGNAL(ChannelSortBtClicked()), this, "the window",
+      SLOT(ShowChannelSortingView()));
+    W(m_settingView, "m_settingView", SIGNAL(TeletTextBtClicked()), this, "the window",
+      SLOT(ShowTeleTextSetting()));
+    W(m_settingView, "m_settingView", SIGNAL(AudioVideoBtClicked()), this, "the window",
+      SLOT(ShowAudioVideoSettingView()));
+    W(m_settingView, "m_settingView", SIGNAL(OSDlanguageBtClicked()), this, "the window",
+      SLOT(ShowOSDLanguageSettingView()));
+    W(m_settingView, "m_settingView", SIGNAL(SWupdateBtClicked()), this, "the window",
+      SLOT(ShowSWUpdatesView()));
+    W(m_settingView, "m_settingView", SIGNAL(FAQSupportBtClicked()), this, "the window",
+      SLOT(ShowKvFAQAndSupportView()));
+    W(m_settingView, "m_settingView", SIGNAL(ManualBtClicked()), this, "the window",
+      SLOT(ShowKvManualView()));
+    W(m_settingView, "m_settingView", SIGNAL(TavelloTVSerBtClicked()), this, "the window",
+      SLOT(ShowTavelloTVServiceView()));
     W(m_searchChannelView, "m_searchChannelView", SIGNAL(ManualBtClicked()), this, "the window",
       SLOT(ShowMannualSearchView()));
     W(m_searchChannelView, "m_searchChannelView", SIGNAL(AutomaticBtClicked()), this, "the window",
@@ -99,6 +135,14 @@ void KvPlayer::ConnectSignals() {
       SLOT(AutoSearchYesBtClicked()));
     W(m_autoSearchView, "m_autoSearchView", SIGNAL(NoButtonClickedSig()), this, "the window",
       SLOT(AutoSearchNoBtclicked()));
+    W(m_mediaInfoView, "m_mediaInfoView", SIGNAL(TeleTextButtonClickedSignal()), this, "the window",
+      SLOT(ShowTeletextView()));
+    W(m_mediaInfoView, "m_mediaInfoView", SIGNAL(SubtitleButtonClickedSignal()), this, "the window",
+      SLOT(ShowSubtitleView()));
+    W(m_mediaInfoView, "m_mediaInfoView", SIGNAL(LogoLabelClickedSignal()), this, "the window",
+      SLOT(MediaInfoViewLogoLabelClickedSlot()));
+    W(m_mediaInfoView, "m_mediaInfoView", SIGNAL(SubtitleInActiveBtClickedSignal()), m_subtitleView,
+      "m_subtitleView", SLOT(CloseTeleTextObject()));
     W(m_serviceView, "m_serviceView", SIGNAL(CIMenuBtClicked()), this, "the window",
       SLOT(ShowCiMenu()));
     W(m_signalInfoView, "m_signalInfoView", SIGNAL(CloseButtonClickedSignal()), this, "the window",
@@ -135,8 +179,30 @@ void KvPlayer::ConnectSignals() {
       SLOT(CreateChannelList(int)));
     W(m_controller, "m_controller", SIGNAL(ChannelUppdateSig(int)), this, "the window",
       SLOT(ChannelUpdateSlot(int)));
+    // The teletext and subtitle views draw from the controller's planes.
+    m_teletextView->SetController(m_controller);
+    m_subtitleView->SetController(m_controller);
+    W(m_controller, "m_controller",
+      SIGNAL(DrawBitmapSig(unsigned short, unsigned short, Bitmap_T *)), m_teletextView,
+      "m_teletextView", SLOT(DrawBitmapSlot(unsigned short, unsigned short, Bitmap_T *)));
+    W(m_controller, "m_controller",
+      SIGNAL(DrawSubtitleBitmap(unsigned short, unsigned short, unsigned short, unsigned short,
+                                Bitmap_T *)),
+      m_subtitleView, "m_subtitleView",
+      SLOT(DrawBitmapSlot(unsigned short, unsigned short, unsigned short, unsigned short,
+                          Bitmap_T *)),
+      Qt::DirectConnection);
+    W(m_controller, "m_controller",
+      SIGNAL(DrawSubtitleBmp(unsigned short, unsigned short, unsigned short, unsigned short,
+                             long long, void *)),
+      m_subtitleView, "m_subtitleView",
+      SLOT(DrawBitmapSlot(unsigned short, unsigned short, unsigned short, unsigned short, long long,
+                          void *)),
+      Qt::DirectConnection);
     W(m_controller, "m_controller", SIGNAL(StickNoTsInputSig()), this, "the window",
       SLOT(StickNoTsInputSlot()));
+    W(m_controller, "m_controller", SIGNAL(BackMoreEsInfoSig(MoreInfo_t *)), m_mediaInfoView,
+      "m_mediaInfoView", SLOT(CallBackMoreEsInfoSlot(MoreInfo_t *)));
     W(m_controller, "m_controller", SIGNAL(StickUpdateAvailableSig(bool)), this, "the window",
       SLOT(StickUpdateAvailableSlot(bool)));
     W(m_controller, "m_controller", SIGNAL(StickRunLoaderSig(bool)), this, "the window",
@@ -159,6 +225,8 @@ void KvPlayer::ConnectSignals() {
       this, "the window", SLOT(EpgEventInfoChangeSlot(EPG_EventChangeInfo_t *, int)));
     W(m_controller, "m_controller", SIGNAL(EpgDateTimeChangeSig()), this, "the window",
       SLOT(EpgDateTimeChangeSlot()));
+    W(m_controller, "m_controller", SIGNAL(TransparentBoxSig(Rect_T *)), m_subtitleView,
+      "m_subtitleView", SLOT(DrawTransparentBox(Rect_T *)), Qt::DirectConnection);
     W(m_controller, "m_controller", SIGNAL(ChannelNeedUpdateSig()), this, "the window",
       SLOT(ChannelNeedUpdate()));
     W(m_controller, "m_controller", SIGNAL(ChannelForceSacnSig()), this, "the window",
@@ -185,6 +253,50 @@ void KvPlayer::ConnectSignals() {
       SLOT(MailMessageViewOkButtonClickedSlot()));
     W(m_mailMessageView, "m_mailMessageView", SIGNAL(DurationTimerExpireSig()), this, "the window",
       SLOT(MailMessageDurationTimerExpireSlot()));
+    W(m_teletextView, "m_teletextView", SIGNAL(ExitBtClickedSig()), this, "the window",
+      SLOT(HideTeletextView()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(FullScreenBttoggledSig()), m_teletextView,
+      "m_teletextView", SLOT(FullScreenActionSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(TransParentBttoggledSig()), m_teletextView,
+      "m_teletextView", SLOT(TransparentActionSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(SubTitleBttoggledSig()), m_teletextView,
+      "m_teletextView", SLOT(SubtitleActionSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(AspectRatioDefaultBttoggledSig()), this,
+      "the window", SLOT(ProgramAspectRatioDefaultBttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(AspectRatioFullscreenBttoggledSig()), this,
+      "the window", SLOT(ProgramAspectRatioFullscreenBttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(AspectRatio21_9BttoggledSig()), this,
+      "the window", SLOT(ProgramAspectRatio21_9BttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(AspectRatio16_9BttoggledSig()), this,
+      "the window", SLOT(ProgramAspectRatio16_9BttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(AspectRatio4_3BttoggledSig()), this,
+      "the window", SLOT(ProgramAspectRatio4_3BttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(HardwareAccelerationInactiveSig()), this,
+      "the window", SLOT(HardwareAccelerationInactiveSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(HardwareAccelerationActiveSig()), this,
+      "the window", SLOT(HardwareAccelerationActiveSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(ForgrounOffBttoggledSig()), this,
+      "the window", SLOT(KvPlayerShowOnWindowTopOff()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(ForgrounOnBttoggledSig()), this,
+      "the window", SLOT(KvPlayerShowOnWindowTopOn()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(OSDDeutschBttoggledSig()), this,
+      "the window", SLOT(OSDDeutschBtClicked()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(OSDEnglishBttoggledSig()), this,
+      "the window", SLOT(OSDEnglishBtClicked()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(ZoomActiveBttoggledSig()), this,
+      "the window", SLOT(ZoomActiveBttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(ZoomInactiveBttoggledSig()), this,
+      "the window", SLOT(ZoomInactiveBttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(AudioDeutschBttoggledSig()), this,
+      "the window", SLOT(AudioDeutschBttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(AudioEnglishBttoggledSig()), this,
+      "the window", SLOT(AudioEnglishBttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(SubtitleLanguageDeutschBttoggledSig()),
+      this, "the window", SLOT(SubtitleLanguageDeutschBttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(SubtitleLanguageEnglishBttoggledSig()),
+      this, "the window", SLOT(SubtitleLanguageEnglishBttoggledSlot()));
+    W(m_commonSettingView, "m_commonSettingView", SIGNAL(SubtitleLanguageInactiveBttoggledSig()),
+      this, "the window", SLOT(SubtitleLanguageInactiveBttoggledSlot()));
     W(&m_cursorHideTimer, "m_cursorHideTimer", SIGNAL(timeout()), this, "the window",
       SLOT(KvPlayerHideCursor()));
     W(&m_manualSearchHideTimer, "m_manualSearchHideTimer", SIGNAL(timeout()), this, "the window",
@@ -217,6 +329,18 @@ void KvPlayer::ConnectSignals() {
       SIGNAL(WatchPushButtonClickedSignal(unsigned int, unsigned int, unsigned int)), this,
       "the window",
       SLOT(ChannelDetailedInfoViewWatchBtClickedSlotPro(unsigned int, unsigned int, unsigned int)));
+    W(m_audioVideoSettingView, "m_audioVideoSettingView", SIGNAL(AudioStreamBtClickedSig()), this,
+      "the window", SLOT(ShowAudioStreamSettingView()));
+    W(m_audioVideoSettingView, "m_audioVideoSettingView", SIGNAL(SubtitleLanguageBtClickedSig()),
+      this, "the window", SLOT(ShowSubtitleLanguageSettingView()));
+    W(m_audioVideoSettingView, "m_audioVideoSettingView", SIGNAL(ZoomBtClickedSig()), this,
+      "the window", SLOT(ShowZoomSettingView()));
+    W(m_audioVideoSettingView, "m_audioVideoSettingView", SIGNAL(AspectRatioBtClickedSig()), this,
+      "the window", SLOT(ShowAspectRatioSettingView()));
+    W(m_audioVideoSettingView, "m_audioVideoSettingView", SIGNAL(HardwareAccelerationBtSig()), this,
+      "the window", SLOT(ShowHardwareAccelerationView()));
+    W(m_audioVideoSettingView, "m_audioVideoSettingView", SIGNAL(ForegroundBtClickedSig()), this,
+      "the window", SLOT(ShowForgrounSettingView()));
     W(m_updateManager, "m_updateManager", SIGNAL(UpdateIsNeed(bool)), this, "the window",
       SLOT(KvPlayerCheckUpdate(bool)));
     W(m_updateManager, "m_updateManager", SIGNAL(DownloadConfigFileErrorSig(QString)), this,
@@ -239,8 +363,14 @@ void KvPlayer::ConnectSignals() {
       SLOT(Update4RetryBtClicked()));
     W(exitButton_2, "exitButton_2", SIGNAL(clicked()), this, "the window",
       SLOT(Update4ExitBtClicked()));
+    W(m_swUpdatesView, "m_swUpdatesView", SIGNAL(UpdateNowSig()), this, "the window",
+      SLOT(LayerUpdatePro()));
     W(m_playListRefreshTimer, "m_playListRefreshTimer", SIGNAL(timeout()), this, "the window",
       SLOT(PlayListRefreshTimerTimeOutSlot()));
+    W(m_searchView, "m_searchView", SIGNAL(ChannelsListItemClickedSig(short, short, short)), this,
+      "the window", SLOT(SearchViewChannelsListItemClickedSlot(short, short, short)));
+    W(m_searchView, "m_searchView", SIGNAL(TvShowsItemClickedSig(dvb_service_t *, pChannelsItem)),
+      this, "the window", SLOT(SearchViewTvShowsItemClickedSlot(dvb_service_t *, pChannelsItem)));
     W(m_videoRenderView, "m_videoRenderView", SIGNAL(viewResize()), this, "the window",
       SLOT(VideoRenderViewResize()));
     W(m_initialView, "m_initialView", SIGNAL(StartSearchSignal()), this, "the window",

@@ -6,6 +6,7 @@
 #include "kv_player.h"
 #include "overlay_geometry.h"
 
+#include "guide/search_view.h"
 #include "guide/tv_guide_view.h"
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
@@ -16,12 +17,19 @@
 #include "scan/channel_sorting_view.h"
 #include "scan/manual_search_view.h"
 #include "scan/search_channel_view.h"
+#include "settings/audio_and_video_setting_view.h"
+#include "settings/common_setting_view.h"
+#include "settings/kv_faq_and_support_view.h"
+#include "settings/kv_manual_view.h"
+#include "settings/setting_view.h"
+#include "settings/sw_updates_view.h"
 #include "start/initial_view.h"
 #include "start/layer.h"
 #include "view_list_items.h"
 
 #include "application_style_sheet.h"
 #include "global_application.h"
+#include "last_online_sync_date.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 #include "player_fixture.h"
@@ -285,19 +293,38 @@ private slots:
         QVERIFY(menuButton->styleSheet().contains(image));
         QVERIFY(menuButton->styleSheet().endsWith(QStringLiteral("image-position: top center;}")));
         QVERIFY(!menu->styleSheet().contains(QLatin1Char('\\')));
+        // The language page shows the language applied last, and the file
+        // keeps it.
+        auto *pages = window_->findChild<CommonSettingView *>();
+        QCOMPARE(pages->ui.OSDDeutschBt->isChecked(), german);
+        QCOMPARE(pages->ui.OSDEnglishBt->isChecked(), !german);
+        QSettings *settings = Settings::settings();
+        QCOMPARE(settings->value(QStringLiteral("OSDLanguageSetting/OSDEnglishChecked")).toBool(),
+                 !german);
+        QCOMPARE(settings->value(QStringLiteral("OSDLanguageSetting/OSDDeutschChecked")).toBool(),
+                 german);
     }
 
     void switchingTwiceRepeatsTheStep() {
         Build();
+        auto *settingMenu = window_->findChild<SettingView *>();
+        auto *updates = window_->findChild<SWUpdatesView *>();
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDDeutschBtClicked"));
         const QString tip = window_->closeBt->toolTip();
         const QString sheet = window_->findChild<MainMenu *>()->styleSheet();
+        const QString syncLine = updates->LastOnLineDate->text();
         QCOMPARE(tip, QStringLiteral("Schließen"));
+        QCOMPARE(settingMenu->Settinglabel->text(), QStringLiteral("EINSTELLUNGEN"));
+        QVERIFY2(syncLine.startsWith(QStringLiteral("Letzte Online-Synchronisierung")),
+                 qPrintable(syncLine));
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDDeutschBtClicked"));
         QCOMPARE(window_->closeBt->toolTip(), tip);
         QCOMPARE(window_->findChild<MainMenu *>()->styleSheet(), sheet);
+        QCOMPARE(settingMenu->Settinglabel->text(), QStringLiteral("EINSTELLUNGEN"));
+        QCOMPARE(updates->LastOnLineDate->text(), syncLine);
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDEnglishBtClicked"));
         QCOMPARE(window_->closeBt->toolTip(), QStringLiteral("Close"));
+        QCOMPARE(settingMenu->Settinglabel->text(), QStringLiteral("SETTINGS"));
         QCOMPARE(window_->updateStateLabel->text(), QStringLiteral("UPDATE IN PROGRESS..."));
         QCOMPARE(window_->DownloadProgress->text(), QStringLiteral("0"));
     }
@@ -326,6 +353,9 @@ private slots:
         QTest::newRow("manual scan") << "ShowMannualSearchView"
                                      << "HideMannualSearchView"
                                      << "ManualSearchView" << 0;
+        QTest::newRow("teletext view") << "ShowTeletextView"
+                                       << "HideTeletextView"
+                                       << "KvTeletextView" << 0;
     }
     void fullAreaOverlaysFollowTheWindow() {
         QFETCH(QString, show);
@@ -415,14 +445,84 @@ private slots:
         QVERIFY(details->NameLabel->text().isEmpty());
     }
 
-    // An update found by the update flow reaches the main menu's badge.
-    void playerUpdateReachesTheMainMenu() {
+    // An update found by the update flow reaches the software-update page,
+    // the main menu's badge and the settings menu's badge, connected in
+    // that order.
+    void playerUpdateReachesThePageAndBothMenus() {
         Build();
+        auto *updates = window_->findChild<SWUpdatesView *>();
         auto *menu = window_->findChild<MainMenu *>();
+        auto *settingMenu = window_->findChild<SettingView *>();
         const QString before = menu->updateTooltip->styleSheet();
+        QVERIFY(settingMenu->updateTooltip->styleSheet().isEmpty());
         emit window_->PlayerHaveUpdateSig(QStringLiteral("1.0"), QStringLiteral("1.1"),
                                           QStringLiteral("2026-12-01"), true);
+        QCOMPARE(updates->stackedWidget->currentWidget(), updates->PlayerHaveNewVersion);
+        QCOMPARE(updates->PlayerNewVersionValue->text(), QStringLiteral("1.1"));
         QVERIFY(menu->updateTooltip->styleSheet() != before);
+        QVERIFY(!settingMenu->updateTooltip->styleSheet().isEmpty());
+
+        QStringList receivers;
+        for (const WiringRecord &record : window_->Wiring().Records()) {
+            if (record.sender == QStringLiteral("the window") &&
+                record.signal.startsWith("PlayerHaveUpdateSig")) {
+                receivers.append(record.receiver);
+            }
+        }
+        QCOMPARE(receivers, QStringList({"m_swUpdatesView", "m_mainMenu", "m_settingView"}));
+    }
+
+    // The stored last online synchronisation is read with all its bits: a
+    // date in 2128 stays in 2128.
+    void lastOnlineSyncAfter2038() {
+        const qint64 seconds = 5000000000LL;
+        KvPlayerManager::GetInstance()->SetLastOfflineTime(seconds);
+        Build();
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(seconds).date().year(), 2128);
+        const QString shown = window_->findChild<SWUpdatesView *>()->LastOnLineDate->text();
+        QVERIFY2(shown.endsWith(LastOnlineSyncDateText(seconds)), qPrintable(shown));
+    }
+
+    // The stored choices check their buttons at start; the checks reach
+    // the window's slots.
+    void storedChoicesAtStart_data() {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<int>("aspectMode");
+        QTest::newRow("empty file")
+            << QVariantMap()
+            << QStringList({"FullScreenBt", "AudioDeutschBt", "SubtitleLanguageInactiveBt",
+                            "ZoomActiveBt", "AspectRatioDefaultBt", "ForgrounOffBt"})
+            << 0;
+        QTest::newRow("21:9 and 16:9: 21:9 only")
+            << QVariantMap({{"AspectRatioSettingNew/AspectRatio21:9Checked", true},
+                            {"AspectRatioSettingNew/AspectRatio16:9Checked", true}})
+            << QStringList({"AspectRatio21_9Bt"}) << 2;
+        QTest::newRow("both subtitle languages: Deutsch")
+            << QVariantMap({{"SubtitleLanguageSetting/SubtitleDeutschChecked", true},
+                            {"SubtitleLanguageSetting/SubtitleEnglishChecked", true},
+                            {"AudioLanguageSetting/AudioDeutschChecked", false},
+                            {"TeleTextSetting/FullScreenChecked", false},
+                            {"TeleTextSetting/TransParentChecked", true}})
+            << QStringList({"SubtitleLanguageDeutschBt", "AudioEnglishBt", "TransParentBt"}) << 0;
+    }
+    void storedChoicesAtStart() {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QStringList, checked);
+        QFETCH(int, aspectMode);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            Settings::settings()->setValue(it.key(), it.value());
+        }
+        Build();
+        auto *pages = window_->findChild<CommonSettingView *>();
+        for (const QString &name : checked) {
+            auto *button = pages->findChild<QRadioButton *>(name);
+            QVERIFY2(button && button->isChecked(), qPrintable(name));
+        }
+        QVERIFY(!pages->ui.AspectRatio16_9Bt->isChecked());
+        const QSize region =
+            overlay_geometry::VideoDisplayRegion(window_->ViedeoWidget->rect(), aspectMode).size();
+        QCOMPARE(window_->findChild<VideoRenderView *>()->maximumSize(), region);
     }
 
     void guideOpensRightOfTheMainMenu() {
@@ -444,6 +544,102 @@ private slots:
             QStringLiteral(TAVELLO_TEST_ARTIFACTS "/menu-guide.png")));
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideChildrenWindow"));
         QVERIFY(!menu->isVisible() && !guide->isVisible());
+    }
+
+    // The programme search, the guide and the settings menu share the
+    // place right of the main menu: opening one closes the other two.
+    void menuPanelsCloseEachOther() {
+        Build();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
+        auto *menu = window_->findChild<MainMenu *>();
+        const QList<QPair<const char *, QWidget *>> panels = {
+            {"ShowSearchView", window_->findChild<SearchView *>()},
+            {"ShowTvGuideView", window_->findChild<TvGuideView *>()},
+            {"ShowSettingView", window_->findChild<SettingView *>()},
+            {"ShowSearchView", window_->findChild<SearchView *>()},
+        };
+        for (const auto &[show, panel] : panels) {
+            QVERIFY(QMetaObject::invokeMethod(window_.get(), show));
+            for (const auto &other : panels) {
+                QVERIFY2(other.second->isVisible() == (other.second == panel), show);
+            }
+            QCOMPARE(panel->pos(), overlay_geometry::RightOfMainMenu(menu->geometry()));
+            QCOMPARE(panel->height(), menu->height());
+        }
+    }
+
+    // The panels of the settings menu cascade from it and end 2 px inside
+    // the window's right edge, also after a resize and a move (the
+    // audio-and-video menu keeps its own width, the update page takes it
+    // as its maximum); the common settings page cascades from the settings
+    // menu for its teletext and language pages and from the
+    // audio-and-video menu for the other six.
+    void settingPanelsAfterAResize_data() {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<QString>("panelClass");
+        QTest::addColumn<bool>("fromAudioVideoMenu");
+        QTest::addColumn<bool>("endsInside");
+        QTest::newRow("audio and video") << "ShowAudioVideoSettingView"
+                                         << "AudioAndVideoSettingView" << false << false;
+        QTest::newRow("teletext") << "ShowTeleTextSetting"
+                                  << "CommonSettingView" << false << true;
+        QTest::newRow("display language") << "ShowOSDLanguageSettingView"
+                                          << "CommonSettingView" << false << true;
+        for (const char *page :
+             {"AudioStream", "SubtitleLanguage", "Zoom", "AspectRatio", "Forgroun"}) {
+            QTest::newRow(page) << QStringLiteral("Show%1SettingView").arg(page)
+                                << "CommonSettingView" << true << true;
+        }
+        QTest::newRow("HardwareAcceleration") << "ShowHardwareAccelerationView"
+                                              << "CommonSettingView" << true << true;
+        QTest::newRow("software update") << "ShowSWUpdatesView"
+                                         << "SWUpdatesView" << false << false;
+        QTest::newRow("help") << "ShowKvFAQAndSupportView"
+                              << "KvFAQAndSupportView" << false << true;
+        QTest::newRow("manual") << "ShowKvManualView"
+                                << "KvManualView" << false << true;
+    }
+    void settingPanelsAfterAResize() {
+        QFETCH(QString, show);
+        QFETCH(QString, panelClass);
+        QFETCH(bool, fromAudioVideoMenu);
+        QFETCH(bool, endsInside);
+        Build();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowSettingView"));
+        if (fromAudioVideoMenu) {
+            QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowAudioVideoSettingView"));
+        }
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), show.toLatin1().constData()));
+        QWidget *panel = nullptr;
+        for (QWidget *child :
+             window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (QString::fromLatin1(child->metaObject()->className()) == panelClass) {
+                panel = child;
+            }
+        }
+        QVERIFY(panel && panel->isVisible());
+        QWidget *from =
+            fromAudioVideoMenu
+                ? static_cast<QWidget *>(window_->findChild<AudioAndVideoSettingView *>())
+                : window_->findChild<SettingView *>();
+        const auto placedRight = [&] {
+            const QRect W = window_->geometry();
+            const QRect P = from->geometry();
+            const int cascadeWidth =
+                W.x() + W.width() + overlay_geometry::kSettingMenuOverlap - P.x() - P.width() - 2;
+            const bool width = endsInside ? panel->geometry().right() == W.right() - 2
+                                          : panel->width() <= cascadeWidth;
+            return width &&
+                   panel->x() == P.x() + P.width() - overlay_geometry::kSettingMenuOverlap &&
+                   panel->y() == P.y();
+        };
+        QVERIFY(placedRight());
+        window_->resize(1500, 850);
+        QTRY_COMPARE(window_->width(), 1500);
+        QTRY_VERIFY(placedRight());
+        window_->move(100, 80);
+        QTRY_VERIFY(placedRight());
     }
 
     // Before the graph exists a picture format sets only the render view's
