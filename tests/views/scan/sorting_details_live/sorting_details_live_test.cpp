@@ -4,6 +4,7 @@
 // scan it fills the play-list stores from the receiver's service list as
 // the list rebuild does (the custom list active) and edits the custom list
 // by real drags.
+#include "live_band_guide.h"
 #include "live_receiver.h"
 
 #include "data_folder.h"
@@ -36,21 +37,6 @@ namespace {
 using namespace tavello::test;
 
 constexpr int kWaitMs = 120000;
-
-// An entry of a scanned service as the list rebuild makes it.
-PlaylistItemInfo *EntryOf(const dvb_service_t &service) {
-    PlaylistItemInfo *entry = NewPlaylistItem();
-    *entry->pServiceInfo = service;
-    ChannelsItem *item = entry->pChannelsItem;
-    item->lcnData = service.m_dwLcn;
-    const char *name = reinterpret_cast<const char *>(service.m_pbServiceName);
-    ReplaceText(item->channelsName, CopyText(name, DVB_NAME_BYTES - 1));
-    ReplaceText(
-        item->logPicData,
-        CopyText(
-            KvPlayerManager::GetInstance()->GetChannelLogoName(name, DVB_NAME_BYTES - 1).toUtf8()));
-    return entry;
-}
 
 QByteArray NamesOf(PlayListDataBase *store) {
     PlayListLock lock;
@@ -166,7 +152,7 @@ private slots:
             for (uint16_t index = 0; index < count; ++index) {
                 dvb_service_t service{};
                 QCOMPARE(CHANNEL_GetNextServiceInfoFromList(&service, index), 0);
-                scanned.append(EntryOf(service));
+                scanned.append(PlayListEntryOf(service));
             }
             std::stable_sort(scanned.begin(), scanned.end(),
                              [](PlaylistItemInfo *a, PlaylistItemInfo *b) {
