@@ -538,6 +538,13 @@ void KvPlayer::KvPlayerClose() {
     if (m_playListRefreshTimer) {
         m_playListRefreshTimer->stop();
     }
+    if (m_controller != nullptr) {
+        // The teletext and subtitle views let go of the controller before it
+        // goes: they outlive it, and the subtitle view's destructor reaches
+        // for the controller it holds.
+        m_teletextView->SetController(nullptr);
+        m_subtitleView->SetController(nullptr);
+    }
     delete m_controller;
     m_controller = nullptr;
     for (QWidget *view : std::initializer_list<QWidget *>{m_manualSearchView,
