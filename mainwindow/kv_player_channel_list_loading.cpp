@@ -116,8 +116,6 @@ void KvPlayer::SendStickUpdateParams() {
 
 void KvPlayer::SetStickState(int state) {
     m_stickState = state;
-    if (m_settingView) {
-        m_settingView->SetCiMenuEnabled(state == 2);
-        m_settingView->SetTavelloTVServiceEnabled(state == 2);
-    }
+    m_settingView->SetCiMenuEnabled(state == 2);
+    m_settingView->SetTavelloTVServiceEnabled(state == 2);
 }

@@ -44,16 +44,10 @@ QByteArray ServiceNameBytes(const dvb_service_t &record) {
 
 // The audio, subtitle and teletext choice and pictures of the last
 // service go.
-void ResetStreamViews(MediaInfoView *mediaInfo, KvTeletextView *teletext, KvUpMediaView *subtitle) {
-    if (mediaInfo) {
-        mediaInfo->ResetEsButtons();
-    }
-    if (teletext) {
-        teletext->ClearViewPort();
-    }
-    if (subtitle) {
-        subtitle->CloseTeleTextObject();
-    }
+void ResetStreamViews(MediaInfoView &mediaInfo, KvTeletextView &teletext, KvUpMediaView &subtitle) {
+    mediaInfo.ResetEsButtons();
+    teletext.ClearViewPort();
+    subtitle.CloseTeleTextObject();
 }
 
 } // namespace
@@ -106,9 +100,7 @@ int KvPlayer::SwitchToChannelLocked() {
         m_isPlaying = true;
     }
 
-    if (m_fingerPrintView) {
-        m_fingerPrintView->StopDisplay();
-    }
+    m_fingerPrintView->StopDisplay();
 
     const dvb_service_t *record = m_playList->GetServiceAt(index);
     if (record) {
@@ -121,14 +113,12 @@ int KvPlayer::SwitchToChannelLocked() {
 
     if (record && m_currentEntry && m_currentEntry->pServiceInfo &&
         !SameService(record->m_stService, m_currentEntry->pServiceInfo->m_stService)) {
-        ResetStreamViews(m_mediaInfoView, m_teletextView, m_subtitleView);
+        ResetStreamViews(*m_mediaInfoView, *m_teletextView, *m_subtitleView);
     }
 
     if (PlaylistItemInfo *entry = m_playList->GetItemAt(index)) {
         m_progressView->SetChannelInfo(entry);
-        if (m_mediaInfoView) {
-            m_mediaInfoView->SetChannelInfo(entry);
-        }
+        m_mediaInfoView->SetChannelInfo(entry);
         if (m_currentEntry && m_currentEntry->pServiceInfo && entry->pServiceInfo) {
             *m_currentEntry->pServiceInfo = *entry->pServiceInfo;
         }
@@ -148,7 +138,7 @@ int KvPlayer::TuneWithoutDecoding() {
 }
 
 int KvPlayer::StopPlayback() {
-    ResetStreamViews(m_mediaInfoView, m_teletextView, m_subtitleView);
+    ResetStreamViews(*m_mediaInfoView, *m_teletextView, *m_subtitleView);
     m_isPlaying = false;
     return ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
 }

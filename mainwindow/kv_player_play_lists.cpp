@@ -260,9 +260,7 @@ void KvPlayer::ApplyChannelSortingLocked(int mode) {
 
     if (PlaylistItemInfo *entry = m_currentList->GetItemInfo(m_currentIndex)) {
         m_progressView->SetChannelInfo(entry);
-        if (m_mediaInfoView) {
-            m_mediaInfoView->SetChannelInfo(entry);
-        }
+        m_mediaInfoView->SetChannelInfo(entry);
         if (m_currentEntry && entry->pServiceInfo) {
             *m_currentEntry->pServiceInfo = *entry->pServiceInfo;
         }
@@ -274,9 +272,7 @@ void KvPlayer::ApplyChannelSortingLocked(int mode) {
     }
     if (n == 0) {
         m_progressView->SetChannelInfo(nullptr);
-        if (m_mediaInfoView) {
-            m_mediaInfoView->SetChannelInfo(nullptr);
-        }
+        m_mediaInfoView->SetChannelInfo(nullptr);
     }
     KvPlayerManager::GetInstance()->SaveCustomPlayList();
     KvPlayerManager::GetInstance()->SaveDeletePlayList();
@@ -297,9 +293,7 @@ void KvPlayer::ClearChannelLists() {
         m_channelSortingView->ClearCustomList();
         m_channelSortingView->ClearOriginalList();
         m_progressView->SetChannelInfo(nullptr);
-        if (m_mediaInfoView) {
-            m_mediaInfoView->SetChannelInfo(nullptr);
-        }
+        m_mediaInfoView->SetChannelInfo(nullptr);
     }
 }
 

@@ -5,6 +5,10 @@
 // controller's events are delivered through the window's slots.
 #include "kv_player.h"
 
+#include "overlays/kv_teletext_view.h"
+#include "overlays/kv_teletext_viewport.h"
+#include "overlays/kv_up_media_view.h"
+#include "overlays/media_info_view.h"
 #include "overlays/play_list.h"
 #include "overlays/uimessage_box.h"
 #include "overlays/video_render_view.h"
@@ -268,6 +272,53 @@ private slots:
         QCOMPARE(Switches(), QList<int>({1, 1}));
         QCOMPARE(ServiceIds(GetCustomPlayListDataBase()), QList<int>({1, 2, 3}));
         QVERIFY(!PlayListMutex.isHeldByCurrentThread());
+    }
+
+    // Switching to the service that plays posts it again and keeps its
+    // teletext page, subtitle and stream buttons; the stream id of the key
+    // takes no part. Another service clears all three.
+    void sameServiceKeepsTheStreamViews_data() {
+        QTest::addColumn<int>("streamId");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same service") << int(kMux1 / 1000) << 0 << true;
+        QTest::newRow("stream id differs") << 77 << 0 << true;
+        QTest::newRow("another service") << int(kMux1 / 1000) << 1 << false;
+    }
+    void sameServiceKeepsTheStreamViews() {
+        QFETCH(int, streamId);
+        QFETCH(int, row);
+        QFETCH(bool, kept);
+        Publish({Service(1, kMux1, "Alpha"), Service(2, kMux1, "Beta")});
+        Build();
+        StartPlayback();
+        window_->CreateChannelList(2);
+        ModuleReady();
+        QCOMPARE(Switches(), QList<int>({1}));
+        // The playing service as the CA module reports it.
+        dvb_service_t playing = Service(1, kMux1, "");
+        playing.m_stService.m_dwTsId = static_cast<uint16_t>(streamId);
+        window_->ForceTuneSlot(&playing);
+
+        auto *media = window_->findChild<MediaInfoView *>();
+        auto *teletext = window_->findChild<KvTeletextView *>();
+        auto *subtitle = window_->findChild<KvUpMediaView *>();
+        window_->ShowTeletextView();
+        QVERIFY(teletext->TeleTextViewPort->IsShown());
+        subtitle->DrawPixmapDone(QImage(8, 8, QImage::Format_ARGB32_Premultiplied), 0, 0, 8, 8);
+        QVERIFY(subtitle->IsSubtitleVisible());
+        for (QPushButton *button : {media->TeleteTextBt, media->SubtitleBt, media->audioBt}) {
+            button->setEnabled(true);
+        }
+
+        tavello::test::clearPosts();
+        window_->PlaylistItemClicked(row);
+        QCOMPARE(Switches(), QList<int>({row + 1}));
+        QCOMPARE(teletext->TeleTextViewPort->IsShown(), kept);
+        QCOMPARE(subtitle->IsSubtitleVisible(), kept);
+        for (QPushButton *button : {media->TeleteTextBt, media->SubtitleBt, media->audioBt}) {
+            QCOMPARE(button->isEnabled(), kept);
+        }
     }
 
     // While the manual scan is up no switch happens; the module becoming

@@ -101,6 +101,10 @@ class KvPlayerTest : public QObject {
 private:
     std::unique_ptr<PlayerFixture> fixture_;
     std::unique_ptr<KvPlayer> window_;
+    // The test function whose rows share window_, and the window's first
+    // geometry, which each of its rows starts from.
+    QByteArray sharedBy_;
+    QRect firstGeometry_;
 
     // The window as the program builds it, with its outside world kept on
     // this machine: no checker, no name look-up, the update description
@@ -112,8 +116,29 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
 
+    // For rows that only place views: one window for all rows of the test
+    // function, built by its first row. Each row finds it at its first
+    // geometry with the row before's overlays put away.
+    void BuildOnceForTheseRows() {
+        if (sharedBy_ == QTest::currentTestFunction()) {
+            QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideChildrenWindow"));
+            window_->setGeometry(firstGeometry_);
+            QTRY_COMPARE(window_->geometry(), firstGeometry_);
+            return;
+        }
+        Build();
+        sharedBy_ = QTest::currentTestFunction();
+        firstGeometry_ = window_->geometry();
+    }
+
 private slots:
     void init() {
+        if (sharedBy_ == QTest::currentTestFunction()) {
+            return;
+        }
+        sharedBy_.clear();
+        window_.reset();
+        fixture_.reset();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         fixture_ = std::make_unique<PlayerFixture>();
         KvPlayerManager *manager = fixture_->Init();
@@ -122,6 +147,14 @@ private slots:
         CreatePlayListDataBases();
     }
     void cleanup() {
+        if (!sharedBy_.isEmpty()) {
+            return; // the next row of the function may use it
+        }
+        window_.reset();
+        fixture_.reset();
+    }
+    void cleanupTestCase() {
+        sharedBy_.clear();
         window_.reset();
         fixture_.reset();
     }
@@ -344,9 +377,6 @@ private slots:
         QTest::newRow("no-signal layer") << "ShowNoSignalLayer"
                                          << "HideNoSignalLayer"
                                          << "NoSignalLayer" << 0;
-        QTest::newRow("start screen") << "ShowInitialView"
-                                      << "HideInitialView"
-                                      << "InitialView" << 0;
         QTest::newRow("automatic scan") << "ShowAutoSearchView"
                                         << "HideAutoSearchView"
                                         << "AutoSearchView" << 0;
@@ -356,13 +386,18 @@ private slots:
         QTest::newRow("teletext view") << "ShowTeletextView"
                                        << "HideTeletextView"
                                        << "KvTeletextView" << 0;
+        // Last: the rows before run with the start screen up, as a fresh
+        // window has it.
+        QTest::newRow("start screen") << "ShowInitialView"
+                                      << "HideInitialView"
+                                      << "InitialView" << 0;
     }
     void fullAreaOverlaysFollowTheWindow() {
         QFETCH(QString, show);
         QFETCH(QString, hide);
         QFETCH(QString, overlayClass);
         QFETCH(int, index);
-        Build();
+        BuildOnceForTheseRows();
         QWidget *overlay = nullptr;
         int seen = 0;
         for (QWidget *child :
@@ -604,13 +639,7 @@ private slots:
         QFETCH(QString, panelClass);
         QFETCH(bool, fromAudioVideoMenu);
         QFETCH(bool, endsInside);
-        Build();
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowSettingView"));
-        if (fromAudioVideoMenu) {
-            QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowAudioVideoSettingView"));
-        }
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), show.toLatin1().constData()));
+        BuildOnceForTheseRows();
         QWidget *panel = nullptr;
         for (QWidget *child :
              window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -618,7 +647,14 @@ private slots:
                 panel = child;
             }
         }
-        QVERIFY(panel && panel->isVisible());
+        QVERIFY(panel && !panel->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowSettingView"));
+        if (fromAudioVideoMenu) {
+            QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowAudioVideoSettingView"));
+        }
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), show.toLatin1().constData()));
+        QVERIFY(panel->isVisible());
         QWidget *from =
             fromAudioVideoMenu
                 ? static_cast<QWidget *>(window_->findChild<AudioAndVideoSettingView *>())
@@ -647,16 +683,17 @@ private slots:
     void pictureFormatsSizeTheRenderView_data() {
         QTest::addColumn<QString>("slot");
         QTest::addColumn<int>("mode");
-        QTest::newRow("default") << "ProgramAspectRatioDefaultBttoggledSlot" << 0;
         QTest::newRow("fill") << "ProgramAspectRatioFullscreenBttoggledSlot" << 1;
         QTest::newRow("21:9") << "ProgramAspectRatio21_9BttoggledSlot" << 2;
         QTest::newRow("16:9") << "ProgramAspectRatio16_9BttoggledSlot" << 3;
         QTest::newRow("4:3") << "ProgramAspectRatio4_3BttoggledSlot" << 4;
+        // Last, so that it changes the size the row before left.
+        QTest::newRow("default") << "ProgramAspectRatioDefaultBttoggledSlot" << 0;
     }
     void pictureFormatsSizeTheRenderView() {
         QFETCH(QString, slot);
         QFETCH(int, mode);
-        Build();
+        BuildOnceForTheseRows();
         QVERIFY(QMetaObject::invokeMethod(window_.get(), slot.toLatin1().constData()));
         auto *render = window_->findChild<VideoRenderView *>();
         const QSize expected =
