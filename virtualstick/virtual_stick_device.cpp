@@ -167,6 +167,7 @@ int VirtualStickDevice::hostReset(uint32_t enumeration) {
 
 int VirtualStickDevice::hostWrite(uint32_t enumeration, int endpoint, const uint8_t *data,
                                   int length, int timeoutMs) {
+    const uint64_t deadline = transferDeadline(timeoutMs);
     {
         Lock held(mutex_);
         ++transferCounts_[endpoint];
@@ -174,11 +175,12 @@ int VirtualStickDevice::hostWrite(uint32_t enumeration, int endpoint, const uint
     if (endpoint != usb::kStickOutEndpoint || length < 0 || (data == nullptr && length > 0)) {
         return -EINVAL;
     }
-    return write(enumeration, data, length, timeoutMs);
+    return write(enumeration, data, length, deadline);
 }
 
 int VirtualStickDevice::hostRead(uint32_t enumeration, int endpoint, uint8_t *buffer, int length,
                                  int timeoutMs) {
+    const uint64_t deadline = transferDeadline(timeoutMs);
     {
         Lock held(mutex_);
         ++transferCounts_[endpoint];
@@ -187,10 +189,10 @@ int VirtualStickDevice::hostRead(uint32_t enumeration, int endpoint, uint8_t *bu
         return -EINVAL;
     }
     if (endpoint == usb::kStickCiInEndpoint) {
-        return readCi(enumeration, buffer, length, timeoutMs);
+        return readCi(enumeration, buffer, length, deadline);
     }
     if (endpoint == usb::kStickTsInEndpoint) {
-        return readTs(enumeration, buffer, length, timeoutMs);
+        return readTs(enumeration, buffer, length, deadline);
     }
     return -EINVAL;
 }
@@ -271,8 +273,7 @@ void VirtualStickDevice::changed(const Lock &) {
 }
 
 int VirtualStickDevice::write(uint32_t enumeration, const uint8_t *data, int length,
-                              int timeoutMs) {
-    uint64_t deadline = transferDeadline(timeoutMs);
+                              uint64_t deadline) {
     Lock held(mutex_);
     if (!connected(held, enumeration)) {
         return -ENODEV;
@@ -295,8 +296,8 @@ int VirtualStickDevice::write(uint32_t enumeration, const uint8_t *data, int len
     return length;
 }
 
-int VirtualStickDevice::readCi(uint32_t enumeration, uint8_t *buffer, int length, int timeoutMs) {
-    uint64_t deadline = transferDeadline(timeoutMs);
+int VirtualStickDevice::readCi(uint32_t enumeration, uint8_t *buffer, int length,
+                               uint64_t deadline) {
     Lock held(mutex_);
     for (;;) {
         if (!connected(held, enumeration)) {
@@ -318,12 +319,12 @@ int VirtualStickDevice::readCi(uint32_t enumeration, uint8_t *buffer, int length
     }
 }
 
-int VirtualStickDevice::readTs(uint32_t enumeration, uint8_t *buffer, int length, int timeoutMs) {
+int VirtualStickDevice::readTs(uint32_t enumeration, uint8_t *buffer, int length,
+                               uint64_t deadline) {
     uint64_t wanted = std::min<uint64_t>(kPacketsPerRead, length / mpegts::kPacketSize);
     if (wanted == 0) {
         return -EOVERFLOW;
     }
-    uint64_t deadline = transferDeadline(timeoutMs);
     Lock held(mutex_);
     for (;;) {
         if (!connected(held, enumeration)) {

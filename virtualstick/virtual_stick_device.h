@@ -86,9 +86,12 @@ private:
     uint64_t vanish();
     void comeBackLater(uint64_t episode);
     void changed(const Lock &held);
-    int write(uint32_t enumeration, const uint8_t *data, int length, int timeoutMs);
-    int readCi(uint32_t enumeration, uint8_t *buffer, int length, int timeoutMs);
-    int readTs(uint32_t enumeration, uint8_t *buffer, int length, int timeoutMs);
+    // Each transfer's deadline is taken on the stick's clock before the
+    // transfer is counted, so a caller that waits for the count and then
+    // moves the clock always moves it past the deadline.
+    int write(uint32_t enumeration, const uint8_t *data, int length, uint64_t deadlineMs);
+    int readCi(uint32_t enumeration, uint8_t *buffer, int length, uint64_t deadlineMs);
+    int readTs(uint32_t enumeration, uint8_t *buffer, int length, uint64_t deadlineMs);
     std::shared_ptr<const TsLoopFile> streamFile(const std::string &path);
     const std::string &streamPath(uint32_t frequencyKhz, const PlpConfig &plp) const;
 
