@@ -125,7 +125,10 @@ endfunction()
 #   launch one; the child of a process whose other threads (the receiver's)
 #   hold the sanitizer's allocator lock at the fork waits for that lock for
 #   ever, and the GUI thread waits for the child. PROCESSORS as for
-#   tavello_test.
+#   tavello_test. The X server never resets (-noreset): by default it resets
+#   whenever its last client leaves, and a client that connects during the
+#   reset is refused, which on a loaded machine happens to a program started
+#   right after another one ended.
 function(tavello_qtest name)
     cmake_parse_arguments(ARG "XVFB" "TIMEOUT;PROCESSORS" "LABELS;SOURCES;DEPS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -144,7 +147,7 @@ function(tavello_qtest name)
         TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     if(ARG_XVFB)
         add_test(NAME ${name}
-                 COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
+                 COMMAND xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" $<TARGET_FILE:${name}>)
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
             ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan_system_libraries.supp")
