@@ -28,6 +28,7 @@
 #include "overlays/uimessage_box.h"
 #include "overlays/video_render_view.h"
 #include "overlays/vioce_contral_bt.h"
+#include "overlays/widget_video_surface.h"
 #include "scan/auto_search_view.h"
 #include "scan/channel_detailed_info_view.h"
 #include "scan/channel_sorting_view.h"
@@ -221,6 +222,8 @@ void KvPlayer::CreateViews() {
     m_infoBox = new UIMessageBox(this);
     m_autoSearchView = new AutoSearchView(this);
     m_autoSearchView->installEventFilter(this);
+    // The preview shows the picture once its handle is handed over.
+    new WidgetVideoSurface(m_autoSearchView->mediaView);
     m_faqView = new KvFAQAndSupportView(this);
     m_manualView = new KvManualView(this);
     m_serviceView = new TavelloTVServiceView(this);

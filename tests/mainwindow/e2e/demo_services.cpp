@@ -99,6 +99,32 @@ int CurrentPlayListIndex() {
     return PlayerHarness::Window().findChild<PlayList *>()->listWidget->currentRow();
 }
 
+std::vector<std::string> WaitForCurrentServicePicture(const QString &shotName, QWidget *view) {
+    const int index = CurrentPlayListIndex();
+    const QStringList names = PlayListNames();
+    if (index < 0 || index >= names.size()) {
+        return {"no current service"};
+    }
+    const auto pictures = DemoServicePictures();
+    const auto found =
+        std::find_if(pictures.begin(), pictures.end(),
+                     [&](const DemoServicePicture &s) { return s.name == names[index]; });
+    if (found == pictures.end()) {
+        return {"the current service is not one of the band's: " + names[index].toStdString()};
+    }
+    const DemoServicePicture &service = *found;
+    if (!service.video) {
+        return {};
+    }
+    std::vector<std::string> problems =
+        view != nullptr ? PlayerHarness::WaitForPictureIn(*view, service.marks, shotName)
+                        : PlayerHarness::WaitForPicture(service.marks, shotName);
+    if (!problems.empty()) {
+        problems.insert(problems.begin(), service.name.toStdString());
+    }
+    return problems;
+}
+
 QByteArray ProblemText(const std::vector<std::string> &problems) {
     QByteArray text;
     for (const std::string &problem : problems) {

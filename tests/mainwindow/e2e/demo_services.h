@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace tavello::test {
 
 struct DemoServicePicture {
@@ -38,6 +40,13 @@ int DemoTvServiceCount();
 // it marks as current.
 QStringList PlayListNames();
 int CurrentPlayListIndex();
+
+// Waits until the render view shows the picture of the play list's current
+// service, found by its name (PlayerHarness::WaitForPicture); what it did
+// not show, empty once it did. A radio service passes at once. The view is
+// the render view unless another is given.
+std::vector<std::string> WaitForCurrentServicePicture(const QString &shotName = QString(),
+                                                      QWidget *view = nullptr);
 
 // What a picture check found, on one line for a test's message.
 QByteArray ProblemText(const std::vector<std::string> &problems);

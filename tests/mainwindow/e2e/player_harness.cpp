@@ -80,13 +80,6 @@ void CountPresentedFrame(void *, OAHWND window, const dshow::VideoFrame &) {
     ++frames.counts[window];
 }
 
-uint64_t FramesPresentedTo(OAHWND window) {
-    PresentedFrames &frames = Presented();
-    std::lock_guard<std::mutex> lock(frames.mutex);
-    const auto entry = frames.counts.find(window);
-    return entry == frames.counts.end() ? 0 : entry->second;
-}
-
 // Waits for the condition; false, with the step named in the log, when it
 // does not come true in time.
 bool WaitForStep(const char *step, const std::function<bool()> &condition, int timeoutMs) {
@@ -372,22 +365,35 @@ VideoRenderView &PlayerHarness::RenderView() {
 }
 
 uint64_t PlayerHarness::FramesPresented() {
-    return FramesPresentedTo(static_cast<OAHWND>(RenderView().winId()));
+    return FramesPresentedTo(RenderView().winId());
+}
+
+uint64_t PlayerHarness::FramesPresentedTo(WId window) {
+    PresentedFrames &frames = Presented();
+    std::lock_guard<std::mutex> lock(frames.mutex);
+    const auto entry = frames.counts.find(static_cast<OAHWND>(window));
+    return entry == frames.counts.end() ? 0 : entry->second;
 }
 
 std::vector<std::string> PlayerHarness::WaitForPicture(const PictureMarks &marks,
                                                        const QString &shotName) {
-    const uint64_t framesBefore = FramesPresented();
+    return WaitForPictureIn(RenderView(), marks, shotName);
+}
+
+std::vector<std::string> PlayerHarness::WaitForPictureIn(QWidget &view, const PictureMarks &marks,
+                                                         const QString &shotName) {
+    const WId window = view.winId();
+    const uint64_t framesBefore = FramesPresentedTo(window);
     std::vector<std::string> problems{"no frame presented"};
     QImage picture;
     // The problems of the last look say what was missing when time ran out.
     static_cast<void>(QTest::qWaitFor(
         [&] {
             // A frame of the stream that plays now, drawn by the view.
-            if (FramesPresented() < framesBefore + 2) {
+            if (FramesPresentedTo(window) < framesBefore + 2) {
                 return false;
             }
-            picture = RenderView().grab().toImage();
+            picture = view.grab().toImage();
             // Checked on the picture's own place: the view has nearly the
             // picture's shape, so the bars beside it are a pixel or two.
             const filters::PictureRect place =
@@ -407,7 +413,7 @@ std::vector<std::string> PlayerHarness::WaitForPicture(const PictureMarks &marks
         kStepWaitMs));
     if (!problems.empty()) {
         problems.push_back("frames presented meanwhile: " +
-                           std::to_string(FramesPresented() - framesBefore));
+                           std::to_string(FramesPresentedTo(window) - framesBefore));
     }
     if (!shotName.isEmpty() && !picture.isNull()) {
         const QString path = QStringLiteral(TAVELLO_TEST_ARTIFACTS "/") + shotName;

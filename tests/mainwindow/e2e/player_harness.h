@@ -86,6 +86,8 @@ public:
     // presented to it since the program started.
     static VideoRenderView &RenderView();
     static uint64_t FramesPresented();
+    // Frames presented to any window (by its native handle).
+    static uint64_t FramesPresentedTo(WId window);
     // Waits until frames presented after this call show the picture with
     // those marks (the picture check of tests/support/picture on the render
     // view's own drawing); what it did not show the last time, empty once
@@ -94,6 +96,10 @@ public:
     // under shotName (in the screenshots' folder) unless it is empty.
     static std::vector<std::string> WaitForPicture(const PictureMarks &marks,
                                                    const QString &shotName = QString());
+    // The same for another view the renderer draws into (the automatic
+    // scan's preview).
+    static std::vector<std::string> WaitForPictureIn(QWidget &view, const PictureMarks &marks,
+                                                     const QString &shotName = QString());
 };
 
 } // namespace tavello::test
