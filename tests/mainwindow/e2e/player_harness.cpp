@@ -1,5 +1,6 @@
 #include "player_harness.h"
 
+#include "owned_window_stacking.h"
 #include "picture_marks.h"
 #include "run_player.h"
 
@@ -214,7 +215,11 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
         std::fprintf(stderr, "the player did not start: another instance runs\n");
         return 1;
     }
-    const int result = QTest::qExec(&tests, argc, argv);
+    int result = 0;
+    {
+        const OwnedWindowStacking stacking(PlayerHarness::Window());
+        result = QTest::qExec(&tests, argc, argv);
+    }
     StopPlayer();
     dshow::SetPresentationObserver(nullptr, nullptr);
     EndPlayerProcess(result);
