@@ -4,10 +4,10 @@
 // through the screen's FrequencyChanged and a stand-in for the main
 // window's slot, which clears the bars and sends the lock command; (b) the
 // same lock command sent with SEARCH_SendCmd until the controller's next
-// signal-status signal. The two kinds interleave on channels 23 and 36,
-// every measurement a retune, each kind as often on either channel. Both
-// wait for the tuner's next signal poll after the lock, so each figure
-// spreads over the poll's period; their medians are compared.
+// signal-status signal with the stick's strength. The two kinds interleave on channels 23 and 36,
+// every measurement a retune, each kind as often on either channel, and
+// each started once no status has come for a while, so that neither takes
+// a late status of the lock before it. Their medians are compared.
 #include "band_writer.h"
 #include "bench_rounds.h"
 #include "rx_data_folder.h"
@@ -40,6 +40,8 @@ using namespace tavello::bench;
 
 constexpr int kStickStrength = 80; // the demo band's stick configuration
 constexpr int kWaitMs = 60000;
+// A lock is followed by its statuses within this time.
+constexpr int kQuietMs = 500;
 constexpr int kChannels[] = {23, 36};
 // The band's first channel, 21, is item 0 of the channel box.
 constexpr int kFirstChannel = 21;
@@ -94,14 +96,33 @@ public:
         QObject::connect(&controller, &KvController::SignalQualityStrengthChangedSig, &view_,
                          [this](tuner_status_t *status) {
                              ++statuses_;
+                             if (status->m_bStrength == kStickStrength) {
+                                 ++strongStatuses_;
+                             }
                              view_.SetStrengthValue(status->m_bStrength);
                              view_.SetQualityValue(status->m_bQuality);
                          });
     }
     ~Bench() { view_.close(); }
 
+    // Runs the events until no status has come for a while, so that a
+    // status the last lock brought late is not taken for the next one's.
+    void Quiet() {
+        QElapsedTimer sinceStatus;
+        sinceStatus.start();
+        int seen = statuses_;
+        while (sinceStatus.elapsed() < kQuietMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (statuses_ != seen) {
+                seen = statuses_;
+                sinceStatus.restart();
+            }
+        }
+    }
+
     // (a): the pick until the bar shows the stick's strength.
     double Pick(int channel) {
+        Quiet();
         QElapsedTimer timer;
         timer.start();
         view_.ChannelComboBox->setCurrentIndex(channel - kFirstChannel);
@@ -111,15 +132,17 @@ public:
         return static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
 
-    // (b): the command until the next signal-status signal.
+    // (b): the command until the next signal-status signal with the
+    // stick's strength (a status of the tuner still locking comes first).
     double Command(int channel) {
         const TunerBaseParam tuning =
             LockRecord(QString::number(KilohertzOf(channel)), QStringLiteral("8"));
-        const int before = statuses_;
+        Quiet();
+        const int before = strongStatuses_;
         QElapsedTimer timer;
         timer.start();
         SEARCH_SendCmd(SEARCH_CMD_MANUAL_LOCK, &tuning, sizeof tuning);
-        if (!RunUntil([&] { return statuses_ > before; })) {
+        if (!RunUntil([&] { return strongStatuses_ > before; })) {
             FailBench("no signal status after the lock of " + std::to_string(channel));
         }
         return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -132,6 +155,7 @@ public:
 private:
     ManualSearchView view_;
     int statuses_ = 0;
+    int strongStatuses_ = 0;
 };
 
 std::string MakeFolder() {
