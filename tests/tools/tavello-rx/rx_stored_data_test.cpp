@@ -203,13 +203,10 @@ TEST_F(RxStoredData, ADamagedGuideDatabaseIsReportedPutAsideAndFilledAgain) {
     RxProcess rx({stick_}, args({"zap", "1", "guide"}));
     ASSERT_EQ(0, rx.finish(300s)) << rx.text();
     const std::string &out = rx.text();
-    // SQLite's reason depends on whether the scan's log is still beside
-    // the file (the receiver's threads keep their connections until the
-    // process ends): "file is not a database" without it, "database disk
-    // image is malformed" with it.
-    const size_t reported = out.find("guide database " + database() + " is damaged (");
-    ASSERT_NE(std::string::npos, reported) << out;
-    EXPECT_NE(std::string::npos, out.find("); kept as " + database() + ".damaged-", reported))
+    EXPECT_NE(std::string::npos, out.find("guide database " + database() +
+                                          " is damaged (file is not a database); "
+                                          "kept as " +
+                                          database() + ".damaged-"))
         << out;
     EXPECT_EQ("ok", quickCheck());
     // The schedule of the played multiplex is in the fresh file.

@@ -4,12 +4,12 @@
 #include "runtime/sm_heap.h"
 #include "runtime/sm_trace.h"
 #include "si/epg_time.h"
+#include "stick/db/db_connection.h"
 #include "stick/db/db_create.h"
 #include "stick/db/db_decimal.h"
 #include "stick/db/db_operations.h"
 #include "stick/db/db_schema.h"
 #include "stick/db/db_statement.h"
-#include "stick/db/db_thread_connection.h"
 
 #include <string>
 
@@ -86,7 +86,7 @@ extern "C" int EPG_DeleteEvents(const EPG_EventRefList_t *events, uint32_t kind)
     if (events == nullptr || events->m_pstHead == nullptr || tables == nullptr) {
         return kFailed;
     }
-    tavello::db::ThreadConnection connection;
+    tavello::db::Connection connection;
     if (!connection.isOpen()) {
         return kFailed;
     }
@@ -104,7 +104,7 @@ extern "C" int EPG_PruneScheduleTables(void) {
     int64_t windowStart = 0;
     int64_t windowEnd = 0;
     EPG_GetGuideWindow(&windowStart, &windowEnd);
-    tavello::db::ThreadConnection connection;
+    tavello::db::Connection connection;
     if (!connection.isOpen()) {
         return kFailed;
     }

@@ -2,11 +2,11 @@
 
 #include "epg_tables.h"
 #include "si/epg_time.h"
+#include "stick/db/db_connection.h"
 #include "stick/db/db_decimal.h"
 #include "stick/db/db_indexes.h"
 #include "stick/db/db_schema.h"
 #include "stick/db/db_statement.h"
-#include "stick/db/db_thread_connection.h"
 
 #include <string>
 
@@ -41,7 +41,7 @@ private:
 // Look-ups read in a transaction of their own, so both of their queries see
 // the same state of the file.
 template <typename Reader> int readInTransaction(Reader read) {
-    tavello::db::ThreadConnection connection;
+    tavello::db::Connection connection;
     if (!connection.isOpen()) {
         return kFailed;
     }

@@ -2,10 +2,10 @@
 
 #include "epg_service_row.h"
 #include "runtime/sm_trace.h"
+#include "stick/db/db_connection.h"
 #include "stick/db/db_decimal.h"
 #include "stick/db/db_operations.h"
 #include "stick/db/db_schema.h"
-#include "stick/db/db_thread_connection.h"
 
 #include <algorithm>
 #include <cstring>
@@ -173,7 +173,7 @@ int saveEvents(const EPG_EitHeader_t *header, int kind, const char *caller) {
     if (header == nullptr || header->m_pstEvents == nullptr) {
         return kFailed;
     }
-    db::ThreadConnection connection;
+    db::Connection connection;
     if (!connection.isOpen()) {
         return kFailed;
     }

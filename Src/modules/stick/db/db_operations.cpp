@@ -3,7 +3,6 @@
 #include "db_builders.h"
 #include "stick/db/db_connection.h"
 #include "stick/db/db_schema.h"
-#include "stick/db/db_thread_connection.h"
 
 using tavello::db::Connection;
 using tavello::db::pairsBelongTo;
@@ -12,11 +11,8 @@ namespace {
 
 constexpr int kBadArgument = -1;
 
-// Writes open a connection of their own; reads, which the guide's queries
-// make many times a second on the user interface's threads, take the
-// thread's kept connection.
-template <typename Opened = Connection, typename Builder> int withConnection(Builder build) {
-    Opened connection;
+template <typename Builder> int withConnection(Builder build) {
+    Connection connection;
     if (!connection.isOpen()) {
         return connection.openResult();
     }
@@ -66,7 +62,7 @@ extern "C" int DB_SelectRecords(const char *table, const DB_FieldPair *pairs, in
     if (!selectArgumentsValid(table, pairs, count, result, rows, columns)) {
         return kBadArgument;
     }
-    return withConnection<tavello::db::ThreadConnection>([&](sqlite3 *db) {
+    return withConnection([&](sqlite3 *db) {
         return DB_ExecSelectPairs(db, table, pairs, count, result, rows, columns);
     });
 }
@@ -77,7 +73,7 @@ extern "C" int DB_SelectRecordsLike(const char *table, const DB_FieldPair *pairs
         !pairsBelongTo(table, pairs, count)) {
         return kBadArgument;
     }
-    return withConnection<tavello::db::ThreadConnection>([&](sqlite3 *db) {
+    return withConnection([&](sqlite3 *db) {
         return DB_ExecSelectLike(db, table, pairs, count, result, rows, columns);
     });
 }

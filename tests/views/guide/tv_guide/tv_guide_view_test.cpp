@@ -21,7 +21,6 @@
 #include "offscreen_screen.h"
 
 #include "stick/db/db_connection.h"
-#include "stick/db/db_datadir.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -102,20 +101,24 @@ EPG_EventChangeInfo_t ChangeOf(int service, std::initializer_list<int> dayOffset
     return info;
 }
 
-// Makes the database file unreachable for every connection the code under
-// test opens or keeps: the data folder is one that does not exist. (A
-// lock of the file cannot stand in: the receiver's threads keep their
-// connections open, so a locking connection never gets the file to itself
-// and the readers of the log go on reading.)
-class UnreachableGuideFile {
+// Holds the database file so that no other connection can read it.
+class LockedGuideFile {
 public:
-    UnreachableGuideFile() : folder_(DB_GetDataDirectory()) {
-        DB_SetDataDirectory("/nonexistent-guide-folder/");
+    LockedGuideFile() {
+        DB_SetBusyTimeout(20);
+        file_.exec("PRAGMA locking_mode=EXCLUSIVE;");
+        file_.exec("BEGIN EXCLUSIVE;");
+        file_.exec("delete from eit_Schedule_table where service_id = '1';");
     }
-    ~UnreachableGuideFile() { DB_SetDataDirectory(folder_); }
+    ~LockedGuideFile() {
+        file_.exec("COMMIT;");
+        file_.exec("PRAGMA locking_mode=NORMAL;");
+        file_.exec("select count(*) from eit_Schedule_table;");
+        DB_SetBusyTimeout(DB_BUSY_TIMEOUT_MS);
+    }
 
 private:
-    const char *folder_;
+    GuideDbFile file_;
 };
 
 } // namespace
@@ -278,10 +281,9 @@ private slots:
         QCOMPARE(EventCells(today, 0).at(3), QStringLiteral("NOW S0 D0 E3"));
     }
 
-    // While the file cannot be read the counts are unknown: nothing is
-    // reloaded and no row changes; a change report keeps the day it cannot
-    // query.
-    void unreachableFileChangesNothing() {
+    // While the file is locked the counts are unknown: nothing is reloaded
+    // and no row changes; a change report keeps the day it cannot query.
+    void lockedFileChangesNothing() {
         QVERIFY(WriteWeek(0));
         QVERIFY(WriteWeek(1));
         std::unique_ptr<TvGuideView> view = ShowGuide(2);
@@ -291,7 +293,7 @@ private slots:
         const QStringList todayRow = Cells(box->PageAt(0), 0);
         const QStringList dayTwoRow = Cells(box->PageAt(2), 0);
         {
-            UnreachableGuideFile unreachable;
+            LockedGuideFile lock;
             QCOMPARE(view->CountEventsInWindow(kGuideNetworkId, kGuideTsId, kFirstService,
                                                kGuideMidnight, kGuideMidnight + kGuideDay),
                      -1);

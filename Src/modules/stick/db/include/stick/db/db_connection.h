@@ -1,7 +1,5 @@
 // Connections to the receiver's database file "TavelloTVTS.db" in the data
-// directory: how one is opened, and one opened for the length of one
-// operation. The guide's operations keep one per thread instead
-// (db_thread_connection.h).
+// directory. Every operation opens its own connection and closes it again.
 #ifndef TAVELLO_STICK_DB_CONNECTION_H
 #define TAVELLO_STICK_DB_CONNECTION_H
 

@@ -1,7 +1,6 @@
-// File-level operations: each runs one builder on a connection to the
-// database file. Writes open the file and close it again; the two selects
-// use the calling thread's kept connection (db_thread_connection.h). Results: 0, SQLite's code on a
-// SQLite failure (the open's included), -1 on a bad argument (then the file is not opened).
+// File-level operations: each opens the database file, runs one builder and
+// closes the file again. Results: 0, SQLite's code on a SQLite failure
+// (the open's included), -1 on a bad argument (then the file is not opened).
 #ifndef TAVELLO_STICK_DB_OPERATIONS_H
 #define TAVELLO_STICK_DB_OPERATIONS_H
 
