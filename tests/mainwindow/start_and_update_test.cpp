@@ -518,6 +518,28 @@ private slots:
         QVERIFY(window_->descriptionlabel_18->text().endsWith(QStringLiteral("Error code  0x1")));
     }
 
+    // A stick update pending from an earlier run, while the description is
+    // not known: the updating page, a new request, and the stick's own
+    // parameters with the sub-variant once the description arrives.
+    void forcedStickUpdateSendsTheSubvariant() {
+        Serve(QStringLiteral("0.0.0.1"), true);
+        const LoopbackRoute description =
+            server_->RouteFor("/x/update%20Tavello%20TV%20Player.xml");
+        server_->SetRoute("/x/update%20Tavello%20TV%20Player.xml", LoopbackRoute::Status(500));
+        KvPlayerManager::GetInstance()->SetStickUpdateAtStart(kStickKey, true);
+        Build(server_->Url("/x"));
+        server_->SetRoute("/x/update%20Tavello%20TV%20Player.xml", description);
+        StickReports();
+        QCOMPARE(statusLayer()->GetMode(), int(Layer::kUpdating));
+        QTRY_COMPARE_WITH_TIMEOUT(UpgradeMessages(SAS_UPGRADE_CMD_NOTIFY_NEW_SW_PARAM),
+                                  QList<QByteArray>({"7#2#1#6#3"}), kNetworkWaitMs);
+        // The stick answers: the image is fetched at once, without an offer.
+        window_->StickUpdateAvailableSlot(true);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            UpgradeMessages(SAS_UPGRADE_CMD_FINISH_TO_DOWNLOAD_NEW_SW).size() == 1, kNetworkWaitMs);
+        QCOMPARE(startScreen()->GetMode(), 0);
+    }
+
     // A player update pending from an earlier run waits for the
     // description: with a newer player it downloads at once; without one
     // the pending flag is cleared and the update state left; when the
