@@ -3,7 +3,7 @@
 // whether it wants the new software, and the result of an installation.
 #include "kv_player.h"
 
-#include "stick_identity.h"
+#include "stick_info_fields.h"
 
 #include "settings/setting_view.h"
 #include "settings/sw_updates_view.h"

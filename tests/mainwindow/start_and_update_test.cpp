@@ -6,7 +6,7 @@
 // The window is built as the program builds it; the receiver's search task
 // and the stick's upgrade task are recorded, not run.
 #include "kv_player.h"
-#include "stick_identity.h"
+#include "stick_info_fields.h"
 
 #include "settings/sw_updates_view.h"
 #include "start/initial_view.h"

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QPixmap>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,8 @@ const char *const kRunVariable = "TAVELLO_E2E_RUN";
 const char *const kAccountVariable = "TAVELLO_E2E_ACCOUNT";
 
 vstick::VirtualStickDevice *g_stick = nullptr;
+vstick::VirtualUsbBackend *g_backend = nullptr;
+std::atomic<bool> g_online{false};
 int g_run = 0;
 
 // What a sanitizer prints when it finds a fault or a leak.
@@ -141,6 +145,7 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     }
     usb::setBackend(backend);
     g_stick = &backend->device();
+    g_backend = backend;
 
     // The outside world stays on this machine: no name look-up, the update
     // description asked of a closed loopback port.
@@ -149,7 +154,11 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     options.connectivityHost = QStringLiteral("localhost");
     options.resolveHost = [](const QString &) {
         QHostInfo info;
-        info.setError(QHostInfo::HostNotFound);
+        if (g_online) {
+            info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+        } else {
+            info.setError(QHostInfo::HostNotFound);
+        }
         return info;
     };
     static char updateOption[] = "-ostrin_test_server";
@@ -192,6 +201,14 @@ KvController &PlayerHarness::Controller() {
 
 vstick::VirtualStickDevice &PlayerHarness::Stick() {
     return *g_stick;
+}
+
+vstick::PrivateApp &PlayerHarness::StickApp() {
+    return *g_backend->privateApp();
+}
+
+void PlayerHarness::SetOnline(bool online) {
+    g_online = online;
 }
 
 int PlayerHarness::Run() {

@@ -1,8 +1,8 @@
 // What the main window reads from the stick's own information: the parts of
 // its version text and the firmware sub-variant that its chip id selects in
 // the update description.
-#ifndef TAVELLO_MAINWINDOW_STICK_IDENTITY_H
-#define TAVELLO_MAINWINDOW_STICK_IDENTITY_H
+#ifndef TAVELLO_MAINWINDOW_STICK_INFO_FIELDS_H
+#define TAVELLO_MAINWINDOW_STICK_INFO_FIELDS_H
 
 #include <QString>
 

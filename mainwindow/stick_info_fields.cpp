@@ -1,4 +1,4 @@
-#include "stick_identity.h"
+#include "stick_info_fields.h"
 
 StickVersionParts SplitStickVersion(const QString &text) {
     const int last = text.lastIndexOf(QLatin1Char('-'));
