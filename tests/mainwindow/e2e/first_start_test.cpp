@@ -24,8 +24,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -103,18 +101,18 @@ bool WaitForPage(int mode, QWidget *pageButton, int timeoutMs) {
         [&] { return StartScreen().GetMode() == mode && pageButton->isVisible(); }, timeoutMs);
 }
 
-// The render view shows one of the demo band's pictures.
+// The render view's own drawing of its latest frame shows one of the demo
+// band's pictures.
 bool ShowsPicture() {
     auto *view = PlayerHarness::Window().findChild<VideoRenderView *>();
     if (view == nullptr || !view->isVisible()) {
         return false;
     }
-    const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(area);
+    const QImage drawn = view->grab().toImage();
     for (const tavello::test::PictureMarks &marks :
          {tavello::test::Testsrc2Marks(), tavello::test::TestsrcMarks(),
           tavello::test::SmpteHdBarsMarks()}) {
-        if (tavello::test::PictureProblems(shot, marks).empty()) {
+        if (tavello::test::PictureProblems(drawn, marks).empty()) {
             return true;
         }
     }
@@ -165,8 +163,9 @@ private slots:
         StartScreen().SearchStartButton->click();
         QTRY_VERIFY(!StartScreen().isVisible());
         QVERIFY(CurrentListCount() > 0);
-        QVERIFY(QTest::qWaitFor(ShowsPicture, kPictureWaitMs));
+        const bool shown = QTest::qWaitFor(ShowsPicture, kPictureWaitMs);
         PlayerHarness::Screenshot(Shot("first-4-playing.png"));
+        QVERIFY(shown);
     }
 
     void cleanupTestCase() { g_server.reset(); }
@@ -192,8 +191,9 @@ private slots:
     void getStartedShowsThePicture() {
         StartScreen().welcomeStartButton->click();
         QTRY_VERIFY(!StartScreen().isVisible());
-        QVERIFY(QTest::qWaitFor(ShowsPicture, kPictureWaitMs));
+        const bool shown = QTest::qWaitFor(ShowsPicture, kPictureWaitMs);
         PlayerHarness::Screenshot(Shot("second-2-playing.png"));
+        QVERIFY(shown);
     }
 
     void cleanupTestCase() { g_server.reset(); }
