@@ -338,6 +338,15 @@ private slots:
         QCOMPARE(startScreen()->GetMode(), 1);
     }
 
+    // Leaving the update state while the start screen's search runs and has
+    // found nothing moves it to the failed search's page.
+    void restoreDuringASearchWithoutServices() {
+        Build();
+        startScreen()->SetMode(InitialView::kSearching);
+        StickReports();
+        QCOMPARE(startScreen()->GetMode(), int(InitialView::kSearchFailed));
+    }
+
     // The software-update view learns of a player update only once the
     // start flow has handed over.
     void updateCheckReachesTheViewsAfterTheHandOver() {

@@ -10,29 +10,23 @@
 // connectivity check finds nothing, and the same two runs pass.
 #include "picture_marks.h"
 #include "player_harness.h"
+#include "update_server.h"
 
 #include "overlays/video_render_view.h"
 #include "start/initial_view.h"
 
-#include "kv_player_manager.h"
-#include "kv_update_manager.h"
 #include "loopback_http/loopback_http_server.h"
-#include "loopback_http/test_certificates.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
-#include "verified_request.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
 using tavello::test::LoopbackHttpServer;
-using tavello::test::LoopbackRoute;
 using tavello::test::PlayerHarness;
-using tavello::test::TestCertificates;
 
 namespace {
 
@@ -70,18 +64,9 @@ std::unique_ptr<LoopbackHttpServer> g_server;
 // has an image to offer, so that it asks for a new version.
 void PrepareRun() {
     if (kOnline) {
-        const TestCertificates &certificates = TestCertificates::Shared();
-        QVERIFY2(certificates.Error().isEmpty(), qPrintable(certificates.Error()));
-        TrustAuthoritiesForTests({certificates.TrustedAuthority()});
-        g_server = std::make_unique<LoopbackHttpServer>(certificates.Loopback());
-        QVERIFY(g_server->Start());
-        g_server->SetRoute("/x/update%20Tavello%20TV%20Player.xml",
-                           LoopbackRoute::Body(Description(*g_server)));
-        KvPlayerManager::GetInstance()->SetUpdateServerUrl(g_server->Url("/x"));
-        auto *updates = PlayerHarness::Window().findChild<KvUpdateManager *>();
-        QSignalSpy described(updates, &KvUpdateManager::DownloadConfigFileSucceedSig);
-        PlayerHarness::SetOnline(true);
-        QVERIFY(described.wait(60000));
+        g_server = tavello::test::StartUpdateServer();
+        QVERIFY(g_server != nullptr);
+        QVERIFY(tavello::test::ServeDescriptionOnline(*g_server, Description(*g_server)));
     }
     const QString image = QDir::temp().filePath(QStringLiteral("stick-image.bin"));
     QFile file(image);

@@ -14,20 +14,17 @@
 //      button;
 //   3. the launcher failing: the failure page, and the program runs on.
 #include "player_harness.h"
+#include "update_server.h"
 
 #include "start/initial_view.h"
 #include "start/layer.h"
 
 #include "installer_launcher.h"
 #include "kv_player_manager.h"
-#include "kv_update_manager.h"
 #include "loopback_http/loopback_http_server.h"
-#include "loopback_http/test_certificates.h"
-#include "verified_request.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -35,7 +32,6 @@
 using tavello::test::LoopbackHttpServer;
 using tavello::test::LoopbackRoute;
 using tavello::test::PlayerHarness;
-using tavello::test::TestCertificates;
 
 namespace {
 
@@ -99,22 +95,14 @@ void StartUpdateRun(const QString &playerVersion, const QByteArray &served, int 
             g_launchedArguments = arguments;
             return std::make_unique<FakeStart>();
         });
-    const TestCertificates &certificates = TestCertificates::Shared();
-    QVERIFY2(certificates.Error().isEmpty(), qPrintable(certificates.Error()));
-    TrustAuthoritiesForTests({certificates.TrustedAuthority()});
-    g_server = std::make_unique<LoopbackHttpServer>(certificates.Loopback());
-    QVERIFY(g_server->Start());
-    g_server->SetRoute("/x/update%20Tavello%20TV%20Player.xml",
-                       LoopbackRoute::Body(Description(*g_server, playerVersion)));
+    g_server = tavello::test::StartUpdateServer();
+    QVERIFY(g_server != nullptr);
     g_server->SetRoute(kInstallerRoute, installerStatus == 200
                                             ? LoopbackRoute::Body(kInstaller)
                                             : LoopbackRoute::Status(installerStatus));
     g_server->SetRoute(kImageRoute, LoopbackRoute::Body(served));
-    KvPlayerManager::GetInstance()->SetUpdateServerUrl(g_server->Url("/x"));
-    auto *updates = PlayerHarness::Window().findChild<KvUpdateManager *>();
-    QSignalSpy described(updates, &KvUpdateManager::DownloadConfigFileSucceedSig);
-    PlayerHarness::SetOnline(true);
-    QVERIFY(described.wait(60000));
+    QVERIFY(
+        tavello::test::ServeDescriptionOnline(*g_server, Description(*g_server, playerVersion)));
 
     const QString expected = QDir::temp().filePath(QStringLiteral("expected-image.bin"));
     QFile file(expected);
