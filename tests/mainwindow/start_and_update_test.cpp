@@ -529,15 +529,30 @@ private slots:
 
     // A stick update pending from an earlier run, while the description is
     // not known: the updating page, a new request, and the stick's own
-    // parameters with the sub-variant once the description arrives.
+    // parameters with the sub-variant once the description arrives. A
+    // description request still running when the wait starts is aborted
+    // first; its failure does not end the wait.
+    void forcedStickUpdateSendsTheSubvariant_data() {
+        QTest::addColumn<bool>("requestRunning");
+        QTest::newRow("no request running") << false;
+        QTest::newRow("a request running") << true;
+    }
     void forcedStickUpdateSendsTheSubvariant() {
+        QFETCH(bool, requestRunning);
         Serve(QStringLiteral("0.0.0.1"), true);
-        const LoopbackRoute description =
-            server_->RouteFor("/x/update%20Tavello%20TV%20Player.xml");
-        server_->SetRoute("/x/update%20Tavello%20TV%20Player.xml", LoopbackRoute::Status(500));
+        const QByteArray target = "/x/update%20Tavello%20TV%20Player.xml";
+        const LoopbackRoute description = server_->RouteFor(target);
+        server_->SetRoute(target, LoopbackRoute::Status(500));
         KvPlayerManager::GetInstance()->SetStickUpdateAtStart(kStickKey, true);
         Build(server_->Url("/x"));
-        server_->SetRoute("/x/update%20Tavello%20TV%20Player.xml", description);
+        if (requestRunning) {
+            LoopbackRoute stalled = description;
+            stalled.stallAfterHeaders = true;
+            server_->SetRoute(target, stalled);
+            window_->KvPlayerConnectInternet(true); // fetches again; the answer stalls
+            QTRY_COMPARE(server_->Requests().count(target), 2);
+        }
+        server_->SetRoute(target, description);
         StickReports();
         QCOMPARE(statusLayer()->GetMode(), int(Layer::kUpdating));
         QTRY_COMPARE_WITH_TIMEOUT(UpgradeMessages(SAS_UPGRADE_CMD_NOTIFY_NEW_SW_PARAM),

@@ -8,11 +8,12 @@
 //      then the installer to the (fake) launcher, and the window closes by
 //      itself after the wait;
 //   1. what run 0 left: the settings file and the pending flag cleared; then
-//      a stick-only update whose served image is one byte off: the loader's
+//      a stick-only update to its done page with the bar full;
+//   2. a stick-only update whose served image is one byte off: the loader's
 //      failure 1 on the failure page without Update button;
-//   2. the installer route answering 404: the failure page with its Update
+//   3. the installer route answering 404: the failure page with its Update
 //      button;
-//   3. the launcher failing: the failure page, and the program runs on.
+//   4. the launcher failing: the failure page, and the program runs on.
 #include "player_harness.h"
 #include "update_server.h"
 
@@ -198,7 +199,7 @@ private slots:
     void cleanupTestCase() { g_server.reset(); }
 };
 
-class StickFailureRun : public QObject {
+class StickOnlyRun : public QObject {
     Q_OBJECT
 
 private slots:
@@ -210,6 +211,26 @@ private slots:
         QCOMPARE(KvPlayerManager::GetInstance()->GetPlayerRejectCount(), 2);
     }
 
+    // Without a newer player the stick's success ends the update: the bar
+    // full and the done page.
+    void stickUpdateDone() {
+        StartUpdateRun(QStringLiteral("0.0.0.1"), kImage, 200, false);
+        AcceptTheOffer();
+        QVERIFY(QTest::qWaitFor([] { return StatusLayer().GetMode() == Layer::kUpdateOk; },
+                                kUpdateWaitMs));
+        QCOMPARE(StatusLayer().updateProgress->value(), 200);
+        QCOMPARE(int(*PlayerHarness::StickApp().loaderReport().endCommand), 12);
+        QCOMPARE(g_launches, 0);
+        PlayerHarness::Screenshot(QStringLiteral("update-2-stick-done.png"));
+    }
+
+    void cleanupTestCase() { g_server.reset(); }
+};
+
+class StickFailureRun : public QObject {
+    Q_OBJECT
+
+private slots:
     void imageOneByteOffFailsInTheLoader() {
         QByteArray served = kImage;
         served[5000] = static_cast<char>(served[5000] ^ 0x01);
@@ -268,6 +289,7 @@ private slots:
 
 int main(int argc, char **argv) {
     BothUpdatesRun both;
+    StickOnlyRun stickOnly;
     StickFailureRun stickFailure;
     InstallerMissingRun installerMissing;
     LauncherFailsRun launcherFails;
@@ -276,7 +298,7 @@ int main(int argc, char **argv) {
     timings.stickUpdateMs = 500;
     timings.installerCloseMs = 200;
     return tavello::test::RunPlayerScenario(
-        argc, argv, {&both, &stickFailure, &installerMissing, &launcherFails}, timings);
+        argc, argv, {&both, &stickOnly, &stickFailure, &installerMissing, &launcherFails}, timings);
 }
 
 #include "update_test.moc"
