@@ -12,11 +12,18 @@
 
 namespace tavello::vstick {
 
+class PrivateApp;
+class SasScript;
+
 class VirtualUsbBackend : public usb::Backend {
 public:
     explicit VirtualUsbBackend(std::shared_ptr<VirtualStickDevice> device);
 
     VirtualStickDevice &device() { return *device_; }
+    // The stick's private application (its upgrade model among others);
+    // null unless the backend was made from a configuration file.
+    PrivateApp *privateApp() const;
+    void keepPrivateApp(std::shared_ptr<SasScript> script) { sas_ = std::move(script); }
 
     void init() override {}
     void scan() override {}
@@ -36,6 +43,7 @@ private:
     int remember(int result);
 
     std::shared_ptr<VirtualStickDevice> device_;
+    std::shared_ptr<SasScript> sas_;
     std::atomic<int> lastError_{0};
 };
 

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QPixmap>
 #include <QScreen>
@@ -35,6 +36,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,8 @@ const char *const kRunVariable = "TAVELLO_E2E_RUN";
 const char *const kAccountVariable = "TAVELLO_E2E_ACCOUNT";
 
 vstick::VirtualStickDevice *g_stick = nullptr;
+vstick::VirtualUsbBackend *g_backend = nullptr;
+std::atomic<bool> g_online{false};
 int g_run = 0;
 
 // Upper bounds only, for the sanitizer build on a loaded machine: a step of
@@ -201,6 +205,7 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     }
     usb::setBackend(backend);
     g_stick = &backend->device();
+    g_backend = backend;
     dshow::SetPresentationObserver(CountPresentedFrame, nullptr);
 
     // The outside world stays on this machine: no name look-up, the update
@@ -210,7 +215,11 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     options.connectivityHost = QStringLiteral("localhost");
     options.resolveHost = [](const QString &) {
         QHostInfo info;
-        info.setError(QHostInfo::HostNotFound);
+        if (g_online) {
+            info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+        } else {
+            info.setError(QHostInfo::HostNotFound);
+        }
         return info;
     };
     static char updateOption[] = "-ostrin_test_server";
@@ -258,6 +267,14 @@ KvController &PlayerHarness::Controller() {
 
 vstick::VirtualStickDevice &PlayerHarness::Stick() {
     return *g_stick;
+}
+
+vstick::PrivateApp &PlayerHarness::StickApp() {
+    return *g_backend->privateApp();
+}
+
+void PlayerHarness::SetOnline(bool online) {
+    g_online = online;
 }
 
 int PlayerHarness::Run() {
