@@ -12,10 +12,11 @@
 #include "overlays/mail_message_list.h"
 #include "overlays/mail_message_view.h"
 
+#include "windows_1252_text.h"
+
 #include "stick/app/ccamsg.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -39,12 +40,10 @@ void MarkRead(int storeIndex) {
 }
 
 // The mail's text: at most 511 bytes of its length, up to its first zero
-// byte, so that the text always ends inside the buffer.
+// byte, as a 512-byte buffer with its terminator holds it.
 QString MailText(const CaMsgInfo_t &record) {
-    char text[CCAMSG_MAX_DATA] = {};
     const size_t length = std::min<size_t>(record.m_wDataLen, sizeof(record.m_bMsgData) - 1);
-    std::memcpy(text, record.m_bMsgData, length);
-    return QString::fromLocal8Bit(text);
+    return Windows1252ToQString(reinterpret_cast<const char *>(record.m_bMsgData), length);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "overlays/main_menu.h"
 #include "settings/setting_view.h"
 
+#include "windows_1252_text.h"
+
 #include "ciresource/mmi.h"
 
 #include <cstring>
@@ -102,12 +104,8 @@ void KvPlayer::EnqInputMessageBoxEnqInputSlot(mmiEnq_t *pEnq) {
     m_enqInputBox->SetBlindMode(pEnq->blindAnswer);
     // The enquiry's text is not terminated: it ends at its length or at a
     // zero byte before it.
-    QByteArray text;
-    if (pEnq->pbText != nullptr) {
-        const auto *bytes = reinterpret_cast<const char *>(pEnq->pbText);
-        text = QByteArray(bytes, static_cast<int>(qstrnlen(bytes, pEnq->textLength)));
-    }
-    m_enqInputBox->SetHint(QString::fromLocal8Bit(text));
+    m_enqInputBox->SetHint(
+        Windows1252ToQString(reinterpret_cast<const char *>(pEnq->pbText), pEnq->textLength));
     m_enqInputBox->ClearInput();
     m_enqInputBox->move(overlay_geometry::Centred(geometry(), m_enqInputBox->size()));
     m_enqInputBox->show();

@@ -116,13 +116,16 @@ VirtualUsbBackend *virtualUsbBackendFromFile(const char *configPath, bool plugIn
     // The link's threads reach the module through the device until the
     // process ends, so the module is never freed; it keeps its scripts.
     auto *module = new CiSessionModule(moduleSessionSteps(*moduleConfig));
-    installScriptedResources(*module, *moduleConfig, *config, device.get());
+    ScriptedResources resources =
+        installScriptedResources(*module, *moduleConfig, *config, device.get());
     device->attachModule(module);
     if (plugIn) {
         device->plug();
         playFaults(device, config->faults);
     }
-    return new VirtualUsbBackend(std::move(device));
+    auto *backend = new VirtualUsbBackend(std::move(device));
+    backend->keepModule(module, std::move(resources));
+    return backend;
 }
 
 void registerVirtualUsbBackend() {

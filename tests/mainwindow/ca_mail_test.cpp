@@ -56,11 +56,13 @@ private:
     MailMessageList *list_ = nullptr;
     FingerPrintView *fingerprint_ = nullptr;
 
+    // The receiver keeps the first data folder it is given for the whole
+    // process: the message store stays in this fixture's.
+    std::unique_ptr<tavello::test::PlayerFixture> storeFolder_;
+
     void Build() {
         local_.reset();
         local_ = std::make_unique<LocalWindow>();
-        // The store lives in this window's data folder.
-        QCOMPARE(CCAMsg_Init(), 0);
         QVERIFY(local_->Build());
         window_ = local_->window.get();
         mail_ = window_->findChild<MailMessageView *>();
@@ -78,7 +80,13 @@ private:
     }
 
 private slots:
-    void initTestCase() { SM_Init(); }
+    void initTestCase() {
+        SM_Init();
+        storeFolder_ = std::make_unique<tavello::test::PlayerFixture>();
+        storeFolder_->Init();
+        QCOMPARE(CCAMsg_Init(), 0);
+    }
+    void init() { QCOMPARE(CCAMsg_File_Option(MSG_OPT_ERASE_ALL, nullptr), 0); }
     void cleanup() {
         window_ = nullptr;
         local_.reset();
@@ -136,7 +144,7 @@ private slots:
         QTest::addColumn<int>("coverage");
         QTest::addColumn<int>("flashing");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("half") << 50 << 0 << QSize(600, 350);
+        QTest::newRow("half") << 50 << 0 << QSize(700, 400);
         QTest::newRow("no coverage") << 0 << 1 << QSize();
         QTest::newRow("above 100") << 101 << 1 << QSize();
     }
@@ -145,7 +153,7 @@ private slots:
         QFETCH(int, flashing);
         QFETCH(QSize, size);
         Build();
-        Resize(QSize(1200, 700));
+        Resize(QSize(1400, 800));
         const QSize before = mail_->size();
         CaMsgInfo_t banner = Mail("banner", 5, 1);
         banner.m_bCoverage = static_cast<uint8_t>(coverage);
@@ -168,9 +176,17 @@ private slots:
         QCOMPARE(UnreadForced(), 0u);
     }
 
-    // A length beyond the text field shows 511 bytes, never more.
-    void overlongLengthShows511Bytes() {
+    // A length beyond the text field shows 511 bytes, never more; the text
+    // is the module's Windows-1252.
+    void mailText() {
         Build();
+        CaMsgInfo_t german = Mail("Gr\xFC\xDF"
+                                  "e",
+                                  1, 1);
+        window_->ShowMailMessageView(&german);
+        QCOMPARE(Shown(), QStringLiteral("Gr\u00fc\u00dfe"));
+        mail_->OkPushButton->click();
+
         CaMsgInfo_t mail = Mail("", 1, 1);
         std::memset(mail.m_bMsgData, 'A', sizeof(mail.m_bMsgData));
         mail.m_wDataLen = 600;

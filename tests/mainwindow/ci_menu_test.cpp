@@ -14,6 +14,7 @@
 
 #include "ciresource/mmi.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -74,6 +75,17 @@ private:
     std::vector<const char *> items_;
     menu_t menu_{};
 };
+
+// Typing, one key event per character with its text (QTest's key clicks
+// know only ASCII).
+void Type(QWidget *widget, const QString &text) {
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &release);
+    }
+}
 
 } // namespace
 
@@ -275,7 +287,7 @@ private slots:
         QCOMPARE(box_->geometry().center(), window_->geometry().center());
 
         box_->InputLineEdit->setFocus();
-        QTest::keyClicks(box_->InputLineEdit, typed);
+        Type(box_->InputLineEdit, typed);
         (cancel ? box_->ExitPushButton : box_->OKButton)->click();
         QCOMPARE(g_mmiCalls, QStringList{sent});
         QVERIFY(!box_->isVisible());

@@ -41,6 +41,7 @@ const char *const kRunVariable = "TAVELLO_E2E_RUN";
 const char *const kAccountVariable = "TAVELLO_E2E_ACCOUNT";
 
 vstick::VirtualStickDevice *g_stick = nullptr;
+vstick::VirtualUsbBackend *g_backend = nullptr;
 int g_run = 0;
 
 // What a sanitizer prints when it finds a fault or a leak.
@@ -141,6 +142,7 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     }
     usb::setBackend(backend);
     g_stick = &backend->device();
+    g_backend = backend;
 
     // The outside world stays on this machine: no name look-up, the update
     // description asked of a closed loopback port.
@@ -192,6 +194,14 @@ KvController &PlayerHarness::Controller() {
 
 vstick::VirtualStickDevice &PlayerHarness::Stick() {
     return *g_stick;
+}
+
+vstick::CiSessionModule &PlayerHarness::Module() {
+    return *g_backend->module();
+}
+
+const vstick::ScriptedResources &PlayerHarness::ModuleScripts() {
+    return g_backend->resources();
 }
 
 int PlayerHarness::Run() {
