@@ -107,8 +107,10 @@ void KvPlayer::EnqInputMessageBoxEnqInputSlot(mmiEnq_t *pEnq) {
     m_enqInputBox->SetHint(
         Windows1252ToQString(reinterpret_cast<const char *>(pEnq->pbText), pEnq->textLength));
     m_enqInputBox->ClearInput();
+    // Over the main window and above the menu page that led to the question.
     m_enqInputBox->move(overlay_geometry::Centred(geometry(), m_enqInputBox->size()));
     m_enqInputBox->show();
+    m_enqInputBox->raise();
 }
 
 void KvPlayer::EnqInputMessageBoxOKButtonClickedSlot() {

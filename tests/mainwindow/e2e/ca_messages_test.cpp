@@ -33,6 +33,12 @@ namespace {
 // sanitizers on a loaded machine.
 constexpr int kModuleWaitMs = 120000;
 
+// Fingerprint options: position (0, 0), an opaque blue box, white text.
+const CaBytes kBlueBoxWhiteText = {0, 0, 255, 0, 0, 255, 255, 255, 255, 255};
+// The display byte of a steady fingerprint (flashing bit set) half the
+// picture wide (coverage 32 of 63).
+constexpr uint8_t kSteadyHalfWidth = 32 << 2 | 1;
+
 template <typename T> T *View() {
     return PlayerHarness::Window().findChild<T *>();
 }
@@ -86,18 +92,29 @@ private slots:
     void fingerprintOverThePicture() {
         KvPlayer &window = PlayerHarness::Window();
         auto *overlay = View<FingerPrintView>();
+        // The look first: top left, an opaque blue box, white text; then a
+        // steady fingerprint of three seconds.
+        const CaBytes options =
+            caMessage(kAttributedDisplay, displayBody(kFingerprintOptionsMessage, 0, 0, false,
+                                                      optionsEntry(kBlueBoxWhiteText)));
+        const std::string text = "SN0001";
+        const CaBytes print =
+            caMessage(kAttributedDisplay, displayBody(kFingerprintMessage, 3, kSteadyHalfWidth,
+                                                      false, CaBytes(text.begin(), text.end())));
         QVERIFY(PlayerHarness::ModuleScripts().sas->push(
             PlayerHarness::Module().sessions(),
-            {PrivateMessage{tavello::vstick::stick_tag::kCaMessage,
-                            tavello::test::fingerprint("SN0001", 3)}}));
+            {PrivateMessage{tavello::vstick::stick_tag::kCaMessage, options},
+             PrivateMessage{tavello::vstick::stick_tag::kCaMessage, print}}));
         QTRY_VERIFY_WITH_TIMEOUT(overlay->isVisible(), kModuleWaitMs);
         QCOMPARE(overlay->Message().m_wMsgType, uint32_t(CCAMSG_TYPE_FINGERPRINT));
         QCOMPARE(overlay->size(), window.VideoView->size());
         QVERIFY(overlay->DurationTimer()->isActive());
         QVERIFY(QTest::qWaitForWindowExposed(overlay));
+        QTRY_COMPARE(QColor(overlay->grab().toImage().pixel(3, 3)), QColor(0, 0, 255));
         PlayerHarness::Screenshot(QStringLiteral("fingerprint.png"));
         // Three seconds, then nothing is drawn.
         QTRY_VERIFY_WITH_TIMEOUT(!overlay->DurationTimer()->isActive(), 20000);
+        QCOMPARE(qAlpha(overlay->grab().toImage().pixel(3, 3)), 0);
     }
 
     void forcedMailsOneAfterAnother() {
