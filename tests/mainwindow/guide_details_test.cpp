@@ -7,18 +7,16 @@
 #include "overlays/play_list.h"
 #include "scan/channel_detailed_info_view.h"
 
+#include "channel_store_services.h"
+
 #include "global_application.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 #include "player_fixture.h"
-#include "settings.h"
-#include "si_neighbour_standins.h"
 #include "view_list_items.h"
 #include "window_test_support.h"
 
 #include "runtime/sm_task.h"
-#include "si/channel_list.h"
-#include "si/zapper.h"
 
 #include <QTest>
 
@@ -27,51 +25,15 @@
 #include <mutex>
 #include <thread>
 
-using tavello::test::Neighbour;
-using tavello::test::PlayerFixture;
-using tavello::test::postsTo;
+using namespace tavello::test;
 
 namespace {
 
 constexpr uint16_t kNetworkId = 0x2174;
 constexpr uint16_t kStreamId = 0x0441;
 
-// A television service of the demo network; its name has no logo of its
-// own.
 dvb_service_t Service(uint16_t serviceId, uint32_t frequency, uint32_t lcn, const char *name) {
-    dvb_service_t record{};
-    record.m_stService.m_dwNetId = kNetworkId;
-    record.m_stService.m_dwTsId = kStreamId;
-    record.m_stService.m_dwServiceId = serviceId;
-    record.m_stService.m_bTunerType = 3;
-    record.m_stService.m_dwFrqn = frequency;
-    record.m_bIsVaild = 1;
-    record.m_bSerType = 1;
-    record.m_bIsVisible = 1;
-    record.m_dwLcn = lcn;
-    const size_t length = std::min(std::strlen(name), sizeof(record.m_pbServiceName));
-    std::memcpy(record.m_pbServiceName, name, length);
-    record.m_bSerNameLen = static_cast<uint8_t>(length);
-    return record;
-}
-
-// The service ids of the zapper's switch-and-decode posts.
-QList<int> Switches() {
-    QList<int> ids;
-    for (const auto &post : postsTo(Neighbour::Zapper, ZAPPER_CMD_SWITCH_AND_DECODE)) {
-        ServiceKey key{};
-        std::memcpy(&key, post.data.data(), std::min(post.data.size(), sizeof(key)));
-        ids.append(key.m_dwServiceId);
-    }
-    return ids;
-}
-
-int StoredIndex() {
-    QSettings *settings = Settings::settings();
-    settings->beginGroup(QStringLiteral("KvPlayer"));
-    const int index = settings->value(QStringLiteral("CurrentPlayListIndex"), -99).toInt();
-    settings->endGroup();
-    return index;
+    return TelevisionService(kNetworkId, kStreamId, serviceId, frequency, lcn, name);
 }
 
 // Replaces a text of an entry's display record as the guide refresh
@@ -93,10 +55,7 @@ private:
 
     // The window with these services in its play list, playing the first.
     void Build(std::initializer_list<dvb_service_t> services) {
-        CHANNEL_FreeServiceInfoList(SER_LIST_ORIGINAL);
-        for (const dvb_service_t &service : services) {
-            CHANNEL_UpdateServiceInfoToList(&service, SER_LIST_ORIGINAL);
-        }
+        PublishOriginalList(services);
         window_ = std::make_unique<KvPlayer>(TestWindowOptions(*fixture_));
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -158,8 +117,8 @@ private slots:
 
         details_->WatchPushButton->click();
         QVERIFY(!details_->isVisible());
-        QCOMPARE(Switches(), QList<int>({2}));
-        QCOMPARE(StoredIndex(), 1);
+        QCOMPARE(ZapperServiceIds(), QList<int>({2}));
+        QCOMPARE(StoredPlayListIndex(), 1);
     }
 
     // The tile's texts are read under PlayListMutex: a title that the
@@ -194,26 +153,26 @@ private slots:
     // A channel of the search results switches at once, its ids compared
     // as unsigned 16-bit values; the same service listed twice ends on the
     // later entry.
-    void channelResultSwitches() {
+    void channelResultZapperServiceIds() {
         Build({Service(1, 474000, 1, "Alpha"), Service(0x8001, 474000, 2, "High"),
                Service(3, 474000, 3, "Gamma"), Service(3, 490000, 4, "Gamma")});
         window_->SearchViewChannelsListItemClickedSlot(static_cast<short>(kNetworkId),
                                                        static_cast<short>(kStreamId),
                                                        static_cast<short>(0x8001));
-        QCOMPARE(Switches(), QList<int>({0x8001}));
-        QCOMPARE(StoredIndex(), 1);
+        QCOMPARE(ZapperServiceIds(), QList<int>({0x8001}));
+        QCOMPARE(StoredPlayListIndex(), 1);
 
         tavello::test::clearPosts();
         details_->SetPlayListIndex(0);
         window_->ShowChannelDetailedInfoView();
         emit details_->WatchPushButtonClickedSignal(kNetworkId, kStreamId, 3);
         QVERIFY(!details_->isVisible());
-        QCOMPARE(Switches(), QList<int>({3, 3}));
-        QCOMPARE(StoredIndex(), 3);
+        QCOMPARE(ZapperServiceIds(), QList<int>({3, 3}));
+        QCOMPARE(StoredPlayListIndex(), 3);
 
         tavello::test::clearPosts();
         window_->SearchViewChannelsListItemClickedSlot(static_cast<short>(kNetworkId), 0x77, 3);
-        QVERIFY(Switches().isEmpty());
+        QVERIFY(ZapperServiceIds().isEmpty());
     }
 
     // A programme of the search results opens the details on its channel's
@@ -250,8 +209,8 @@ private slots:
 
         window_->ChannelDetailedInfoViewWatchBtClickedSlot();
         QVERIFY(!details_->isVisible());
-        QCOMPARE(Switches(), index < 0 ? QList<int>() : QList<int>({serviceId}));
-        QCOMPARE(StoredIndex(), index < 0 ? 0 : index);
+        QCOMPARE(ZapperServiceIds(), index < 0 ? QList<int>() : QList<int>({serviceId}));
+        QCOMPARE(StoredPlayListIndex(), index < 0 ? 0 : index);
         // The texts stay the search results' own.
         FreeChannelsItem(programme);
     }
