@@ -412,6 +412,10 @@ private:
     void SetInitialGeometry();
     void ConnectSignals();
     void LoadSettings();
+    // Window modes: keeps the window on top (hint) or below (its opposite).
+    void SetStackingHint(Qt::WindowFlags hint, Qt::WindowFlags opposite);
+    // The stored always-on-top choice as the flag it sets.
+    Qt::WindowFlags StoredStackingHint() const;
     void StartNetworkCheck();
     void StopNetworkCheck();
     // The update flow's steps that the stick update request uses.

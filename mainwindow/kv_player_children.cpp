@@ -58,7 +58,10 @@
 #include <QVBoxLayout>
 
 void KvPlayer::CreateChildren() {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // The stored stacking choice is in the flags before the window has a
+    // native window, so the settings load's choice changes nothing: a change
+    // later would make the native window anew, above every overlay.
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | StoredStackingHint());
     ScaleTitleBar();
     setMouseTracking(true);
     gridLayout_2->setContentsMargins(2, 2, 2, 2);

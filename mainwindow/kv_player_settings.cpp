@@ -140,12 +140,17 @@ void KvPlayer::LoadSettings() {
     }
     (format ? format : pages.AspectRatioDefaultBt)->setChecked(true);
 
-    const bool onTop =
-        ReadKey(QStringLiteral("ForgrounSetting"), QStringLiteral("ForgrounOn"), false).toBool();
+    const bool onTop = StoredStackingHint() == Qt::WindowStaysOnTopHint;
     (onTop ? pages.ForgrounOnBt : pages.ForgrounOffBt)->setChecked(true);
 
     m_manualSearchView->SetComboBoxIndex(
         ReadKey(QStringLiteral("ManualSearch"), QStringLiteral("ComboBoxIndex"), 0).toInt());
+}
+
+Qt::WindowFlags KvPlayer::StoredStackingHint() const {
+    return ReadKey(QStringLiteral("ForgrounSetting"), QStringLiteral("ForgrounOn"), false).toBool()
+               ? Qt::WindowStaysOnTopHint
+               : Qt::WindowStaysOnBottomHint;
 }
 
 void KvPlayer::LoadOsdLanguage() {

@@ -50,6 +50,7 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -123,21 +124,33 @@ void KvPlayer::KvPlayerShowmin() {
     showMinimized();
 }
 
-// Changing the flags hides the window: it is shown again where it was,
-// never off the screen's top or left.
-void KvPlayer::KvPlayerShowOnWindowTopOn() {
-    setWindowFlags((windowFlags() & ~Qt::WindowStaysOnBottomHint) | Qt::WindowStaysOnTopHint);
+// The stacking choice goes to the native window in place. A plain flag
+// change makes a created window anew: the new one lies above every overlay
+// made before it, and the overlays already shown stay transient for the old
+// one. Either way the window is shown where it was, never off the screen's
+// top or left.
+void KvPlayer::SetStackingHint(Qt::WindowFlags hint, Qt::WindowFlags opposite) {
+    const Qt::WindowFlags flags = (windowFlags() & ~opposite) | hint;
+    if (flags == windowFlags()) {
+        // Nothing to change.
+    } else if (QWindow *native = windowHandle()) {
+        overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
     move(std::max(pos().x(), 0), std::max(pos().y(), 0));
     show();
     update();
 }
 
+void KvPlayer::KvPlayerShowOnWindowTopOn() {
+    SetStackingHint(Qt::WindowStaysOnTopHint, Qt::WindowStaysOnBottomHint);
+}
+
 // Off keeps the window below the others, not merely unpinned.
 void KvPlayer::KvPlayerShowOnWindowTopOff() {
-    setWindowFlags((windowFlags() & ~Qt::WindowStaysOnTopHint) | Qt::WindowStaysOnBottomHint);
-    move(std::max(pos().x(), 0), std::max(pos().y(), 0));
-    show();
-    update();
+    SetStackingHint(Qt::WindowStaysOnBottomHint, Qt::WindowStaysOnTopHint);
 }
 
 // The cursor in full screen.

@@ -19,8 +19,10 @@
 #include "global_application.h"
 #include "settings.h"
 #include "view_list_items.h"
+#include "x_screen_windows.h"
 
 #include <QScreen>
+#include <QWindow>
 
 using tavello::test::LocalWindow;
 
@@ -183,20 +185,37 @@ private slots:
     }
 
     // On keeps the window above the others, off below them; either way it
-    // is shown again, never off the screen's top or left.
+    // is shown again, never off the screen's top or left, in the same native
+    // window: an overlay shown before stays above it on the screen.
     void alwaysOnTop() {
         Build();
+        QVERIFY(Invoke("ShowMainMenu"));
+        QVERIFY(QTest::qWaitForWindowExposed(View<MainMenu>()));
+        const WId native = window_->windowHandle()->winId();
+        const auto overlayAboveWindow = [this, native] {
+            const QList<xcb_window_t> stack = tavello::test::ShownWindowStack();
+            const int windowAt = stack.indexOf(static_cast<xcb_window_t>(native));
+            return windowAt >= 0 &&
+                   stack.indexOf(static_cast<xcb_window_t>(View<MainMenu>()->winId())) > windowAt;
+        };
+        QVERIFY(overlayAboveWindow());
+
         window_->move(-40, -30);
         QVERIFY(Invoke("KvPlayerShowOnWindowTopOn"));
         QVERIFY(window_->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(window_->windowFlags() & Qt::WindowStaysOnBottomHint));
         QVERIFY(window_->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(window_->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
         QVERIFY(window_->isVisible());
         QCOMPARE(window_->pos(), QPoint(0, 0));
         QVERIFY(Invoke("KvPlayerShowOnWindowTopOff"));
         QVERIFY(!(window_->windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(window_->windowFlags() & Qt::WindowStaysOnBottomHint);
+        QVERIFY(window_->windowHandle()->flags() & Qt::WindowStaysOnBottomHint);
         QVERIFY(window_->isVisible());
+
+        QCOMPARE(window_->windowHandle()->winId(), native);
+        QTRY_VERIFY(overlayAboveWindow());
     }
 
     // The shown overlays move with the window by the drag's offset; the

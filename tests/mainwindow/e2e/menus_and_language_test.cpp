@@ -1,8 +1,13 @@
-// The menus opened by clicks on their real buttons (the channels button
-// of the left zone, the main-menu button, the main menu's settings entry,
-// the settings menu's OSD language entry), the display language switched
-// by a click on "Deutsch", and a restart in the same account that comes up
-// German. On a 1280x720 screen the same panels stay inside the window.
+// The menus opened on their real buttons (the pointer resting on the
+// channels button of the left zone; clicks on the main-menu button, the
+// main menu's settings entry and the settings menu's OSD language entry),
+// the display language switched by a click on "Deutsch", and a restart in
+// the same account that comes up German. On a 1280x720 screen the same
+// panels stay inside the window.
+//
+// The stick is plugged first, which takes the no-stick page away. The start
+// screen then still covers the picture: the start-page choice does not lead
+// past it yet, so the test hides it as "Get started" does.
 #include "player_harness.h"
 
 #include "channels_bt.h"
@@ -10,9 +15,14 @@
 #include "overlays/main_menu_button.h"
 #include "settings/common_setting_view.h"
 #include "settings/setting_view.h"
+#include "start/initial_view.h"
+#include "start/layer.h"
 
-#include <QPushButton>
+#include "runtime/event.h"
+
+#include <QAbstractButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 using tavello::test::PlayerHarness;
@@ -21,8 +31,8 @@ namespace {
 
 const QString kGermanOsdEntry = QStringLiteral("Menüsprache");
 
-QPushButton *Button(QWidget *panel, const char *name) {
-    return panel->findChild<QPushButton *>(QLatin1String(name));
+QAbstractButton *Button(QWidget *panel, const char *name) {
+    return panel->findChild<QAbstractButton *>(QLatin1String(name));
 }
 
 // The window's text and main-menu picture are German.
@@ -34,8 +44,24 @@ void VerifyGerman() {
         QStringLiteral("MainMenu/MAIN-MENU-de.png")));
 }
 
-bool HasSettingsMenu() {
-    return PlayerHarness::Window().findChild<SettingView *>() != nullptr;
+// Upper bound only: the stick's start under the sanitizers on a loaded
+// machine.
+constexpr int kStickWaitMs = 120000;
+
+// The stick plugged and ready, no status page and no start screen over the
+// picture.
+void ClearThePicture() {
+    KvPlayer &window = PlayerHarness::Window();
+    QSignalSpy stick(&PlayerHarness::Controller(), &KvController::StickPullOutSig);
+    PlayerHarness::Stick().plug();
+    QTRY_VERIFY_WITH_TIMEOUT(!stick.isEmpty() && stick.last().at(0).toUInt() ==
+                                                     static_cast<unsigned int>(EVENT_STICK_READY),
+                             kStickWaitMs);
+    for (Layer *layer : window.findChildren<Layer *>()) {
+        QTRY_VERIFY(!layer->isVisible());
+    }
+    QVERIFY(QMetaObject::invokeMethod(&window, "HideInitialView", Qt::DirectConnection));
+    QTRY_VERIFY(!window.findChild<InitialView *>()->isVisible());
 }
 
 } // namespace
@@ -46,9 +72,7 @@ class MenusAndLanguageTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(QTest::qWaitForWindowExposed(&PlayerHarness::Window()));
-        if (!HasSettingsMenu()) {
-            QSKIP("the window creates no settings menu yet");
-        }
+        ClearThePicture();
     }
 
     void opensTheMenusByClicks() {
@@ -58,7 +82,8 @@ private slots:
         QTest::mouseMove(&window, QPoint(4, window.height() / 2));
         auto *channels = window.findChild<ChannelsBt *>();
         QTRY_VERIFY(channels->isVisible());
-        QTest::mouseClick(Button(channels, "pushButton"), Qt::LeftButton);
+        // Resting on it opens the play list and the main-menu button.
+        QTest::mouseMove(Button(channels, "pushButton"));
         auto *column = window.findChild<MainMenuButton *>();
         QTRY_VERIFY(column->isVisible());
         QTest::mouseClick(column->MainBt, Qt::LeftButton);
@@ -102,9 +127,6 @@ class RestartTest : public QObject {
 private slots:
     void comesUpGerman() {
         QVERIFY(QTest::qWaitForWindowExposed(&PlayerHarness::Window()));
-        if (!HasSettingsMenu()) {
-            QSKIP("the window creates no settings menu yet");
-        }
         VerifyGerman();
     }
 };

@@ -9,6 +9,8 @@
 
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
+#include "settings/audio_and_video_setting_view.h"
+#include "settings/setting_view.h"
 
 #include <QApplication>
 #include <QSet>
@@ -23,7 +25,7 @@ namespace {
 
 // What the placement rules read: the window W, the title bar's height T,
 // the overlay's own size, the main menu M, the main-menu button's column
-// and its button.
+// and its button, the settings menu S and the audio-and-video menu A.
 struct Placement {
     QRect W;
     int T;
@@ -31,6 +33,8 @@ struct Placement {
     QRect M;
     QRect mainColumn;
     QSize mainButton;
+    QRect S;
+    QRect A;
 };
 
 using Rule = QRect (*)(const Placement &);
@@ -53,6 +57,38 @@ QRect LeftColumnRule(const Placement &p) {
 }
 QRect CentredRule(const Placement &p) {
     return QRect(Centred(p.W, p.own), p.own);
+}
+// A menu right of the main menu, at its height.
+QRect BesideMainMenuRule(const Placement &p) {
+    return QRect(RightOfMainMenu(p.M), QSize(p.own.width(), p.M.height()));
+}
+// Panels of the settings menu: at S's height with a width of their own, or
+// the whole cascade from S or from A.
+QRect BesideSettingMenuRule(const Placement &p) {
+    return QRect(Cascade(p.S, kSettingMenuOverlap, p.W).topLeft(),
+                 QSize(p.own.width(), p.S.height()));
+}
+QRect CascadeFromSettingMenuRule(const Placement &p) {
+    return Cascade(p.S, kSettingMenuOverlap, p.W);
+}
+QRect CascadeFromAudioVideoMenuRule(const Placement &p) {
+    return Cascade(p.A, kSettingMenuOverlap, p.W);
+}
+
+// A panel opened from the settings menu, and a page of the common settings
+// view opened from the audio-and-video menu.
+OverlayCase SettingPanel(const char *shot, const char *show, const char *hide, Rule rule) {
+    return {shot,
+            {"ShowMainMenu", "ShowSettingView", show},
+            {hide, "HideSettingView", "HideMainMenu"},
+            rule};
+}
+OverlayCase AudioVideoPage(const char *shot, const char *show) {
+    return {shot,
+            {"ShowMainMenu", "ShowSettingView", "ShowAudioVideoSettingView", show},
+            {"HideAudioVideoSettingChildView", "HideAudioVideoSettingView", "HideSettingView",
+             "HideMainMenu"},
+            CascadeFromAudioVideoMenuRule};
 }
 
 std::vector<OverlayCase> OverlayCases() {
@@ -84,6 +120,47 @@ std::vector<OverlayCase> OverlayCases() {
          [](const Placement &p) {
              return QRect(RightOfMainMenu(p.M), QSize(TvGuideWidth(p.W, p.M), p.M.height()));
          }},
+        {"media-info",
+         {"ShowMainMenuBt", "ShowMediaInfoView"},
+         {"HideMediaInfoView", "HideMainMenuBt"},
+         [](const Placement &p) { return MediaInfoRect(p.W, p.mainButton, p.own.height()); }},
+        {"programme-search",
+         {"ShowMainMenu", "ShowSearchView"},
+         {"HideSearchView", "HideMainMenu"},
+         BesideMainMenuRule},
+        {"settings-menu",
+         {"ShowMainMenu", "ShowSettingView"},
+         {"HideSettingView", "HideMainMenu"},
+         BesideMainMenuRule},
+        SettingPanel("channel-search-menu", "ShowChannelSearchView", "HideChannelSearchView",
+                     BesideSettingMenuRule),
+        SettingPanel("channel-sorting", "ShowChannelSortingView", "HideChannelSortingView",
+                     CascadeFromSettingMenuRule),
+        SettingPanel("teletext-setting", "ShowTeleTextSetting", "HideTeleTextSetting",
+                     CascadeFromSettingMenuRule),
+        SettingPanel("osd-language", "ShowOSDLanguageSettingView", "HideSettingChildView",
+                     CascadeFromSettingMenuRule),
+        SettingPanel("audio-video-menu", "ShowAudioVideoSettingView", "HideAudioVideoSettingView",
+                     BesideSettingMenuRule),
+        AudioVideoPage("audio-stream", "ShowAudioStreamSettingView"),
+        AudioVideoPage("subtitle-language", "ShowSubtitleLanguageSettingView"),
+        AudioVideoPage("zoom", "ShowZoomSettingView"),
+        AudioVideoPage("aspect-ratio", "ShowAspectRatioSettingView"),
+        AudioVideoPage("hardware-acceleration", "ShowHardwareAccelerationView"),
+        AudioVideoPage("foreground", "ShowForgrounSettingView"),
+        SettingPanel("software-update", "ShowSWUpdatesView", "HideSWUpdatesView",
+                     BesideSettingMenuRule),
+        SettingPanel("faq-and-support", "ShowKvFAQAndSupportView", "HideKvFAQAndSupportView",
+                     CascadeFromSettingMenuRule),
+        SettingPanel("manual", "ShowKvManualView", "HideKvManualView", CascadeFromSettingMenuRule),
+        SettingPanel("service", "ShowTavelloTVServiceView", "HideTavelloTVServiceView",
+                     CascadeFromSettingMenuRule),
+        {"channel-details",
+         {"ShowMainMenu", "ShowChannelDetailedInfoView"},
+         {"HideChannelDetailedInfoView", "HideMainMenu"},
+         [](const Placement &p) {
+             return QRect(p.M.topLeft(), QSize(p.W.width() - 4, p.M.height()));
+         }},
         {"signal-info",
          {"ShowMainMenu", "ShowKvSignalInfoView"},
          {"HideKvSignalInfoView", "HideMainMenu"},
@@ -102,6 +179,14 @@ std::vector<OverlayCase> OverlayCases() {
         // Up from the start while no stick is plugged: shown once more.
         {"no-stick", {"HideNoStickMessage", "ShowNoStickMessage"}, {}, FullAreaRule},
         {"no-signal", {"ShowNoSignalLayer"}, {"HideNoSignalLayer"}, FullAreaRule},
+        {"teletext", {"ShowTeletextView"}, {"HideTeletextView"}, FullAreaRule},
+        {"manual-search", {"ShowMannualSearchView"}, {"HideMannualSearchView"}, FullAreaRule},
+        // Leaving the automatic search opens the play list beside the
+        // main-menu button.
+        {"auto-search",
+         {"ShowAutoSearchView"},
+         {"HideAutoSearchView", "HidePlayerListView", "HideMainMenuBt"},
+         FullAreaRule},
     };
 }
 
@@ -154,10 +239,14 @@ private slots:
             QStringLiteral("overlays/%1.png").arg(QLatin1String(overlay.shot)));
         QVERIFY(!tavello::test::IsOneColour(shot, view->geometry()));
         auto *mainColumn = window.findChild<MainMenuButton *>();
-        const Placement placement{
-            window.geometry(),      window.TitleWidget->height(),
-            view->size(),           window.findChild<MainMenu *>()->geometry(),
-            mainColumn->geometry(), mainColumn->MainBt->size()};
+        const Placement placement{window.geometry(),
+                                  window.TitleWidget->height(),
+                                  view->size(),
+                                  window.findChild<MainMenu *>()->geometry(),
+                                  mainColumn->geometry(),
+                                  mainColumn->MainBt->size(),
+                                  window.findChild<SettingView *>()->geometry(),
+                                  window.findChild<AudioAndVideoSettingView *>()->geometry()};
         QCOMPARE(view->geometry(), overlay.rule(placement));
 
         for (const char *operation : overlay.hide) {

@@ -1,5 +1,7 @@
 #include "player_harness.h"
 
+#include "owned_window_stacking.h"
+
 #include "run_player.h"
 
 #include "kv_player_manager.h"
@@ -164,7 +166,11 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
         std::fprintf(stderr, "the player did not start: another instance runs\n");
         return 1;
     }
-    const int result = QTest::qExec(&tests, argc, argv);
+    int result = 0;
+    {
+        const OwnedWindowStacking stacking(PlayerHarness::Window());
+        result = QTest::qExec(&tests, argc, argv);
+    }
     StopPlayer();
     EndPlayerProcess(result);
 }
