@@ -9,6 +9,7 @@
 
 #include "channel_store_services.h"
 
+#include "epg_programs_list_data_base.h"
 #include "global_application.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
@@ -213,6 +214,28 @@ private slots:
         QCOMPARE(StoredPlayListIndex(), index < 0 ? 0 : index);
         // The texts stay the search results' own.
         FreeChannelsItem(programme);
+    }
+
+    // A row of the PROGRAMS page opens the details of its guide-cache
+    // service (the view finds the event itself); a row beyond the cache
+    // opens nothing.
+    void programsRowOpensTheDetails() {
+        Build({Service(1, 474000, 1, "Alpha"), Service(2, 474000, 2, "Beta")});
+        // The cache holds the play list's channels in its order.
+        GetEpgProgramsListDataBase()->ClearServices();
+        for (int index : {0, 1}) {
+            PlayListLock lock;
+            GetEpgProgramsListDataBase()->AppendService(NewEpgServiceEntry(
+                Entry(index)->pServiceInfo->m_stService, Entry(index)->pChannelsItem));
+        }
+
+        window_->TvGuideProgramslistItemClickedSlot(2, 2024, 3, 5, 2, 0);
+        QVERIFY(!details_->isVisible());
+        window_->TvGuideProgramslistItemClickedSlot(1, 2024, 3, 5, 2, 0);
+        QVERIFY(details_->isVisible());
+        QCOMPARE(details_->ChannelLogoLabel->text(), QStringLiteral("Beta"));
+        QCOMPARE(details_->GetPlayListIndex(), 1);
+        GetEpgProgramsListDataBase()->ClearServices();
     }
 
     // Back closes the details; the media information's logo opens the play
