@@ -18,7 +18,11 @@ void KvPlayer::LayerChannelSearchPro() {}
 
 void KvPlayer::MenuAoutSearchClickedPro() {}
 
-void KvPlayer::SaveChannelListPro() {}
+void KvPlayer::SaveChannelListPro() {
+    ClearChannelLists();
+    CreateChannelList(2);
+    m_haveSavedLists = true;
+}
 
 void KvPlayer::SetLastOfflineTimeSlot() {}
 

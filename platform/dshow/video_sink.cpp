@@ -12,6 +12,8 @@ namespace {
 struct SinkTable {
     std::mutex mutex;
     std::unordered_map<OAHWND, VideoSink *> sinks;
+    PresentationObserver observer = nullptr;
+    void *observerContext = nullptr;
 };
 
 // Never destroyed: renderer threads may still present while the process
@@ -67,7 +69,17 @@ bool PresentVideoFrame(OAHWND window, const VideoFrame &frame) {
         return false;
     }
     entry->second->Present(frame);
+    if (table.observer != nullptr) {
+        table.observer(table.observerContext, window, frame);
+    }
     return true;
+}
+
+void SetPresentationObserver(PresentationObserver observer, void *context) {
+    SinkTable &table = Sinks();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.observer = observer;
+    table.observerContext = context;
 }
 
 } // namespace tavello::dshow

@@ -39,6 +39,12 @@ bool VideoSinkClientSize(OAHWND window, int *width, int *height);
 // Presents a frame to the window's sink; false without a sink.
 bool PresentVideoFrame(OAHWND window, const VideoFrame &frame);
 
+// Tests and benchmarks watch the frames presented to windows: the observer
+// runs on the renderer's thread after the window's sink took the frame,
+// under the registry lock, so it must return at once. Null removes it.
+using PresentationObserver = void (*)(void *context, OAHWND window, const VideoFrame &frame);
+void SetPresentationObserver(PresentationObserver observer, void *context);
+
 } // namespace tavello::dshow
 
 #endif

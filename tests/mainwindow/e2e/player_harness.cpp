@@ -1,15 +1,27 @@
 #include "player_harness.h"
 
 #include "owned_window_stacking.h"
+#include "picture_marks.h"
 
 #include "run_player.h"
 
+#include "bgra_converter.h"
+
+#include "overlays/video_render_view.h"
+#include "scan/save_channel_list_view.h"
+#include "settings/setting_view.h"
+#include "start/initial_view.h"
+
+#include "channel_file.h"
+#include "channel_list_index.h"
 #include "kv_player_manager.h"
+#include "video_sink.h"
 
 #include "usb_backend_choice.h"
 #include "virtual_usb_backend.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostInfo>
@@ -29,6 +41,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +60,49 @@ const char *const kAccountVariable = "TAVELLO_E2E_ACCOUNT";
 vstick::VirtualStickDevice *g_stick = nullptr;
 vstick::VirtualUsbBackend *g_backend = nullptr;
 int g_run = 0;
+
+// Upper bounds only, for the sanitizer build on a loaded machine: a step of
+// the stick or the receiver, and the whole scan of the band.
+constexpr int kStepWaitMs = 120000;
+constexpr int kScanWaitMs = 600000;
+
+// Frames presented to each window, counted on the renderers' threads.
+struct PresentedFrames {
+    std::mutex mutex;
+    std::map<OAHWND, uint64_t> counts;
+};
+
+PresentedFrames &Presented() {
+    static auto *frames = new PresentedFrames;
+    return *frames;
+}
+
+void CountPresentedFrame(void *, OAHWND window, const dshow::VideoFrame &) {
+    PresentedFrames &frames = Presented();
+    std::lock_guard<std::mutex> lock(frames.mutex);
+    ++frames.counts[window];
+}
+
+uint64_t FramesPresentedTo(OAHWND window) {
+    PresentedFrames &frames = Presented();
+    std::lock_guard<std::mutex> lock(frames.mutex);
+    const auto entry = frames.counts.find(window);
+    return entry == frames.counts.end() ? 0 : entry->second;
+}
+
+// Waits for the condition; false, with the step named in the log, when it
+// does not come true in time.
+bool WaitForStep(const char *step, const std::function<bool()> &condition, int timeoutMs) {
+    if (QTest::qWaitFor(condition, timeoutMs)) {
+        return true;
+    }
+    qWarning("harness step did not finish in %d ms: %s", timeoutMs, step);
+    return false;
+}
+
+InitialView &StartScreen() {
+    return *PlayerHarness::Window().findChild<InitialView *>();
+}
 
 // What a sanitizer prints when it finds a fault or a leak.
 bool HoldsSanitizerReport(const std::string &errors) {
@@ -145,6 +203,7 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     usb::setBackend(backend);
     g_stick = &backend->device();
     g_backend = backend;
+    dshow::SetPresentationObserver(CountPresentedFrame, nullptr);
 
     // The outside world stays on this machine: no name look-up, the update
     // description asked of a closed loopback port.
@@ -172,6 +231,7 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
         result = QTest::qExec(&tests, argc, argv);
     }
     StopPlayer();
+    dshow::SetPresentationObserver(nullptr, nullptr);
     EndPlayerProcess(result);
 }
 
@@ -229,6 +289,148 @@ QImage PlayerHarness::Screenshot(const QString &name) {
     QDir().mkpath(QFileInfo(path).path());
     shot.save(path, "PNG");
     return shot;
+}
+
+} // namespace tavello::test
+
+namespace tavello::test {
+
+bool PlayerHarness::PlugStickAndWaitReady() {
+    auto *settings = Window().findChild<SettingView *>();
+    if (Stick().enumeration() == 0) {
+        Stick().plug();
+    }
+    return WaitForStep(
+        "the stick's module ready", [settings] { return settings->CIMenuBt->isEnabled(); },
+        kStepWaitMs);
+}
+
+bool PlayerHarness::StartFirstScan() {
+    if (!PlugStickAndWaitReady()) {
+        return false;
+    }
+    InitialView &start = StartScreen();
+    start.SetMode(InitialView::kWelcomeSearch);
+    QMetaObject::invokeMethod(&Window(), "ShowInitialView", Qt::DirectConnection);
+    if (!WaitForStep(
+            "the start screen's welcome page",
+            [&start] { return start.isVisible() && start.ChannelsearchButton->isVisible(); },
+            kStepWaitMs)) {
+        return false;
+    }
+    QTest::mouseClick(start.ChannelsearchButton, Qt::LeftButton);
+    return WaitForStep(
+        "the scan's start",
+        [&start] { return start.GetMode() == static_cast<int>(InitialView::kSearching); },
+        kStepWaitMs);
+}
+
+bool PlayerHarness::WaitForScanResult() {
+    InitialView &start = StartScreen();
+    return WaitForStep(
+        "the scan's result page",
+        [&start] {
+            return start.GetMode() == static_cast<int>(InitialView::kSearchSucceed) &&
+                   start.Search_SaveListButton->isVisible() &&
+                   start.Search_SaveListButton->isEnabled();
+        },
+        kScanWaitMs);
+}
+
+bool PlayerHarness::SaveFoundListAndPlay(const QString &listName) {
+    InitialView &start = StartScreen();
+    auto *box = start.findChild<SaveChannelListView *>();
+    QTest::mouseClick(start.Search_SaveListButton, Qt::LeftButton);
+    if (!WaitForStep(
+            "the save box", [box] { return box->ChannelListNameLineEdit->isVisible(); },
+            kStepWaitMs)) {
+        return false;
+    }
+    box->ChannelListNameLineEdit->setText(listName);
+    QTest::mouseClick(box->SaveChannelButton, Qt::LeftButton);
+    KvPlayerManager *manager = KvPlayerManager::GetInstance();
+    if (!WaitForStep(
+            "the saved list's file",
+            [manager, &listName] {
+                const QString folder = GetChnanelListDataBase()->Value(listName);
+                return !folder.isEmpty() && manager->GetCurrentChannelList() == folder &&
+                       QFile::exists(folder + QStringLiteral(CHANNEL_FILE_NAME));
+            },
+            kStepWaitMs)) {
+        return false;
+    }
+    return LoadCurrentListAndPlay();
+}
+
+bool PlayerHarness::LoadCurrentListAndPlay() {
+    if (!PlugStickAndWaitReady()) {
+        return false;
+    }
+    InitialView &start = StartScreen();
+    const uint64_t framesBefore = FramesPresented();
+    Window().LoadCurrentChannelList();
+    if (!WaitForStep(
+            "the switch to the current service",
+            [framesBefore] { return FramesPresented() > framesBefore; }, kStepWaitMs)) {
+        return false;
+    }
+    QMetaObject::invokeMethod(&Window(), "HideInitialView", Qt::DirectConnection);
+    return WaitForStep(
+        "the start screen hidden", [&start] { return !start.isVisible(); }, kStepWaitMs);
+}
+
+bool PlayerHarness::LoadSavedListAndPlay(const QString &listName) {
+    return StartFirstScan() && WaitForScanResult() && SaveFoundListAndPlay(listName);
+}
+
+VideoRenderView &PlayerHarness::RenderView() {
+    return *Window().findChild<VideoRenderView *>();
+}
+
+uint64_t PlayerHarness::FramesPresented() {
+    return FramesPresentedTo(static_cast<OAHWND>(RenderView().winId()));
+}
+
+std::vector<std::string> PlayerHarness::WaitForPicture(const PictureMarks &marks,
+                                                       const QString &shotName) {
+    const uint64_t framesBefore = FramesPresented();
+    std::vector<std::string> problems{"no frame presented"};
+    QImage picture;
+    // The problems of the last look say what was missing when time ran out.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            // A frame of the stream that plays now, drawn by the view.
+            if (FramesPresented() < framesBefore + 2) {
+                return false;
+            }
+            picture = RenderView().grab().toImage();
+            // Checked on the picture's own place: the view has nearly the
+            // picture's shape, so the bars beside it are a pixel or two.
+            const filters::PictureRect place =
+                filters::FitPicture(marks.width, marks.height, marks.sarNum, marks.sarDen,
+                                    picture.width(), picture.height(), true);
+            const QImage shown = picture.copy(QRect(place.x, place.y, place.width, place.height));
+            if (marks.marks.empty()) {
+                problems.clear();
+                if (IsOneColour(shown, shown.rect())) {
+                    problems.push_back("the picture is one colour");
+                }
+            } else {
+                problems = PictureProblems(shown, marks);
+            }
+            return problems.empty();
+        },
+        kStepWaitMs));
+    if (!problems.empty()) {
+        problems.push_back("frames presented meanwhile: " +
+                           std::to_string(FramesPresented() - framesBefore));
+    }
+    if (!shotName.isEmpty() && !picture.isNull()) {
+        const QString path = QStringLiteral(TAVELLO_TEST_ARTIFACTS "/") + shotName;
+        QDir().mkpath(QFileInfo(path).path());
+        picture.save(path, "PNG");
+    }
+    return problems;
 }
 
 } // namespace tavello::test

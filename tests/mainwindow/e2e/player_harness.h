@@ -18,9 +18,16 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
+
+class VideoRenderView;
 
 namespace tavello::test {
+
+struct PictureMarks;
 
 // The main of a scenario program. It makes the account, then runs itself
 // once per test object, in order, in that account: each run is one start of
@@ -51,6 +58,47 @@ public:
     // The whole X screen (the window with its overlays), saved as
     // <build>/test-artifacts/mainwindow/<name> (name may hold a folder).
     static QImage Screenshot(const QString &name);
+
+    // The step that brings a fresh account to playback, as a new user gets
+    // there: the stick is plugged (unless it is in) and its module made
+    // ready; the start screen is put on its welcome page without a saved
+    // list, as the start-page choice does (InitialView::SetMode(1),
+    // ShowInitialView); its "Channel search" button scans the band; on the
+    // result page the list is saved under listName through the start
+    // screen's save box (search command 13); then LoadCurrentChannelList,
+    // the start-page choice's load, runs and the step waits for the switch
+    // that the ready module makes once the lists are built, until the
+    // render view shows frames. The start screen is hidden at the end, as
+    // its welcome timer would. False, with the step that did not finish
+    // written to the test log, when one does not finish in time.
+    static bool LoadSavedListAndPlay(const QString &listName = QStringLiteral("Demo band"));
+    // Its parts, for scenarios that look at the scan as it runs: the stick
+    // ready and the scan started; the scan finished on the result page
+    // (page 6); the list saved, then loaded and playing.
+    static bool StartFirstScan();
+    static bool WaitForScanResult();
+    static bool SaveFoundListAndPlay(const QString &listName = QStringLiteral("Demo band"));
+    // The last part alone, for a restart with a saved list: the stick
+    // plugged and ready, LoadCurrentChannelList, frames presented to the
+    // render view, the start screen hidden.
+    static bool LoadCurrentListAndPlay();
+
+    // Plugs the stick and waits until its module is ready (the settings
+    // menu's CI entry usable); false when it does not get there in time.
+    static bool PlugStickAndWaitReady();
+
+    // The view the picture is drawn into, and how many frames the renderer
+    // presented to it since the program started.
+    static VideoRenderView &RenderView();
+    static uint64_t FramesPresented();
+    // Waits until frames presented after this call show the picture with
+    // those marks (the picture check of tests/support/picture on the render
+    // view's own drawing); what it did not show the last time, empty once
+    // it did. Marks without a single mark stand for a pattern without fixed
+    // colours, of which only more than one colour is asked. The render view's last drawing is saved
+    // under shotName (in the screenshots' folder) unless it is empty.
+    static std::vector<std::string> WaitForPicture(const PictureMarks &marks,
+                                                   const QString &shotName = QString());
 };
 
 } // namespace tavello::test

@@ -1,0 +1,110 @@
+#include "demo_services.h"
+
+#include "player_harness.h"
+
+#include "overlays/play_list.h"
+
+#include "demo_band.h"
+#include "play_list_mutex.h"
+#include "play_list_stores.h"
+
+#include <algorithm>
+
+namespace tavello::test {
+
+namespace {
+
+namespace demomux = tavello::demomux;
+
+// The source's marks at another picture size (the same pattern, scaled).
+PictureMarks Scaled(PictureMarks marks, int width, int height) {
+    for (ColourMark &mark : marks.marks) {
+        mark.x = mark.x * width / marks.width;
+        mark.y = mark.y * height / marks.height;
+    }
+    marks.width = width;
+    marks.height = height;
+    return marks;
+}
+
+PictureMarks MarksOf(const demomux::DemoService &service) {
+    const bool hd = service.video == demomux::Video::Hevc720p;
+    if (service.pattern == "testsrc2") {
+        return Testsrc2Marks();
+    }
+    if (service.pattern == "smptehdbars") {
+        return SmpteHdBarsMarks();
+    }
+    if (service.pattern == "testsrc") {
+        return hd ? Scaled(TestsrcMarks(), 1280, 720) : TestsrcMarks();
+    }
+    return hd ? PictureMarks{1280, 720, 1, 1, {}} : PictureMarks{720, 576, 1, 1, {}};
+}
+
+} // namespace
+
+std::vector<DemoServicePicture> DemoServicePictures() {
+    struct Entry {
+        uint16_t lcn;
+        DemoServicePicture picture;
+    };
+    std::vector<Entry> entries;
+    for (const demomux::DemoMultiplex &mux : demomux::TheDemoBand().multiplexes) {
+        for (const demomux::DemoPlp &plp : mux.plps) {
+            for (const demomux::DemoService &service : plp.services) {
+                entries.push_back({service.lcn,
+                                   {QString::fromStdString(service.name), mux.frequencyKhz, plp.id,
+                                    service.video != demomux::Video::None, MarksOf(service)}});
+            }
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.lcn < b.lcn; });
+    std::vector<DemoServicePicture> pictures;
+    for (Entry &entry : entries) {
+        pictures.push_back(std::move(entry.picture));
+    }
+    return pictures;
+}
+
+QStringList DemoServiceNames() {
+    QStringList names;
+    for (const DemoServicePicture &service : DemoServicePictures()) {
+        names << service.name;
+    }
+    return names;
+}
+
+int DemoTvServiceCount() {
+    const auto pictures = DemoServicePictures();
+    return static_cast<int>(std::count_if(pictures.begin(), pictures.end(),
+                                          [](const DemoServicePicture &s) { return s.video; }));
+}
+
+QStringList PlayListNames() {
+    auto *panel = PlayerHarness::Window().findChild<PlayList *>();
+    QStringList names;
+    PlayListLock lock;
+    for (int i = 0; i < panel->GetCount(); ++i) {
+        const PlaylistItemInfo *entry = panel->GetItemAt(static_cast<unsigned int>(i));
+        const char *name = entry != nullptr && entry->pChannelsItem != nullptr
+                               ? entry->pChannelsItem->channelsName
+                               : nullptr;
+        names << QString::fromUtf8(name != nullptr ? name : "");
+    }
+    return names;
+}
+
+int CurrentPlayListIndex() {
+    return PlayerHarness::Window().findChild<PlayList *>()->listWidget->currentRow();
+}
+
+QByteArray ProblemText(const std::vector<std::string> &problems) {
+    QByteArray text;
+    for (const std::string &problem : problems) {
+        text += (text.isEmpty() ? "" : "; ") + QByteArray::fromStdString(problem);
+    }
+    return text;
+}
+
+} // namespace tavello::test
