@@ -114,31 +114,32 @@ private slots:
         ExpectPicture(zwei);
     }
 
-    // The present programme of "Tavello Drei HD", found by its title.
+    // The present programme of "Tavello Eins HD", found by its title: the
+    // multiplex that plays carries its present and following events.
     void programmeResultOpensTheDetails() {
-        const int drei = PlayListNames().indexOf(QStringLiteral("Tavello Drei HD"));
-        QVERIFY(drei >= 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!PresentTitle(drei).isEmpty(), kGuideWaitMs);
-        Search(PresentTitle(drei));
+        const int eins = PlayListNames().indexOf(QStringLiteral("Tavello Eins HD"));
+        QVERIFY(eins >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!PresentTitle(eins).isEmpty(), kGuideWaitMs);
+        Search(PresentTitle(eins));
         SearchIconList *shows = View<SearchView>()->TvShowlistWidget;
         QVERIFY(shows->count() > 0);
 
         // The title may run on other channels or days: the tile whose
-        // details offer WATCH on Drei HD.
+        // details offer WATCH on Eins HD.
         auto *details = View<ChannelDetailedInfoView>();
         bool found = false;
         for (int row = 0; row < shows->count() && !found; ++row) {
             ClickRow(shows, row);
             QTRY_VERIFY(details->isVisible());
-            found = details->GetPlayListIndex() == drei && details->WatchPushButton->isVisible();
+            found = details->GetPlayListIndex() == eins && details->WatchPushButton->isVisible();
             if (!found) {
                 details->BackPushButton->click();
             }
         }
         QVERIFY(found);
-        QCOMPARE(details->NameLabel->text(), PresentTitle(drei));
+        QCOMPARE(details->NameLabel->text(), PresentTitle(eins));
         details->WatchPushButton->click();
-        ExpectPicture(drei);
+        ExpectPicture(eins);
     }
 
     void channelResultSwitchesAtOnce() {
