@@ -358,9 +358,9 @@ public slots:
     void MailMessageSlot(CaMsgInfo_t *CaMsgInfo);
     void MailMessageViewOkButtonClickedSlot();
     void ShowTextMessage();
-    void ShowFingerPrintView();
+    void ShowFingerPrintView(CaMsgInfo_t *CaMsgInfo);
     void HideFingerPrintView();
-    void ShowMailMessageView();
+    void ShowMailMessageView(CaMsgInfo_t *CaMsgInfo);
     void HideMailMessageView();
     void ShowMailMessageList();
     void HideMailMessageList();
@@ -458,6 +458,9 @@ private:
     void ApplyChannelSortingLocked(int mode);
     void ClearChannelLists();
     void ClearChannelListsAndSave();
+    // Conditional-access mail: shows the oldest unread forced mail while
+    // there is one.
+    void CheckForcedMailMessages();
     // Device-change and power notices: the window hears the platform's
     // device-change and resume notices from construction to destruction.
     void TakeOverNativeNotices();

@@ -42,7 +42,7 @@ VirtualUsbBackend::VirtualUsbBackend(std::shared_ptr<VirtualStickDevice> device)
     : device_(std::move(device)) {}
 
 PrivateApp *VirtualUsbBackend::privateApp() const {
-    return sas_ ? &sas_->app() : nullptr;
+    return resources_.sas ? &resources_.sas->app() : nullptr;
 }
 
 bool VirtualUsbBackend::findStick(usb::StickLocation *where) {
@@ -129,7 +129,7 @@ VirtualUsbBackend *virtualUsbBackendFromFile(const char *configPath, bool plugIn
         playFaults(device, config->faults);
     }
     auto *backend = new VirtualUsbBackend(std::move(device));
-    backend->keepPrivateApp(std::move(resources.sas));
+    backend->keepModule(module, std::move(resources));
     return backend;
 }
 

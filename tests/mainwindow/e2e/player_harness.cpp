@@ -277,6 +277,14 @@ void PlayerHarness::SetOnline(bool online) {
     g_online = online;
 }
 
+vstick::CiSessionModule &PlayerHarness::Module() {
+    return *g_backend->module();
+}
+
+const vstick::ScriptedResources &PlayerHarness::ModuleScripts() {
+    return g_backend->resources();
+}
+
 int PlayerHarness::Run() {
     return g_run;
 }

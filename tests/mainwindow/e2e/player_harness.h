@@ -12,6 +12,7 @@
 
 #include "kv_player.h"
 #include "private_app.h"
+#include "scripted_module.h"
 #include "virtual_stick_device.h"
 
 #include <QImage>
@@ -53,6 +54,10 @@ public:
     // Whether the connectivity check finds the service's web host; a run
     // starts offline.
     static void SetOnline(bool online);
+    // The stick's CI module and its scripts: what the module received, its
+    // MMI dialogue and the private application's messages.
+    static vstick::CiSessionModule &Module();
+    static const vstick::ScriptedResources &ModuleScripts();
     // Which of the scenario's runs this is (0 for the first).
     static int Run();
     // The player's data folder in the account, ending in "/".
