@@ -511,6 +511,14 @@ während dieses Vorgangs nicht</translation>
         <source>Please insert USB Stick!</source>
         <translation>Bitte stecken Sie den USB-Stick ein!</translation>
     </message>
+    <message>
+        <source>DOWNLOAD SOFTWARE...</source>
+        <translation>SOFTWARE WIRD HERUNTERGELADEN...</translation>
+    </message>
+    <message>
+        <source>The installer could not be started.</source>
+        <translation>Das Installationsprogramm konnte nicht gestartet werden.</translation>
+    </message>
 </context>
 <context>
     <name>KvPlayerClass</name>

@@ -1,41 +1,51 @@
 #include "single_instance.h"
 
 #include <QDebug>
-#include <QSharedMemory>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kSegmentBytes = 1;
-constexpr int kClearingAttempts = 2;
-
-QSharedMemory *g_instanceSegment = nullptr;
+int g_lockFile = -1;
 
 } // namespace
 
 bool CheckSingleInstance(const QString &applicationName) {
-    if (g_instanceSegment != nullptr) {
+    if (g_lockFile >= 0) {
         return true;
     }
-    g_instanceSegment =
-        new QSharedMemory(QStringLiteral("MarvendelSingleApplication_") + applicationName);
-    // Attaching and detaching again removes a segment that nobody holds any
-    // more (its instance crashed).
-    for (int i = 0; i < kClearingAttempts; ++i) {
-        if (g_instanceSegment->attach(QSharedMemory::ReadOnly)) {
-            g_instanceSegment->detach();
+    const QString path = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("MarvendelSingleApplication_%1_%2")
+                                           .arg(applicationName)
+                                           .arg(getuid()));
+    const int file = open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0) {
+        qDebug().noquote() << QStringLiteral("single-instance guard: %1: %2")
+                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) {
+            qDebug().noquote() << QStringLiteral("single-instance guard: %1: %2")
+                                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         }
+        close(file);
+        return false;
     }
-    if (g_instanceSegment->create(kSegmentBytes, QSharedMemory::ReadWrite)) {
-        return true;
-    }
-    if (g_instanceSegment->error() != QSharedMemory::AlreadyExists) {
-        qDebug().noquote() << QStringLiteral("single-instance guard: ") +
-                                  g_instanceSegment->errorString();
-    }
-    return false;
+    g_lockFile = file;
+    return true;
 }
 
 void ReleaseSingleInstance() {
-    delete g_instanceSegment;
-    g_instanceSegment = nullptr;
+    if (g_lockFile >= 0) {
+        close(g_lockFile);
+        g_lockFile = -1;
+    }
 }

@@ -1,19 +1,20 @@
-// The single-instance guard: a one-byte shared-memory segment keyed
-// "MarvendelSingleApplication_" and the application name, held from the
-// guard's success until the program ends.
+// The single-instance guard: an exclusive lock on the file
+// "MarvendelSingleApplication_<application name>_<user id>" in the temporary
+// folder (TMPDIR), held from the guard's success until the program ends. The
+// system drops the lock when its process ends however it ends, so a crashed
+// instance leaves nothing that refuses the next start, and every user and
+// every temporary folder has a guard of its own.
 #ifndef TAVELLO_APP_SINGLE_INSTANCE_H
 #define TAVELLO_APP_SINGLE_INSTANCE_H
 
 #include <QString>
 
-// True when this process may run (it now holds the segment, or held it
-// already), false when another instance holds it or the segment cannot be
-// made. A segment left by an instance that crashed is cleared first.
+// True when this process may run (it now holds the lock, or held it
+// already), false when another instance holds it or the lock file cannot be
+// opened.
 bool CheckSingleInstance(const QString &applicationName);
 
-// Gives the segment up at the program's end. A System V segment outlives
-// its process; releasing it here keeps the system's table clean (a crashed
-// instance's segment is cleared by the next start).
+// Gives the lock up at the program's end.
 void ReleaseSingleInstance();
 
 #endif

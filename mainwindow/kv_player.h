@@ -139,6 +139,10 @@ public:
     // The picture rectangle of the video area for the picture format.
     void CalVideoDisplayRegion(QRect *m_rect);
 
+    // The stick installation's progress on the status layer's 0 to 200
+    // scale (the layer's bar shows it only up to 190).
+    int StickUpdateProgress() const;
+
 signals:
     void MailMessageNeedShowSig();
     void StickHaveUpdateSig(QString currVersion, QString NetVersion, QString versionDate,
@@ -354,9 +358,9 @@ public slots:
     void MailMessageSlot(CaMsgInfo_t *CaMsgInfo);
     void MailMessageViewOkButtonClickedSlot();
     void ShowTextMessage();
-    void ShowFingerPrintView();
+    void ShowFingerPrintView(CaMsgInfo_t *CaMsgInfo);
     void HideFingerPrintView();
-    void ShowMailMessageView();
+    void ShowMailMessageView(CaMsgInfo_t *CaMsgInfo);
     void HideMailMessageView();
     void ShowMailMessageList();
     void HideMailMessageList();
@@ -422,6 +426,18 @@ private:
     void RestoreSetup();
     void ForceUpdateDevice();
     void ForceUpdateplayer();
+    // The update sequence: the downloads of what is available, the
+    // installation of a downloaded file (or its download when it is
+    // missing), the update page's retry, the status layer's updating page
+    // (with the overlays hidden first, or not) and the failure pages.
+    void DownLoadfiles();
+    void UpdatePlayer(const QString &filename);
+    void UpdateStick(const QString &filename);
+    void DownloadMissingFile(KvNetWorkManager *downloader, const QString &url, QString &localPath);
+    void Update1UpdateNowBtClicked();
+    void ShowUpdatingLayer(bool hideOverlays);
+    void ShowUpdateFailure(const QString &text);
+    bool UpdateFailureShown() const;
     // Channel-list loading and stick update request.
     void SendStickUpdateParams();
     void SetStickState(int state);
@@ -442,6 +458,9 @@ private:
     void ApplyChannelSortingLocked(int mode);
     void ClearChannelLists();
     void ClearChannelListsAndSave();
+    // Conditional-access mail: shows the oldest unread forced mail while
+    // there is one.
+    void CheckForcedMailMessages();
     // Device-change and power notices: the window hears the platform's
     // device-change and resume notices from construction to destruction.
     void TakeOverNativeNotices();

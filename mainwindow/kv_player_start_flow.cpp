@@ -1,22 +1,100 @@
-// KvPlayer: the start-page choice and the start-screen slots. The slots are declared and wired;
-// their bodies come with the main-window issue that builds this concern.
+// KvPlayer: which page the start screen shows once the stick has answered
+// its update question, the player's update check, the last online time, and
+// the start screen's and the status layer's buttons that lead from the start
+// screen to playback.
 #include "kv_player.h"
 
-void KvPlayer::CancelBackToMenuAutoSearchPro() {}
+#include "last_online_sync_date.h"
 
-void KvPlayer::CancelBackToNoSignalViewPro() {}
+#include "settings/sw_updates_view.h"
+#include "start/initial_view.h"
+#include "start/layer.h"
 
-void KvPlayer::ChannelForceSacnSlot() {}
+#include "kv_player_manager.h"
+#include "kv_update_manager.h"
+#include "play_list_mutex.h"
+#include "si/search.h"
 
-void KvPlayer::GetStartPro() {}
+#include <QDateTime>
 
-void KvPlayer::KvPlayerCheckUpdate(bool) {}
+namespace {
 
-void KvPlayer::KvPlayerConnectInternet(bool) {}
+// The first connected report of the run records the online time once.
+bool g_firstConnectedReportSeen = false;
 
-void KvPlayer::LayerChannelSearchPro() {}
+} // namespace
 
-void KvPlayer::MenuAoutSearchClickedPro() {}
+void KvPlayer::KvPlayerConnectInternet(bool connected) {
+    if (connected) {
+        if (connected != m_internetConnected && !m_updateManager->IsDownloading()) {
+            m_updateManager->CheckUpdate();
+        }
+        m_internetConnected = true;
+        if (!g_firstConnectedReportSeen) {
+            g_firstConnectedReportSeen = true;
+            SetLastOfflineTimeSlot();
+        }
+    } else {
+        m_internetConnected = false;
+    }
+
+    // While the stick's update question is open or a forced update waits,
+    // the start screen keeps its page.
+    if (!m_stickUpdateChecked || m_stickRunsLoader || m_stickUpdateAtStart ||
+        m_playerUpdateAtStart) {
+        return;
+    }
+    const bool updateAvailable = connected && (m_playerUpdateAvailable || m_stickUpdateAvailable);
+    int page = m_haveSavedLists ? InitialView::kWelcomeGetStarted : InitialView::kWelcomeSearch;
+    if (updateAvailable) {
+        page = m_haveSavedLists ? InitialView::kUpdate : InitialView::kFirstUpdate;
+    }
+    const bool show = (!m_playbackEnabled && !m_initialViewShown) ||
+                      m_initialView->GetMode() == InitialView::kLoading ||
+                      (connected && m_setupRestored);
+    if (show) {
+        m_initialView->SetMode(page);
+        ShowInitialView();
+        if (page == InitialView::kWelcomeGetStarted) {
+            LoadCurrentChannelList();
+        }
+    }
+    if (connected) {
+        m_setupRestored = false;
+    }
+}
+
+void KvPlayer::KvPlayerCheckUpdate(bool isNeed) {
+    m_playerUpdateAvailable = isNeed;
+    if (m_startDone) {
+        emit PlayerHaveUpdateSig(KvPlayerManager::GetInstance()->GetPlayerVersion(),
+                                 m_updateManager->GetNetPlayerVersion(),
+                                 m_updateManager->GetPlayerDate(), isNeed);
+    }
+}
+
+void KvPlayer::SetLastOfflineTimeSlot() {
+    if (!m_internetConnected) {
+        return;
+    }
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    KvPlayerManager::GetInstance()->SetLastOfflineTime(now);
+    m_swUpdatesView->SetLastOnlineSyncDate(LastOnlineSyncDateText(now));
+}
+
+void KvPlayer::GetStartPro() {
+    m_startDone = true;
+    m_playbackEnabled = true;
+    m_welcomeTimer.stop();
+    stackedWidget->setCurrentWidget(mediaView);
+    HideInitialView();
+    SwitchToChannel();
+}
+
+void KvPlayer::WelcomeGetStartPro() {
+    m_welcomeTimer.stop();
+    HideInitialView();
+}
 
 void KvPlayer::SaveChannelListPro() {
     ClearChannelLists();
@@ -24,6 +102,37 @@ void KvPlayer::SaveChannelListPro() {
     m_haveSavedLists = true;
 }
 
-void KvPlayer::SetLastOfflineTimeSlot() {}
+void KvPlayer::CancelBackToNoSignalViewPro() {
+    m_statusLayer->SetMode(Layer::kNoSignal);
+    ShowlayerView();
+    m_initialView->SetMode(InitialView::kWelcomeGetStarted);
+}
 
-void KvPlayer::WelcomeGetStartPro() {}
+void KvPlayer::CancelBackToMenuAutoSearchPro() {
+    KvPlayerManager *manager = KvPlayerManager::GetInstance();
+    {
+        PlayListLock lock;
+        manager->LoadCustomPlayList();
+        manager->LoadDeletePlayList();
+    }
+    const QByteArray folder = manager->GetCurrentChannelList().toUtf8();
+    SEARCH_SendCmd(SEARCH_CMD_LOAD_CHANNEL_LIST, folder.constData(), folder.size());
+    HideInitialView();
+}
+
+void KvPlayer::LayerChannelSearchPro() {
+    m_initialView->StartSearchFromLayer();
+    // Through the window's own hide, so that the layer is no longer
+    // counted as shown and placed again.
+    QTimer::singleShot(200, this, &KvPlayer::HidelayerView);
+}
+
+void KvPlayer::MenuAoutSearchClickedPro() {
+    m_initialView->StartSearchFromMenu();
+    ShowInitialView();
+    HideNoSignalLayer();
+}
+
+void KvPlayer::ChannelForceSacnSlot() {
+    MenuAoutSearchClickedPro();
+}

@@ -3,6 +3,7 @@
 #include "virtual_usb_backend.h"
 
 #include "fault_schedule.h"
+#include "module_script_sas.h"
 #include "osal.h"
 #include "scripted_module.h"
 #include "stick_identity.h"
@@ -39,6 +40,10 @@ usb::Backend *backendFromConfig(const char *configPath) {
 
 VirtualUsbBackend::VirtualUsbBackend(std::shared_ptr<VirtualStickDevice> device)
     : device_(std::move(device)) {}
+
+PrivateApp *VirtualUsbBackend::privateApp() const {
+    return resources_.sas ? &resources_.sas->app() : nullptr;
+}
 
 bool VirtualUsbBackend::findStick(usb::StickLocation *where) {
     uint32_t enumeration = device_->enumeration();
@@ -116,13 +121,16 @@ VirtualUsbBackend *virtualUsbBackendFromFile(const char *configPath, bool plugIn
     // The link's threads reach the module through the device until the
     // process ends, so the module is never freed; it keeps its scripts.
     auto *module = new CiSessionModule(moduleSessionSteps(*moduleConfig));
-    installScriptedResources(*module, *moduleConfig, *config, device.get());
+    ScriptedResources resources =
+        installScriptedResources(*module, *moduleConfig, *config, device.get());
     device->attachModule(module);
     if (plugIn) {
         device->plug();
         playFaults(device, config->faults);
     }
-    return new VirtualUsbBackend(std::move(device));
+    auto *backend = new VirtualUsbBackend(std::move(device));
+    backend->keepModule(module, std::move(resources));
+    return backend;
 }
 
 void registerVirtualUsbBackend() {

@@ -3,6 +3,7 @@
 #ifndef TAVELLO_VIRTUALSTICK_VIRTUAL_USB_BACKEND_H
 #define TAVELLO_VIRTUALSTICK_VIRTUAL_USB_BACKEND_H
 
+#include "scripted_module.h"
 #include "usb_backend.h"
 #include "virtual_stick_device.h"
 
@@ -12,11 +13,26 @@
 
 namespace tavello::vstick {
 
+class PrivateApp;
+class SasScript;
+
 class VirtualUsbBackend : public usb::Backend {
 public:
     explicit VirtualUsbBackend(std::shared_ptr<VirtualStickDevice> device);
 
     VirtualStickDevice &device() { return *device_; }
+    // The stick's private application (its upgrade model among others);
+    // null unless the backend was made from a configuration file.
+    PrivateApp *privateApp() const;
+    // The CI module of a configuration file's stick and its scripts, so
+    // that a test can record the module's side and push its messages; null
+    // module and no scripts for a stick made otherwise.
+    CiSessionModule *module() { return module_; }
+    const ScriptedResources &resources() const { return resources_; }
+    void keepModule(CiSessionModule *module, ScriptedResources resources) {
+        module_ = module;
+        resources_ = std::move(resources);
+    }
 
     void init() override {}
     void scan() override {}
@@ -37,6 +53,8 @@ private:
 
     std::shared_ptr<VirtualStickDevice> device_;
     std::atomic<int> lastError_{0};
+    CiSessionModule *module_ = nullptr;
+    ScriptedResources resources_;
 };
 
 // The virtual stick of a configuration file: the device and its CI module,

@@ -7,10 +7,15 @@
 #include "single_instance.h"
 
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +103,32 @@ private slots:
             QStringLiteral("Tavello TV Player test %1").arg(QCoreApplication::applicationPid())));
         QVERIFY(CheckSingleInstance(QStringLiteral("any name")));
         ReleaseSingleInstance();
+    }
+
+    // Another holder of the lock refuses the start; once it lets go (as an
+    // ending process does, however it ends) the start goes on. Another
+    // temporary folder has a guard of its own.
+    void guardFollowsTheLockOfItsFolder() {
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        QTemporaryDir folder;
+        QTemporaryDir other;
+        qputenv("TMPDIR", folder.path().toLocal8Bit());
+        const QString name = QStringLiteral("guard test");
+        const QString lockPath = folder.filePath(
+            QStringLiteral("MarvendelSingleApplication_guard test_%1").arg(getuid()));
+        const int holder = open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(holder >= 0);
+        QCOMPARE(flock(holder, LOCK_EX | LOCK_NB), 0);
+
+        QVERIFY(!CheckSingleInstance(name));
+        qputenv("TMPDIR", other.path().toLocal8Bit());
+        QVERIFY(CheckSingleInstance(name));
+        ReleaseSingleInstance();
+        qputenv("TMPDIR", folder.path().toLocal8Bit());
+        close(holder);
+        QVERIFY(CheckSingleInstance(name));
+        ReleaseSingleInstance();
+        qputenv("TMPDIR", savedTmp);
     }
 };
 

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(running.Terminate(), 0);
     }
 
-    // A killed instance leaves its segment behind; the next start clears it.
+    // A killed instance leaves nothing behind that refuses the next start.
     // What the first run synchronised to its settings file is kept.
     void startAfterKill() {
         Account account;

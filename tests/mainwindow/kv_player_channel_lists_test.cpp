@@ -5,6 +5,8 @@
 // controller's events are delivered through the window's slots.
 #include "kv_player.h"
 
+#include "channel_store_services.h"
+
 #include "overlays/kv_teletext_view.h"
 #include "overlays/kv_teletext_viewport.h"
 #include "overlays/kv_up_media_view.h"
@@ -46,6 +48,7 @@
 #include <mutex>
 #include <thread>
 
+using namespace tavello::test;
 using tavello::test::Neighbour;
 using tavello::test::PlayerFixture;
 using tavello::test::postsTo;
@@ -99,28 +102,13 @@ constexpr uint32_t kMux1 = 474000;
 constexpr uint32_t kMux2 = 490000;
 
 dvb_service_t Service(uint16_t serviceId, uint32_t frequency, const char *name) {
-    dvb_service_t record{};
-    record.m_stService.m_dwNetId = kNetworkId;
-    record.m_stService.m_dwTsId = static_cast<uint16_t>(frequency / 1000);
-    record.m_stService.m_dwServiceId = serviceId;
-    record.m_stService.m_bTunerType = 3;
-    record.m_stService.m_dwFrqn = frequency;
-    record.m_bIsVaild = 1;
-    record.m_bSerType = 1;
-    record.m_bIsVisible = 1;
-    record.m_dwLcn = serviceId;
-    const size_t length = std::min(std::strlen(name), sizeof(record.m_pbServiceName));
-    std::memcpy(record.m_pbServiceName, name, length);
-    record.m_bSerNameLen = static_cast<uint8_t>(length);
-    return record;
+    return TelevisionService(kNetworkId, static_cast<uint16_t>(frequency / 1000), serviceId,
+                             frequency, serviceId, name);
 }
 
 // The receiver's original list holds exactly these services.
 void Publish(std::initializer_list<dvb_service_t> services) {
-    CHANNEL_FreeServiceInfoList(SER_LIST_ORIGINAL);
-    for (const dvb_service_t &service : services) {
-        CHANNEL_UpdateServiceInfoToList(&service, SER_LIST_ORIGINAL);
-    }
+    PublishOriginalList(services);
 }
 
 // The service ids of a store, in order.
@@ -135,13 +123,7 @@ QList<int> ServiceIds(PlayListDataBase *store) {
 
 // The service ids of the zapper posts of that command.
 QList<int> Switches(uint32_t command = ZAPPER_CMD_SWITCH_AND_DECODE) {
-    QList<int> ids;
-    for (const auto &post : postsTo(Neighbour::Zapper, command)) {
-        ServiceKey key{};
-        std::memcpy(&key, post.data.data(), std::min(post.data.size(), sizeof(key)));
-        ids.append(key.m_dwServiceId);
-    }
-    return ids;
+    return ZapperServiceIds(command);
 }
 
 int Posts(Neighbour neighbour, uint32_t command) {
@@ -167,11 +149,7 @@ SearchProgressInfo_t Progress(uint8_t state, uint8_t percent, uint16_t tv, uint1
 }
 
 int StoredIndex() {
-    QSettings *settings = Settings::settings();
-    settings->beginGroup(QStringLiteral("KvPlayer"));
-    const int index = settings->value(QStringLiteral("CurrentPlayListIndex"), -99).toInt();
-    settings->endGroup();
-    return index;
+    return StoredPlayListIndex();
 }
 
 } // namespace

@@ -147,6 +147,36 @@ TEST_F(TeletextPages, PageWithOnlyItsHeaderIsSearchedFor) {
         << "the animation shows one more dot each step";
 }
 
+// Whether no pixel of the header row between the two x is marked as a
+// character.
+bool HeaderBlankBetween(const TeletextPlanes &planes, uint32_t fromX, uint32_t toX) {
+    for (uint32_t y = 0; y < kRow; ++y) {
+        for (uint32_t x = fromX; x < toX; ++x) {
+            if (Pixel(planes, x, y).second != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The search header is blanked, not drawn black on black: nothing of it
+// stays marked as characters behind the animation's dots or left of a found
+// page's header (a transparent page showed the "S" of "Searching" there).
+TEST_F(TeletextPages, SearchHeaderLeavesNoCharacterBehind) {
+    OpenPages();
+    const uint32_t shownEnd =
+        module::kHeaderX + (module::kHeaderText + module::AnimationStepCount()) * kCell;
+    EXPECT_TRUE(HeaderBlankBetween(controller_.Planes(), shownEnd,
+                                   module::kHeaderX + module::kHeaderShown * kCell))
+        << "the dots not yet shown";
+
+    Feed(Page(0x00, {{1, "FOUND"}, {23, "END"}}));
+    EXPECT_FALSE(module::Searching());
+    EXPECT_TRUE(HeaderBlankBetween(controller_.Planes(), 0, 8 * kCell));
+    EXPECT_EQ(u"        TELETEXT SERVICE", TextOf(0).substr(0, 24));
+}
+
 TEST_F(TeletextPages, HeaderClockIsRedrawnWhenItsSecondsMoveOn) {
     OpenPages();
     Feed(Page(0x00, {{1, "BODY"}, {23, "END"}}));

@@ -7,6 +7,7 @@
 
 #include "play/caption_glue.h"
 
+#include <QBitmap>
 #include <QDebug>
 #include <QMetaObject>
 #include <QPainter>
@@ -25,6 +26,7 @@ KvUpMediaView::KvUpMediaView(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);
+    UpdateShape();
     CaptionTaskGate::Open(this);
 }
 
@@ -44,6 +46,7 @@ void KvUpMediaView::RetranslateTexts() {}
 
 void KvUpMediaView::ShowSubtitle() {
     m_visible = true;
+    UpdateShape();
 }
 
 void KvUpMediaView::SetController(KvController *controller) {
@@ -62,7 +65,39 @@ int KvUpMediaView::FrameCount() const {
 }
 
 void KvUpMediaView::ScheduleRepaint() {
-    QMetaObject::invokeMethod(this, QOverload<>::of(&QWidget::update), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            UpdateShape();
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+// Without a compositing manager an X server shows the transparent pixels of
+// a translucent window as black, over the picture beneath. So the window's
+// shape keeps to the pixels the paint draws (any alpha). A shape of no pixel
+// is one rectangle outside the window: an empty one would remove the shape.
+void KvUpMediaView::UpdateShape() {
+    QImage drawn;
+    if (m_visible) {
+        const QImage picture = OverlayPicture();
+        if (!picture.isNull()) {
+            drawn = picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                        .convertToFormat(QImage::Format_ARGB32);
+        }
+    }
+    QRegion shape;
+    if (!drawn.isNull()) {
+        for (int y = 0; y < drawn.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(drawn.scanLine(y));
+            for (int x = 0; x < drawn.width(); ++x) {
+                row[x] = qAlpha(row[x]) != 0 ? 0xFF000000u : 0u;
+            }
+        }
+        shape = QRegion(QBitmap::fromImage(drawn.createAlphaMask()));
+    }
+    setMask(shape.isEmpty() ? QRegion(-1, -1, 1, 1) : shape);
 }
 
 void KvUpMediaView::DrawBitmapSlot(unsigned short w, unsigned short h, unsigned short x,
@@ -138,6 +173,7 @@ void KvUpMediaView::DrawPixmapDone(QImage m_pix, int, int, int, int) {
         m_overlayPicture = m_pix;
     }
     m_visible = true;
+    UpdateShape();
     update();
 }
 
@@ -152,6 +188,7 @@ void KvUpMediaView::CloseTeleTextObject() {
         cleared.fill(Qt::transparent);
         m_overlayPicture = cleared;
     }
+    UpdateShape();
     update();
 }
 
@@ -176,4 +213,5 @@ void KvUpMediaView::paintEvent(QPaintEvent *) {
 
 void KvUpMediaView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    UpdateShape();
 }

@@ -73,8 +73,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // A repaint through the GUI thread's event loop.
+    // A new shape and a repaint through the GUI thread's event loop.
     void ScheduleRepaint();
+    // GUI thread: the window keeps to the pixels the paint draws.
+    void UpdateShape();
 
     KvSubtitleDrawPixmap *m_worker;
     KvController *m_controller = nullptr;

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QPixmap>
 #include <QScreen>
@@ -34,6 +35,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +59,8 @@ const char *const kRunVariable = "TAVELLO_E2E_RUN";
 const char *const kAccountVariable = "TAVELLO_E2E_ACCOUNT";
 
 vstick::VirtualStickDevice *g_stick = nullptr;
+vstick::VirtualUsbBackend *g_backend = nullptr;
+std::atomic<bool> g_online{false};
 int g_run = 0;
 
 // Upper bounds only, for the sanitizer build on a loaded machine: a step of
@@ -193,6 +197,7 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     }
     usb::setBackend(backend);
     g_stick = &backend->device();
+    g_backend = backend;
     dshow::SetPresentationObserver(CountPresentedFrame, nullptr);
 
     // The outside world stays on this machine: no name look-up, the update
@@ -202,7 +207,11 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     options.connectivityHost = QStringLiteral("localhost");
     options.resolveHost = [](const QString &) {
         QHostInfo info;
-        info.setError(QHostInfo::HostNotFound);
+        if (g_online) {
+            info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+        } else {
+            info.setError(QHostInfo::HostNotFound);
+        }
         return info;
     };
     static char updateOption[] = "-ostrin_test_server";
@@ -250,6 +259,22 @@ KvController &PlayerHarness::Controller() {
 
 vstick::VirtualStickDevice &PlayerHarness::Stick() {
     return *g_stick;
+}
+
+vstick::PrivateApp &PlayerHarness::StickApp() {
+    return *g_backend->privateApp();
+}
+
+void PlayerHarness::SetOnline(bool online) {
+    g_online = online;
+}
+
+vstick::CiSessionModule &PlayerHarness::Module() {
+    return *g_backend->module();
+}
+
+const vstick::ScriptedResources &PlayerHarness::ModuleScripts() {
+    return g_backend->resources();
 }
 
 int PlayerHarness::Run() {

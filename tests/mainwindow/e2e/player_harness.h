@@ -11,6 +11,8 @@
 #define TAVELLO_TESTS_MAINWINDOW_E2E_PLAYER_HARNESS_H
 
 #include "kv_player.h"
+#include "private_app.h"
+#include "scripted_module.h"
 #include "virtual_stick_device.h"
 
 #include <QImage>
@@ -46,6 +48,16 @@ public:
     // The window's controller, which the receiver's callbacks reach.
     static KvController &Controller();
     static vstick::VirtualStickDevice &Stick();
+    // The stick's private application (an upgrade image to offer, the
+    // loader's report).
+    static vstick::PrivateApp &StickApp();
+    // Whether the connectivity check finds the service's web host; a run
+    // starts offline.
+    static void SetOnline(bool online);
+    // The stick's CI module and its scripts: what the module received, its
+    // MMI dialogue and the private application's messages.
+    static vstick::CiSessionModule &Module();
+    static const vstick::ScriptedResources &ModuleScripts();
     // Which of the scenario's runs this is (0 for the first).
     static int Run();
     // The player's data folder in the account, ending in "/".

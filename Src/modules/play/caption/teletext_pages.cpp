@@ -11,7 +11,9 @@
 #include "teletext_fonts.h"
 #include "teletext_row_cache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace tavello::caption::teletext {
 namespace {
@@ -58,16 +60,28 @@ void RebuildHeader() {
     g_header[kPageDigitsAt + kPageDigits] = kSpaceGlyph;
 }
 
-// The first count glyphs of the header buffer at the header's place.
-void DrawHeader(uint32_t count, uint8_t foreground) {
+// The first count glyphs of the header buffer at the header's place, white
+// on black.
+void DrawHeader(uint32_t count) {
     uint8_t glyphs[kHeaderGlyphs];
     CopyHeader(glyphs);
-    DrawTextRun(TextRun{glyphs, count, kTextFont, kHeaderX, 0, foreground, kBlack, false});
+    DrawTextRun(TextRun{glyphs, count, kTextFont, kHeaderX, 0, kWhite, kBlack, false});
+}
+
+// Blanks the header's place. The header row reaches the user interface as
+// text runs whose character pixels are marked in the mask, so it is blanked
+// with spaces: the header's own glyphs drawn black on black would stay
+// marked as characters and show through a transparent page (the "S" of
+// "Searching" left of a found page's header).
+void BlankHeader() {
+    uint8_t spaces[kHeaderShown];
+    std::fill(std::begin(spaces), std::end(spaces), kSpaceGlyph);
+    DrawTextRun(TextRun{spaces, kHeaderShown, kTextFont, kHeaderX, 0, kBlack, kBlack, false});
 }
 
 void ShowSearchHeader() {
-    DrawHeader(kHeaderShown, kBlack);
-    DrawHeader(kHeaderText + g_step, kWhite);
+    BlankHeader();
+    DrawHeader(kHeaderText + g_step);
     g_animationVisible = true;
 }
 
@@ -123,7 +137,7 @@ void AnimationStep() {
 
 void EndAnimation() {
     if (g_headerEnabled && !g_keyEntry && g_searching && g_animationVisible) {
-        DrawHeader(kHeaderShown, kBlack);
+        BlankHeader();
         g_animationVisible = false;
     }
 }
@@ -213,7 +227,7 @@ void teletextGetKey(uint32_t digit) {
         g_header[kPageDigitsAt + i] =
             i < g_typedCount ? DigitGlyph(g_typedDigits[i]) : kUnderscoreGlyph;
     }
-    DrawHeader(kHeaderText, kWhite);
+    DrawHeader(kHeaderText);
     if (g_typedCount == kPageDigits) {
         uint32_t page = g_typedDigits[0] * 100 + g_typedDigits[1] * 10 + g_typedDigits[2];
         EndKeyEntry();

@@ -167,6 +167,25 @@ private slots:
         QCOMPARE(qAlpha(shown.pixel(10, 10)), 0);
     }
 
+    // Without a compositing manager an X server shows a translucent
+    // window's transparent pixels black, over the picture: the shape holds
+    // the drawn pixels (faint ones too), scaled as the paint scales them,
+    // and no pixel while nothing is drawn.
+    void shapeKeepsToTheDrawnPixels() {
+        KvUpMediaView overlay;
+        overlay.resize(240, 80);
+        overlay.show();
+        QVERIFY(!overlay.mask().intersects(overlay.rect()));
+        DrawPng(overlay, Filled(20, 10, Qt::red), 0, 0);
+        DrawPng(overlay, Filled(10, 10, QColor(0, 0, 255, 20)), 60, 20);
+        overlay.ShowSubtitle();
+        QCOMPARE(overlay.mask(), QRegion(0, 0, 40, 20) + QRegion(120, 40, 20, 20));
+        overlay.resize(120, 40);
+        QCOMPARE(overlay.mask(), QRegion(0, 0, 20, 10) + QRegion(60, 20, 10, 10));
+        overlay.CloseTeleTextObject();
+        QVERIFY(!overlay.mask().intersects(overlay.rect()));
+    }
+
     // The caption task keeps calling the three slots through a real
     // controller while the GUI thread destroys the overlay: nothing runs in
     // the overlay once its destructor has begun.

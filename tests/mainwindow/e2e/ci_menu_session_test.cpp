@@ -1,0 +1,159 @@
+// The CI module's menu through the whole program: settings, service page,
+// "CI Menu" shows the virtual module's configured main menu; a row goes back
+// to the module as its choice, the module's blind PIN enquiry comes up
+// masked and its answer reaches the module; Exit ends the session and the
+// module's close hides the page. A menu the module opens by itself while the
+// start screen is up stays in the hidden dialog.
+#include "menu_page_rows.h"
+#include "player_harness.h"
+
+#include "overlays/ci_menu.h"
+#include "overlays/enq_input_message_box.h"
+#include "overlays/tavello_tv_service_view.h"
+#include "settings/setting_view.h"
+
+#include "module_pdu_coding.h"
+
+#include "runtime/event.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+#include <unistd.h>
+
+using tavello::test::ClickRow;
+using tavello::test::PlayerHarness;
+using tavello::test::Rows;
+namespace tag = tavello::vstick::tag;
+
+namespace {
+
+// Upper bound only: the stick's and the module's start under the
+// sanitizers on a loaded machine.
+constexpr int kModuleWaitMs = 120000;
+
+const QStringList kMainMenuRows = {QStringLiteral("Smartcard"), QStringLiteral("Change PIN"),
+                                   QStringLiteral("Info")};
+
+template <typename T> T *View() {
+    return PlayerHarness::Window().findChild<T *>();
+}
+
+// The menu page, then the dialog (the window makes them in this order).
+CiMenu *Page() {
+    return PlayerHarness::Window().findChildren<CiMenu *>().at(0);
+}
+CiMenu *Dialog() {
+    return PlayerHarness::Window().findChildren<CiMenu *>().at(1);
+}
+
+std::vector<tavello::vstick::ReceivedApdu> ModuleReceived(uint32_t apduTag) {
+    return PlayerHarness::ModuleScripts().scripts.mmi->received(apduTag);
+}
+
+// Settings, the service page, "CI Menu", as the user clicks them.
+void OpenCiMenu() {
+    KvPlayer &window = PlayerHarness::Window();
+    QVERIFY(QMetaObject::invokeMethod(&window, "ShowMainMenu"));
+    QVERIFY(QMetaObject::invokeMethod(&window, "ShowSettingView"));
+    View<SettingView>()->TavelloTVSerBt->click();
+    auto *service = View<TavelloTVServiceView>();
+    QTRY_VERIFY(service->isVisible());
+    service->CIMenuBt->click();
+    QTRY_VERIFY(Page()->isVisible());
+}
+
+} // namespace
+
+class CiMenuSessionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void moduleReady() {
+        KvPlayer &window = PlayerHarness::Window();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy stick(&PlayerHarness::Controller(), &KvController::StickPullOutSig);
+        PlayerHarness::Stick().plug();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            stick.contains(QVariantList{static_cast<unsigned int>(EVENT_STICK_READY)}),
+            kModuleWaitMs);
+        // The module's MMI resource is offered once its sessions are up.
+        QTRY_VERIFY_WITH_TIMEOUT(PlayerHarness::ModuleScripts().scripts.ai->session().has_value(),
+                                 kModuleWaitMs);
+    }
+
+    // The module opens its menu by itself while the start screen is up:
+    // the dialog holds it but stays hidden.
+    void moduleMenuOverTheStartScreen() {
+        KvPlayer &window = PlayerHarness::Window();
+        QVERIFY(QMetaObject::invokeMethod(&window, "ShowInitialView"));
+        PlayerHarness::ModuleScripts().scripts.mmi->startDialogue(
+            PlayerHarness::Module().sessions());
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(*Dialog()), kMainMenuRows, kModuleWaitMs);
+        QVERIFY(!Dialog()->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(&window, "HideInitialView"));
+    }
+
+    void menuPageShowsTheModulesMenu() {
+        OpenCiMenu();
+        CiMenu *page = Page();
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(*page), kMainMenuRows, kModuleWaitMs);
+        QCOMPARE(page->CiMenuTitle->text(), QStringLiteral("Tavello CAM"));
+        QCOMPARE(page->CiMenuSubtitle->text(), QStringLiteral("Main menu"));
+        QVERIFY(!Dialog()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        PlayerHarness::Screenshot(QStringLiteral("ci-menu.png"));
+    }
+
+    // "Change PIN" is the module's third choice: its separator has no row.
+    void choiceLeadsToTheBlindEnquiry() {
+        const size_t choicesBefore = ModuleReceived(tag::kMenuAnsw).size();
+        ClickRow(*Page(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ModuleReceived(tag::kMenuAnsw).size(), choicesBefore + 1,
+                                  kModuleWaitMs);
+        QCOMPARE(ModuleReceived(tag::kMenuAnsw).back().body, std::vector<uint8_t>({3}));
+
+        auto *box = View<EnqInputMessageBox>();
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), kModuleWaitMs);
+        QCOMPARE(box->HintLabel->text(), QStringLiteral("Please enter your PIN"));
+        QCOMPARE(box->InputLineEdit->echoMode(), QLineEdit::Password);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        box->activateWindow();
+        box->InputLineEdit->setFocus();
+        QTest::keyClicks(box->InputLineEdit, QStringLiteral("12345"));
+        QCOMPARE(box->InputLineEdit->text(), QStringLiteral("1234"));
+        PlayerHarness::Screenshot(QStringLiteral("ci-enquiry.png"));
+
+        box->OKButton->click();
+        QVERIFY(!box->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(ModuleReceived(tag::kAnsw).size(), size_t(1), kModuleWaitMs);
+        // answ_id 1 (answer given), then the text.
+        QCOMPARE(ModuleReceived(tag::kAnsw).back().body,
+                 std::vector<uint8_t>({0x01, '1', '2', '3', '4'}));
+        // The module then closes its dialogue, which hides the page.
+        QTRY_VERIFY_WITH_TIMEOUT(!Page()->isVisible(), kModuleWaitMs);
+    }
+
+    void exitEndsTheSession() {
+        OpenCiMenu();
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(*Page()), kMainMenuRows, kModuleWaitMs);
+        Page()->ExitPushButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Page()->isVisible(), kModuleWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!PlayerHarness::ModuleScripts().scripts.mmi->session(),
+                                 kModuleWaitMs);
+    }
+
+    void closesAtTheEndOfTheSession() {
+        QVERIFY(::kill(::getpid(), SIGTERM) == 0);
+        QTRY_VERIFY(!PlayerHarness::Window().isVisible());
+    }
+};
+
+int main(int argc, char **argv) {
+    CiMenuSessionTest tests;
+    return tavello::test::RunPlayerScenario(argc, argv, {&tests});
+}
+
+#include "ci_menu_session_test.moc"
