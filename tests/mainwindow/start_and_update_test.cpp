@@ -6,6 +6,7 @@
 // The window is built as the program builds it; the receiver's search task
 // and the stick's upgrade task are recorded, not run.
 #include "kv_player.h"
+#include "loopback_host_lookup.h"
 #include "stick_info_fields.h"
 
 #include "settings/sw_updates_view.h"
@@ -154,15 +155,7 @@ private:
     void Build(const QString &updateServer = QStringLiteral("http://127.0.0.1:9")) {
         fixture_->Init()->SetUpdateServerUrl(updateServer);
         KvPlayer::Options options = TestWindowOptions(*fixture_);
-        options.resolveHost = [](const QString &) {
-            QHostInfo info;
-            if (g_online) {
-                info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
-            } else {
-                info.setError(QHostInfo::HostNotFound);
-            }
-            return info;
-        };
+        options.resolveHost = tavello::test::LoopbackHostLookup(g_online);
         options.timings.installerCloseMs = 50;
         window_ = std::make_unique<KvPlayer>(options);
         auto *updates = window_->findChild<KvUpdateManager *>();

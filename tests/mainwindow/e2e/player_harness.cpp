@@ -1,4 +1,5 @@
 #include "player_harness.h"
+#include "loopback_host_lookup.h"
 
 #include "owned_window_stacking.h"
 #include "picture_marks.h"
@@ -205,15 +206,7 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     KvPlayer::Options options;
     options.timings = timings;
     options.connectivityHost = QStringLiteral("localhost");
-    options.resolveHost = [](const QString &) {
-        QHostInfo info;
-        if (g_online) {
-            info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
-        } else {
-            info.setError(QHostInfo::HostNotFound);
-        }
-        return info;
-    };
+    options.resolveHost = tavello::test::LoopbackHostLookup(g_online);
     static char updateOption[] = "-ostrin_test_server";
     static char updateServer[] = "http://127.0.0.1:9";
     static char *programArgv[] = {argv[0], updateOption, updateServer, nullptr};
