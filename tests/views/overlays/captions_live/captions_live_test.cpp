@@ -324,13 +324,15 @@ private slots:
         QCOMPARE(SentPlayCommands().count(PLAY_CMD_SET_SUBTITLE), sent + 1);
         QCOMPARE(KindOf(SentPlayCommands().calls(PLAY_CMD_SET_SUBTITLE).back()),
                  uint32_t{ES_KIND_DVB_SUBTITLE});
-        // Right after the overlay took a transparent box on the caption task,
-        // as long as the overlay is there to look at (the state outlives the
-        // overlay for a call still on its way).
+        // Right after the overlay took the first transparent box that came
+        // once it showed a picture, as long as the overlay is there to look
+        // at (the state outlives the overlay for a call still on its way).
         struct Look {
             std::mutex mutex;
             KvUpMediaView *overlay = nullptr;
-            bool cleared = false;
+            bool shown = false;
+            bool judged = false;
+            bool empty = false;
         };
         const auto look = std::make_shared<Look>();
         look->overlay = &overlay;
@@ -338,15 +340,17 @@ private slots:
             &Controller(), &KvController::TransparentBoxSig, &overlay,
             [look](Rect_T *) {
                 std::lock_guard<std::mutex> lock(look->mutex);
-                if (look->overlay != nullptr && look->overlay->FrameCount() == 0 &&
-                    !Opaque(look->overlay->OverlayPicture())) {
-                    look->cleared = true;
+                if (look->overlay != nullptr && look->shown && !look->judged) {
+                    // The paint draws nothing while the overlay is not visible.
+                    look->judged = true;
+                    look->empty =
+                        look->overlay->FrameCount() == 0 && !look->overlay->IsSubtitleVisible();
                 }
             },
             Qt::DirectConnection);
-        const auto cleared = [look] {
+        const auto judged = [look] {
             std::lock_guard<std::mutex> lock(look->mutex);
-            return look->cleared;
+            return look->judged;
         };
         // The composed picture covers the display of the service's display
         // sets and shows something only inside their caption boxes.
@@ -357,12 +361,20 @@ private slots:
                 return overlay.FrameCount() > 0 && Opaque(composed);
             },
             kWaitMs));
+        {
+            std::lock_guard<std::mutex> lock(look->mutex);
+            look->shown = true;
+        }
         const demomux::SubtitleLayout layout =
             demomux::SubtitleLayoutOf(DemoServiceNamed("Tavello Eins HD"));
         QCOMPARE(composed.size(), QSize(layout.displayWidth, layout.displayHeight));
         QCOMPARE(PixelsOutsideTheBoxes(composed, layout), 0);
         Save(Composed(*m_video, overlay), QStringLiteral("subtitles"));
-        QVERIFY(QTest::qWaitFor(cleared, kWaitMs));
+        QVERIFY(QTest::qWaitFor(judged, kWaitMs));
+        {
+            std::lock_guard<std::mutex> lock(look->mutex);
+            QVERIFY2(look->empty, "the transparent box left frames or a visible overlay");
+        }
         m_media->CloseSubtitle();
         std::lock_guard<std::mutex> lock(look->mutex);
         look->overlay = nullptr;
