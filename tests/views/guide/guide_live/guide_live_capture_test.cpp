@@ -1,17 +1,20 @@
 // Scenario guide_live, real capture: the virtual stick plays
 // TestingDVBTDriverManagerData_7070.ts, a Czech DVB-T2 multiplex of 18
-// services, with time tables from 2022-04-02 06:00 UTC at +120 minutes. The
-// receiver, started as the program starts it, scans the band, the play list
-// is filled from the scanned list, and the service whose sound the capture
-// holds plays until the guide database holds that day's schedule of every
-// service. The guide then shows, for each service, the events of that local
-// date that a walk of the capture of our own reads, with their names decoded
-// as DVB text. The screenshot goes to the folder in TAVELLO_GUIDE_SHOTS.
+// services, on the first entry of the scan's band plan at one packet a
+// millisecond (a loop of about 14 seconds), with time tables from
+// 2022-04-02 06:00 UTC at +120 minutes. The receiver, started as the
+// program starts it, scans the band, the play list is filled from the
+// scanned list, and the service whose sound the capture holds plays until
+// the guide database holds that day's schedule of every service. The guide
+// then shows, for each service, the events of that local date that a walk
+// of the capture of our own reads, with their names decoded as DVB text.
+// The screenshot goes to the folder in TAVELLO_GUIDE_SHOTS.
 #include "live_band_guide.h"
 
 #include "day_page_cells.h"
 #include "eit_walker.h"
 #include "guide_db_file.h"
+#include "virtual_stick_fixture.h"
 
 #include "guide/tv_guide_schedule_day_page_view.h"
 #include "guide/tv_guide_tool_box_view.h"
@@ -38,11 +41,6 @@ namespace {
 
 constexpr char kCapture[] =
     TAVELLO_TESTDATA "/streams/dvbttelevizor/TestingDVBTDriverManagerData_7070.ts";
-// The first entry of the scan's band plan.
-constexpr uint32_t kFrequencyKhz = 474000;
-// One 188-byte packet a millisecond of the test clock: a loop of the
-// capture lasts about 14 seconds.
-constexpr uint32_t kBitrate = 188 * 8 * 1000;
 constexpr int64_t kUtcStart = 1648879200; // 2022-04-02 06:00 UTC
 constexpr int kOffsetMinutes = 120;
 constexpr uint16_t kEitPid = 0x12;
@@ -98,15 +96,10 @@ class GuideLiveCaptureTest : public QObject {
 
 private slots:
     void todayOfEveryServiceAsTheCaptureHasIt() {
-        tavello::vstick::MultiplexConfig mux;
-        mux.frequencyKhz = kFrequencyKhz;
-        mux.bitrate = kBitrate;
-        mux.injectTime = true;
-        mux.time.utcStart = kUtcStart;
-        mux.time.offsetMinutes = kOffsetMinutes;
-        mux.plps.push_back({0, 0, kCapture});
-        tavello::vstick::VirtualStickConfig stick;
-        stick.multiplexes.push_back(mux);
+        tavello::vstick::VirtualStickConfig stick =
+            OneMultiplexConfig(kCapture, kOnePacketPerMs, true);
+        stick.multiplexes[0].time.utcStart = kUtcStart;
+        stick.multiplexes[0].time.offsetMinutes = kOffsetMinutes;
         LiveBandGuide live;
         std::string error;
         QVERIFY2(live.StartReceiver(stick, &error), error.c_str());

@@ -10,13 +10,11 @@
 #include "live_band_guide.h"
 
 #include "caption_fixture.h"
-#include "caption_pictures.h"
-#include "teletext_page_compare.h"
-#include "teletext_page_text.h"
 #include "teletext_streams.h"
+#include "teletext_view_oracle.h"
+#include "virtual_stick_fixture.h"
 
 #include "overlays/kv_teletext_view.h"
-#include "overlays/kv_teletext_viewport.h"
 
 #include "global_application.h"
 #include "offscreen_screen.h"
@@ -33,7 +31,6 @@ namespace {
 constexpr char kCapture[] = "tsduck-test/input/test-012.ts";
 constexpr uint16_t kPid = 0x42C;
 constexpr uint32_t kPage = 100;
-constexpr uint32_t kFrequencyKhz = 474000;
 // Two hundred packets a second of the test clock: a loop of the capture
 // lasts about ten seconds.
 constexpr uint32_t kBitrate = 188 * 8 * 200;
@@ -60,15 +57,9 @@ private slots:
         QVERIFY(!oracle.pages[kPage].empty());
         const page_text::OraclePage &expected = oracle.pages[kPage].back();
 
-        tavello::vstick::MultiplexConfig mux;
-        mux.frequencyKhz = kFrequencyKhz;
-        mux.bitrate = kBitrate;
-        mux.plps.push_back({0, 0, capture});
-        tavello::vstick::VirtualStickConfig stick;
-        stick.multiplexes.push_back(mux);
         LiveBandGuide live;
         std::string error;
-        QVERIFY2(live.StartReceiver(stick, &error), error.c_str());
+        QVERIFY2(live.StartReceiver(OneMultiplexConfig(capture, kBitrate), &error), error.c_str());
 
         KvTeletextView view;
         view.SetController(&live.Controller());
@@ -78,22 +69,9 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.TransparentActionSlot();
-        live.Live().Lock(kFrequencyKhz, 0);
+        live.Live().Lock(kTestFrequencyKhz, 0);
         QCOMPARE(ST_StartTeletext(TeletextStreamEntry(kPid)), 0);
-        std::vector<std::string> differences{"no page shown"};
-        const bool same = QTest::qWaitFor(
-            [&] {
-                differences =
-                    page_text::PageDifferences(kPid, kPage,
-                                               page_text::ReadPageText(ForegroundPlanes(
-                                                   view.TeleTextViewPort->PagePicture().toImage())),
-                                               expected, page_text::HeaderClock::Any);
-                return differences.empty();
-            },
-            kWaitMs);
-        for (const std::string &difference : differences) {
-            qWarning("%s", difference.c_str());
-        }
+        const bool same = WaitForOraclePage(view, kPid, kPage, expected, kWaitMs);
         LiveShot(view, "TAVELLO_CAPTION_SHOTS", QStringLiteral("teletext-test-012"));
         ST_StopTeletext();
         QVERIFY(same);
