@@ -216,31 +216,37 @@ ServiceKey DemoServiceKey(const std::string &name) {
     return ServiceKey{};
 }
 
-bool StoreEveryWeek(int64_t bandUtc, std::string *problem) {
+bool StoreWeekOf(int64_t bandUtc, const std::string &service, std::string *problem) {
     const std::vector<DemoGuideService> services = DemoGuideServices(bandUtc);
+    const ServiceKey key = DemoServiceKey(service);
+    ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
+    const auto stored = [&] {
+        for (const DemoGuideService &demo : services) {
+            if (demo.owner.tsId == key.m_dwTsId &&
+                StoredScheduleRows(demo.owner) < int(demo.programmes.size())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (QTest::qWaitFor(stored, kWeekWaitMs)) {
+        return true;
+    }
+    *problem = "the week of the PLP of " + service + " was not stored:";
+    for (const DemoGuideService &demo : services) {
+        if (demo.owner.tsId == key.m_dwTsId) {
+            *problem += " " + demo.service->name + " " +
+                        std::to_string(StoredScheduleRows(demo.owner)) + " of " +
+                        std::to_string(demo.programmes.size());
+        }
+    }
+    return false;
+}
+
+bool StoreEveryWeek(int64_t bandUtc, std::string *problem) {
     for (const demomux::DemoMultiplex &mux : demomux::TheDemoBand().multiplexes) {
         for (const demomux::DemoPlp &plp : mux.plps) {
-            const ServiceKey key = DemoServiceKey(plp.services.front().name);
-            ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
-            const auto stored = [&] {
-                for (const DemoGuideService &demo : services) {
-                    if (demo.owner.tsId == plp.tsId &&
-                        StoredScheduleRows(demo.owner) < int(demo.programmes.size())) {
-                        return false;
-                    }
-                }
-                return true;
-            };
-            if (!QTest::qWaitFor(stored, kWeekWaitMs)) {
-                *problem = "the week of PLP " + std::to_string(plp.id) + " of " +
-                           std::to_string(mux.frequencyKhz) + " kHz was not stored:";
-                for (const DemoGuideService &demo : services) {
-                    if (demo.owner.tsId == plp.tsId) {
-                        *problem += " " + demo.service->name + " " +
-                                    std::to_string(StoredScheduleRows(demo.owner)) + " of " +
-                                    std::to_string(demo.programmes.size());
-                    }
-                }
+            if (!StoreWeekOf(bandUtc, plp.services.front().name, problem)) {
                 return false;
             }
         }
