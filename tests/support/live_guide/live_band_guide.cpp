@@ -71,6 +71,25 @@ LiveBandGuide::~LiveBandGuide() {
 bool LiveBandGuide::Start(const vstick::VirtualStickConfig &stick, const std::string &bandFolder,
                           std::string *problem) {
     m_bandUtc = DemoBandMadeUtc(bandFolder);
+    if (!StartReceiver(stick, problem)) {
+        return false;
+    }
+    if (!ScanDemoBand(*m_live)) {
+        *problem = "the scan did not end";
+        return false;
+    }
+    FillPlayListsFromServiceList();
+    if (!StoreEveryWeek(m_bandUtc, problem)) {
+        return false;
+    }
+    if (!RefreshDisplayRecords()) {
+        *problem = "the guide refresh thread made no pass";
+        return false;
+    }
+    return true;
+}
+
+bool LiveBandGuide::StartReceiver(const vstick::VirtualStickConfig &stick, std::string *problem) {
     // The band's guide is made for the week from today: the receiver's
     // time starts at the computer's.
     m_clock =
@@ -85,18 +104,6 @@ bool LiveBandGuide::Start(const vstick::VirtualStickConfig &stick, const std::st
     RegisterViewListItems();
     if (!m_live->PlugAndWaitForStick()) {
         *problem = "the stick did not get ready";
-        return false;
-    }
-    if (!ScanDemoBand(*m_live)) {
-        *problem = "the scan did not end";
-        return false;
-    }
-    FillPlayListsFromServiceList();
-    if (!StoreEveryWeek(m_bandUtc, problem)) {
-        return false;
-    }
-    if (!RefreshDisplayRecords()) {
-        *problem = "the guide refresh thread made no pass";
         return false;
     }
     return true;
@@ -156,17 +163,7 @@ PlaylistItemInfo *PlayListEntryOf(const dvb_service_t &service) {
 }
 
 bool ScanDemoBand(LiveReceiver &live) {
-    if (SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0) != 1) {
-        return false;
-    }
-    return QTest::qWaitFor(
-        [&] {
-            const auto seen = live.Recorder().Seen("SearchProgressChangedSig");
-            return !seen.empty() &&
-                   reinterpret_cast<const SearchProgressInfo_t *>(seen.back().record.constData())
-                           ->m_bPercent == 100;
-        },
-        kWaitMs);
+    return live.ScanWholeBand(kWaitMs);
 }
 
 void FillPlayListsFromServiceList() {

@@ -47,6 +47,10 @@ public:
     // False, with what failed in *problem.
     bool Start(const vstick::VirtualStickConfig &stick, const std::string &bandFolder,
                std::string *problem);
+    // The first steps of Start for a stick that plays something else than
+    // the band: the receiver with the views' surroundings, the stick
+    // plugged in. False, with what failed in *problem.
+    bool StartReceiver(const vstick::VirtualStickConfig &stick, std::string *problem);
 
     LiveReceiver &Live() { return *m_live; }
     KvController &Controller() { return m_live->Controller(); }
