@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QSet>
 #include <QTest>
+#include <QWindow>
 
 #include <vector>
 
@@ -204,6 +205,27 @@ bool Invoke(const char *operation) {
     return QMetaObject::invokeMethod(&PlayerHarness::Window(), operation, Qt::DirectConnection);
 }
 
+// Upper bound only: the X server's answer on a loaded machine.
+constexpr int kUnmapWaitMs = 60000;
+
+// Whether the X server has unmapped every hidden window. A window stays
+// exposed until its unmapping comes back from the server: one hidden and
+// shown again before that counts as exposed at once, and a screenshot would
+// find it not yet painted.
+bool HiddenWindowsUnmapped() {
+    return QTest::qWaitFor(
+        [] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (!widget->isVisible() && widget->windowHandle() != nullptr &&
+                    widget->windowHandle()->isExposed()) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        kUnmapWaitMs);
+}
+
 } // namespace
 
 class OverlaysTest : public QObject {
@@ -227,6 +249,7 @@ private slots:
         const QSet<QWidget *> before = ShownWindows();
         QSet<QWidget *> earlier;
         for (const char *operation : overlay.show) {
+            QVERIFY(HiddenWindowsUnmapped());
             earlier = ShownWindows();
             QVERIFY2(Invoke(operation), operation);
         }
