@@ -6,6 +6,7 @@
 #include "overlay_geometry.h"
 #include "picture_marks.h"
 #include "player_harness.h"
+#include "status_screens_fixture.h"
 
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
@@ -205,8 +206,9 @@ bool Invoke(const char *operation) {
     return QMetaObject::invokeMethod(&PlayerHarness::Window(), operation, Qt::DirectConnection);
 }
 
-// Upper bound only: the X server's answer on a loaded machine.
-constexpr int kUnmapWaitMs = 60000;
+// Upper bound only: the X server's answer and a page switch on a loaded
+// machine.
+constexpr int kSettleWaitMs = 60000;
 
 // Whether the X server has unmapped every hidden window. A window stays
 // exposed until its unmapping comes back from the server: one hidden and
@@ -223,7 +225,7 @@ bool HiddenWindowsUnmapped() {
             }
             return true;
         },
-        kUnmapWaitMs);
+        kSettleWaitMs);
 }
 
 } // namespace
@@ -257,6 +259,9 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QWidget *view = shown.first();
         QVERIFY(QTest::qWaitForWindowExposed(view));
+        // A status layer or the start screen whose mode changed shows its
+        // page once its page-switch thread has answered.
+        QVERIFY(tavello::test::WaitForPageSwitches(kSettleWaitMs));
 
         const QImage shot = PlayerHarness::Screenshot(
             QStringLiteral("overlays/%1.png").arg(QLatin1String(overlay.shot)));
