@@ -348,9 +348,10 @@ private slots:
             return;
         }
         VerifyFourToThree();
+        CloseTheMenus();
         PlayerHarness::Screenshot(QStringLiteral("settings-aspect-4-3.png"));
 
-        // The whole group on disk while the view is still open.
+        // The whole group on disk before the view is ever closed.
         const QString group = QStringLiteral("AspectRatioSettingNew");
         QTRY_COMPARE(StoredKey(group, QStringLiteral("AspectRatio4:3Checked")),
                      QStringLiteral("true"));
@@ -371,6 +372,7 @@ private slots:
         const QString stickVersion =
             QString::fromStdString(stick->info).split(QStringLiteral("##")).value(1);
 
+        OpenTheSettingsMenu();
         Click(Child<SettingView>().SWupdateBt);
         auto &page = Child<SWUpdatesView>();
         WaitShown(&page);
