@@ -12,6 +12,7 @@
 //      copy taken before the close, as an end without the close (a crash, a
 //      power cut) leaves it;
 //   1. the start on that copy plays the English track in 4:3 at once.
+#include "browser_recorder.h"
 #include "demo_services.h"
 #include "player_harness.h"
 #include "update_server.h"
@@ -42,7 +43,6 @@
 
 #include "runtime/event.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -256,26 +256,6 @@ bool SeenStickEvent(unsigned int status) {
     }
     return false;
 }
-
-// Stands in for the user's browser: the URLs handed to
-// QDesktopServices::openUrl.
-class BrowserRecorder : public QObject {
-    Q_OBJECT
-
-public:
-    BrowserRecorder() {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "Open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open");
-    }
-    ~BrowserRecorder() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void Open(const QUrl &url) { urls << url; }
-};
 
 // The help page shows the document of its language folder ("html" or
 // "html-de") from the application's resources, loaded.
