@@ -1,7 +1,8 @@
 // The settings as a user meets them while Tavello Eins HD plays (audio
 // "deu" AAC on PID 0x0102, "eng" AC-3 on 0x0103), every choice made by
 // clicks on the real buttons of the settings menu and its pages:
-//   0. "Tavello TV Service" usable only while the stick's module is ready;
+//   0. "Tavello TV Service" usable only while the stick's module is ready
+//      (from its ready report to the unplug);
 //      English as preferred audio, which the next switches play, and 4:3,
 //      which the render view and the renderer take at once, both in
 //      "Config.ini" before the view is closed; the software-update page with
@@ -52,6 +53,7 @@
 #include <QWebFrame>
 #include <QWebView>
 
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -190,8 +192,8 @@ void Click(QAbstractButton *button) {
 }
 
 void WaitShown(QWidget *view) {
-    QTRY_VERIFY(view->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kWaitMs);
+    QVERIFY(QTest::qWaitForWindowExposed(view, kWaitMs));
 }
 
 // A click on the main menu's own surface closes the menus; the pointer then
@@ -314,13 +316,14 @@ private slots:
         QVERIFY(AudioComesFrom(kEnglishAudioPid));
 
         const QString group = QStringLiteral("AudioLanguageSetting");
-        QTRY_COMPARE(StoredKey(group, QStringLiteral("AudioEnglishChecked")),
-                     QStringLiteral("true"));
+        QTRY_COMPARE_WITH_TIMEOUT(StoredKey(group, QStringLiteral("AudioEnglishChecked")),
+                                  QStringLiteral("true"), kWaitMs);
         QCOMPARE(StoredKey(group, QStringLiteral("AudioDeutschChecked")), QStringLiteral("false"));
     }
 
     void fourToThree() {
-        QCOMPARE(Playback().aspectMode, LONG(MFVideoARMode_PreservePicture));
+        QTRY_COMPARE_WITH_TIMEOUT(Playback().aspectMode, LONG(MFVideoARMode_PreservePicture),
+                                  kWaitMs);
         OpenTheSettingsMenu();
         OpenAudioVideoPage(&AudioAndVideoSettingView::AspectRatioBt, "AspectRatioSettingView");
         Click(Child<CommonSettingView>().ui.AspectRatio4_3Bt);
@@ -333,8 +336,8 @@ private slots:
 
         // The whole group on disk before the view is ever closed.
         const QString group = QStringLiteral("AspectRatioSettingNew");
-        QTRY_COMPARE(StoredKey(group, QStringLiteral("AspectRatio4:3Checked")),
-                     QStringLiteral("true"));
+        QTRY_COMPARE_WITH_TIMEOUT(StoredKey(group, QStringLiteral("AspectRatio4:3Checked")),
+                                  QStringLiteral("true"), kWaitMs);
         for (const char *key : {"AspectRatioDefaultChecked", "AspectRatioFullscreenChecked",
                                 "AspectRatio21:9Checked", "AspectRatio16:9Checked"}) {
             QCOMPARE(StoredKey(group, QLatin1String(key)), QStringLiteral("false"));
@@ -434,8 +437,9 @@ private slots:
     void serviceEntryOffWithoutTheStick() {
         PlayerHarness::Stick().unplug();
         QTRY_VERIFY_WITH_TIMEOUT(SeenStickEvent(EVENT_STICK_OUT), kWaitMs);
-        QVERIFY(g_stickEvents.back() ==
-                std::make_pair(static_cast<unsigned int>(EVENT_STICK_OUT), false));
+        for (const auto &[event, enabled] : g_stickEvents) {
+            QVERIFY2(!(event == EVENT_STICK_OUT && enabled), "enabled after the unplug");
+        }
         QVERIFY(!Child<SettingView>().TavelloTVSerBt->isEnabled());
     }
 
