@@ -4,6 +4,7 @@
 // it) and to anywhere else (inside), form submissions, the missing context
 // menu, and a language change after a followed link. Other sites are pages
 // of a loopback server; nothing leaves 127.0.0.1.
+#include "browser_recorder.h"
 #include "loopback_http/loopback_http_server.h"
 
 #include "settings/kv_faq_and_support_view.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -46,24 +46,6 @@ using tavello::test::PlayerFixture;
 namespace {
 
 const int kLoadMs = 60000;
-
-// Stands in for the user's browser: the URLs QDesktopServices::openUrl is
-// given for http and https.
-class BrowserRecorder : public QObject {
-    Q_OBJECT
-public:
-    BrowserRecorder() {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "Open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open");
-    }
-    ~BrowserRecorder() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-    QList<QUrl> urls;
-public slots:
-    void Open(const QUrl &url) { urls << url; }
-};
 
 bool Load(QWebView *view, const std::function<void()> &start) {
     QSignalSpy finished(view, &QWebView::loadFinished);
