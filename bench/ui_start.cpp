@@ -124,6 +124,16 @@ int StartProgram(int &argc, char **argv) {
     // Connected after the window's own slots, so each runs after them.
     QObject::connect(controller, &KvController::StickStoredSig, controller, answered);
     QObject::connect(controller, &KvController::StickUpdateAvailableSig, controller, answered);
+    // For information: the module ready (the stick's status 7), which lets
+    // the window switch once the list is loaded.
+    bool moduleReady = false;
+    QObject::connect(controller, &KvController::StickPullOutSig, controller,
+                     [&moduleReady](uint status) {
+                         if (!moduleReady && status == EVENT_STICK_READY) {
+                             moduleReady = true;
+                             Report("module ready", PlayerClock::now());
+                         }
+                     });
     QObject::connect(controller, &KvController::GetService, controller, [&listLoaded](int) {
         if (!listLoaded) {
             listLoaded = true;
@@ -326,7 +336,8 @@ int Parent(char *self) {
     table.Print();
     std::printf("%d fresh processes of each kind, alternating\n", starts);
     std::printf("(a) phases, median ms from the process start:");
-    for (const char *phase : {"window built", "stick answered", "list loaded", "first frame"}) {
+    for (const char *phase : {"main entered", "window built", "stick answered", "module ready",
+                              "list loaded", "first frame"}) {
         const std::vector<double> seen = column(programs, phase);
         if (seen.empty()) {
             std::printf(" %s not seen;", phase);
@@ -334,8 +345,9 @@ int Parent(char *self) {
             std::printf(" %s %.0f;", phase, SpreadOf(seen).median);
         }
     }
-    std::printf("\n(b) phases, median ms from the process start: stick ready %.0f; first frame "
-                "%.0f\n",
+    std::printf("\n(b) phases, median ms from the process start: main entered %.0f; stick ready "
+                "%.0f; first frame %.0f\n",
+                SpreadOf(column(receivers, "main entered")).median,
                 SpreadOf(column(receivers, "stick ready")).median, SpreadOf(receiver).median);
     const double ratio = SpreadOf(program).median / SpreadOf(receiver).median;
     std::printf("medians: (a) %.0f ms, (b) %.0f ms, ratio (a)/(b) %.3f (goal <= 1.5)\n",
@@ -350,6 +362,9 @@ int Parent(char *self) {
 
 int main(int argc, char **argv) {
     const std::string kind = argc > 1 ? argv[1] : "";
+    if (kind == kProgram || kind == kReceiver) {
+        Report("main entered", PlayerClock::now());
+    }
     if (kind == kSavedList) {
         return MakeSavedList(argc, argv);
     }
