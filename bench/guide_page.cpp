@@ -5,6 +5,8 @@
 // are printed for information.
 //   show:   ReloadNowPage and the first paint of 100 NOW tiles
 //           <= 2 x 100 text items added to a plain QListWidget and painted;
+//           the first show of a view makes the tiles, later shows fill them
+//           again, so the first is printed on its own (first_show_*);
 //   build:  TvGuideUpdate to the first paint of PROGRAMS with today open
 //           <= 1.5 x the bare EPG_QueryEvents calls and a plain fill of the
 //           same cells;
@@ -145,11 +147,26 @@ double PlainFillMs() {
     });
 }
 
+// 100 text items added to a shown plain QListWidget, to their paint.
+double PlainListFillMs() {
+    QListWidget plain;
+    plain.resize(1600, 900);
+    plain.show();
+    QCoreApplication::processEvents();
+    return SettledMs([&] {
+        for (int s = 0; s < kServices; ++s) {
+            plain.addItem(QStringLiteral("Programm %1 Film 24").arg(s));
+        }
+    });
+}
+
 void BM_Show(benchmark::State &state) {
     std::unique_ptr<TvGuideView> view = ShownGuide();
     double guideMs = 0;
     double bareMs = 0;
     double tilesMs = 0;
+    const double firstShowMs = SettledMs([&] { view->ReloadNowPage(); });
+    const double firstBareMs = PlainListFillMs();
     for (auto _ : state) {
         QElapsedTimer tiles;
         double tilesPass = 0;
@@ -159,22 +176,16 @@ void BM_Show(benchmark::State &state) {
             tilesPass = tiles.nsecsElapsed() / 1e6;
         });
         tilesMs += tilesPass;
-        QListWidget plain;
-        plain.resize(1600, 900);
-        plain.show();
-        QCoreApplication::processEvents();
-        const double barePass = SettledMs([&] {
-            for (int s = 0; s < kServices; ++s) {
-                plain.addItem(QStringLiteral("Programm %1 Film 24").arg(s));
-            }
-        });
+        const double barePass = PlainListFillMs();
         state.SetIterationTime(guidePass / 1000);
         guideMs += guidePass;
         bareMs += barePass;
     }
     Report(state, guideMs, bareMs, 2);
-    // Of the show, the making of the tiles without their layout and paint.
+    // Of the show, the filling of the tiles without their layout and paint.
     state.counters["tiles_ms"] = tilesMs / static_cast<double>(state.iterations());
+    state.counters["first_show_ms"] = firstShowMs;
+    state.counters["first_show_ratio"] = firstBareMs > 0 ? firstShowMs / firstBareMs : 0;
 }
 
 void BM_Build(benchmark::State &state) {

@@ -14,6 +14,11 @@ void ShowTileEventTexts(GuideTileWidget *tile, const ChannelsItem &record) {
     tile->SetProgress(texts.progress);
 }
 
+void ShowTile(GuideTileWidget *tile, const ChannelsItem &record) {
+    tile->SetLogo(ChannelLogoText(&record, QString::fromLatin1(kDefaultListLogo)));
+    ShowTileEventTexts(tile, record);
+}
+
 } // namespace
 
 TvGuideIconList::TvGuideIconList(QWidget *) : QListWidget(nullptr) {
@@ -26,10 +31,33 @@ TvGuideIconList::TvGuideIconList(QWidget *) : QListWidget(nullptr) {
 
 void TvGuideIconList::AddItem(ChannelsItem *record) {
     GuideTileWidget *tile = record != nullptr ? CreateGuideTileWidget(this) : nullptr;
-    AppendFilledRow(this, tile, [record](GuideTileWidget *widget) {
-        widget->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
-        ShowTileEventTexts(widget, *record);
-    });
+    AppendFilledRow(this, tile, [record](GuideTileWidget *widget) { ShowTile(widget, *record); });
+}
+
+void TvGuideIconList::RefillItems(const QVector<ChannelsItem *> &records) {
+    for (int row = count() - 1; row >= records.size(); --row) {
+        delete takeItem(row);
+    }
+    const int kept = count();
+    for (int row = 0; row < kept; ++row) {
+        ChannelsItem *record = records[row];
+        auto *tile = qobject_cast<GuideTileWidget *>(itemWidget(item(row)));
+        if (tile != nullptr && record != nullptr) {
+            ShowTile(tile, *record);
+            continue;
+        }
+        // A row whose kind changes (tile or empty) is made again from here.
+        for (int later = count() - 1; later >= row; --later) {
+            delete takeItem(later);
+        }
+        break;
+    }
+    for (int row = count(); row < records.size(); ++row) {
+        AddItem(records[row]);
+    }
+    setCurrentItem(nullptr);
+    clearSelection();
+    scrollToTop();
 }
 
 void TvGuideIconList::UpdateItem(int index, ChannelsItem *record) {

@@ -5,6 +5,7 @@
 #define TAVELLO_WIDGETS_TV_GUIDE_ICON_LIST_H
 
 #include <QListWidget>
+#include <QVector>
 
 class GuideTileWidget;
 struct ChannelsItem;
@@ -23,6 +24,11 @@ public:
     // Title, time and progress of the tile; nothing for a row that does not
     // exist or has no tile.
     void UpdateItem(int index, ChannelsItem *record);
+    // Shows the same rows as ClearItems followed by AddItem for each record,
+    // but keeps the tiles already there and fills them again: making a tile
+    // costs far more than filling one. Selection and scrolling start afresh,
+    // as in a new list. The caller holds PlayListMutex for stored records.
+    void RefillItems(const QVector<ChannelsItem *> &records);
     void ClearItems();
 
 signals:

@@ -121,8 +121,9 @@ void TvGuideView::TvGuideUpdate() {
 }
 
 void TvGuideView::ReloadNowPage() {
-    ClearNowTiles();
-    AddNowTiles();
+    // The tiles of the last show are filled again rather than made anew:
+    // the page is the same, and a show costs a fraction of a frame.
+    RefillNowTiles();
 }
 
 void TvGuideView::ClearNowTiles() {
@@ -130,14 +131,17 @@ void TvGuideView::ClearNowTiles() {
     ChannelIconList->clear();
 }
 
-void TvGuideView::AddNowTiles() {
+void TvGuideView::RefillNowTiles() {
     // The tiles read the display records' texts, which the guide refresh
     // thread replaces under the lock.
     PlayListLock lock;
+    QVector<ChannelsItem *> records;
+    records.reserve(m_pPlayListDataBase->GetCount());
     for (int i = 0; i < m_pPlayListDataBase->GetCount(); ++i) {
         PlaylistItemInfo *entry = m_pPlayListDataBase->GetItemInfo(i);
-        ChannelIconList->AddItem(entry != nullptr ? entry->pChannelsItem : nullptr);
+        records.append(entry != nullptr ? entry->pChannelsItem : nullptr);
     }
+    ChannelIconList->RefillItems(records);
 }
 
 void TvGuideView::RefreshNowTiles() {

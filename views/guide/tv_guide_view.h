@@ -89,7 +89,7 @@ private:
 
     // NOW part.
     void ClearNowTiles();
-    void AddNowTiles();
+    void RefillNowTiles();
     void RefreshNowTiles();
 
     // PROGRAMS part.

@@ -124,6 +124,73 @@ void GuideListCases::clearRemovesEveryTile() {
     QVERIFY(tile.isNull());
 }
 
+// A refill shows what clearing and adding the same records shows, keeps the
+// tiles of rows that stay tiles, and starts selection and scrolling afresh.
+void GuideListCases::refillShowsWhatANewListShows() {
+    RecordTexts picture{kSkinLogo};
+    RecordTexts named{"DefaultLogo.svg.png", "Arte HD", "Wetter", "21:00", nullptr, 90};
+    RecordTexts plain;
+    const auto record = [](const RecordTexts *texts) {
+        return texts != nullptr ? MakeRecord(*texts) : Record();
+    };
+    struct Case {
+        const char *name;
+        std::vector<const RecordTexts *> before;
+        std::vector<const RecordTexts *> after;
+    };
+    const std::vector<Case> cases = {
+        {"same count, logos swapped", {&picture, &named, &plain}, {&named, &plain, &picture}},
+        {"fewer rows", {&picture, &named, &plain, &plain}, {&named}},
+        {"more rows", {&named}, {&picture, &plain, &named, &plain}},
+        {"a tile becomes empty", {&plain, &plain, &plain}, {&plain, nullptr, &named}},
+        {"an empty row becomes a tile", {&plain, nullptr, &plain}, {&plain, &named, &plain}},
+        {"to nothing", {&plain, &plain}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<Record> before;
+        std::vector<Record> after;
+        TvGuideIconList list;
+        TvGuideIconList fresh;
+        for (const RecordTexts *texts : c.before) {
+            before.push_back(record(texts));
+            list.AddItem(before.back().get());
+        }
+        QVERIFY(ShowList(list, QSize(400, 300)));
+        list.setCurrentRow(list.count() - 1);
+        list.scrollToBottom();
+        QWidget *firstTile = RowWidget(list, 0);
+        QVector<ChannelsItem *> records;
+        for (const RecordTexts *texts : c.after) {
+            after.push_back(record(texts));
+            records.append(after.back().get());
+            fresh.AddItem(after.back().get());
+        }
+        list.RefillItems(records);
+        QCoreApplication::processEvents();
+        QVERIFY2(list.count() == fresh.count(), c.name);
+        for (int row = 0; row < fresh.count(); ++row) {
+            QWidget *got = RowWidget(list, row);
+            QWidget *want = RowWidget(fresh, row);
+            QVERIFY2((got == nullptr) == (want == nullptr), c.name);
+            if (want == nullptr) {
+                continue;
+            }
+            QVERIFY2(probe_.showsPicture(got) == probe_.showsPicture(want), c.name);
+            QVERIFY2(probe_.showsPicture(got) || probe_.logoText(got) == probe_.logoText(want),
+                     c.name);
+            QVERIFY2(probe_.title(got) == probe_.title(want), c.name);
+            QVERIFY2(probe_.time(got) == probe_.time(want), c.name);
+            QVERIFY2(probe_.progress(got) == probe_.progress(want), c.name);
+            QVERIFY2(list.item(row)->sizeHint() == fresh.item(row)->sizeHint(), c.name);
+        }
+        if (!c.after.empty() && c.before.front() != nullptr && c.after.front() != nullptr) {
+            QVERIFY2(RowWidget(list, 0) == firstTile, c.name);
+        }
+        QVERIFY2(list.currentItem() == nullptr && list.selectedItems().isEmpty(), c.name);
+        QVERIFY2(list.verticalScrollBar()->value() == 0, c.name);
+    }
+}
+
 void GuideListCases::logoStripReportsDragsAsDisplacements() {
     TvGuideLogoIconList strip;
     for (int i = 0; i < 3; ++i) {

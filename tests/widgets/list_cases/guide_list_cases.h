@@ -15,6 +15,7 @@ private slots:
     void nullRecordKeepsLaterIndexes();
     void updateOfAMissingTileDoesNothing();
     void clearRemovesEveryTile();
+    void refillShowsWhatANewListShows();
     void logoStripReportsDragsAsDisplacements();
     void logoStripReportsTheWheel();
     void logoStripNeverSelects();
