@@ -2,6 +2,7 @@
 
 #include "band_writer.h"
 #include "bench_rounds.h"
+#include "player_account.h"
 
 #include "overlays/play_list.h"
 #include "overlays/video_render_view.h"
@@ -23,7 +24,6 @@
 #include <QHostInfo>
 #include <QTimer>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -80,17 +80,8 @@ std::string MakePlayerAccount() {
         FailBench("cannot create a folder in /tmp");
     }
     const std::string account = pattern;
-    for (const char *folder : {"home", "data", "config", "cache", "tmp", "band"}) {
-        std::filesystem::create_directory(account + "/" + folder);
-    }
-    mkdir((account + "/runtime").c_str(), 0700);
-    setenv("HOME", (account + "/home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (account + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (account + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (account + "/cache").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (account + "/runtime").c_str(), 1);
-    setenv("TMPDIR", (account + "/tmp").c_str(), 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
+    test::UsePlayerAccount(account);
+    std::filesystem::create_directory(account + "/band");
     std::string error;
     if (!demomux::WriteDemoBand({account + "/band", TAVELLO_DEMO_CACHE, std::time(nullptr)},
                                 &error)) {

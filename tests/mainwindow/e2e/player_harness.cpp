@@ -3,6 +3,7 @@
 
 #include "owned_window_stacking.h"
 #include "picture_marks.h"
+#include "player_account.h"
 #include "run_player.h"
 
 #include "bgra_converter.h"
@@ -32,7 +33,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,18 +158,8 @@ int Launch(char **argv, int runs) {
         return 1;
     }
     const std::string account = pattern;
-    for (const char *folder : {"home", "data", "config", "cache", "tmp"}) {
-        std::filesystem::create_directory(account + "/" + folder);
-    }
-    mkdir((account + "/runtime").c_str(), 0700);
+    UsePlayerAccount(account);
     setenv(kAccountVariable, account.c_str(), 1);
-    setenv("HOME", (account + "/home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (account + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (account + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (account + "/cache").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (account + "/runtime").c_str(), 1);
-    setenv("TMPDIR", (account + "/tmp").c_str(), 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
     // The stick is the harness's, never one chosen by the environment.
     unsetenv("TAVELLO_VIRTUAL_STICK");
 
