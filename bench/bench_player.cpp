@@ -3,6 +3,7 @@
 #include "band_writer.h"
 #include "bench_rounds.h"
 #include "player_account.h"
+#include "start_screen_pages.h"
 
 #include "overlays/play_list.h"
 #include "overlays/video_render_view.h"
@@ -195,29 +196,20 @@ void StartFirstScan(const std::function<void()> &beforeClick) {
     start.SetMode(InitialView::kWelcomeSearch);
     QMetaObject::invokeMethod(&BenchWindow(), "ShowInitialView", Qt::DirectConnection);
     Step(
-        "the start screen's welcome page",
-        [&start] { return start.isVisible() && start.ChannelsearchButton->isVisible(); },
+        "the start screen's welcome page", [&start] { return test::ShowsChannelSearch(start); },
         kStepWaitMs);
     if (beforeClick) {
         beforeClick();
     }
     start.ChannelsearchButton->click();
     Step(
-        "the scan's start",
-        [&start] { return start.GetMode() == static_cast<int>(InitialView::kSearching); },
-        kStepWaitMs);
+        "the scan's start", [&start] { return test::ScanRuns(start); }, kStepWaitMs);
 }
 
 void WaitForScanResult() {
     InitialView &start = StartScreen();
     Step(
-        "the scan's result page",
-        [&start] {
-            return start.GetMode() == static_cast<int>(InitialView::kSearchSucceed) &&
-                   start.Search_SaveListButton->isVisible() &&
-                   start.Search_SaveListButton->isEnabled();
-        },
-        kScanWaitMs);
+        "the scan's result page", [&start] { return test::ScanResultReady(start); }, kScanWaitMs);
 }
 
 void SaveFoundListAndPlay(const QString &listName) {

@@ -5,6 +5,7 @@
 #include "picture_marks.h"
 #include "player_account.h"
 #include "run_player.h"
+#include "start_screen_pages.h"
 
 #include "bgra_converter.h"
 
@@ -303,28 +304,19 @@ bool PlayerHarness::StartFirstScan() {
     start.SetMode(InitialView::kWelcomeSearch);
     QMetaObject::invokeMethod(&Window(), "ShowInitialView", Qt::DirectConnection);
     if (!WaitForStep(
-            "the start screen's welcome page",
-            [&start] { return start.isVisible() && start.ChannelsearchButton->isVisible(); },
+            "the start screen's welcome page", [&start] { return ShowsChannelSearch(start); },
             kStepWaitMs)) {
         return false;
     }
     QTest::mouseClick(start.ChannelsearchButton, Qt::LeftButton);
     return WaitForStep(
-        "the scan's start",
-        [&start] { return start.GetMode() == static_cast<int>(InitialView::kSearching); },
-        kStepWaitMs);
+        "the scan's start", [&start] { return ScanRuns(start); }, kStepWaitMs);
 }
 
 bool PlayerHarness::WaitForScanResult() {
     InitialView &start = StartScreen();
     return WaitForStep(
-        "the scan's result page",
-        [&start] {
-            return start.GetMode() == static_cast<int>(InitialView::kSearchSucceed) &&
-                   start.Search_SaveListButton->isVisible() &&
-                   start.Search_SaveListButton->isEnabled();
-        },
-        kScanWaitMs);
+        "the scan's result page", [&start] { return ScanResultReady(start); }, kScanWaitMs);
 }
 
 bool PlayerHarness::SaveFoundListAndPlay(const QString &listName) {
