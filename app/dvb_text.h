@@ -1,6 +1,8 @@
 // Texts of the DVB service information (service and provider names, event
 // titles and descriptions) as Qt strings. The first byte chooses the
-// character table (EN 300 468, annex A); the control codes are cleaned.
+// character table (EN 300 468, annex A); a text without a selector byte is
+// read with the default table (ISO/IEC 6937 with the euro sign). The control
+// codes are cleaned after a selector.
 // Both functions are pure and may be called from any thread.
 #ifndef TAVELLO_APP_DVB_TEXT_H
 #define TAVELLO_APP_DVB_TEXT_H

@@ -2,9 +2,10 @@
 // 20 characters at 200 points scaled into a box 80 % of the width, and a
 // dot pattern of 64 characters at coverage 100, as frame times of the demo
 // band's 25 Hz picture (40 ms) and against painting the empty overlay,
-// measured in the same run. While it blinks the overlay repaints every
-// 200 ms; goal: each repaint at most 0.25 frames. The first paint of a
-// record, which draws the text box once, is reported beside it.
+// measured in the same run. While it blinks the overlay lays out its
+// picture and window shape again and repaints every 200 ms; goal: each
+// such step at most 0.25 frames. The first showing of a record, which
+// draws its picture once, is reported beside it.
 #include "ca_records.h"
 #include "overlays/finger_print_view.h"
 #include "widget_bench_main.h"
@@ -25,10 +26,14 @@ constexpr double kGoalFrames = 0.25;
 // Centred; a nearly opaque black box, white text.
 constexpr uint8_t kOptions[10] = {255, 255, 200, 0, 0, 0, 255, 255, 255, 255};
 
-double PaintMs(FingerPrintView &view, QImage &target) {
+// The step before the paint (a new record, a blink), then the paint.
+template <typename Step> double PaintMs(FingerPrintView &view, QImage &target, Step step) {
     QElapsedTimer timer;
     timer.start();
-    view.render(&target);
+    step();
+    // The whole overlay, as though the window's shape held all of it.
+    view.render(&target, QPoint(), QRegion(),
+                QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -43,16 +48,15 @@ void BM_FingerprintPaint(benchmark::State &state, CaMsgInfo_t record) {
     double firstMs = 0;
     double emptyMs = 0;
     for (auto _ : state) {
-        view.SetMessage(&empty);
         target.fill(Qt::transparent);
-        emptyMs += PaintMs(view, target);
-        // The first paint of a record draws its text box; the repaints of
-        // the blinking record after it are what the goal is about.
-        view.SetMessage(&record);
+        emptyMs += PaintMs(view, target, [&] { view.SetMessage(&empty); });
+        // The first showing of a record draws its picture; the blinks of
+        // the record after it are what the goal is about.
         target.fill(Qt::transparent);
-        firstMs += PaintMs(view, target);
+        firstMs += PaintMs(view, target, [&] { view.SetMessage(&record); });
+        view.FlashingTimerExpireSlot();
         target.fill(Qt::transparent);
-        const double pass = PaintMs(view, target);
+        const double pass = PaintMs(view, target, [&] { view.FlashingTimerExpireSlot(); });
         state.SetIterationTime(pass / 1000);
         paintMs += pass;
     }

@@ -665,7 +665,12 @@ void KvPlayer::ShowInitialView() {
 
 void KvPlayer::HideInitialView() {
     m_initialView->SetMode(InitialView::kSearching);
-    QTimer::singleShot(m_options.timings.startScreenHideMs, m_initialView, &QWidget::hide);
+    // Shown again in the meantime, the start screen stays up.
+    QTimer::singleShot(m_options.timings.startScreenHideMs, m_initialView, [this] {
+        if (!m_initialViewShown) {
+            m_initialView->hide();
+        }
+    });
     m_initialViewShown = false;
 }
 

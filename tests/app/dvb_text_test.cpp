@@ -42,8 +42,22 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty") << QByteArray() << QStringLiteral(" ");
-        QTest::newRow("latin-1 whole") << RawBytes({'Z', 'D', 'F', 0xE4}) << QStringLiteral("ZDFä");
-        QTest::newRow("latin-1 keeps C1 bytes")
+        // Without a selector the default table: a diacritical mark before
+        // its letter, the euro sign at 0xA4, letters of their own above
+        // 0xE0. Read as Latin-1 the first of these was "TelevarietÂe".
+        QTest::newRow("default table, acute before its letter")
+            << RawBytes({'T', 'e', 'l', 'e', 'v', 'a', 'r', 'i', 'e', 't', 0xC2, 'e'})
+            << QStringLiteral("Televarieté");
+        QTest::newRow("default table, diaeresis and caron")
+            << RawBytes({'Z', 'D', 'F', ' ', 0xC8, 'a', ' ', 0xCF, 'C', 'T', ' ', 0xCF, 'z'})
+            << QStringLiteral("ZDF ä ČT ž");
+        QTest::newRow("default table, single characters")
+            << RawBytes({0xA4, 0xA8, 0xB4, 0xE8, 0xF9, 0xFB, 0xA9, 0xBA})
+            << QStringLiteral("€¤×Łøß‘”");
+        QTest::newRow("default table, mark without a letter or on an empty position")
+            << RawBytes({'a', 0xC9, 'b', 0xC2, 0xE1, 'c', 0xC2})
+            << QStringLiteral("a\uFFFDb\uFFFDÆc");
+        QTest::newRow("default table keeps C1 bytes")
             << RawBytes({'A', 0x86, 0x9F, 'B'}) << Chars({'A', 0x86, 0x9F, 'B'});
         QTest::newRow("emphasis becomes blanks")
             << RawBytes({0x05, 0x86, 'T', 'i', 't', 'e', 'l', 0x87}) << QStringLiteral(" Titel ");

@@ -601,6 +601,23 @@ private slots:
             QTRY_VERIFY(!statusLayer()->isVisible());
         }
     }
+
+    // The start screen leaves a moment after HideInitialView; shown again
+    // before that, it stays up.
+    void startScreenShownAgainBeforeItLeftStaysUp() {
+        Build();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowInitialView"));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideInitialView"));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowInitialView"));
+        // A timer of the same interval started later times out later.
+        bool hideWasDue = false;
+        QTimer::singleShot(MainWindowTimings().startScreenHideMs, [&] { hideWasDue = true; });
+        QTRY_VERIFY(hideWasDue);
+        QVERIFY(startScreen()->isVisible());
+
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideInitialView"));
+        QTRY_VERIFY(!startScreen()->isVisible());
+    }
 };
 
 int main(int argc, char **argv) {

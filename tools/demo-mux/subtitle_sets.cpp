@@ -28,15 +28,6 @@ constexpr uint8_t kWhite = 1;
 constexpr uint8_t kBox = 2;
 constexpr uint8_t kYellow = 3;
 
-struct Screen {
-    uint16_t width;
-    uint16_t height;
-};
-
-Screen ScreenOf(const DemoService &service) {
-    return service.video == Video::Hevc720p ? Screen{1280, 720} : Screen{720, 576};
-}
-
 std::vector<dvbsub::ClutEntry> Colours() {
     constexpr uint8_t kAllTables = dvbsub::kIn2Bit | dvbsub::kIn4Bit | dvbsub::kIn8Bit;
     return {{kWhite, kAllTables, true, 235, 128, 128, 0},
@@ -69,19 +60,19 @@ std::vector<std::vector<uint8_t>> BoxLines(size_t set) {
 }
 
 std::vector<streamkit::Bytes> DisplaySet(const DemoService &service, size_t set) {
-    const Screen screen = ScreenOf(service);
+    const SubtitleLayout layout = SubtitleLayoutOf(service);
+    const CaptionBox &box = layout.boxes.at(set);
     const uint8_t version = static_cast<uint8_t>(set);
     dvbsub::Page page;
     page.pageId = kSubtitlePageId;
     page.timeoutSeconds = kTimeoutSeconds;
     page.version = version;
-    page.regions = {{0, static_cast<uint16_t>((screen.width - kBoxWidth) / 2),
-                     static_cast<uint16_t>(screen.height - kBoxHeight - kBottomMargin)}};
+    page.regions = {{0, box.x, box.y}};
     dvbsub::Region region;
     region.pageId = kSubtitlePageId;
     region.version = version;
-    region.width = kBoxWidth;
-    region.height = kBoxHeight;
+    region.width = box.width;
+    region.height = box.height;
     region.objects = {{0, 0, 0}};
     dvbsub::Clut clut;
     clut.pageId = kSubtitlePageId;
@@ -89,7 +80,7 @@ std::vector<streamkit::Bytes> DisplaySet(const DemoService &service, size_t set)
     clut.entries = Colours();
     dvbsub::Object object = dvbsub::LinesObject(kSubtitlePageId, dvbsub::k2Bit, BoxLines(set));
     object.version = version;
-    return {dvbsub::DisplayDefinition(kSubtitlePageId, screen.width, screen.height),
+    return {dvbsub::DisplayDefinition(kSubtitlePageId, layout.displayWidth, layout.displayHeight),
             dvbsub::PageComposition(page),
             dvbsub::RegionComposition(region),
             dvbsub::ClutDefinition(clut),
@@ -105,6 +96,18 @@ const AudioPes &AudioFrom(const std::vector<AudioPes> &audio, size_t packet) {
 }
 
 } // namespace
+
+SubtitleLayout SubtitleLayoutOf(const DemoService &service) {
+    SubtitleLayout layout = service.video == Video::Hevc720p ? SubtitleLayout{1280, 720, {}}
+                                                             : SubtitleLayout{720, 576, {}};
+    // Every set of a loop has its box at the same place: centred above the
+    // bottom margin.
+    const CaptionBox box{static_cast<uint16_t>((layout.displayWidth - kBoxWidth) / 2),
+                         static_cast<uint16_t>(layout.displayHeight - kBoxHeight - kBottomMargin),
+                         kBoxWidth, kBoxHeight};
+    layout.boxes.assign(kSetsPerLoop, box);
+    return layout;
+}
 
 std::vector<Insertion> SubtitlesOf(const DemoService &service, const std::vector<AudioPes> &audio,
                                    size_t loopPackets) {

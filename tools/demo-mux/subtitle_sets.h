@@ -12,6 +12,24 @@ namespace tavello::demomux {
 
 inline constexpr uint16_t kSubtitlePageId = 1;
 
+// Where a display set's caption box lies on the display.
+struct CaptionBox {
+    uint16_t x;
+    uint16_t y;
+    uint16_t width;
+    uint16_t height;
+};
+
+// The display the service's subtitles are drawn for and the caption box of
+// each display set of a loop, in the order they are sent.
+struct SubtitleLayout {
+    uint16_t displayWidth;
+    uint16_t displayHeight;
+    std::vector<CaptionBox> boxes;
+};
+
+SubtitleLayout SubtitleLayoutOf(const DemoService &service);
+
 std::vector<Insertion> SubtitlesOf(const DemoService &service, const std::vector<AudioPes> &audio,
                                    size_t loopPackets);
 

@@ -196,6 +196,16 @@ void RegisterOverlayStates() {
                            menu->HavePlayerUpdate(QStringLiteral("1.0.0"), QStringLiteral("1.1.0"),
                                                   QStringLiteral("2026-12-01"), true);
                        }});
+    // The longest entry, checked, beside the badge.
+    RegisterViewState({QStringLiteral("MainMenu"), QStringLiteral("german-settings-checked"),
+                       QSize(400, 600), [](QWidget *host) {
+                           KvPlayerManager::GetInstance()->SetOsdLanguage(KvPlayerManager::kGerman);
+                           MainMenu *menu = ShowMainMenu(host);
+                           menu->SettigBt->click();
+                           menu->SetSignalIcon(80);
+                           menu->HavePlayerUpdate(QStringLiteral("1.0.0"), QStringLiteral("1.1.0"),
+                                                  QStringLiteral("2026-12-01"), true);
+                       }});
     RegisterViewState({QStringLiteral("MainMenuButton"), QStringLiteral("german"), QSize(200, 500),
                        [](QWidget *host) {
                            KvPlayerManager::GetInstance()->SetOsdLanguage(KvPlayerManager::kGerman);

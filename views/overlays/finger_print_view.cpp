@@ -1,5 +1,6 @@
 #include "finger_print_view.h"
 
+#include "drawn_pixels_shape.h"
 #include "windows_1252_text.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ void FingerPrintView::InitWindow() {
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground, true);
     setMouseTracking(false);
+    Redraw();
 }
 
 void FingerPrintView::RetranslateTexts() {}
@@ -68,11 +70,11 @@ void FingerPrintView::ConnectSignals() {
 void FingerPrintView::SetMessage(const CaMsgInfo_t *message) {
     std::memset(&m_message, 0, sizeof(m_message));
     std::memcpy(&m_message, message, sizeof(m_message));
-    m_textBox = QPixmap();
+    m_picture = QPixmap();
     // A steady record that replaces a blinking one stays steady.
     m_flashingTimer->stop();
     m_visiblePhase = true;
-    update();
+    Redraw();
 }
 
 void FingerPrintView::StartDurationTimer(int seconds) {
@@ -89,24 +91,35 @@ void FingerPrintView::StopDisplay() {
 
 void FingerPrintView::DurationTimerExpireSlot() {
     m_visiblePhase = false;
-    update();
     m_durationTimer->stop();
     m_flashingTimer->stop();
     std::memset(&m_message, 0, sizeof(m_message));
-    m_textBox = QPixmap();
+    m_picture = QPixmap();
+    Redraw();
 }
 
 void FingerPrintView::FlashingTimerExpireSlot() {
     m_visiblePhase = !m_visiblePhase;
+    Redraw();
+}
+
+// The shape first: a repaint reaches only the pixels inside it.
+void FingerPrintView::Redraw() {
+    m_pictureShown = false;
+    if (m_message.m_bFingerPrintType == 0) {
+        m_pictureShown = DrawTextFingerPrint();
+    } else if (m_message.m_bFingerPrintType == 1) {
+        m_pictureShown = DrawDotFingerPrint();
+    }
+    KeepShapeToDrawnPixels(this,
+                           m_pictureShown ? m_pictureShape.translated(m_pictureAt) : QRegion());
     update();
 }
 
 void FingerPrintView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    if (m_message.m_bFingerPrintType == 0) {
-        DrawTextFingerPrint(painter);
-    } else if (m_message.m_bFingerPrintType == 1) {
-        DrawDotFingerPrint(painter);
+    if (m_pictureShown) {
+        painter.drawPixmap(m_pictureAt, m_picture);
     }
     // Only a record on display blinks; the zeroed record after a display
     // (length 0) keeps the overlay idle.
@@ -117,7 +130,7 @@ void FingerPrintView::paintEvent(QPaintEvent *) {
 
 void FingerPrintView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    update();
+    Redraw();
 }
 
 QString FingerPrintView::Text() const {
@@ -125,9 +138,9 @@ QString FingerPrintView::Text() const {
     return Windows1252ToQString(reinterpret_cast<const char *>(m_message.m_bMsgData), length);
 }
 
-void FingerPrintView::DrawTextFingerPrint(QPainter &painter) {
+bool FingerPrintView::DrawTextFingerPrint() {
     if (!m_visiblePhase) {
-        return;
+        return false;
     }
     const int w = width();
     const int h = height();
@@ -139,9 +152,9 @@ void FingerPrintView::DrawTextFingerPrint(QPainter &painter) {
     const int tw = bounds.width();
     const int th = bounds.height();
     if (tw == 0 || th == 0 || boxW == 0) {
-        return;
+        return false;
     }
-    if (m_textBox.size() != QSize(boxW, th)) {
+    if (m_picture.size() != QSize(boxW, th)) {
         QPixmap box(tw, th);
         box.fill(QColor(0, 0, 0, 0));
         QPainter boxPainter(&box);
@@ -152,7 +165,8 @@ void FingerPrintView::DrawTextFingerPrint(QPainter &painter) {
         boxPainter.setFont(font);
         boxPainter.drawText(box.rect(), Qt::AlignCenter, text);
         boxPainter.end();
-        m_textBox = box.scaled(boxW, th, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        m_picture = box.scaled(boxW, th, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        m_pictureShape = DrawnPixels(m_picture.toImage());
     }
 
     const int boxH = th;
@@ -173,14 +187,15 @@ void FingerPrintView::DrawTextFingerPrint(QPainter &painter) {
     if (y + boxH > h) {
         y = h - boxH;
     }
-    painter.drawPixmap(x, y, m_textBox);
+    m_pictureAt = QPoint(x, y);
+    return true;
 }
 
 quint32 FingerPrintView::NextRandom(QRandomGenerator &clockSeeded) {
     return m_random != nullptr ? m_random->generate() : clockSeeded.generate();
 }
 
-void FingerPrintView::DrawDotFingerPrint(QPainter &painter) {
+bool FingerPrintView::DrawDotFingerPrint() {
     const int w = width();
     const int h = height();
     const double share = std::sqrt(m_message.m_bCoverage / 100.0);
@@ -198,7 +213,7 @@ void FingerPrintView::DrawDotFingerPrint(QPainter &painter) {
         ry = static_cast<int>(NextRandom(clockSeeded) % static_cast<quint32>(ry));
     }
     if (m_message.m_wDuration == 0 && m_message.m_wDataLen != kDotTextWithoutDuration) {
-        return;
+        return false;
     }
     if (rx + pw > w) {
         rx = w - pw;
@@ -209,20 +224,30 @@ void FingerPrintView::DrawDotFingerPrint(QPainter &painter) {
     const QString text = Text();
     const int n = text.size();
     // A text whose first byte is zero has no rows.
-    if (!m_visiblePhase || n == 0) {
-        return;
+    if (!m_visiblePhase || n == 0 || pw <= 0 || ph <= 0) {
+        return false;
     }
-    const int cw = pw / 8;
-    const int rh = ph / n;
-    const int d = rh / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 255, 0, 100));
-    for (int i = 0; i < n; ++i) {
-        const int c = text.at(i).unicode() & 0xFF;
-        for (int j = 0; j < 8; ++j) {
-            if ((c & (0x80 >> j)) != 0) {
-                painter.drawEllipse(rx + j * cw + (cw - d) / 2, ry + i * rh + rh / 4, d, d);
+    if (m_picture.size() != QSize(pw, ph)) {
+        const int cw = pw / 8;
+        const int rh = ph / n;
+        const int d = rh / 2;
+        QImage pattern(pw, ph, QImage::Format_ARGB32_Premultiplied);
+        pattern.fill(Qt::transparent);
+        QPainter painter(&pattern);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 255, 0, 100));
+        for (int i = 0; i < n; ++i) {
+            const int c = text.at(i).unicode() & 0xFF;
+            for (int j = 0; j < 8; ++j) {
+                if ((c & (0x80 >> j)) != 0) {
+                    painter.drawEllipse(j * cw + (cw - d) / 2, i * rh + rh / 4, d, d);
+                }
             }
         }
+        painter.end();
+        m_picture = QPixmap::fromImage(pattern);
+        m_pictureShape = DrawnPixels(pattern);
     }
+    m_pictureAt = QPoint(rx, ry);
+    return true;
 }

@@ -3,6 +3,9 @@
 // pattern of green dots at a random place. A transparent overlay that
 // paints from its own copy of one fingerprint record, for the record's
 // duration, blinking (200 ms on, 200 ms off) when the record says so.
+// Each change (a record, a blink, the end, a new size) lays out what the
+// paints draw, the dot pattern at a new random place, and the window's
+// shape keeps to those pixels (drawn_pixels_shape.h).
 #ifndef TAVELLO_VIEWS_OVERLAYS_FINGER_PRINT_VIEW_H
 #define TAVELLO_VIEWS_OVERLAYS_FINGER_PRINT_VIEW_H
 
@@ -12,9 +15,10 @@
 #include "stick/app/ccamsg.h"
 
 #include <QPixmap>
+#include <QPoint>
+#include <QRegion>
 #include <QWidget>
 
-class QPainter;
 class QRandomGenerator;
 class QTimer;
 
@@ -62,8 +66,12 @@ private:
     void InitMembers();
     void InitWindow();
     void ConnectSignals();
-    void DrawTextFingerPrint(QPainter &painter);
-    void DrawDotFingerPrint(QPainter &painter);
+    // Lays out what the paints draw, shapes the window to it and repaints.
+    void Redraw();
+    // Each draws the record's picture when its size changed and places it
+    // for the paints; false when the record draws nothing now.
+    bool DrawTextFingerPrint();
+    bool DrawDotFingerPrint();
     // The record's text, at most its length and the text field's size.
     QString Text() const;
     quint32 NextRandom(QRandomGenerator &clockSeeded);
@@ -74,10 +82,14 @@ private:
     bool m_visiblePhase = true;
     TimerDivisor m_divisor;
     QRandomGenerator *m_random = nullptr;
-    // The text box of the held record as last drawn, scaled to its size: a
-    // blinking fingerprint repaints the same box every 200 ms. Dropped with
-    // the record.
-    QPixmap m_textBox;
+    // The held record's picture (its text box or its dot pattern) at its
+    // size, and its drawn pixels: a blinking fingerprint shows the same
+    // picture every 200 ms. Dropped with the record.
+    QPixmap m_picture;
+    QRegion m_pictureShape;
+    // Where the paints draw the picture, while they draw it.
+    QPoint m_pictureAt;
+    bool m_pictureShown = false;
 };
 
 #endif

@@ -2,12 +2,12 @@
 
 #include "caption_planes.h"
 #include "caption_task_gate.h"
+#include "drawn_pixels_shape.h"
 #include "kv_controller.h"
 #include "kv_subtitle_draw_pixmap.h"
 
 #include "play/caption_glue.h"
 
-#include <QBitmap>
 #include <QDebug>
 #include <QMetaObject>
 #include <QPainter>
@@ -74,30 +74,17 @@ void KvUpMediaView::ScheduleRepaint() {
         Qt::QueuedConnection);
 }
 
-// Without a compositing manager an X server shows the transparent pixels of
-// a translucent window as black, over the picture beneath. So the window's
-// shape keeps to the pixels the paint draws (any alpha). A shape of no pixel
-// is one rectangle outside the window: an empty one would remove the shape.
+// The window keeps to the pixels the paint draws (drawn_pixels_shape.h).
 void KvUpMediaView::UpdateShape() {
-    QImage drawn;
+    QRegion drawn;
     if (m_visible) {
         const QImage picture = OverlayPicture();
         if (!picture.isNull()) {
-            drawn = picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                        .convertToFormat(QImage::Format_ARGB32);
+            drawn =
+                DrawnPixels(picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
         }
     }
-    QRegion shape;
-    if (!drawn.isNull()) {
-        for (int y = 0; y < drawn.height(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(drawn.scanLine(y));
-            for (int x = 0; x < drawn.width(); ++x) {
-                row[x] = qAlpha(row[x]) != 0 ? 0xFF000000u : 0u;
-            }
-        }
-        shape = QRegion(QBitmap::fromImage(drawn.createAlphaMask()));
-    }
-    setMask(shape.isEmpty() ? QRegion(-1, -1, 1, 1) : shape);
+    KeepShapeToDrawnPixels(this, drawn);
 }
 
 void KvUpMediaView::DrawBitmapSlot(unsigned short w, unsigned short h, unsigned short x,

@@ -111,7 +111,14 @@ private slots:
         QVERIFY(overlay->DurationTimer()->isActive());
         QVERIFY(QTest::qWaitForWindowExposed(overlay));
         QTRY_COMPARE(QColor(overlay->grab().toImage().pixel(3, 3)), QColor(0, 0, 255));
-        PlayerHarness::Screenshot(QStringLiteral("fingerprint.png"));
+        const QImage shot = PlayerHarness::Screenshot(QStringLiteral("fingerprint.png"));
+        // Beside the box the overlay draws nothing, and the window beneath
+        // shows through it (not the black of a translucent window's pixels
+        // on a screen without a compositing manager).
+        const QPoint beside =
+            overlay->mapToGlobal(QPoint(overlay->width() - 2, overlay->height() - 2));
+        QCOMPARE(shot.pixelColor(beside),
+                 window.grab().toImage().pixelColor(window.mapFromGlobal(beside)));
         // Three seconds, then nothing is drawn.
         QTRY_VERIFY_WITH_TIMEOUT(!overlay->DurationTimer()->isActive(), 20000);
         QCOMPARE(qAlpha(overlay->grab().toImage().pixel(3, 3)), 0);

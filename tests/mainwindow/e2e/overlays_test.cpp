@@ -6,6 +6,7 @@
 #include "overlay_geometry.h"
 #include "picture_marks.h"
 #include "player_harness.h"
+#include "status_screens_fixture.h"
 
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QSet>
 #include <QTest>
+#include <QWindow>
 
 #include <vector>
 
@@ -204,6 +206,28 @@ bool Invoke(const char *operation) {
     return QMetaObject::invokeMethod(&PlayerHarness::Window(), operation, Qt::DirectConnection);
 }
 
+// Upper bound only: the X server's answer and a page switch on a loaded
+// machine.
+constexpr int kSettleWaitMs = 60000;
+
+// Whether the X server has unmapped every hidden window. A window stays
+// exposed until its unmapping comes back from the server: one hidden and
+// shown again before that counts as exposed at once, and a screenshot would
+// find it not yet painted.
+bool HiddenWindowsUnmapped() {
+    return QTest::qWaitFor(
+        [] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (!widget->isVisible() && widget->windowHandle() != nullptr &&
+                    widget->windowHandle()->isExposed()) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        kSettleWaitMs);
+}
+
 } // namespace
 
 class OverlaysTest : public QObject {
@@ -227,6 +251,7 @@ private slots:
         const QSet<QWidget *> before = ShownWindows();
         QSet<QWidget *> earlier;
         for (const char *operation : overlay.show) {
+            QVERIFY(HiddenWindowsUnmapped());
             earlier = ShownWindows();
             QVERIFY2(Invoke(operation), operation);
         }
@@ -234,6 +259,9 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QWidget *view = shown.first();
         QVERIFY(QTest::qWaitForWindowExposed(view));
+        // A status layer or the start screen whose mode changed shows its
+        // page once its page-switch thread has answered.
+        QVERIFY(tavello::test::WaitForPageSwitches(kSettleWaitMs));
 
         const QImage shot = PlayerHarness::Screenshot(
             QStringLiteral("overlays/%1.png").arg(QLatin1String(overlay.shot)));

@@ -233,6 +233,10 @@ int RunPlayerScenario(int argc, char **argv, std::initializer_list<QObject *> ru
     return RunInside(argc, argv, *runs.begin()[g_run], timings);
 }
 
+bool IsScenarioLauncher() {
+    return std::getenv(kRunVariable) == nullptr;
+}
+
 KvPlayer &PlayerHarness::Window() {
     return *PlayerWindow();
 }

@@ -41,6 +41,11 @@ struct PictureMarks;
 int RunPlayerScenario(int argc, char **argv, std::initializer_list<QObject *> runs,
                       const MainWindowTimings &timings = MainWindowTimings());
 
+// Whether this process is the scenario's launcher (the one that makes the
+// account and starts the runs) rather than one of its runs. Every run
+// inherits the launcher's environment, with the account's folders set.
+bool IsScenarioLauncher();
+
 // The running program, inside a run.
 class PlayerHarness {
 public:

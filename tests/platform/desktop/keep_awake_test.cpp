@@ -7,18 +7,7 @@
 
 #include <QtTest>
 
-#include <poll.h>
-
-namespace {
-
-// Whether every copy of the lock's descriptor is closed: the pipe's read
-// end then reads end of file.
-bool LockReleased(int readEnd) {
-    pollfd watched{readEnd, POLLIN, 0};
-    return poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLIN)) != 0;
-}
-
-} // namespace
+using tavello::test::LockReleased;
 
 class KeepAwakeTest : public QObject {
     Q_OBJECT

@@ -71,6 +71,25 @@ LiveBandGuide::~LiveBandGuide() {
 bool LiveBandGuide::Start(const vstick::VirtualStickConfig &stick, const std::string &bandFolder,
                           std::string *problem) {
     m_bandUtc = DemoBandMadeUtc(bandFolder);
+    if (!StartReceiver(stick, problem)) {
+        return false;
+    }
+    if (!ScanDemoBand(*m_live)) {
+        *problem = "the scan did not end";
+        return false;
+    }
+    FillPlayListsFromServiceList();
+    if (!StoreEveryWeek(m_bandUtc, problem)) {
+        return false;
+    }
+    if (!RefreshDisplayRecords()) {
+        *problem = "the guide refresh thread made no pass";
+        return false;
+    }
+    return true;
+}
+
+bool LiveBandGuide::StartReceiver(const vstick::VirtualStickConfig &stick, std::string *problem) {
     // The band's guide is made for the week from today: the receiver's
     // time starts at the computer's.
     m_clock =
@@ -85,18 +104,6 @@ bool LiveBandGuide::Start(const vstick::VirtualStickConfig &stick, const std::st
     RegisterViewListItems();
     if (!m_live->PlugAndWaitForStick()) {
         *problem = "the stick did not get ready";
-        return false;
-    }
-    if (!ScanDemoBand(*m_live)) {
-        *problem = "the scan did not end";
-        return false;
-    }
-    FillPlayListsFromServiceList();
-    if (!StoreEveryWeek(m_bandUtc, problem)) {
-        return false;
-    }
-    if (!RefreshDisplayRecords()) {
-        *problem = "the guide refresh thread made no pass";
         return false;
     }
     return true;
@@ -156,17 +163,7 @@ PlaylistItemInfo *PlayListEntryOf(const dvb_service_t &service) {
 }
 
 bool ScanDemoBand(LiveReceiver &live) {
-    if (SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0) != 1) {
-        return false;
-    }
-    return QTest::qWaitFor(
-        [&] {
-            const auto seen = live.Recorder().Seen("SearchProgressChangedSig");
-            return !seen.empty() &&
-                   reinterpret_cast<const SearchProgressInfo_t *>(seen.back().record.constData())
-                           ->m_bPercent == 100;
-        },
-        kWaitMs);
+    return live.ScanWholeBand(kWaitMs);
 }
 
 void FillPlayListsFromServiceList() {
@@ -219,31 +216,37 @@ ServiceKey DemoServiceKey(const std::string &name) {
     return ServiceKey{};
 }
 
-bool StoreEveryWeek(int64_t bandUtc, std::string *problem) {
+bool StoreWeekOf(int64_t bandUtc, const std::string &service, std::string *problem) {
     const std::vector<DemoGuideService> services = DemoGuideServices(bandUtc);
+    const ServiceKey key = DemoServiceKey(service);
+    ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
+    const auto stored = [&] {
+        for (const DemoGuideService &demo : services) {
+            if (demo.owner.tsId == key.m_dwTsId &&
+                StoredScheduleRows(demo.owner) < int(demo.programmes.size())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (QTest::qWaitFor(stored, kWeekWaitMs)) {
+        return true;
+    }
+    *problem = "the week of the PLP of " + service + " was not stored:";
+    for (const DemoGuideService &demo : services) {
+        if (demo.owner.tsId == key.m_dwTsId) {
+            *problem += " " + demo.service->name + " " +
+                        std::to_string(StoredScheduleRows(demo.owner)) + " of " +
+                        std::to_string(demo.programmes.size());
+        }
+    }
+    return false;
+}
+
+bool StoreEveryWeek(int64_t bandUtc, std::string *problem) {
     for (const demomux::DemoMultiplex &mux : demomux::TheDemoBand().multiplexes) {
         for (const demomux::DemoPlp &plp : mux.plps) {
-            const ServiceKey key = DemoServiceKey(plp.services.front().name);
-            ZAPPER_SendMsg(ZAPPER_CMD_SWITCH_AND_DECODE, &key, sizeof(key));
-            const auto stored = [&] {
-                for (const DemoGuideService &demo : services) {
-                    if (demo.owner.tsId == plp.tsId &&
-                        StoredScheduleRows(demo.owner) < int(demo.programmes.size())) {
-                        return false;
-                    }
-                }
-                return true;
-            };
-            if (!QTest::qWaitFor(stored, kWeekWaitMs)) {
-                *problem = "the week of PLP " + std::to_string(plp.id) + " of " +
-                           std::to_string(mux.frequencyKhz) + " kHz was not stored:";
-                for (const DemoGuideService &demo : services) {
-                    if (demo.owner.tsId == plp.tsId) {
-                        *problem += " " + demo.service->name + " " +
-                                    std::to_string(StoredScheduleRows(demo.owner)) + " of " +
-                                    std::to_string(demo.programmes.size());
-                    }
-                }
+            if (!StoreWeekOf(bandUtc, plp.services.front().name, problem)) {
                 return false;
             }
         }

@@ -47,6 +47,10 @@ public:
     // False, with what failed in *problem.
     bool Start(const vstick::VirtualStickConfig &stick, const std::string &bandFolder,
                std::string *problem);
+    // The first steps of Start for a stick that plays something else than
+    // the band: the receiver with the views' surroundings, the stick
+    // plugged in. False, with what failed in *problem.
+    bool StartReceiver(const vstick::VirtualStickConfig &stick, std::string *problem);
 
     LiveReceiver &Live() { return *m_live; }
     KvController &Controller() { return m_live->Controller(); }
@@ -102,10 +106,12 @@ int64_t DemoBandMadeUtc(const std::string &folder);
 // The key of a demo service as the scan lists it.
 ServiceKey DemoServiceKey(const std::string &name);
 
-// Switches to the first service of every PLP in turn, as the channel list
-// does, and waits on each until the schedule table holds as many rows for
-// each of the PLP's services as it has programmes; false, with what was
-// missing in *problem, on time-out.
+// Switches to the service (by name), as the channel list does, and waits
+// until the schedule table holds as many rows for each service of its PLP
+// as it has programmes; false, with what was missing in *problem, on
+// time-out.
+bool StoreWeekOf(int64_t bandUtc, const std::string &service, std::string *problem);
+// StoreWeekOf the first service of every PLP in turn.
 bool StoreEveryWeek(int64_t bandUtc, std::string *problem);
 
 // One pass of the guide refresh thread over the current play list, the

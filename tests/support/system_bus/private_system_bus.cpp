@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace tavello::test {
@@ -39,6 +40,11 @@ PrivateSystemBus::~PrivateSystemBus() {
         daemon_.terminate();
         daemon_.waitForFinished(10000);
     }
+}
+
+bool LockReleased(int readEnd) {
+    pollfd watched{readEnd, POLLIN, 0};
+    return poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLIN)) != 0;
 }
 
 Login1Manager::~Login1Manager() {

@@ -46,6 +46,10 @@ struct InhibitCall {
     QString mode;
 };
 
+// Whether every copy of a lock's descriptor is closed: the read end of its
+// pipe then reads end of file.
+bool LockReleased(int readEnd);
+
 class Login1Manager : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")

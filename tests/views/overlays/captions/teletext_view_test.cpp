@@ -14,9 +14,9 @@
 #include "offscreen_screen.h"
 #include "player_fixture.h"
 #include "settings.h"
-#include "teletext_page_compare.h"
 #include "teletext_page_text.h"
 #include "teletext_streams.h"
+#include "teletext_view_oracle.h"
 
 #include "play/caption/teletext.h"
 #include "play/caption_glue.h"
@@ -259,20 +259,7 @@ private slots:
         for (const tavello::streamkit::Bytes &pes : page_text::PesPacketsOf(capture, kPid)) {
             tavello::caption::teletext::DecodePesNow(pes.data(), static_cast<uint32_t>(pes.size()));
         }
-        std::vector<std::string> differences{"no page shown"};
-        const bool same = QTest::qWaitFor(
-            [&] {
-                differences =
-                    page_text::PageDifferences(kPid, 100,
-                                               page_text::ReadPageText(ForegroundPlanes(
-                                                   view.TeleTextViewPort->PagePicture().toImage())),
-                                               expected, page_text::HeaderClock::Any);
-                return differences.empty();
-            },
-            kWaitMs);
-        for (const std::string &difference : differences) {
-            qWarning("%s", difference.c_str());
-        }
+        const bool same = WaitForOraclePage(view, kPid, 100, expected, kWaitMs);
         QVERIFY(same);
         ST_SetDrawBitmapCallback(nullptr, nullptr);
     }

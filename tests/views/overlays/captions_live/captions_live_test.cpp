@@ -30,6 +30,8 @@
 #include "si/epg_time.h"
 #include "si/zapper.h"
 
+#include "subtitle_sets.h"
+
 #include <QDir>
 #include <QPainter>
 #include <QRadioButton>
@@ -39,6 +41,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 namespace tavello::test {
 CallRecorder &SentPlayCommands();
@@ -47,6 +50,7 @@ CallRecorder &SentPlayCommands();
 namespace {
 
 using namespace tavello::test;
+namespace demomux = tavello::demomux;
 namespace page_text = tavello::test::teletext;
 
 constexpr int kWaitMs = 120000;
@@ -109,6 +113,50 @@ bool HasRow(const page_text::PageText &text, const std::u16string &words,
         }
     }
     return false;
+}
+
+// Whether a pixel of the picture is opaque (every second row and column).
+bool Opaque(const QImage &picture) {
+    for (int y = 0; y < picture.height(); y += 2) {
+        for (int x = 0; x < picture.width(); x += 2) {
+            if (qAlpha(picture.pixel(x, y)) == 255) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The pixels of the picture that show something outside every caption box
+// of the layout.
+int PixelsOutsideTheBoxes(const QImage &picture, const demomux::SubtitleLayout &layout) {
+    int outside = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) == 0) {
+                continue;
+            }
+            const bool inside =
+                std::any_of(layout.boxes.begin(), layout.boxes.end(), [&](const auto &box) {
+                    return QRect(box.x, box.y, box.width, box.height).contains(x, y);
+                });
+            outside += inside ? 0 : 1;
+        }
+    }
+    return outside;
+}
+
+const demomux::DemoService &DemoServiceNamed(const std::string &name) {
+    for (const demomux::DemoMultiplex &mux : demomux::TheDemoBand().multiplexes) {
+        for (const demomux::DemoPlp &plp : mux.plps) {
+            for (const demomux::DemoService &service : plp.services) {
+                if (service.name == name) {
+                    return service;
+                }
+            }
+        }
+    }
+    throw std::invalid_argument("no demo service " + name);
 }
 
 } // namespace
@@ -276,43 +324,57 @@ private slots:
         QCOMPARE(SentPlayCommands().count(PLAY_CMD_SET_SUBTITLE), sent + 1);
         QCOMPARE(KindOf(SentPlayCommands().calls(PLAY_CMD_SET_SUBTITLE).back()),
                  uint32_t{ES_KIND_DVB_SUBTITLE});
-        const auto opaque = [&] {
-            const QImage picture = overlay.OverlayPicture();
-            for (int y = 0; y < picture.height(); y += 2) {
-                for (int x = 0; x < picture.width(); x += 2) {
-                    if (qAlpha(picture.pixel(x, y)) == 255) {
-                        return true;
-                    }
-                }
-            }
-            return false;
-        };
-        // Right after the overlay took a transparent box on the caption task,
-        // as long as the overlay is there to look at (the state outlives the
-        // overlay for a call still on its way).
+        // Right after the overlay took the first transparent box that came
+        // once it showed a picture, as long as the overlay is there to look
+        // at (the state outlives the overlay for a call still on its way).
         struct Look {
             std::mutex mutex;
             KvUpMediaView *overlay = nullptr;
-            bool cleared = false;
+            bool shown = false;
+            bool judged = false;
+            bool empty = false;
         };
         const auto look = std::make_shared<Look>();
         look->overlay = &overlay;
         connect(
             &Controller(), &KvController::TransparentBoxSig, &overlay,
-            [look, opaque](Rect_T *) {
+            [look](Rect_T *) {
                 std::lock_guard<std::mutex> lock(look->mutex);
-                if (look->overlay != nullptr && look->overlay->FrameCount() == 0 && !opaque()) {
-                    look->cleared = true;
+                if (look->overlay != nullptr && look->shown && !look->judged) {
+                    // The paint draws nothing while the overlay is not visible.
+                    look->judged = true;
+                    look->empty =
+                        look->overlay->FrameCount() == 0 && !look->overlay->IsSubtitleVisible();
                 }
             },
             Qt::DirectConnection);
-        const auto cleared = [look] {
+        const auto judged = [look] {
             std::lock_guard<std::mutex> lock(look->mutex);
-            return look->cleared;
+            return look->judged;
         };
-        QVERIFY(QTest::qWaitFor([&] { return overlay.FrameCount() > 0 && opaque(); }, kWaitMs));
+        // The composed picture covers the display of the service's display
+        // sets and shows something only inside their caption boxes.
+        QImage composed;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                composed = overlay.OverlayPicture();
+                return overlay.FrameCount() > 0 && Opaque(composed);
+            },
+            kWaitMs));
+        {
+            std::lock_guard<std::mutex> lock(look->mutex);
+            look->shown = true;
+        }
+        const demomux::SubtitleLayout layout =
+            demomux::SubtitleLayoutOf(DemoServiceNamed("Tavello Eins HD"));
+        QCOMPARE(composed.size(), QSize(layout.displayWidth, layout.displayHeight));
+        QCOMPARE(PixelsOutsideTheBoxes(composed, layout), 0);
         Save(Composed(*m_video, overlay), QStringLiteral("subtitles"));
-        QVERIFY(QTest::qWaitFor(cleared, kWaitMs));
+        QVERIFY(QTest::qWaitFor(judged, kWaitMs));
+        {
+            std::lock_guard<std::mutex> lock(look->mutex);
+            QVERIFY2(look->empty, "the transparent box left frames or a visible overlay");
+        }
         m_media->CloseSubtitle();
         std::lock_guard<std::mutex> lock(look->mutex);
         look->overlay = nullptr;

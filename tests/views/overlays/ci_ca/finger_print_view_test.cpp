@@ -34,10 +34,13 @@ CaMsgInfo_t TextAt(uint8_t x, uint8_t y, uint8_t coverage) {
     return record;
 }
 
+// What the paint draws over the whole overlay (the window's shape, which
+// ShapeKeepsToTheDrawnPixels checks, left aside).
 QImage Paint(FingerPrintView &view) {
     QImage image(view.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    view.render(&image);
+    view.render(&image, QPoint(), QRegion(),
+                QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
     return image;
 }
 
@@ -78,6 +81,33 @@ QVector<QPair<int, int>> ColumnRuns(const QImage &image) {
     return runs;
 }
 
+// Where the window's shape and the pixels the paint draws differ; empty
+// when the shape holds exactly the drawn pixels.
+QString ShapeMismatch(FingerPrintView &view) {
+    const QImage drawn = Paint(view);
+    const QRegion shape = view.mask();
+    int drawnPixels = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const bool painted = qAlpha(drawn.pixel(x, y)) != 0;
+            drawnPixels += painted ? 1 : 0;
+            if (painted != shape.contains(QPoint(x, y))) {
+                return QStringLiteral("pixel %1, %2 %3")
+                    .arg(x)
+                    .arg(y)
+                    .arg(painted ? QStringLiteral("drawn outside the shape")
+                                 : QStringLiteral("in the shape, not drawn"));
+            }
+        }
+    }
+    return drawnPixels == 0 ? QStringLiteral("nothing drawn") : QString();
+}
+
+// The shape of a window that draws nothing: no pixel of the window.
+bool HoldsNoPixel(const FingerPrintView &view) {
+    return !view.mask().isEmpty() && !view.mask().intersects(view.rect());
+}
+
 int TextHeight(const QString &text) {
     QFont font = QApplication::font();
     font.setPointSize(FingerPrintView::kTextPointSize);
@@ -101,6 +131,8 @@ private slots:
     void BlinkingAlternatesEvery200Ms();
     void StopDisplayLeavesATransparentOverlay();
     void DisplayEndsWithItsDuration();
+    void ShapeKeepsToTheDrawnPixels_data();
+    void ShapeKeepsToTheDrawnPixels();
 };
 
 void FingerPrintViewTest::TextBoxPosition_data() {
@@ -304,6 +336,49 @@ void FingerPrintViewTest::DisplayEndsWithItsDuration() {
     QVERIFY(!Ink(Paint(view)).isNull());
     QTRY_VERIFY_WITH_TIMEOUT(!view.DurationTimer()->isActive(), 2000);
     QVERIFY(Ink(Paint(view)).isNull());
+    QVERIFY(view.isVisible());
+}
+
+// Without a compositing manager the window's transparent pixels would hide
+// the picture: the shape follows every record, blink, end and size.
+void FingerPrintViewTest::ShapeKeepsToTheDrawnPixels_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("boxAlpha");
+    QTest::newRow("text in an opaque box") << QByteArray("SN0001") << 0 << 255;
+    QTest::newRow("text without a box") << QByteArray("SN0001") << 0 << 0;
+    QTest::newRow("dots") << QByteArray("Az") << 1 << 255;
+}
+
+void FingerPrintViewTest::ShapeKeepsToTheDrawnPixels() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, type);
+    QFETCH(int, boxAlpha);
+    FingerPrintView view;
+    view.resize(800, 400);
+    QRandomGenerator random(3);
+    view.SetRandomGenerator(&random);
+    view.show();
+    QVERIFY(HoldsNoPixel(view));
+
+    CaMsgInfo_t record = Record(text.toStdString(), static_cast<uint8_t>(type), 25);
+    record.m_stFpOption[2] = static_cast<uint8_t>(boxAlpha);
+    record.m_bFlashing = 0;
+    view.SetMessage(&record);
+    QCOMPARE(ShapeMismatch(view), QString());
+    if (boxAlpha == 0) {
+        QVERIFY(view.mask().boundingRect().height() < TextHeight(QString::fromLatin1(text)));
+    }
+    view.resize(640, 360);
+    QCOMPARE(ShapeMismatch(view), QString());
+
+    view.FlashingTimerExpireSlot();
+    QVERIFY(HoldsNoPixel(view));
+    view.FlashingTimerExpireSlot();
+    QCOMPARE(ShapeMismatch(view), QString());
+
+    view.StopDisplay();
+    QVERIFY(HoldsNoPixel(view));
     QVERIFY(view.isVisible());
 }
 

@@ -3,11 +3,13 @@
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
 
+#include "application_style_sheet.h"
 #include "global_application.h"
 #include "offscreen_screen.h"
 #include "player_fixture.h"
 
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using tavello::test::PlayerFixture;
@@ -16,6 +18,14 @@ namespace {
 
 QString IconOf(const MainMenu &menu) {
     return menu.signalView->styleSheet();
+}
+
+// The width the entry's style leaves its text: the button less its padding.
+int TextRoom(QPushButton *entry) {
+    QStyleOptionButton option;
+    option.initFrom(entry);
+    option.text = entry->text();
+    return entry->style()->subElementRect(QStyle::SE_PushButtonContents, &option, entry).width();
 }
 
 } // namespace
@@ -98,6 +108,42 @@ private slots:
         QCOMPARE(toggled.count(), 0);
         menu.TvGuideBt->click();
         QVERIFY(menu.TvGuideBt->isChecked());
+    }
+
+    // Each entry shows its whole text in the menu's own width, in either
+    // language, checked, with the update badge beside SETTINGS.
+    void entriesFitTheirButtons_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << int(KvPlayerManager::kEnglish);
+        QTest::newRow("German") << int(KvPlayerManager::kGerman);
+    }
+    void entriesFitTheirButtons() {
+        QFETCH(int, language);
+        KvPlayerManager *manager = KvPlayerManager::GetInstance();
+        manager->SetOsdLanguage(language);
+        qApp->setStyleSheet(ApplicationStyleSheet(*manager));
+        MainMenu menu;
+        menu.resize(259, 515);
+        menu.HavePlayerUpdate(QString(), QString(), QString(), true);
+        for (QPushButton *entry : {menu.SearchBt, menu.TvGuideBt, menu.SettigBt}) {
+            entry->click();
+            menu.show();
+            QCoreApplication::processEvents();
+            const int text = entry->fontMetrics().horizontalAdvance(entry->text());
+            QVERIFY2(text <= TextRoom(entry),
+                     qPrintable(QStringLiteral("%1: text %2 px, room %3 px")
+                                    .arg(entry->text())
+                                    .arg(text)
+                                    .arg(TextRoom(entry))));
+            QVERIFY(menu.MainWeiget->geometry().contains(entry->geometry()));
+        }
+        QCOMPARE(menu.width(), 259);
+        menu.SettigBt->click();
+        QCOMPARE(menu.SettigBt->text(), language == KvPlayerManager::kGerman
+                                            ? QStringLiteral("EINSTELLUNGEN")
+                                            : QStringLiteral("SETTINGS"));
+        qApp->setStyleSheet(QString());
+        manager->SetOsdLanguage(KvPlayerManager::kEnglish);
     }
 
     // Green column left of the 38-pixel strip; the menu draws its shadow

@@ -3,15 +3,21 @@
 // playing the demo band. The test stands in for the main window: after the
 // scan it fills the play-list stores from the receiver's service list as
 // the list rebuild does (the custom list active) and edits the custom list
-// by real drags.
+// by real drags; then it opens the event details page on the guide that
+// the receiver stored from the band's EIT.
 #include "live_band_guide.h"
 #include "live_receiver.h"
 
 #include "data_folder.h"
 #include "pointer_script.h"
 
+#include "demo_guide_week.h"
+#include "guide_db_file.h"
+
+#include "scan/channel_detailed_info_view.h"
 #include "scan/channel_sorting_view.h"
 
+#include "epg_programs_list_data_base.h"
 #include "kv_player_manager.h"
 #include "live_view_band.h"
 #include "play_list_entry.h"
@@ -20,8 +26,10 @@
 #include "player_fixture.h"
 
 #include "si/channel_list.h"
+#include "si/epg_time.h"
 #include "si/search.h"
 
+#include <QDate>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,10 +39,12 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
 using namespace tavello::test;
+namespace demomux = tavello::demomux;
 
 constexpr int kWaitMs = 120000;
 
@@ -98,6 +108,40 @@ bool DragRow(QListWidget &list, int row, const QPoint &to) {
     return QTest::qWaitFor([&script] { return script.Finished(); }, 20000);
 }
 
+// The service's programme of the band that starts at the guide time.
+std::optional<demomux::Programme> ProgrammeAt(int64_t bandUtc, const std::string &service,
+                                              int64_t start) {
+    for (const DemoGuideService &demo : DemoGuideServices(bandUtc)) {
+        for (const demomux::Programme &programme : demo.programmes) {
+            if (demo.service->name == service && GuideStartOf(programme, bandUtc) == start) {
+                return programme;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Title, "HH:MM - HH:MM", extended text and the English name of the
+// genre's first nibble from the receiver's genre rows.
+QStringList DetailsOf(int64_t bandUtc, const demomux::Programme &programme) {
+    GuideDbFile file;
+    const std::vector<GuideDbFile::Row> genre =
+        file.rows("select content_nibble_description from content_nibble_table where "
+                  "content_nibble_level_1 = '" +
+                  std::to_string(programme.genre >> 4) +
+                  "' and content_nibble_level_2 = '0' and ISO_639_language_code = 'eng'");
+    return {QString::fromStdString(programme.title),
+            ClockOf(GuideStartOf(programme, bandUtc)) + QStringLiteral(" - ") +
+                ClockOf(GuideEndOf(programme, bandUtc)),
+            QString::fromStdString(programme.details),
+            genre.size() == 1 ? QString::fromStdString(genre[0].at(0).value_or("")) : QString()};
+}
+
+QStringList DetailsOf(const ChannelDetailedInfoView &page) {
+    return {page.NameLabel->text(), page.TimeLabel->text(), page.DetailInfoLabel->text(),
+            page.TypeLabel->text()};
+}
+
 } // namespace
 
 class SortingDetailsLiveTest : public QObject {
@@ -130,10 +174,12 @@ private slots:
         // time starts at the computer's.
         m_clock = std::make_unique<tavello::os::ScopedTestClock>(
             1000000, static_cast<int64_t>(std::time(nullptr)));
-        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
-        m_live->Start();
+        // The player's folders first: the receiver's data folder, which
+        // holds the guide database, stays the test's own.
         m_player = std::make_unique<PlayerFixture>();
         m_player->Init()->SetOsdLanguage(KvPlayerManager::kEnglish);
+        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
+        m_live->Start();
         CreatePlayListDataBases();
         QVERIFY(m_live->PlugAndWaitForStick());
     }
@@ -234,6 +280,71 @@ private slots:
                  QByteArray("Tavello Klassik;Rock'n'Roll HD;"));
         m_page->ReloadCustomList();
         CheckCustom("Tavello Klassik;Rock'n'Roll HD;");
+    }
+
+    // The original list active (the list rebuild) and Eins HD playing
+    // until the receiver stored its PLP's week from the band's EIT, then
+    // the guide refresh thread's pass: the NOW tile's details are those of
+    // the programme running at the receiver's time, WATCH shown; a
+    // programme of tomorrow from the guide shows its own, WATCH hidden.
+    void detailsOfTheBandsGuide() {
+        const std::string eins = "Tavello Eins HD";
+        const int64_t bandUtc = DemoBandMadeUtc(LiveViewBand::Instance().folder);
+        PlaylistItemInfo *entry = nullptr;
+        {
+            PlayListLock lock;
+            PlayListDataBase *original = GetOriginalPlayListDataBase();
+            GetCurrentPlayListDataBase()->ClearNode();
+            for (int i = 0; i < original->GetCount(); ++i) {
+                GetCurrentPlayListDataBase()->AddNode(original->GetItemInfo(i));
+            }
+            entry = original->GetItemInfo(0);
+            QCOMPARE(QByteArray(entry->pChannelsItem->channelsName), QByteArray(eins.c_str()));
+        }
+        std::string problem;
+        QVERIFY2(StoreWeekOf(bandUtc, eins, &problem), problem.c_str());
+        const auto startOfEntry = [entry] {
+            PlayListLock lock;
+            return entry->pChannelsItem->startTime;
+        };
+        const int64_t before = EPG_GetCurrentTime();
+        // Until a pass finds its running event in the present/following
+        // rows the receiver stores.
+        QVERIFY(WaitFor([&] { return RefreshDisplayRecords() && startOfEntry() != 0; }));
+        ChannelDetailedInfoView page;
+        page.HideWatchButton();
+        page.ShowNowEvent(entry);
+        const int64_t after = EPG_GetCurrentTime();
+        const std::optional<demomux::Programme> present =
+            ProgrammeAt(bandUtc, eins, startOfEntry());
+        QVERIFY(present.has_value());
+        QVERIFY(startOfEntry() <= after && before < GuideEndOf(*present, bandUtc));
+        QCOMPARE(DetailsOf(page), DetailsOf(bandUtc, *present));
+        QVERIFY(!page.WatchPushButton->isHidden());
+
+        // The guide's entry of tomorrow's programme at noon or after, as
+        // the TV guide holds it.
+        const GuideDate date = ReceiverDate(1);
+        const std::vector<DayProgramme> tomorrow =
+            ProgrammesOnDate(bandUtc, eins, date.year, date.month, date.day);
+        const auto noon = std::find_if(tomorrow.begin(), tomorrow.end(), [&](const auto &each) {
+            return each.start >= EPG_DateToSeconds(date.year, date.month, date.day, 12, 0, 0);
+        });
+        QVERIFY(noon != tomorrow.end());
+        const int weekday = QDate(date.year, date.month, date.day).dayOfWeek() % 7;
+        EpgProgramsListDataBase cache;
+        EpgServiceEntry *service = NewEpgServiceEntry(entry->pServiceInfo->m_stService, nullptr);
+        cache.AppendService(service);
+        EpgDayEntry *day = NewEpgDayEntry(date.year, date.month, date.day, weekday);
+        cache.AppendDay(service->dayList, day);
+        day->eventList = new EpgEventList;
+        cache.AppendEvent(day->eventList,
+                          NewEpgEventEntry("", 0, noon->start, uint32_t(noon->end - noon->start)));
+        page.ShowGuideEvent(service, date.year, date.month, date.day, weekday, 0);
+        const std::optional<demomux::Programme> chosen = ProgrammeAt(bandUtc, eins, noon->start);
+        QVERIFY(chosen.has_value());
+        QCOMPARE(DetailsOf(page), DetailsOf(bandUtc, *chosen));
+        QVERIFY(page.WatchPushButton->isHidden());
     }
 
     void cleanupTestCase() {

@@ -1,0 +1,18 @@
+// The pages over the video area that say what the picture lacks, as the
+// scenarios find them in the running player.
+#ifndef TAVELLO_TESTS_MAINWINDOW_E2E_STATUS_PAGES_H
+#define TAVELLO_TESTS_MAINWINDOW_E2E_STATUS_PAGES_H
+
+class Layer;
+class NoSignalLayer;
+
+namespace tavello::test {
+
+// A status layer shown on its no-stick page; null while none is.
+Layer *ShownNoStickPage();
+// The overlay over the picture while the tuner has no lock.
+NoSignalLayer &NoSignalOverlay();
+
+} // namespace tavello::test
+
+#endif
