@@ -3,7 +3,9 @@
 
 #include "owned_window_stacking.h"
 #include "picture_marks.h"
+#include "player_account.h"
 #include "run_player.h"
+#include "start_screen_pages.h"
 
 #include "bgra_converter.h"
 
@@ -32,7 +34,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,18 +159,8 @@ int Launch(char **argv, int runs) {
         return 1;
     }
     const std::string account = pattern;
-    for (const char *folder : {"home", "data", "config", "cache", "tmp"}) {
-        std::filesystem::create_directory(account + "/" + folder);
-    }
-    mkdir((account + "/runtime").c_str(), 0700);
+    UsePlayerAccount(account);
     setenv(kAccountVariable, account.c_str(), 1);
-    setenv("HOME", (account + "/home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (account + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (account + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (account + "/cache").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (account + "/runtime").c_str(), 1);
-    setenv("TMPDIR", (account + "/tmp").c_str(), 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
     // The stick is the harness's, never one chosen by the environment.
     unsetenv("TAVELLO_VIRTUAL_STICK");
 
@@ -317,28 +308,19 @@ bool PlayerHarness::StartFirstScan() {
     start.SetMode(InitialView::kWelcomeSearch);
     QMetaObject::invokeMethod(&Window(), "ShowInitialView", Qt::DirectConnection);
     if (!WaitForStep(
-            "the start screen's welcome page",
-            [&start] { return start.isVisible() && start.ChannelsearchButton->isVisible(); },
+            "the start screen's welcome page", [&start] { return ShowsChannelSearch(start); },
             kStepWaitMs)) {
         return false;
     }
     QTest::mouseClick(start.ChannelsearchButton, Qt::LeftButton);
     return WaitForStep(
-        "the scan's start",
-        [&start] { return start.GetMode() == static_cast<int>(InitialView::kSearching); },
-        kStepWaitMs);
+        "the scan's start", [&start] { return ScanRuns(start); }, kStepWaitMs);
 }
 
 bool PlayerHarness::WaitForScanResult() {
     InitialView &start = StartScreen();
     return WaitForStep(
-        "the scan's result page",
-        [&start] {
-            return start.GetMode() == static_cast<int>(InitialView::kSearchSucceed) &&
-                   start.Search_SaveListButton->isVisible() &&
-                   start.Search_SaveListButton->isEnabled();
-        },
-        kScanWaitMs);
+        "the scan's result page", [&start] { return ScanResultReady(start); }, kScanWaitMs);
 }
 
 bool PlayerHarness::SaveFoundListAndPlay(const QString &listName) {

@@ -1,0 +1,181 @@
+// Whether the main window's GUI thread stalls while the band is scanned or
+// the play lists are rebuilt, in one run of the player on the demo band. A
+// heartbeat (a 5 ms timer on the GUI thread) records the gaps between its
+// ticks: (1) from the click on the start screen's "Channel search" of a
+// fresh account until the result page; (2) while CreateChannelList
+// rebuilds the lists (as an update of the service information makes it)
+// every 100 ms, with the guide refresh thread that each rebuild wakes
+// running beside it. Each is set against an equally long stretch of plain
+// playback of the saved list, right after it in the same run: the longest
+// gap and the 99th percentile of the gaps as a ratio to the longest gap of
+// the playback. The frames presented meanwhile are given for information.
+#include "bench_player.h"
+#include "bench_rounds.h"
+
+#include "kv_player.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tavello::bench;
+
+constexpr int kBeatMs = 5;
+constexpr int kRebuildEveryMs = 100;
+constexpr int kRebuildStretchMs = 10000;
+constexpr double kFrameMs = 40.0; // the demo band's 25 Hz picture
+
+// What the heartbeat saw over one stretch.
+struct Stretch {
+    std::string name;
+    double ms = 0;
+    std::vector<double> gaps;
+    uint64_t frames = 0; // presented to the render view
+
+    double Longest() const {
+        return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+    }
+    double P99() const { return Percentile(gaps, 0.99); }
+    // How far into the stretch the longest gap began, in ms.
+    double LongestAt() const {
+        double at = 0;
+        const auto longest = std::max_element(gaps.begin(), gaps.end());
+        for (auto gap = gaps.begin(); gap != longest; ++gap) {
+            at += *gap;
+        }
+        return at;
+    }
+};
+
+class Heartbeat {
+public:
+    Heartbeat() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(kBeatMs);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { ticks_.push_back(PlayerClock::now()); });
+    }
+
+    void Start(const std::string &name) {
+        name_ = name;
+        ticks_.assign(1, PlayerClock::now());
+        frames_ = RenderFrames();
+        timer_.start();
+    }
+
+    // The gaps up to now, the last one (to now) included.
+    Stretch Stop() {
+        timer_.stop();
+        ticks_.push_back(PlayerClock::now());
+        Stretch stretch{
+            name_, MsBetween(ticks_.front(), ticks_.back()), {}, RenderFrames() - frames_};
+        for (size_t i = 1; i < ticks_.size(); ++i) {
+            stretch.gaps.push_back(MsBetween(ticks_[i - 1], ticks_[i]));
+        }
+        if (stretch.gaps.size() < 2) {
+            FailBench(name_ + ": the heartbeat did not beat");
+        }
+        return stretch;
+    }
+
+private:
+    QTimer timer_;
+    std::string name_;
+    std::vector<PlayerClock::time_point> ticks_;
+    uint64_t frames_ = 0;
+};
+
+Stretch Playback(Heartbeat &heart, double ms) {
+    heart.Start("plain playback");
+    RunEventsFor(static_cast<int>(ms + 0.5));
+    return heart.Stop();
+}
+
+// CreateChannelList every 100 ms for the stretch; the time of each call.
+std::vector<double> Rebuilds(int stretchMs) {
+    std::vector<double> calls;
+    QTimer rebuild;
+    rebuild.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&rebuild, &QTimer::timeout, [&calls] {
+        const PlayerClock::time_point begin = PlayerClock::now();
+        BenchWindow().CreateChannelList(3);
+        calls.push_back(MsBetween(begin, PlayerClock::now()));
+    });
+    rebuild.start(kRebuildEveryMs);
+    RunEventsFor(stretchMs);
+    rebuild.stop();
+    if (calls.empty()) {
+        FailBench("CreateChannelList did not run");
+    }
+    return calls;
+}
+
+void PrintStretch(const Stretch &stretch) {
+    std::printf("  %-16s %7.0f ms, %5zu beats, longest gap %6.1f ms (%.2f frames) at %5.0f ms, "
+                "p99 %5.1f ms, %4llu frames presented (%.1f per s)\n",
+                stretch.name.c_str(), stretch.ms, stretch.gaps.size(), stretch.Longest(),
+                stretch.Longest() / kFrameMs, stretch.LongestAt(), stretch.P99(),
+                static_cast<unsigned long long>(stretch.frames),
+                stretch.frames * 1000.0 / stretch.ms);
+}
+
+void AddRows(RoundsTable &table, const Stretch &load, const Stretch &playback) {
+    table.Add(load.name + ": longest gap", {playback.Longest()}, {load.Longest()}, "<= 2");
+    table.Add(load.name + ": p99 gap", {playback.Longest()}, {load.P99()}, "<= 2");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::string account = MakePlayerAccount();
+    StartBenchPlayer(argc, argv);
+    Heartbeat heart;
+
+    StartFirstScan([&heart] { heart.Start("scan"); });
+    WaitForScanResult();
+    const Stretch scan = heart.Stop();
+
+    SaveFoundListAndPlay(QStringLiteral("Demo band"));
+    // The picture settles before the stretches of playback.
+    RunEventsFor(1000);
+    const Stretch scanPlayback = Playback(heart, scan.ms);
+
+    const int rebuildMs = SmokeRun() ? 1000 : kRebuildStretchMs;
+    heart.Start("rebuild");
+    const std::vector<double> calls = Rebuilds(rebuildMs);
+    const Stretch rebuild = heart.Stop();
+    RunEventsFor(1000);
+    const Stretch rebuildPlayback = Playback(heart, rebuild.ms);
+
+    RestoreOutput();
+    RoundsTable table("GUI-thread heartbeat (5 ms) during the scan and the list rebuild, demo band",
+                      "ms", "playback's longest gap", "gap under load");
+    AddRows(table, scan, scanPlayback);
+    AddRows(table, rebuild, rebuildPlayback);
+    table.Print();
+    std::printf("stretches (scan: from the start screen's \"Channel search\" to its result "
+                "page; rebuild: CreateChannelList every %d ms; each followed by plain playback):\n",
+                kRebuildEveryMs);
+    for (const Stretch *stretch : {&scan, &scanPlayback, &rebuild, &rebuildPlayback}) {
+        PrintStretch(*stretch);
+    }
+    const Spread call = SpreadOf(calls);
+    std::printf("CreateChannelList: %zu calls, %.2f / %.2f / %.2f ms (min / median / max)\n",
+                calls.size(), call.min, call.median, call.max);
+    std::printf("ratios to the playback's longest gap (goal <= 2): scan longest %.2f, p99 %.2f; "
+                "rebuild longest %.2f, p99 %.2f\n",
+                scan.Longest() / scanPlayback.Longest(), scan.P99() / scanPlayback.Longest(),
+                rebuild.Longest() / rebuildPlayback.Longest(),
+                rebuild.P99() / rebuildPlayback.Longest());
+    std::fflush(stdout);
+    std::error_code ignored;
+    std::filesystem::remove_all(account, ignored);
+    // The receiver's tasks run until the process ends.
+    std::_Exit(0);
+}
