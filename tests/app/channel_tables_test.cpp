@@ -46,10 +46,10 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "DefaultLogo.png" << -1;
         QTest::newRow("latin-5 umlaut")
             << RawBytes({0x05, 'B', 'R', ' ', 'S', 0xFC, 'd'}) << "BR.png" << 88;
-        QTest::newRow("latin-1 umlaut")
-            << RawBytes({'B', 'R', ' ', 'S', 0xFC, 'd'}) << "BR.png" << 88;
+        QTest::newRow("default-table umlaut")
+            << RawBytes({'B', 'R', ' ', 'S', 0xC8, 'u', 'd'}) << "BR.png" << 88;
         QTest::newRow("upper-case umlaut")
-            << RawBytes({'B', 'R', ' ', 'S', 0xDC, 'D'}) << "BR.png" << 88;
+            << RawBytes({'B', 'R', ' ', 'S', 0xC8, 'U', 'D'}) << "BR.png" << 88;
         QTest::newRow("other spelling not in the order table")
             << QByteArray("BR Sued") << "DefaultLogo.png" << -1;
     }
