@@ -124,14 +124,22 @@ QImage LiveShot(QWidget &widget, const char *folderVariable, const QString &name
 bool PostVideoWindow(WId window) {
     const uint64_t handle = window;
     void *copy = SM_Malloc(sizeof(handle));
+    if (copy == nullptr) {
+        return false;
+    }
     std::memcpy(copy, &handle, sizeof(handle));
     SM_TaskMsg message{DECODER_CHANGE_VIDEO_HWD, copy, sizeof(handle)};
-    return SM_SendQueueByTaskid(PlayControl_GetTaskId(), &message) == 1;
+    if (SM_SendQueueByTaskid(PlayControl_GetTaskId(), &message) == 1) {
+        return true;
+    }
+    SM_Free(copy); // a request that was not posted is still ours
+    return false;
 }
 
 std::vector<std::string> WaitForPicture(QWidget &video, const PictureMarks &marks) {
     std::vector<std::string> problems{"no picture"};
-    QTest::qWaitFor(
+    // The problems of the last grab are the answer, shown or not.
+    (void)QTest::qWaitFor(
         [&] {
             problems = PictureProblems(LiveShot(video, "", QString()), marks);
             return problems.empty();
