@@ -38,6 +38,10 @@ void KvPlayerManager::LoadOsdLanguage() {
 }
 
 void KvPlayerManager::SetOsdLanguage(int language) {
+    // Other threads translate at any time (a host look-up's error text, for
+    // one): the translator leaves the application while it loads, so that no
+    // translation reads the texts being replaced.
+    QCoreApplication::removeTranslator(translator_.get());
     if (language == kGerman || language == kEnglish) {
         const bool german = language == kGerman;
         translator_->load(GetLanguagePath() + (german ? QStringLiteral("kvplayer_de.qm")

@@ -9,6 +9,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using tavello::test::PlayerFixture;
 
 namespace {
@@ -95,6 +98,30 @@ private slots:
         QCOMPARE(KeysInFile(ConfigFile(fixture)), QStringLiteral("true/false"));
         KvPlayerManager::ReleaseInstance();
         QCOMPARE(Translated(), QStringLiteral("Internet abnormal"));
+    }
+
+    // Switching while another thread translates (as a host look-up's error
+    // text does): every text read is whole, in one of the two languages.
+    void switchWhileAnotherThreadTranslates() {
+        PlayerFixture fixture;
+        KvPlayerManager *manager = fixture.Init();
+        std::atomic<bool> done{false};
+        std::atomic<int> wrong{0};
+        std::thread reader([&] {
+            while (!done.load()) {
+                const QString text = Translated();
+                if (text != kGermanText && text != QStringLiteral("Internet abnormal")) {
+                    ++wrong;
+                }
+            }
+        });
+        for (int i = 0; i < 200; ++i) {
+            manager->SetOsdLanguage(i % 2 == 0 ? KvPlayerManager::kGerman
+                                               : KvPlayerManager::kEnglish);
+        }
+        done = true;
+        reader.join();
+        QCOMPARE(wrong.load(), 0);
     }
 
     void currentChannelListIsWrittenAtOnce() {
