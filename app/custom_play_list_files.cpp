@@ -1,5 +1,6 @@
 #include "custom_play_list_files.h"
 
+#include "json_file_save.h"
 #include "play_list_file_format.h"
 
 #include <QDebug>
@@ -91,10 +92,6 @@ void Link(const QString &from, const QString &to) {
     }
 }
 
-bool WriteInFull(QSaveFile &file, const QByteArray &content) {
-    return file.write(content) == content.size() && file.flush();
-}
-
 } // namespace
 
 bool SaveCustomPlayListFiles(const QString &folder, const QByteArray &json,
@@ -114,7 +111,7 @@ bool SaveCustomPlayListFiles(const QString &folder, const QByteArray &json,
     if (!jsonOpened || !dataOpened) {
         return false;
     }
-    if (!WriteInFull(jsonFile, json) || !WriteInFull(dataFile, data)) {
+    if (!WriteWholeAndSync(jsonFile, json) || !WriteWholeAndSync(dataFile, data)) {
         qDebug() << "cannot write the custom play list to" << folder;
         return false;
     }

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using tavello::test::Described;
@@ -285,6 +287,37 @@ private slots:
         QCOMPARE(fixture.Files(), before);
         QVERIFY(indexFile.open(QIODevice::ReadOnly));
         QCOMPARE(indexFile.readAll(), indexBefore);
+    }
+
+    // A disk that takes no more bytes (here a file-size limit of 8 bytes):
+    // every save reports its failure and leaves every file as it was, not
+    // an empty or short file in its place.
+    void aFullDiskKeepsEveryFile() {
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        Fill(GetCustomPlayListDataBase(), Channels());
+        Fill(GetDeletedPlayListDataBase(), Channels());
+        fixture.manager->SaveCustomPlayList();
+        fixture.manager->SaveDeletePlayList();
+        const QMap<QString, QByteArray> before = fixture.Files();
+        QVERIFY(before.value(kDeleted).size() > 8);
+
+        Fill(GetCustomPlayListDataBase(), {MakeEntry("Other", 9)});
+        Fill(GetDeletedPlayListDataBase(), {MakeEntry("Other", 9)});
+        rlimit unlimited{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        rlimit full = unlimited;
+        full.rlim_cur = 8;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^cannot write the custom play list"));
+        fixture.manager->SaveCustomPlayList();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^cannot write .*DeletePlayList"));
+        fixture.manager->SaveDeletePlayList();
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QCOMPARE(fixture.Files(), before);
     }
 
     // The states a save cut short can leave: the reader takes the pair of
