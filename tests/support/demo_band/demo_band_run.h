@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tavello::test {
@@ -15,14 +16,16 @@ namespace tavello::test {
 // Whether the ffmpeg program with its HEVC encoder (libx265) is there.
 bool DemoBandEncoderAvailable();
 
-// Runs the maker for the folder; what it printed.
-std::string RunDemoMux(const std::string &folder);
+// Runs the maker for the folder, with the tables made for nowUtc (the
+// computer's time when 0); what it printed.
+std::string RunDemoMux(const std::string &folder, int64_t nowUtc = 0);
 
 // Where the maker keeps the encoded pictures and sound of the PLPs.
 std::string DemoBandCacheFolder();
 
 // The folder holding stick.json and the PLP streams; empty, with the
-// maker's complaint in *error, when it fails.
+// maker's complaint in *error, when it fails. The time of stick.json is the
+// time the band's tables were made for.
 std::string MakeDemoBand(std::string *error);
 
 // The path of the PLP's stream in the folder.

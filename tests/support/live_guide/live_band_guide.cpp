@@ -90,10 +90,13 @@ bool LiveBandGuide::Start(const vstick::VirtualStickConfig &stick, const std::st
 }
 
 bool LiveBandGuide::StartReceiver(const vstick::VirtualStickConfig &stick, std::string *problem) {
-    // The band's guide is made for the week from today: the receiver's
+    // The band's guide is made for the week from the day it was made, and
+    // its present/following tables for the moment it was made: the
+    // receiver's time starts there, not at the computer's, which may already
+    // be in the next programme when the encoder took long. Another stick's
     // time starts at the computer's.
-    m_clock =
-        std::make_unique<os::ScopedTestClock>(1000000, static_cast<int64_t>(std::time(nullptr)));
+    const int64_t utcStart = m_bandUtc > 0 ? m_bandUtc : static_cast<int64_t>(std::time(nullptr));
+    m_clock = std::make_unique<os::ScopedTestClock>(1000000, utcStart);
     m_player = std::make_unique<PlayerFixture>();
     KvPlayerManager *manager = m_player->Init();
     manager->SetOsdLanguage(KvPlayerManager::kEnglish);

@@ -48,8 +48,9 @@ public:
     bool Start(const vstick::VirtualStickConfig &stick, const std::string &bandFolder,
                std::string *problem);
     // The first steps of Start for a stick that plays something else than
-    // the band: the receiver with the views' surroundings, the stick
-    // plugged in. False, with what failed in *problem.
+    // the band: the receiver with the views' surroundings (its time the
+    // computer's), the stick plugged in. False, with what failed in
+    // *problem.
     bool StartReceiver(const vstick::VirtualStickConfig &stick, std::string *problem);
 
     LiveReceiver &Live() { return *m_live; }
@@ -99,8 +100,8 @@ void FillPlayListsFromServiceList();
 // Releases the entries of every store. Takes PlayListMutex.
 void ReleasePlayLists();
 
-// When the band in the folder made its tables (the time of its stick.json):
-// its guide starts at that day's local midnight.
+// When the band in the folder made its tables (the time of its stick.json,
+// set by MakeDemoBand): its guide starts at that day's local midnight.
 int64_t DemoBandMadeUtc(const std::string &folder);
 
 // The key of a demo service as the scan lists it.

@@ -36,7 +36,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -170,10 +169,10 @@ private slots:
         std::string error;
         const auto stick = LiveViewBand::Instance().Stick(&error);
         QVERIFY2(stick, error.c_str());
-        // The band's guide is made for the week from today: the receiver's
-        // time starts at the computer's.
+        // The band's tables are made for the moment it was made: the
+        // receiver's time starts there.
         m_clock = std::make_unique<tavello::os::ScopedTestClock>(
-            1000000, static_cast<int64_t>(std::time(nullptr)));
+            1000000, DemoBandMadeUtc(LiveViewBand::Instance().folder));
         // The player's folders first: the receiver's data folder, which
         // holds the guide database, stays the test's own.
         m_player = std::make_unique<PlayerFixture>();
