@@ -1,13 +1,14 @@
 // The manual search screen's lock as the user sees it, on the receiver with
 // the virtual stick playing the demo band: (a) a channel picked in the
-// screen's channel box until its strength bar shows the stick's strength,
-// through the screen's FrequencyChanged and a stand-in for the main
-// window's slot, which clears the bars and sends the lock command; (b) the
-// same lock command sent with SEARCH_SendCmd until the controller's next
-// signal-status signal with the stick's strength. The two kinds interleave on channels 23 and 36,
-// every measurement a retune, each kind as often on either channel, and
-// each started once no status has come for a while, so that neither takes
-// a late status of the lock before it. Their medians are compared.
+// screen's channel box until its strength bar has painted the stick's
+// strength, through the screen's FrequencyChanged and a stand-in for the
+// main window's slot, which clears the bars and sends the lock command;
+// (b) the same lock command sent with SEARCH_SendCmd until the
+// controller's next signal-status signal with the stick's strength. The two
+// kinds interleave on channels 23 and 36, every measurement a retune, each
+// kind as often on either channel, and each started once no status has come
+// for a while, so that neither takes a late status of the lock before it.
+// Their medians are compared.
 #include "band_writer.h"
 #include "bench_rounds.h"
 #include "rx_data_folder.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QProgressBar>
 
 #include <cstdio>
@@ -80,6 +82,31 @@ uint32_t KilohertzOf(int channel) {
     return static_cast<uint32_t>(474000 + (channel - kFirstChannel) * 8000);
 }
 
+// Counts the paints of a bar that show a value: the screen paints its bars
+// with the window's next paint, so a bar holding the value has not yet
+// shown it.
+class BarPaints : public QObject {
+public:
+    BarPaints(QProgressBar *bar, int value) : bar_(bar), value_(value) {
+        bar_->installEventFilter(this);
+    }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        // The paint runs right after the filter, within the same event.
+        if (watched == bar_ && event->type() == QEvent::Paint && bar_->value() == value_) {
+            ++count_;
+        }
+        return false;
+    }
+
+private:
+    QProgressBar *bar_;
+    int value_;
+    int count_ = 0;
+};
+
 class Bench {
 public:
     explicit Bench(KvController &controller) {
@@ -120,13 +147,17 @@ public:
         }
     }
 
-    // (a): the pick until the bar shows the stick's strength.
+    // (a): the pick until the bar has painted the stick's strength.
     double Pick(int channel) {
         Quiet();
+        const int paintsBefore = strongPaints_.count();
         QElapsedTimer timer;
         timer.start();
         view_.ChannelComboBox->setCurrentIndex(channel - kFirstChannel);
-        if (!RunUntil([&] { return view_.StrengtPprogressBar->value() == kStickStrength; })) {
+        if (!RunUntil([&] {
+                return view_.StrengtPprogressBar->value() == kStickStrength &&
+                       strongPaints_.count() > paintsBefore;
+            })) {
             FailBench("no signal status after picking channel " + std::to_string(channel));
         }
         return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -154,6 +185,7 @@ public:
 
 private:
     ManualSearchView view_;
+    BarPaints strongPaints_{view_.StrengtPprogressBar, kStickStrength};
     int statuses_ = 0;
     int strongStatuses_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QHoverEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -106,7 +107,55 @@ void PlayListView::UpdateItem(int index, ChannelsItem *record) {
     if (row == nullptr || record == nullptr) {
         return;
     }
+    HoldLayoutOutOfView(row);
     ShowEventTexts(row, *record);
+}
+
+void PlayListView::HoldLayoutOutOfView(PlayListRowWidget *row) {
+    QLayout *layout = row->layout();
+    // A hidden list lays nothing out until it is shown; a row in view is
+    // laid out as it changes; a held row stays held.
+    if (layout == nullptr || !layout->isEnabled() || !isVisible() ||
+        row->geometry().intersects(viewport()->rect())) {
+        return;
+    }
+    layout->setEnabled(false);
+    // Nor is it painted: the window would still sort out every dirty
+    // label against all the rows above it to find nothing to paint.
+    row->setUpdatesEnabled(false);
+    heldRows_.append(row);
+}
+
+void PlayListView::LayOutRowsInView() {
+    const QRect shown = viewport()->rect();
+    for (auto held = heldRows_.begin(); held != heldRows_.end();) {
+        QWidget *row = *held;
+        if (row != nullptr && !row->geometry().intersects(shown)) {
+            ++held;
+            continue;
+        }
+        if (row != nullptr) {
+            row->layout()->setEnabled(true);
+            row->layout()->activate();
+            row->setUpdatesEnabled(true);
+        }
+        held = heldRows_.erase(held);
+    }
+}
+
+void PlayListView::scrollContentsBy(int dx, int dy) {
+    QListWidget::scrollContentsBy(dx, dy);
+    LayOutRowsInView();
+}
+
+void PlayListView::resizeEvent(QResizeEvent *event) {
+    QListWidget::resizeEvent(event);
+    LayOutRowsInView();
+}
+
+void PlayListView::updateEditorGeometries() {
+    QListWidget::updateEditorGeometries();
+    LayOutRowsInView();
 }
 
 void PlayListView::ClearItems() {

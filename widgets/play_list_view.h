@@ -9,6 +9,7 @@
 
 #include <QListWidget>
 #include <QPoint>
+#include <QPointer>
 #include <QVector>
 
 class QTimer;
@@ -28,7 +29,8 @@ public:
     // its rows out once for the batch rather than once per row.
     void AddItems(const QVector<ChannelsItem *> &records);
     // Title, time and progress of the row; nothing for a row that does not
-    // exist or has no row widget.
+    // exist or has no row widget. A row out of sight in a shown list takes
+    // its values at once but lays them out only when it comes into view.
     void UpdateItem(int index, ChannelsItem *record);
     void ClearItems();
     void RemoveItem(int index);
@@ -66,10 +68,20 @@ protected:
     // None: the list model never moves a dropped row itself; a drop only
     // reports the move.
     Qt::DropActions supportedDropActions() const override;
+    // Rows come into view by scrolling, by a larger view and by the rows'
+    // own layout; each lays out the held rows it brings into view.
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void updateEditorGeometries() override;
 
 private:
     PlayListRowWidget *RowWidget(QListWidgetItem *item) const;
     void StopScrollTimers();
+    // Holds the layout of a row that lies outside the viewport of the shown
+    // list: its labels' new texts are measured and placed only once it is
+    // seen, as a plain list lays out only the items it shows.
+    void HoldLayoutOutOfView(PlayListRowWidget *row);
+    void LayOutRowsInView();
 
     QTimer *scrollUpTimer_;
     QTimer *scrollDownTimer_;
@@ -79,6 +91,8 @@ private:
     int endRow_ = 0;
     QPoint pressPosition_;
     QPoint currentPosition_;
+    // Rows whose layout waits until they come into view.
+    QVector<QPointer<QWidget>> heldRows_;
 };
 
 #endif

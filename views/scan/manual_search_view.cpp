@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QMovie>
+#include <QProgressBar>
 
 namespace {
 
@@ -18,6 +19,20 @@ constexpr int32_t kChannelStep = 8000;
 
 // Items are matched exactly and with case.
 constexpr Qt::MatchFlags kExactText = Qt::MatchExactly | Qt::MatchCaseSensitive;
+
+// A progress bar repaints itself at once, window flush included, whenever
+// its value changes what it draws; the screen's bars are drawn with the
+// window's next paint instead, as its other widgets are. The lock's
+// statuses then reach the receiver's next answer without waiting for a
+// paint each, and bars set twice before that paint are painted once.
+void SetBarValue(QProgressBar *bar, int value) {
+    if (bar->value() == value) {
+        return;
+    }
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true); // schedules the repaint
+}
 
 } // namespace
 
@@ -116,8 +131,8 @@ void ManualSearchView::RetranslateTexts() {
 
 void ManualSearchView::SetSearchState(int state) {
     const auto barsToZero = [this] {
-        StrengtPprogressBar->setValue(0);
-        QualityProgressBar->setValue(0);
+        SetBarValue(StrengtPprogressBar, 0);
+        SetBarValue(QualityProgressBar, 0);
     };
     switch (state) {
     case 0:
@@ -158,11 +173,11 @@ void ManualSearchView::SetSearchState(int state) {
 }
 
 void ManualSearchView::SetStrengthValue(int value) {
-    StrengtPprogressBar->setValue(value);
+    SetBarValue(StrengtPprogressBar, value);
 }
 
 void ManualSearchView::SetQualityValue(int value) {
-    QualityProgressBar->setValue(value);
+    SetBarValue(QualityProgressBar, value);
 }
 
 void ManualSearchView::SetSearchDTVCount(const int &count) {

@@ -4,9 +4,11 @@
 
 #include "play_list_view.h"
 
+#include <QRect>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVector>
 
 using tavello::test::RowCentre;
 using tavello::test::RowWidget;
@@ -27,6 +29,15 @@ QList<int> RunningTimers(const PlayListView &view) {
         }
     }
     return intervals;
+}
+
+// Where each widget inside a row lies.
+QVector<QRect> ChildGeometries(QWidget *row) {
+    QVector<QRect> geometries;
+    for (const QWidget *child : row->findChildren<QWidget *>()) {
+        geometries << child->geometry();
+    }
+    return geometries;
 }
 
 // Moves the pointer to a point given in the view's own coordinates.
@@ -112,6 +123,33 @@ void PlayListViewCases::updateOfAMissingRowDoesNothing() {
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(probe_.title(RowWidget(view, i)), QStringLiteral("Tagesschau"));
     }
+}
+
+// A shown list lays out a row updated out of sight when it comes into
+// view: it then looks as a row updated in sight.
+void PlayListViewCases::rowUpdatedOutOfSightLaysOutAsInSight() {
+    PlayListView view;
+    tavello::test::AddPlayListRows(view, 20);
+    QVERIFY(ShowList(view, QSize(0, 300)));
+    const int last = view.count() - 1;
+    QVERIFY(RowVisible(view, 0));
+    QVERIFY(!RowVisible(view, last));
+    RecordTexts next;
+    next.event = "Ein deutlich laengerer Titel der Sendung am Abend";
+    next.start = "9:05";
+    next.end = "23:45";
+    next.progress = 64;
+    view.UpdateItem(0, MakeRecord(next).get());
+    view.UpdateItem(last, MakeRecord(next).get());
+    QCOMPARE(probe_.title(RowWidget(view, last)), QString::fromLatin1(next.event));
+    QCOMPARE(probe_.time(RowWidget(view, last)), QStringLiteral("9:05 - 23:45"));
+    QCOMPARE(probe_.progress(RowWidget(view, last)), 64);
+    QCoreApplication::processEvents();
+    const QVector<QRect> inSight = ChildGeometries(RowWidget(view, 0));
+    view.scrollToItem(view.item(last));
+    QVERIFY(RowVisible(view, last));
+    QCoreApplication::processEvents();
+    QCOMPARE(ChildGeometries(RowWidget(view, last)), inSight);
 }
 
 void PlayListViewCases::viewTakesTheRowWidth() {

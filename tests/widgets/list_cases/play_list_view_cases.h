@@ -15,6 +15,7 @@ private slots:
     void rowShowsTheRecord();
     void updateRefreshesEventTextsOnly();
     void updateOfAMissingRowDoesNothing();
+    void rowUpdatedOutOfSightLaysOutAsInSight();
     void viewTakesTheRowWidth();
     void batchAddsTheSameRows();
     void clicksAndDoubleClicksGiveTheRow();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QPointer>
+#include <QProgressBar>
 #include <QSignalSpy>
 
 #include <memory>
@@ -56,6 +57,24 @@ bool Pick(QComboBox *box, const QString &text) {
     return QTest::qWaitFor([list] { return !list->isVisible(); }, 2000) &&
            box->currentText() == text;
 }
+
+// The values a widget was painted with, one per paint event.
+class PaintedValues : public QObject {
+public:
+    explicit PaintedValues(QProgressBar *bar) : bar_(bar) { bar_->installEventFilter(this); }
+    QList<int> values;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == bar_ && event->type() == QEvent::Paint) {
+            values << bar_->value();
+        }
+        return false;
+    }
+
+private:
+    QProgressBar *bar_;
+};
 
 int g_warnings = 0;
 QtMessageHandler g_previous = nullptr;
@@ -389,6 +408,29 @@ private slots:
         QCOMPARE(view_->RadioChannelLabel->isHidden(), radioHidden);
         QCOMPARE(view_->ServicesFoundLabel2->isHidden(), radioHidden);
         QCOMPARE(view_->RadioChannelNumber->text(), QString::fromLatin1(radioHidden ? " " : "2"));
+    }
+
+    // A lock clears the bars, then its status sets them: the bars paint with
+    // the window's next paint, not at once, so the status is not held up
+    // by a paint of the cleared bars; they end painted with its values.
+    void barsPaintWithTheWindowsNextPaint() {
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_));
+        view_->SetStrengthValue(60);
+        QCoreApplication::processEvents();
+        PaintedValues strength(view_->StrengtPprogressBar);
+        PaintedValues quality(view_->QualityProgressBar);
+        view_->SetSearchState(1);
+        view_->SetStrengthValue(80);
+        view_->SetQualityValue(70);
+        QVERIFY(strength.values.isEmpty());
+        QVERIFY(quality.values.isEmpty());
+        QTRY_VERIFY(!strength.values.isEmpty() && !quality.values.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(strength.values, QList<int>{80});
+        QCOMPARE(quality.values, QList<int>{70});
+        QVERIFY(view_->StrengtPprogressBar->updatesEnabled());
+        QVERIFY(view_->QualityProgressBar->updatesEnabled());
     }
 
     void statesOutsideTheTableChangeNothing() {
