@@ -8,11 +8,15 @@
 // running beside it. Each is set against an equally long stretch of plain
 // playback of the saved list, right after it in the same run: the longest
 // gap and the 99th percentile of the gaps as a ratio to the longest gap of
-// the playback. The frames presented meanwhile are given for information.
+// the playback. The frames presented meanwhile are given for information,
+// and so is what the two list saves that every rebuild makes (the custom
+// and the deleted list's files, each made durable) take alone.
 #include "bench_player.h"
 #include "bench_rounds.h"
 
 #include "kv_player.h"
+#include "kv_player_manager.h"
+#include "play_list_mutex.h"
 
 #include <QTimer>
 
@@ -116,6 +120,24 @@ std::vector<double> Rebuilds(int stretchMs) {
     return calls;
 }
 
+// The custom and the deleted list saved as a rebuild saves them, one pair
+// every 100 ms with the events running between; the time of each pair.
+std::vector<double> ListSaves(int count) {
+    std::vector<double> saves;
+    KvPlayerManager *manager = KvPlayerManager::GetInstance();
+    for (int i = 0; i < count; ++i) {
+        {
+            PlayListLock lock;
+            const PlayerClock::time_point begin = PlayerClock::now();
+            manager->SaveCustomPlayList();
+            manager->SaveDeletePlayList();
+            saves.push_back(MsBetween(begin, PlayerClock::now()));
+        }
+        RunEventsFor(kRebuildEveryMs);
+    }
+    return saves;
+}
+
 void PrintStretch(const Stretch &stretch) {
     std::printf("  %-16s %7.0f ms, %5zu beats, longest gap %6.1f ms (%.2f frames) at %5.0f ms, "
                 "p99 %5.1f ms, %4llu frames presented (%.1f per s)\n",
@@ -150,6 +172,7 @@ int main(int argc, char **argv) {
     heart.Start("rebuild");
     const std::vector<double> calls = Rebuilds(rebuildMs);
     const Stretch rebuild = heart.Stop();
+    const std::vector<double> saves = ListSaves(SmokeRun() ? 2 : 20);
     RunEventsFor(1000);
     const Stretch rebuildPlayback = Playback(heart, rebuild.ms);
 
@@ -168,6 +191,10 @@ int main(int argc, char **argv) {
     const Spread call = SpreadOf(calls);
     std::printf("CreateChannelList: %zu calls, %.2f / %.2f / %.2f ms (min / median / max)\n",
                 calls.size(), call.min, call.median, call.max);
+    const Spread save = SpreadOf(saves);
+    std::printf("the two list saves alone, as each rebuild makes them: %zu pairs, "
+                "%.2f / %.2f / %.2f ms (min / median / max)\n",
+                saves.size(), save.min, save.median, save.max);
     std::printf("ratios to the playback's longest gap (goal <= 2): scan longest %.2f, p99 %.2f; "
                 "rebuild longest %.2f, p99 %.2f\n",
                 scan.Longest() / scanPlayback.Longest(), scan.P99() / scanPlayback.Longest(),

@@ -445,6 +445,11 @@ private:
     // SwitchToChannelLocked is its body, for callers that hold it.
     int SwitchToChannel();
     int SwitchToChannelLocked();
+    // The switch's body: true when it played an entry and showed it on
+    // the progress strip and the media information panel.
+    bool SwitchShowingChannelInfo();
+    // The entry's header and present/next events on both strips.
+    void ShowChannelInfo(PlaylistItemInfo *entry);
     int TuneWithoutDecoding();
     int StopPlayback();
     int *SyncCurrentIndex(int *out);

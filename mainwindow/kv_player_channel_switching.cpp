@@ -59,11 +59,17 @@ int KvPlayer::SwitchToChannel() {
 
 int KvPlayer::SwitchToChannelLocked() {
     AssertPlayListLocked("KvPlayer::SwitchToChannelLocked");
+    SwitchShowingChannelInfo();
+    return 0;
+}
+
+bool KvPlayer::SwitchShowingChannelInfo() {
+    AssertPlayListLocked("KvPlayer::SwitchShowingChannelInfo");
     const auto index = static_cast<unsigned int>(m_currentIndex);
     if (!m_playbackEnabled) {
         // The device-not-ready path: tune without decoding and say so.
         if (stackedWidget->currentWidget() != mediaView || m_initialViewShown) {
-            return 0;
+            return false;
         }
         if (const dvb_service_t *record = m_playList->GetServiceAt(index)) {
             ZAPPER_SendMsg(ZAPPER_CMD_SWITCH, &record->m_stService, sizeof(ServiceKey));
@@ -71,10 +77,10 @@ int KvPlayer::SwitchToChannelLocked() {
         ShowStickNotReadyMessageBox();
         QTimer::singleShot(m_options.timings.deviceNotReadyMs, this,
                            &KvPlayer::HideStickNotReadyMessageBox);
-        return 0;
+        return false;
     }
     if (m_switchingLocked || m_manualSearchShown) {
-        return 0;
+        return false;
     }
     stackedWidget->setCurrentWidget(ViedeoWidget);
     // A switch re-arms the graph resets.
@@ -116,16 +122,21 @@ int KvPlayer::SwitchToChannelLocked() {
         ResetStreamViews(*m_mediaInfoView, *m_teletextView, *m_subtitleView);
     }
 
-    if (PlaylistItemInfo *entry = m_playList->GetItemAt(index)) {
-        m_progressView->SetChannelInfo(entry);
-        m_mediaInfoView->SetChannelInfo(entry);
+    PlaylistItemInfo *entry = m_playList->GetItemAt(index);
+    if (entry) {
+        ShowChannelInfo(entry);
         if (m_currentEntry && m_currentEntry->pServiceInfo && entry->pServiceInfo) {
             *m_currentEntry->pServiceInfo = *entry->pServiceInfo;
         }
     }
     SaveCurrentPlayListIndex();
     HideMessageBox();
-    return 0;
+    return entry != nullptr;
+}
+
+void KvPlayer::ShowChannelInfo(PlaylistItemInfo *entry) {
+    m_progressView->SetChannelInfo(entry);
+    m_mediaInfoView->SetChannelInfo(entry);
 }
 
 int KvPlayer::TuneWithoutDecoding() {

@@ -258,17 +258,17 @@ void KvPlayer::ApplyChannelSortingLocked(int mode) {
     emit UpdateTvguidViewSig();
     m_playList->SetCurrentIndex(m_currentIndex);
 
-    if (PlaylistItemInfo *entry = m_currentList->GetItemInfo(m_currentIndex)) {
-        m_progressView->SetChannelInfo(entry);
-        m_mediaInfoView->SetChannelInfo(entry);
-        if (m_currentEntry && entry->pServiceInfo) {
-            *m_currentEntry->pServiceInfo = *entry->pServiceInfo;
-        }
+    PlaylistItemInfo *entry = m_currentList->GetItemInfo(m_currentIndex);
+    if (entry && m_currentEntry && entry->pServiceInfo) {
+        *m_currentEntry->pServiceInfo = *entry->pServiceInfo;
     }
     m_switchingLocked = false;
     qDebug("change channel unlock!");
-    if (m_stickState == 2) {
-        SwitchToChannelLocked();
+    // A switch that plays the entry shows it on the strips itself: its
+    // guide lookup is not made twice.
+    const bool shownBySwitch = m_stickState == 2 && SwitchShowingChannelInfo();
+    if (entry && !shownBySwitch) {
+        ShowChannelInfo(entry);
     }
     if (n == 0) {
         m_progressView->SetChannelInfo(nullptr);
