@@ -91,7 +91,10 @@ int TvGuideScheduleListItem::CellIndexAt(const QPoint &globalPos) const {
 
 void TvGuideScheduleListItem::ScrollCellToTop(int index) {
     QListWidgetItem *cell = ScheduleListWidget->item(index);
-    if (cell != nullptr) {
+    // The column scrolls by whole cells: a value equal to the index means
+    // the cell is at the top already, and the view's placing is spared (the
+    // guide aligns every column at each time-slot change).
+    if (cell != nullptr && m_pScrollBar->value() != index) {
         ScheduleListWidget->scrollToItem(cell, QAbstractItemView::PositionAtTop);
     }
 }
