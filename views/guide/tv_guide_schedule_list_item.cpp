@@ -57,10 +57,8 @@ void TvGuideScheduleListItem::RemoveLastEvent() {
 }
 
 void TvGuideScheduleListItem::Clear() {
-    const int cells = ScheduleListWidget->count();
-    for (int i = 0; i < cells; ++i) {
-        RemoveEvent(0);
-    }
+    // All cells at once: one model reset rather than a removal per cell.
+    ScheduleListWidget->clear();
 }
 
 void TvGuideScheduleListItem::ShowScrollBar() {
