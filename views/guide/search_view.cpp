@@ -186,9 +186,11 @@ void SearchView::SearchBtnClickedSlot() {
         return;
     }
     SetSearchState(kSearchingState);
-    repaint();
     FreeResults();
     StartSearch(text);
+    // The searching state is painted while the worker runs its queries; the
+    // results come through the event loop, after this paint.
+    repaint();
 }
 
 void SearchView::ChannelsListItemClickedSlot(int index) {

@@ -37,6 +37,11 @@ void CopyEventFields(const ChannelsItem &source, ChannelsItem *target) {
 } // namespace
 
 TvGuideIconListItem::TvGuideIconListItem(QWidget *parent) : GuideTileWidget(parent) {
+    // The tile is fixed in size, so the form places its parts at fixed
+    // positions (6-pixel margins; the logo area above a 5-pixel progress bar
+    // and a 45-pixel title line; the time at the logo area's bottom left)
+    // rather than in layouts: lists make and show a hundred tiles at once,
+    // and the layouts' size queries were most of a tile's cost.
     setupUi(this);
     m_pLogoLabel = new QLabel(ChannelLogWidget);
     m_pLogoLabel->setObjectName(QStringLiteral("LogoLabel"));
@@ -53,6 +58,8 @@ TvGuideIconListItem::~TvGuideIconListItem() {
 void TvGuideIconListItem::SetLogo(const QString &logo) {
     m_pLogoLabel->setMinimumSize(kLogoWidth, kLogoHeight);
     m_pLogoLabel->setMaximumSize(kLogoWidth, kLogoHeight);
+    // Sized here, the label is not measured for its text when it is shown.
+    m_pLogoLabel->resize(kLogoWidth, kLogoHeight);
     if (logo.contains(SkinMarker())) {
         m_pLogoLabel->setPixmap(QPixmap(logo));
     } else {

@@ -57,10 +57,8 @@ void TvGuideScheduleListItem::RemoveLastEvent() {
 }
 
 void TvGuideScheduleListItem::Clear() {
-    const int cells = ScheduleListWidget->count();
-    for (int i = 0; i < cells; ++i) {
-        RemoveEvent(0);
-    }
+    // All cells at once: one model reset rather than a removal per cell.
+    ScheduleListWidget->clear();
 }
 
 void TvGuideScheduleListItem::ShowScrollBar() {
@@ -91,7 +89,10 @@ int TvGuideScheduleListItem::CellIndexAt(const QPoint &globalPos) const {
 
 void TvGuideScheduleListItem::ScrollCellToTop(int index) {
     QListWidgetItem *cell = ScheduleListWidget->item(index);
-    if (cell != nullptr) {
+    // The column scrolls by whole cells: a value equal to the index means
+    // the cell is at the top already, and the view's placing is spared (the
+    // guide aligns every column at each time-slot change).
+    if (cell != nullptr && m_pScrollBar->value() != index) {
         ScheduleListWidget->scrollToItem(cell, QAbstractItemView::PositionAtTop);
     }
 }

@@ -21,7 +21,30 @@ TvGuideScheduleTimeSlotView::TvGuideScheduleTimeSlotView(QWidget *parent) : QWid
     setAttribute(Qt::WA_Hover);
 }
 
+namespace {
+
+bool SameTimeSlots(const QList<TimeSlotInfo> &a, const QList<TimeSlotInfo> &b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).position != b.at(i).position || a.at(i).width != b.at(i).width ||
+            a.at(i).height != b.at(i).height || a.at(i).text != b.at(i).text) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void TvGuideScheduleTimeSlotView::SetTimeSlots(const QList<TimeSlotInfo> &timeSlots) {
+    // The strip is see-through: a repaint also paints the columns under it,
+    // so boxes that did not change (a refill of a column out of sight) are
+    // not painted again.
+    if (SameTimeSlots(m_slots, timeSlots)) {
+        return;
+    }
     m_slots.clear();
     m_slots.append(timeSlots);
     update();

@@ -141,7 +141,17 @@ void TvGuideView::RefillNowTiles() {
         PlaylistItemInfo *entry = m_pPlayListDataBase->GetItemInfo(i);
         records.append(entry != nullptr ? entry->pChannelsItem : nullptr);
     }
+    // A shown list lays out all its rows and places every tile again for
+    // each row it gains; hidden, it does so once when it is shown again.
+    const bool makesRows = ChannelIconList->count() != records.size();
+    const bool hideWhileMaking = makesRows && ChannelIconList->isVisible();
+    if (hideWhileMaking) {
+        ChannelIconList->hide();
+    }
     ChannelIconList->RefillItems(records);
+    if (hideWhileMaking) {
+        ChannelIconList->show();
+    }
 }
 
 void TvGuideView::RefreshNowTiles() {
