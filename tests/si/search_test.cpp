@@ -21,6 +21,9 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace tavello::test {
 
@@ -350,6 +353,25 @@ TEST_F(SearchTest, ALoadThatFailsKeepsTheListsAndTheFolderInUse) {
     uint32_t length = 0;
     ASSERT_EQ(0, SEARCH_GetChannelListPath(out, sizeof(out), &length));
     EXPECT_EQ(none, std::string(out, length));
+}
+
+// A task waiting for the search task to handle what was posted before it
+// (the zapper's reset after the manual screen's exit): the wait lasts while
+// a command blocks the task and ends once that command is done. The list
+// file is a pipe, so the load blocks until the test writes the list.
+TEST_F(SearchTest, WaitingForPostedCommandsEndsOnlyWhenTheyAreDone) {
+    const std::string folder = dataFile("lists/piped/");
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "channellist.txt";
+    ASSERT_EQ(0, mkfifo(file.c_str(), 0600));
+    post(SEARCH_CMD_LOAD_CHANNEL_LIST, Bytes(folder.begin(), folder.end()));
+    EXPECT_EQ(-1, SEARCH_WaitForPostedCommands(50));
+
+    const Bytes list = ListFileOfServices({ListedService(5, "Five"), ListedService(6, "Six")});
+    std::thread writer([&] { WriteBytes(file, list); });
+    EXPECT_EQ(0, SEARCH_WaitForPostedCommands(60000));
+    writer.join();
+    EXPECT_EQ(2, CHANNEL_GetServiceCount(SER_LIST_ORIGINAL));
 }
 
 TEST_F(SearchTest, CancelToInitThenContinueRelocksThePausedFrequency) {

@@ -8,7 +8,10 @@
 #include "runtime/sm_task_post.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace tavello::search {
@@ -56,6 +59,34 @@ constexpr uint32_t kTaskAid = 15;
 std::atomic<uint32_t> g_taskId{0};
 std::mutex g_initLock;
 
+// A mark put into the queue behind the commands posted so far: the task
+// sets it when it comes to it, so every command before it has been handled.
+// Shared, so that a waiter that gave up leaves it valid for the task.
+struct QueueMark {
+    std::mutex lock;
+    std::condition_variable reached_changed;
+    bool reached = false;
+};
+using SharedMark = std::shared_ptr<QueueMark>;
+
+// Not a command of the search task's list: the queue mark, carrying a
+// SharedMark * that the task deletes.
+constexpr uint32_t kQueueMarkCommand = 0x51554555;
+
+void reachMark(const SM_TaskMsg &message) {
+    SharedMark *mark = nullptr;
+    if (message.data == nullptr || message.len != sizeof(mark)) {
+        return;
+    }
+    std::memcpy(&mark, message.data, sizeof(mark));
+    {
+        std::lock_guard<std::mutex> guard((*mark)->lock);
+        (*mark)->reached = true;
+    }
+    (*mark)->reached_changed.notify_all();
+    delete mark;
+}
+
 void searchTask(void *arg) {
     auto *machine = static_cast<tavello::search::SearchMachine *>(arg);
     const uint32_t taskId = SM_GetCurrentTaskId();
@@ -65,7 +96,11 @@ void searchTask(void *arg) {
             sm_trace_l4(TRACE_MOD_SEARCH, "Search_task()- recv msg error\r\n");
             continue;
         }
-        machine->handle(message.cmd, static_cast<const uint8_t *>(message.data), message.len);
+        if (message.cmd == kQueueMarkCommand) {
+            reachMark(message);
+        } else {
+            machine->handle(message.cmd, static_cast<const uint8_t *>(message.data), message.len);
+        }
         SM_Free(message.data);
     }
 }
@@ -94,6 +129,24 @@ int SEARCH_SendCmd(uint32_t command, const void *data, int length) {
         sm_trace_l4(TRACE_MOD_SEARCH, "SEARCH_SendCmd()- fail to SM_Malloc( memory. \r\n");
     }
     return posted;
+}
+
+int SEARCH_WaitForPostedCommands(uint32_t timeoutMs) {
+    const uint32_t taskId = g_taskId.load();
+    if (taskId == 0 || SM_GetCurrentTaskId() == taskId) {
+        return 0;
+    }
+    auto mark = std::make_shared<QueueMark>();
+    auto *forTask = new SharedMark(mark);
+    if (SM_PostTaskMsgCopy(taskId, kQueueMarkCommand, &forTask, sizeof(forTask)) != 1) {
+        delete forTask;
+        return -1;
+    }
+    std::unique_lock<std::mutex> guard(mark->lock);
+    return mark->reached_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                          [&] { return mark->reached; })
+               ? 0
+               : -1;
 }
 
 int SEARCH_GetChannelListPath(char *out, uint32_t size, uint32_t *length) {

@@ -11,6 +11,7 @@
 #include "runtime/sm_trace.h"
 #include "si/channel_list.h"
 #include "si/epg_ingest.h"
+#include "si/search.h"
 #include "si/si_monitor.h"
 #include "si/status_monitor.h"
 #include "si_monitor_machine.h"
@@ -34,6 +35,9 @@ constexpr uint32_t kTimeoutBytes = 4;
 constexpr uint32_t kPmtProgramEnd = 5; // table id, length and program number
 constexpr uint32_t kPmtVersionByte = 5;
 constexpr uint32_t kLockCodeI2cError = 2;
+// How long a reset waits for the search task to handle what was sent to it
+// before: a bound for a hung task only.
+constexpr uint32_t kSearchCommandsWaitMs = 2000;
 constexpr uint32_t kLockCodeFailed = 1;
 constexpr uint8_t kLockStateReset = 2;
 
@@ -347,6 +351,13 @@ void ZapperMachine::processInstall() {
 // handler's reset, rather than dropped without an answer. Any other reset
 // ends it.
 void ZapperMachine::processReset(const uint8_t *data, uint32_t length) {
+    // A search command sent before the reset (the manual screen's exit)
+    // closes every table filter when the search task handles it: done after
+    // the reset, it would close the filters of the switch that follows, and
+    // that switch would never see its PAT.
+    if (SEARCH_WaitForPostedCommands(kSearchCommandsWaitMs) != 0) {
+        sm_trace_l4(TRACE_MOD_ZAPPER, "ProcessResetCmd()- search task still busy.\r\n");
+    }
     const uint8_t kind = data != nullptr && length >= 1 ? data[0] : 0;
     const bool switching = state_ != ZAPPER_STATE_IDLE;
     const ServiceKey requested = switching ? currentKey_ : afterStickKey_;

@@ -70,6 +70,11 @@ int SEARCH_Init(void);
 // length is not positive): the queue's result (1 posted), -1 when no copy
 // can be made.
 int SEARCH_SendCmd(uint32_t command, const void *data, int length);
+// Waits until the task has handled every command posted before the call
+// (a mark goes into its queue behind them): 0, or -1 when timeoutMs of real
+// time passed first (a bound for a task that hangs) or no mark could be
+// posted. Returns 0 at once on the task itself and before SEARCH_Init.
+int SEARCH_WaitForPostedCommands(uint32_t timeoutMs);
 // Copies the folder of the current channel list into out (zero-terminated
 // when room is left) and its length into *length: 0, or -1 when no folder
 // is known or it does not fit into size bytes.
