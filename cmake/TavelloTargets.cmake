@@ -176,7 +176,11 @@ endfunction()
 #   run as for tavello_test. The X server never resets (-noreset): by default it resets
 #   whenever its last client leaves, and a client that connects during the
 #   reset is refused, which on a loaded machine happens to a program started
-#   right after another one ended.
+#   right after another one ended. CTest's time-out is the program's limit:
+#   QtTest's watchdog gets it too (QTEST_FUNCTION_TIMEOUT), because the
+#   watchdog thread, starved on a busy machine, can miss the ends of test
+#   functions and then aborts a program that has run its five minutes in
+#   all, in whichever function it is.
 function(tavello_qtest name)
     cmake_parse_arguments(ARG "XVFB;${TAVELLO_SCHEDULE_OPTIONS}"
                           "TIMEOUT;${TAVELLO_SCHEDULE_VALUES}" "LABELS;SOURCES;DEPS" ${ARGN})
@@ -202,6 +206,8 @@ function(tavello_qtest name)
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+        QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000)
     tavello_schedule_properties(schedule_properties ${ARGN})
     set_tests_properties(${name} PROPERTIES ${schedule_properties})
 endfunction()
