@@ -60,17 +60,67 @@ function(tavello_private_headers target)
     target_include_directories(${target} PRIVATE ${dirs})
 endfunction()
 
+# Where a test stands in a parallel run (ctest -j), given to the test
+# helpers below and to tavello_schedule_tests:
+#   PROCESSORS n: each test keeps that many processors busy (receiver
+#   threads, decoders, child programs); ctest then runs fewer tests beside
+#   it, so that its share of a busy machine is not cut further by the run
+#   itself, and two such tests started together do not starve each other.
+#   COST s: about how many seconds it takes under the sanitizers; ctest
+#   starts the costly tests first, so that the longest one does not start
+#   last and end the run alone (without it, a fresh build folder has no
+#   times of an earlier run to order by).
+#   RESOURCE_LOCK name: tests holding the same name never run together.
+#   DEMO_BAND: it plays the demo band, made once per run before it by the
+#   test demo_band (tests/support/demo_band), so that no test's time limit
+#   runs while the encoder works.
+set(TAVELLO_SCHEDULE_OPTIONS DEMO_BAND)
+set(TAVELLO_SCHEDULE_VALUES PROCESSORS COST RESOURCE_LOCK)
+
+# tavello_schedule_properties(<out-var> <arguments>...)
+#   The CTest properties, as "NAME value" pairs, of the arguments above
+#   among a helper's arguments (the others are left alone); PROCESSORS is 1
+#   unless given.
+function(tavello_schedule_properties out)
+    cmake_parse_arguments(ARG "${TAVELLO_SCHEDULE_OPTIONS}" "${TAVELLO_SCHEDULE_VALUES}" ""
+                          ${ARGN})
+    if(NOT ARG_PROCESSORS)
+        set(ARG_PROCESSORS 1)
+    endif()
+    set(properties PROCESSORS ${ARG_PROCESSORS})
+    if(ARG_COST)
+        list(APPEND properties COST ${ARG_COST})
+    endif()
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+    if(ARG_DEMO_BAND)
+        list(APPEND properties FIXTURES_REQUIRED demo_band)
+    endif()
+    set(${out} ${properties} PARENT_SCOPE)
+endfunction()
+
+# tavello_schedule_tests(<test>... [PROCESSORS n] [COST s] [RESOURCE_LOCK name]
+#                        [DEMO_BAND])
+#   The same for tests added by name (add_test).
+function(tavello_schedule_tests)
+    cmake_parse_arguments(ARG "${TAVELLO_SCHEDULE_OPTIONS}" "${TAVELLO_SCHEDULE_VALUES}" ""
+                          ${ARGN})
+    tavello_schedule_properties(properties ${ARGN})
+    set_tests_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES ${properties})
+endfunction()
+
 # tavello_test(<name> LABELS ... SOURCES ... DEPS ... [TIMEOUT s] [RUN_SERIAL]
-#              [PROCESSORS n])
+#              [PROCESSORS n] [COST s] [RESOURCE_LOCK name] [DEMO_BAND])
 #   A GoogleTest program; every test runs in its own process with a time-out,
 #   so a deadlock fails instead of stalling the run.
 #   RUN_SERIAL: the tests decode and present on wall time; they run alone,
 #   so that the run's other tests do not starve them.
-#   PROCESSORS: each test keeps that many processors busy (receiver threads,
-#   decoders, child programs); ctest then runs fewer tests beside it, so
-#   that its share of a busy machine is not cut further by the run itself.
+#   The others place its tests in a parallel run (above); every test of the
+#   program gets them.
 function(tavello_test name)
-    cmake_parse_arguments(ARG "RUN_SERIAL" "TIMEOUT;PROCESSORS" "LABELS;SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "RUN_SERIAL;${TAVELLO_SCHEDULE_OPTIONS}"
+                          "TIMEOUT;${TAVELLO_SCHEDULE_VALUES}" "LABELS;SOURCES;DEPS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -78,9 +128,7 @@ function(tavello_test name)
     if(ARG_RUN_SERIAL)
         set(serial TRUE)
     endif()
-    if(NOT ARG_PROCESSORS)
-        set(ARG_PROCESSORS 1)
-    endif()
+    tavello_schedule_properties(schedule_properties ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tavello_private_headers(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
@@ -90,7 +138,7 @@ function(tavello_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial}
-                   PROCESSORS ${ARG_PROCESSORS})
+                   ${schedule_properties})
 endfunction()
 
 # tavello_test_library(<name> [SOURCES ...] DEPS ...)
@@ -115,7 +163,7 @@ function(tavello_test_library name)
 endfunction()
 
 # tavello_qtest(<name> LABELS ... SOURCES ... DEPS ... [TIMEOUT s] [XVFB]
-#               [PROCESSORS n])
+#               [PROCESSORS n] [COST s] [RESOURCE_LOCK name] [DEMO_BAND])
 #   A QtTest program of the user interface or the application shell, one
 #   CTest test, run without a display (offscreen platform); with XVFB on a
 #   virtual X server of its own instead, for tests that need a native window
@@ -124,18 +172,20 @@ endfunction()
 #   accessibility bridge, whose libdbus finds no session bus and forks to
 #   launch one; the child of a process whose other threads (the receiver's)
 #   hold the sanitizer's allocator lock at the fork waits for that lock for
-#   ever, and the GUI thread waits for the child. PROCESSORS as for
-#   tavello_test. The X server never resets (-noreset): by default it resets
+#   ever, and the GUI thread waits for the child. The place in a parallel
+#   run as for tavello_test. The X server never resets (-noreset): by default it resets
 #   whenever its last client leaves, and a client that connects during the
 #   reset is refused, which on a loaded machine happens to a program started
-#   right after another one ended.
+#   right after another one ended. CTest's time-out is the program's limit:
+#   QtTest's watchdog gets it too (QTEST_FUNCTION_TIMEOUT), because the
+#   watchdog thread, starved on a busy machine, can miss the ends of test
+#   functions and then aborts a program that has run its five minutes in
+#   all, in whichever function it is.
 function(tavello_qtest name)
-    cmake_parse_arguments(ARG "XVFB" "TIMEOUT;PROCESSORS" "LABELS;SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB;${TAVELLO_SCHEDULE_OPTIONS}"
+                          "TIMEOUT;${TAVELLO_SCHEDULE_VALUES}" "LABELS;SOURCES;DEPS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
-    endif()
-    if(NOT ARG_PROCESSORS)
-        set(ARG_PROCESSORS 1)
     endif()
     find_package(Qt5 COMPONENTS Core Test REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
@@ -156,7 +206,10 @@ function(tavello_qtest name)
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
-    set_tests_properties(${name} PROPERTIES PROCESSORS ${ARG_PROCESSORS})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+        QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000)
+    tavello_schedule_properties(schedule_properties ${ARGN})
+    set_tests_properties(${name} PROPERTIES ${schedule_properties})
 endfunction()
 
 # tavello_fuzz_target(<name> SOURCES ... DEPS ... [CAPTURES ...] [PES_CAPTURES ...])
@@ -204,12 +257,17 @@ function(tavello_fuzz_target name)
         LABELS fuzz-replay TIMEOUT 600 SKIP_REGULAR_EXPRESSION "captures not found")
 endfunction()
 
-# tavello_bench(<name> SOURCES ... DEPS ... [SMOKE_ARGS ...] [RUN_SERIAL]): a
+# tavello_bench(<name> SOURCES ... DEPS ... [SMOKE_ARGS ...] [RUN_SERIAL]
+#               [PROCESSORS n] [COST s] [RESOURCE_LOCK name] [DEMO_BAND]): a
 # benchmark program. With the tests it also runs as the test
 # bench_smoke.<name>, with TAVELLO_BENCH_SMOKE set (and SMOKE_ARGS), which
-# only checks that it measures something; RUN_SERIAL as for tavello_test.
+# only checks that it measures something; RUN_SERIAL and the place in a
+# parallel run as for tavello_test. One that links the demo multiplex maker
+# (tools_demo_mux, or bench_player with it) makes its band from the build's
+# encoder cache: its smoke test waits for the test demo_band (DEMO_BAND).
 function(tavello_bench name)
-    cmake_parse_arguments(ARG "RUN_SERIAL" "" "SOURCES;DEPS;SMOKE_ARGS" ${ARGN})
+    cmake_parse_arguments(ARG "RUN_SERIAL;${TAVELLO_SCHEDULE_OPTIONS}"
+                          "${TAVELLO_SCHEDULE_VALUES}" "SOURCES;DEPS;SMOKE_ARGS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tavello_private_headers(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} bench_rounds benchmark::benchmark)
@@ -222,5 +280,11 @@ function(tavello_bench name)
         if(ARG_RUN_SERIAL)
             set_tests_properties(bench_smoke.${name} PROPERTIES RUN_SERIAL TRUE)
         endif()
+        set(band "")
+        if(tools_demo_mux IN_LIST ARG_DEPS OR bench_player IN_LIST ARG_DEPS)
+            set(band DEMO_BAND)
+        endif()
+        tavello_schedule_properties(schedule_properties ${band} ${ARGN})
+        set_tests_properties(bench_smoke.${name} PROPERTIES ${schedule_properties})
     endif()
 endfunction()

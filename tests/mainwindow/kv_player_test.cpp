@@ -40,6 +40,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTest>
 
@@ -101,10 +102,20 @@ class KvPlayerTest : public QObject {
 private:
     std::unique_ptr<PlayerFixture> fixture_;
     std::unique_ptr<KvPlayer> window_;
-    // The test function whose rows share window_, and the window's first
-    // geometry, which each of its rows starts from.
-    QByteArray sharedBy_;
+    // Whether window_ is the one the view-placing functions share, and its
+    // first geometry, which each of their rows starts from.
+    bool shared_ = false;
     QRect firstGeometry_;
+
+    // The functions, declared one after the other, that only open, place
+    // and close views on a window as built with the fixture's defaults.
+    static bool PlacesViewsOnly() {
+        static const QSet<QByteArray> functions = {
+            "fullAreaOverlaysFollowTheWindow", "detailsOpenAtTheMainMenu",
+            "guideOpensRightOfTheMainMenu",    "menuPanelsCloseEachOther",
+            "settingPanelsAfterAResize",       "pictureFormatsSizeTheRenderView"};
+        return functions.contains(QTest::currentTestFunction());
+    }
 
     // The window as the program builds it, with its outside world kept on
     // this machine: no checker, no name look-up, the update description
@@ -116,27 +127,27 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
 
-    // For rows that only place views: one window for all rows of the test
-    // function, built by its first row. Each row finds it at its first
-    // geometry with the row before's overlays put away.
-    void BuildOnceForTheseRows() {
-        if (sharedBy_ == QTest::currentTestFunction()) {
+    // For the functions that only place views: one window for all their
+    // rows, built by the first. Each row finds it at its first geometry
+    // with the row before's overlays put away.
+    void BuildOnceForViewPlacing() {
+        if (shared_) {
             QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideChildrenWindow"));
             window_->setGeometry(firstGeometry_);
             QTRY_COMPARE(window_->geometry(), firstGeometry_);
             return;
         }
         Build();
-        sharedBy_ = QTest::currentTestFunction();
+        shared_ = true;
         firstGeometry_ = window_->geometry();
     }
 
 private slots:
     void init() {
-        if (sharedBy_ == QTest::currentTestFunction()) {
+        if (shared_ && PlacesViewsOnly()) {
             return;
         }
-        sharedBy_.clear();
+        shared_ = false;
         window_.reset();
         fixture_.reset();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -147,14 +158,15 @@ private slots:
         CreatePlayListDataBases();
     }
     void cleanup() {
-        if (!sharedBy_.isEmpty()) {
-            return; // the next row of the function may use it
+        if (shared_ && !QTest::currentTestFailed()) {
+            return; // the next row or function may use it
         }
+        shared_ = false;
         window_.reset();
         fixture_.reset();
     }
     void cleanupTestCase() {
-        sharedBy_.clear();
+        shared_ = false;
         window_.reset();
         fixture_.reset();
     }
@@ -362,66 +374,6 @@ private slots:
         QCOMPARE(window_->DownloadProgress->text(), QStringLiteral("0"));
     }
 
-    // Full-area overlays follow the window, also after a resize and a move.
-    void fullAreaOverlaysFollowTheWindow_data() {
-        QTest::addColumn<QString>("show");
-        QTest::addColumn<QString>("hide");
-        QTest::addColumn<QString>("overlayClass");
-        QTest::addColumn<int>("index");
-        QTest::newRow("status layer") << "ShowlayerView"
-                                      << "HidelayerView"
-                                      << "Layer" << 0;
-        QTest::newRow("no-stick layer") << "ShowNoStickMessage"
-                                        << "HideNoStickMessage"
-                                        << "Layer" << 1;
-        QTest::newRow("no-signal layer") << "ShowNoSignalLayer"
-                                         << "HideNoSignalLayer"
-                                         << "NoSignalLayer" << 0;
-        QTest::newRow("automatic scan") << "ShowAutoSearchView"
-                                        << "HideAutoSearchView"
-                                        << "AutoSearchView" << 0;
-        QTest::newRow("manual scan") << "ShowMannualSearchView"
-                                     << "HideMannualSearchView"
-                                     << "ManualSearchView" << 0;
-        QTest::newRow("teletext view") << "ShowTeletextView"
-                                       << "HideTeletextView"
-                                       << "KvTeletextView" << 0;
-        // Last: the rows before run with the start screen up, as a fresh
-        // window has it.
-        QTest::newRow("start screen") << "ShowInitialView"
-                                      << "HideInitialView"
-                                      << "InitialView" << 0;
-    }
-    void fullAreaOverlaysFollowTheWindow() {
-        QFETCH(QString, show);
-        QFETCH(QString, hide);
-        QFETCH(QString, overlayClass);
-        QFETCH(int, index);
-        BuildOnceForTheseRows();
-        QWidget *overlay = nullptr;
-        int seen = 0;
-        for (QWidget *child :
-             window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (QString::fromLatin1(child->metaObject()->className()) == overlayClass &&
-                seen++ == index) {
-                overlay = child;
-            }
-        }
-        QVERIFY(overlay);
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), show.toLatin1().constData()));
-        QVERIFY(overlay->isVisible());
-        const int T = g_titleBarHeight;
-        QCOMPARE(overlay->geometry(), overlay_geometry::FullArea(window_->geometry(), T, false));
-        window_->resize(1500, 850);
-        QTRY_COMPARE(overlay->geometry(),
-                     overlay_geometry::FullArea(window_->geometry(), T, false));
-        window_->move(100, 80);
-        QTRY_COMPARE(overlay->pos(),
-                     overlay_geometry::FullArea(window_->geometry(), T, false).topLeft());
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), hide.toLatin1().constData()));
-        QTRY_VERIFY(!overlay->isVisible());
-    }
-
     // The scan, sorting and details views are made hidden, take part in the
     // language switch and get their stored choices at start.
     void scanViewsFollowLanguageAndSettings() {
@@ -462,22 +414,6 @@ private slots:
         auto *sorting = window_->findChild<ChannelSortingView *>();
         QVERIFY(sorting->YesRadioButton->isChecked());
         QCOMPARE(window_->findChild<ManualSearchView *>()->ChannelComboBox->currentIndex(), 0);
-    }
-
-    // The event details open over the main menu's place across the window
-    // and are cleared when they close.
-    void detailsOpenAtTheMainMenu() {
-        Build();
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
-        auto *details = window_->findChild<ChannelDetailedInfoView *>();
-        details->SetNameText(QStringLiteral("News"));
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowChannelDetailedInfoView"));
-        const QRect M = window_->findChild<MainMenu *>()->geometry();
-        QCOMPARE(details->geometry(),
-                 QRect(M.topLeft(), QSize(window_->geometry().width() - 4, M.height())));
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideChannelDetailedInfoView"));
-        QVERIFY(details->isHidden());
-        QVERIFY(details->NameLabel->text().isEmpty());
     }
 
     // An update found by the update flow reaches the software-update page,
@@ -560,8 +496,84 @@ private slots:
         QCOMPARE(window_->findChild<VideoRenderView *>()->maximumSize(), region);
     }
 
+    // Full-area overlays follow the window, also after a resize and a move.
+    void fullAreaOverlaysFollowTheWindow_data() {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<QString>("hide");
+        QTest::addColumn<QString>("overlayClass");
+        QTest::addColumn<int>("index");
+        QTest::newRow("status layer") << "ShowlayerView"
+                                      << "HidelayerView"
+                                      << "Layer" << 0;
+        QTest::newRow("no-stick layer") << "ShowNoStickMessage"
+                                        << "HideNoStickMessage"
+                                        << "Layer" << 1;
+        QTest::newRow("no-signal layer") << "ShowNoSignalLayer"
+                                         << "HideNoSignalLayer"
+                                         << "NoSignalLayer" << 0;
+        QTest::newRow("automatic scan") << "ShowAutoSearchView"
+                                        << "HideAutoSearchView"
+                                        << "AutoSearchView" << 0;
+        QTest::newRow("manual scan") << "ShowMannualSearchView"
+                                     << "HideMannualSearchView"
+                                     << "ManualSearchView" << 0;
+        QTest::newRow("teletext view") << "ShowTeletextView"
+                                       << "HideTeletextView"
+                                       << "KvTeletextView" << 0;
+        // Last: the rows before run with the start screen up, as a fresh
+        // window has it.
+        QTest::newRow("start screen") << "ShowInitialView"
+                                      << "HideInitialView"
+                                      << "InitialView" << 0;
+    }
+    void fullAreaOverlaysFollowTheWindow() {
+        QFETCH(QString, show);
+        QFETCH(QString, hide);
+        QFETCH(QString, overlayClass);
+        QFETCH(int, index);
+        BuildOnceForViewPlacing();
+        QWidget *overlay = nullptr;
+        int seen = 0;
+        for (QWidget *child :
+             window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (QString::fromLatin1(child->metaObject()->className()) == overlayClass &&
+                seen++ == index) {
+                overlay = child;
+            }
+        }
+        QVERIFY(overlay);
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), show.toLatin1().constData()));
+        QVERIFY(overlay->isVisible());
+        const int T = g_titleBarHeight;
+        QCOMPARE(overlay->geometry(), overlay_geometry::FullArea(window_->geometry(), T, false));
+        window_->resize(1500, 850);
+        QTRY_COMPARE(overlay->geometry(),
+                     overlay_geometry::FullArea(window_->geometry(), T, false));
+        window_->move(100, 80);
+        QTRY_COMPARE(overlay->pos(),
+                     overlay_geometry::FullArea(window_->geometry(), T, false).topLeft());
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), hide.toLatin1().constData()));
+        QTRY_VERIFY(!overlay->isVisible());
+    }
+
+    // The event details open over the main menu's place across the window
+    // and are cleared when they close.
+    void detailsOpenAtTheMainMenu() {
+        BuildOnceForViewPlacing();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
+        auto *details = window_->findChild<ChannelDetailedInfoView *>();
+        details->SetNameText(QStringLiteral("News"));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowChannelDetailedInfoView"));
+        const QRect M = window_->findChild<MainMenu *>()->geometry();
+        QCOMPARE(details->geometry(),
+                 QRect(M.topLeft(), QSize(window_->geometry().width() - 4, M.height())));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideChannelDetailedInfoView"));
+        QVERIFY(details->isHidden());
+        QVERIFY(details->NameLabel->text().isEmpty());
+    }
+
     void guideOpensRightOfTheMainMenu() {
-        Build();
+        BuildOnceForViewPlacing();
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowTvGuideView"));
         auto *menu = window_->findChild<MainMenu *>();
@@ -584,7 +596,7 @@ private slots:
     // The programme search, the guide and the settings menu share the
     // place right of the main menu: opening one closes the other two.
     void menuPanelsCloseEachOther() {
-        Build();
+        BuildOnceForViewPlacing();
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
         auto *menu = window_->findChild<MainMenu *>();
         const QList<QPair<const char *, QWidget *>> panels = {
@@ -639,7 +651,7 @@ private slots:
         QFETCH(QString, panelClass);
         QFETCH(bool, fromAudioVideoMenu);
         QFETCH(bool, endsInside);
-        BuildOnceForTheseRows();
+        BuildOnceForViewPlacing();
         QWidget *panel = nullptr;
         for (QWidget *child :
              window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -693,7 +705,7 @@ private slots:
     void pictureFormatsSizeTheRenderView() {
         QFETCH(QString, slot);
         QFETCH(int, mode);
-        BuildOnceForTheseRows();
+        BuildOnceForViewPlacing();
         QVERIFY(QMetaObject::invokeMethod(window_.get(), slot.toLatin1().constData()));
         auto *render = window_->findChild<VideoRenderView *>();
         const QSize expected =
