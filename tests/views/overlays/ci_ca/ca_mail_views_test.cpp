@@ -198,11 +198,15 @@ void CaMailViewsTest::BlinkingShowsLongAndHidesShort() {
     QVERIFY(!view.HiddenPhase());
     QCOMPARE(view.FlashingTimer()->interval(), 1000);
 
-    // The same rhythm on the running timer, a hundred times faster.
+    // The same rhythm on the running timer, a hundred times faster, read at
+    // each tick: the hidden phase lasts a millisecond, too short to poll.
     view.SetTimerDivisor(100);
+    QList<QPair<bool, int>> ticks;
+    connect(view.FlashingTimer(), &QTimer::timeout, &view,
+            [&] { ticks << qMakePair(view.isVisible(), view.FlashingTimer()->interval()); });
     view.StartFlashingTimer(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!view.isVisible(), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(view.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 2, 2000);
+    QCOMPARE(ticks.mid(0, 2), (QList<QPair<bool, int>>{{false, 1}, {true, 10}}));
 }
 
 void CaMailViewsTest::ClearWhileHiddenKeepsThePopupHidden() {

@@ -292,11 +292,14 @@ void FingerPrintViewTest::BlinkingAlternatesEvery200Ms() {
     view.FlashingTimerExpireSlot();
     QVERIFY(!Ink(Paint(view)).isNull());
 
-    // On the running timer, ten times faster, shown on screen.
+    // On the running timer, ten times faster, shown on screen. The phase is
+    // read at each tick: polling a 20 ms blink can keep landing on one phase.
     view.SetTimerDivisor(10);
+    QList<bool> phases;
+    connect(view.FlashingTimer(), &QTimer::timeout, &view, [&] { phases << view.VisiblePhase(); });
     view.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!view.VisiblePhase(), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(view.VisiblePhase(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(phases.size() >= 2, 2000);
+    QCOMPARE(phases.mid(0, 2), (QList<bool>{false, true}));
 }
 
 void FingerPrintViewTest::StopDisplayLeavesATransparentOverlay() {
