@@ -97,6 +97,12 @@ void Link(const QString &from, const QString &to) {
 bool SaveCustomPlayListFiles(const QString &folder, const QByteArray &json,
                              const QByteArray &data) {
     const PairPaths paths(folder);
+    // The pair already in place, with no save cut short left to finish:
+    // writing it again would change nothing a reader sees.
+    if (!Exists(paths.jsonPrev) && !Exists(paths.dataPrev) && AlreadySaved(paths.json, json) &&
+        AlreadySaved(paths.data, data)) {
+        return true;
+    }
     QSaveFile jsonFile(paths.json);
     QSaveFile dataFile(paths.data);
     const bool jsonOpened = jsonFile.open(QIODevice::WriteOnly);

@@ -10,6 +10,9 @@
 // one reads the .data.prev. Where the .json has no link, the reader reads
 // the .data.prev when the lengths in the .json add up to its size but not
 // to the .data's.
+//
+// A save of the bytes both files already hold, with no link left by a save
+// cut short, writes nothing: see AlreadySaved.
 #ifndef TAVELLO_APP_CUSTOM_PLAY_LIST_FILES_H
 #define TAVELLO_APP_CUSTOM_PLAY_LIST_FILES_H
 

@@ -10,7 +10,10 @@
 // gap and the 99th percentile of the gaps as a ratio to the longest gap of
 // the playback. The frames presented meanwhile are given for information,
 // and so is what the two list saves that every rebuild makes (the custom
-// and the deleted list's files, each made durable) take alone.
+// and the deleted list's files, each made durable) take alone: as a
+// rebuild makes them, where the files already hold the bytes saved, and
+// taking turns with saves after the stored files were altered, so that
+// they write them.
 #include "bench_player.h"
 #include "bench_rounds.h"
 
@@ -18,6 +21,8 @@
 #include "kv_player_manager.h"
 #include "play_list_mutex.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -120,22 +125,51 @@ std::vector<double> Rebuilds(int stretchMs) {
     return calls;
 }
 
-// The custom and the deleted list saved as a rebuild saves them, one pair
-// every 100 ms with the events running between; the time of each pair.
-std::vector<double> ListSaves(int count) {
-    std::vector<double> saves;
-    KvPlayerManager *manager = KvPlayerManager::GetInstance();
-    for (int i = 0; i < count; ++i) {
-        {
-            PlayListLock lock;
-            const PlayerClock::time_point begin = PlayerClock::now();
-            manager->SaveCustomPlayList();
-            manager->SaveDeletePlayList();
-            saves.push_back(MsBetween(begin, PlayerClock::now()));
+// One byte more in each stored list file of the current channel list, so
+// that the next save of the lists has to write them.
+void AlterStoredLists() {
+    QString folder =
+        QDir::fromNativeSeparators(KvPlayerManager::GetInstance()->GetCurrentChannelList());
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    for (const char *name : {"CustomPlayList.json", "CustomPlayList.data", "DeletePlayList.json"}) {
+        QFile file(folder + QLatin1String(name));
+        if (!file.open(QIODevice::Append) || file.write(" ", 1) != 1) {
+            FailBench("cannot alter " + file.fileName().toStdString());
         }
+    }
+}
+
+// The time of one pair of list saves, the custom and the deleted list's,
+// as a rebuild makes them.
+double ListSave() {
+    KvPlayerManager *manager = KvPlayerManager::GetInstance();
+    PlayListLock lock;
+    const PlayerClock::time_point begin = PlayerClock::now();
+    manager->SaveCustomPlayList();
+    manager->SaveDeletePlayList();
+    return MsBetween(begin, PlayerClock::now());
+}
+
+struct ListSaveTimes {
+    std::vector<double> unchanged; // the files already hold the bytes saved
+    std::vector<double> altered;   // the stored files altered before
+};
+
+// Pairs of list saves one every 100 ms with the events running between,
+// taking turns: one as a rebuild makes it, one after the stored files were
+// altered.
+ListSaveTimes ListSaves(int count) {
+    ListSaveTimes times;
+    for (int i = 0; i < count; ++i) {
+        times.unchanged.push_back(ListSave());
+        RunEventsFor(kRebuildEveryMs);
+        AlterStoredLists();
+        times.altered.push_back(ListSave());
         RunEventsFor(kRebuildEveryMs);
     }
-    return saves;
+    return times;
 }
 
 void PrintStretch(const Stretch &stretch) {
@@ -172,7 +206,8 @@ int main(int argc, char **argv) {
     heart.Start("rebuild");
     const std::vector<double> calls = Rebuilds(rebuildMs);
     const Stretch rebuild = heart.Stop();
-    const std::vector<double> saves = ListSaves(SmokeRun() ? 2 : 20);
+    const int pairs = SmokeRun() ? 2 : 20;
+    const ListSaveTimes saves = ListSaves(pairs);
     RunEventsFor(1000);
     const Stretch rebuildPlayback = Playback(heart, rebuild.ms);
 
@@ -191,10 +226,10 @@ int main(int argc, char **argv) {
     const Spread call = SpreadOf(calls);
     std::printf("CreateChannelList: %zu calls, %.2f / %.2f / %.2f ms (min / median / max)\n",
                 calls.size(), call.min, call.median, call.max);
-    const Spread save = SpreadOf(saves);
-    std::printf("the two list saves alone, as each rebuild makes them: %zu pairs, "
-                "%.2f / %.2f / %.2f ms (min / median / max)\n",
-                saves.size(), save.min, save.median, save.max);
+    RoundsTable saveTable("the two list saves alone, one pair of each in turn", "ms",
+                          "stored files altered", "as a rebuild saves");
+    saveTable.Add("custom and deleted list saved", saves.altered, saves.unchanged);
+    saveTable.Print();
     std::printf("ratios to the playback's longest gap (goal <= 2): scan longest %.2f, p99 %.2f; "
                 "rebuild longest %.2f, p99 %.2f\n",
                 scan.Longest() / scanPlayback.Longest(), scan.P99() / scanPlayback.Longest(),

@@ -3,6 +3,7 @@
 // that fail or are cut short, and where the files lie.
 #include "channel_list_index.h"
 #include "custom_play_list_files.h"
+#include "json_file_save.h"
 #include "play_list_file_format.h"
 #include "play_list_files_fixture.h"
 #include "shell_test_main.h"
@@ -17,7 +18,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tavello::test::Described;
@@ -75,6 +78,27 @@ QByteArray ServiceName(const PlaylistItemInfo *entry) {
     return QByteArray(reinterpret_cast<const char *>(entry->pServiceInfo->m_pbServiceName));
 }
 
+// What tells a file left alone from one written anew: its inode and its
+// modification time.
+QList<qint64> Stamp(const QString &path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return {};
+    }
+    return {static_cast<qint64>(status.st_ino), static_cast<qint64>(status.st_mtim.tv_sec),
+            static_cast<qint64>(status.st_mtim.tv_nsec)};
+}
+
+// Dates the file back to 2001, so that a write now shows in its stamp.
+bool DateBack(const QString &path) {
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0) == 0;
+}
+
+bool Link(const QString &from, const QString &to) {
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 } // namespace
 
 class PlayListFilesTest : public QObject {
@@ -87,6 +111,16 @@ private:
         ReleaseEntries(*custom);
         manager->LoadCustomPlayList();
         return Described(*custom);
+    }
+
+    // Both lists filled with Channels() and saved; the files of the folder
+    // then.
+    static QMap<QString, QByteArray> StoreBothLists(PlayListFilesFixture &fixture) {
+        Fill(GetCustomPlayListDataBase(), Channels());
+        Fill(GetDeletedPlayListDataBase(), Channels());
+        fixture.manager->SaveCustomPlayList();
+        fixture.manager->SaveDeletePlayList();
+        return fixture.Files();
     }
 
 private slots:
@@ -295,11 +329,7 @@ private slots:
     void aFullDiskKeepsEveryFile() {
         PlayListFilesFixture fixture;
         PlayListLock lock;
-        Fill(GetCustomPlayListDataBase(), Channels());
-        Fill(GetDeletedPlayListDataBase(), Channels());
-        fixture.manager->SaveCustomPlayList();
-        fixture.manager->SaveDeletePlayList();
-        const QMap<QString, QByteArray> before = fixture.Files();
+        const QMap<QString, QByteArray> before = StoreBothLists(fixture);
         QVERIFY(before.value(kDeleted).size() > 8);
 
         Fill(GetCustomPlayListDataBase(), {MakeEntry("Other", 9)});
@@ -382,6 +412,103 @@ private slots:
         QCOMPARE(
             QByteArray(GetCustomPlayListDataBase()->GetItemInfo(0)->pChannelsItem->channelsName),
             QByteArray("Das Erste HD"));
+    }
+
+    // A save of the bytes the files already hold leaves them alone (the
+    // same inode and modification time) and reports success, as the saves
+    // of every list rebuild do; other bytes are written, both files of the
+    // pair when only one differs, and a file holding the content and more.
+    void aSaveOfTheStoredBytesWritesNothing() {
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        const QMap<QString, QByteArray> stored = StoreBothLists(fixture);
+        const QByteArray json = stored.value(kJson);
+        const QByteArray data = stored.value(kData);
+        const QByteArray deleted = stored.value(kDeleted);
+        const QString deletedPath = fixture.ListFile(kDeleted);
+        QMap<QString, QList<qint64>> stamps;
+        for (const QString &name : stored.keys()) {
+            QVERIFY(DateBack(fixture.ListFile(name)));
+            stamps.insert(name, Stamp(fixture.ListFile(name)));
+        }
+
+        QVERIFY(SaveCustomPlayListFiles(fixture.listFolder, json, data));
+        QVERIFY(SaveJsonFile(deletedPath, deleted));
+        fixture.manager->SaveCustomPlayList();
+        fixture.manager->SaveDeletePlayList();
+        for (const QString &name : stored.keys()) {
+            QCOMPARE(Stamp(fixture.ListFile(name)), stamps.value(name));
+        }
+        QCOMPARE(fixture.Files(), stored);
+
+        QByteArray otherData = data;
+        otherData[otherData.size() - 1] = 'X';
+        QVERIFY(SaveCustomPlayListFiles(fixture.listFolder, json, otherData));
+        QCOMPARE(fixture.Bytes(kJson), json);
+        QCOMPARE(fixture.Bytes(kData), otherData);
+        QVERIFY(Stamp(fixture.ListFile(kJson)) != stamps.value(kJson));
+        QVERIFY(Stamp(fixture.ListFile(kData)) != stamps.value(kData));
+        QCOMPARE(fixture.Files().keys(), stored.keys());
+
+        QVERIFY(SaveJsonFile(deletedPath, deleted + ' '));
+        QCOMPARE(fixture.Bytes(kDeleted), deleted + ' ');
+        QVERIFY(Stamp(deletedPath) != stamps.value(kDeleted));
+        QVERIFY(DateBack(deletedPath));
+        const QList<qint64> longer = Stamp(deletedPath);
+        QVERIFY(SaveJsonFile(deletedPath, deleted));
+        QCOMPARE(fixture.Bytes(kDeleted), deleted);
+        QVERIFY(Stamp(deletedPath) != longer);
+    }
+
+    void aSaveCutShortIsFinishedEvenForTheStoredBytes_data() {
+        QTest::addColumn<bool>("jsonLinked");
+        QTest::newRow("both files linked") << true;
+        QTest::newRow("the data file linked") << false;
+    }
+
+    // A save cut short after the .data was replaced, then a save of the
+    // very bytes the two files now hold: it is made as any save, so no link
+    // is left behind that would make a reader take the previous .data.
+    void aSaveCutShortIsFinishedEvenForTheStoredBytes() {
+        QFETCH(bool, jsonLinked);
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        Fill(GetCustomPlayListDataBase(), {MakeEntry("Das Erste HD", 1)});
+        fixture.manager->SaveCustomPlayList();
+        const QByteArray json = fixture.Bytes(kJson);
+        const QByteArray newData = "a longer list of names";
+        const QString jsonPath = fixture.ListFile(kJson);
+        const QString dataPath = fixture.ListFile(kData);
+        QVERIFY(!jsonLinked || Link(jsonPath, jsonPath + ".prev"));
+        QVERIFY(Link(dataPath, dataPath + ".prev"));
+        QVERIFY(fixture.Write(dataPath + ".new", newData));
+        QCOMPARE(::rename(QFile::encodeName(dataPath + ".new"), QFile::encodeName(dataPath)), 0);
+
+        QVERIFY(SaveCustomPlayListFiles(fixture.listFolder, json, newData));
+        QCOMPARE(fixture.Files(), (QMap<QString, QByteArray>{{kJson, json}, {kData, newData}}));
+    }
+
+    // A read-only channel-list folder refuses a save of the stored bytes as
+    // it refuses any other save: the caller still learns that it failed.
+    void aReadOnlyFolderRefusesEvenTheStoredBytes() {
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        const QMap<QString, QByteArray> stored = StoreBothLists(fixture);
+
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+        QVERIFY(QFile::setPermissions(fixture.listFolder, readOnly));
+        {
+            PermissionsBindThread bound;
+            QVERIFY(bound.active());
+            QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
+            QTest::ignoreMessage(QtDebugMsg, "open data file fail!");
+            QVERIFY(!SaveCustomPlayListFiles(fixture.listFolder, stored.value(kJson),
+                                             stored.value(kData)));
+            QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
+            QVERIFY(!SaveJsonFile(fixture.ListFile(kDeleted), stored.value(kDeleted)));
+        }
+        QFile::setPermissions(fixture.listFolder, readOnly | QFile::WriteOwner);
+        QCOMPARE(fixture.Files(), stored);
     }
 
     // Without a current channel list nothing is read or written, not even
