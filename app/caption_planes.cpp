@@ -48,6 +48,7 @@ bool CaptionPlanes::DrawTeletextBlock(uint16_t x, uint16_t y, const Bitmap_T &bi
     if (empty) {
         return true;
     }
+    m_teletextClear = false;
     if (y > 0) {
         const uint64_t start = uint64_t{y} * kGlyphStride;
         if (start < kGlyphPlaneBytes) {
@@ -99,6 +100,7 @@ bool CaptionPlanes::DrawSubtitleRegion(uint16_t w, uint16_t h, uint16_t x, uint1
     copy.y = bitmap.y;
     std::memcpy(m_descriptor.clut, region.clut, sizeof(m_descriptor.clut));
 
+    m_subtitleClear = false;
     // The source position runs on over pixels outside the display.
     for (uint64_t row = 0; row < height && y + row < h; ++row) {
         const size_t line = static_cast<size_t>((y + row) * w);
@@ -117,13 +119,21 @@ bool CaptionPlanes::DrawSubtitleRegion(uint16_t w, uint16_t h, uint16_t x, uint1
 }
 
 void CaptionPlanes::ClearTeletext() {
+    if (m_teletextClear) {
+        return;
+    }
     std::memset(m_glyphIndex.get(), 0, kGlyphPlaneBytes);
     std::memset(m_glyphFlag.get(), 0, kGlyphPlaneBytes);
+    m_teletextClear = true;
 }
 
 void CaptionPlanes::ClearSubtitle() {
+    if (m_subtitleClear) {
+        return;
+    }
     std::memset(m_subtitle.get(), 0, kSubtitlePlaneBytes);
     std::memset(m_subtitleMask.get(), 0, kSubtitlePlaneBytes);
+    m_subtitleClear = true;
 }
 
 Rect_T *CaptionPlanes::SetRectangle(const Rect_T *rect) {

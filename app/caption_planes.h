@@ -2,8 +2,9 @@
 // subtitle overlay: two glyph planes of teletext rows, a subtitle plane of
 // colour-table indexes with a mask of the pixels written since the last
 // clear, the drawing descriptor handed to the views, and the last rectangle
-// to clear. Every write is bounded by its plane. Not locked itself: its
-// owner serialises the calls.
+// to clear. Every write is bounded by its plane. A clear of planes nothing
+// was drawn into since their last clear costs nothing (a stop clears them
+// more than once). Not locked itself: its owner serialises the calls.
 #ifndef TAVELLO_APP_CAPTION_PLANES_H
 #define TAVELLO_APP_CAPTION_PLANES_H
 
@@ -69,6 +70,9 @@ private:
     std::unique_ptr<uint8_t[]> m_subtitleMask;
     SubtitleRegionBitmap m_descriptor{};
     Rect_T m_rectangle{};
+    // Whether the planes hold nothing but zeros.
+    bool m_teletextClear = true;
+    bool m_subtitleClear = true;
 };
 
 #endif

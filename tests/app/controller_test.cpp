@@ -660,6 +660,22 @@ private slots:
         QVERIFY(flags == expectedFlags);
     }
 
+    // A clear empties what was drawn since the last one, each time.
+    void teletextPlanesClearEveryDrawing() {
+        TeletextBlock block{12, 10};
+        KvController *controller = Controller();
+        const std::vector<uint8_t> zeros(CaptionPlanes::kGlyphPlaneBytes);
+        for (int round = 0; round < 2; ++round) {
+            OnTask(
+                [&] { KvController::DrawBitmapCallback(controller, 0, 0, 100, 0, &block.bitmap); });
+            QVERIFY(Plane(controller->GlyphIndexPlane(), 0, zeros.size()) != zeros);
+            controller->ClearTeletextPlanes();
+            controller->ClearTeletextPlanes();
+            QVERIFY(Plane(controller->GlyphIndexPlane(), 0, zeros.size()) == zeros);
+            QVERIFY(Plane(controller->GlyphFlagPlane(), 0, zeros.size()) == zeros);
+        }
+    }
+
     void subtitleRegionUnpacking_data() {
         QTest::addColumn<int>("depth");
         QTest::addColumn<int>("width");
@@ -782,6 +798,16 @@ private slots:
         QVERIFY(!boxes[0].onGuiThread && boxes[0].planesLocked);
         QCOMPARE(boxes[0].record, QByteArray(reinterpret_cast<const char *>(&box), 8));
         QCOMPARE(boxes[1].record, Zeros(8));
+        QVERIFY(Plane(controller->SubtitleMask(), 0, CaptionPlanes::kSubtitlePlaneBytes) ==
+                std::vector<uint8_t>(CaptionPlanes::kSubtitlePlaneBytes));
+        QVERIFY(Plane(controller->SubtitlePlane(), 0, CaptionPlanes::kSubtitlePlaneBytes) ==
+                std::vector<uint8_t>(CaptionPlanes::kSubtitlePlaneBytes));
+
+        // A region drawn after a clear is cleared by the next box.
+        OnTask([&] {
+            KvController::DrawBitmapCallback(controller, 100, 50, 0, 0, region.Bitmap());
+            KvController::TransparentBoxCallback(controller, &box);
+        });
         QVERIFY(Plane(controller->SubtitleMask(), 0, CaptionPlanes::kSubtitlePlaneBytes) ==
                 std::vector<uint8_t>(CaptionPlanes::kSubtitlePlaneBytes));
         QVERIFY(Plane(controller->SubtitlePlane(), 0, CaptionPlanes::kSubtitlePlaneBytes) ==
