@@ -142,11 +142,6 @@ void ZapperMachine::switchTo(const dvb_service_t &service) {
     }
     sm_trace_l6(TRACE_MOD_ZAPPER, "%s() - different ts frequency,%d\n", "ProcessSwithCmd",
                 __LINE__);
-    // The lock history belongs to the tuning it was taken on. An answer
-    // without lock from before this tuning (the idle tuner before the first
-    // switch, or the old service's lost lock) would make the first locked
-    // answer of this one tune it once more and start the switch over.
-    lastLockState_ = 1;
     tuneService(service, TuningKind::Service);
     currentKey_ = service.m_stService;
     PSISI_SetCurTsId(currentKey_.m_dwTsId);
