@@ -16,6 +16,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 
 #include <vector>
@@ -98,6 +99,8 @@ private:
     CiMenu *page_ = nullptr;
     CiMenu *dialog_ = nullptr;
     EnqInputMessageBox *box_ = nullptr;
+    // The function whose rows share window_, if any.
+    QByteArray sharedBy_;
 
     void Build() {
         local_.reset();
@@ -113,12 +116,46 @@ private:
         g_mmiCalls.clear();
     }
     void ModuleReady() { window_->StickPullOutOrInSlot(7u); }
-
-private slots:
-    void cleanup() {
+    void DropWindow() {
         window_ = nullptr;
         local_.reset();
+        sharedBy_.clear();
     }
+
+    // The rows of a function that differ only in what is typed or clicked
+    // share one window: each row finds it as built, no menu, dialog or
+    // enquiry open and nothing sent.
+    static bool RowsShareAWindow() {
+        static const QSet<QByteArray> functions = {"rowSendsItsChoice", "enquiryAnswers"};
+        return functions.contains(QTest::currentTestFunction());
+    }
+    void BuildOncePerFunction() {
+        if (!window_) {
+            Build();
+            sharedBy_ = QTest::currentTestFunction();
+            return;
+        }
+        window_->HideCiMenu();
+        window_->callBackCloseMmiDisplayProSlot();
+        box_->hide();
+        QVERIFY(!page_->isVisible());
+        QVERIFY(!dialog_->isVisible());
+        g_mmiCalls.clear();
+    }
+
+private slots:
+    void init() {
+        if (window_ && sharedBy_ != QTest::currentTestFunction()) {
+            DropWindow();
+        }
+    }
+    void cleanup() {
+        if (RowsShareAWindow() && !QTest::currentTestFailed()) {
+            return; // the function's next row uses it
+        }
+        DropWindow();
+    }
+    void cleanupTestCase() { DropWindow(); }
 
     // The user's menu page asks the module for its menu; menus that arrive
     // while it is open fill it and never the dialog. The module's close
@@ -188,7 +225,7 @@ private slots:
     void rowSendsItsChoice() {
         QFETCH(int, row);
         QFETCH(QString, sent);
-        Build();
+        BuildOncePerFunction();
         window_->ShowCiMenu();
         ModuleMenu menu("Tavello CAM", {"Information", "-", "Change PIN", "Language"});
         window_->CallBackCiMenuUpadtaProSlot(menu.get());
@@ -272,7 +309,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, cancel);
         QFETCH(QString, sent);
-        Build();
+        BuildOncePerFunction();
         // The module's text is not terminated and may hold a zero byte.
         const char text[] = "Enter PIN\0junk";
         mmiEnq_t enquiry{};
