@@ -13,6 +13,7 @@
 #include "si/si_monitor.h"
 #include "stick/app/tuner.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -182,6 +183,39 @@ TEST_F(ZapperTest, ALockRegainedAfterTheSwitchTakesThePatAndPmtAgain) {
     settle();
     EXPECT_EQ(2u, playCommands().calls(PLAY_CMD_PMT_DATA).size());
     EXPECT_EQ(2u, monitorStarts().size());
+}
+
+// A switch that tunes starts the lock history anew. An answer without lock
+// from before it (the idle tuner before the first switch, the old service's
+// lost lock) is not a lock that came back: the switch's own lock is not
+// tuned once more, which would start the whole switch again. And the lock
+// poll asks only once the tuning is on its way (the tuner answers nothing
+// while it locks), so no answer taken on the old tuning follows the switch.
+TEST_F(ZapperTest, ASwitchThatTunesStartsANewLockHistory) {
+    zapper(ZAPPER_CMD_TUNER_STATUS, lockStatus(0));
+    play(kFirst);
+    const std::vector<RecordedCall> calls = tunerCommands().calls();
+    const auto firstOf = [&calls](uint32_t command) {
+        return std::find_if(calls.begin(), calls.end(),
+                            [command](const RecordedCall &call) { return call.value == command; }) -
+               calls.begin();
+    };
+    ASSERT_LT(firstOf(TUNER_CMD_GET_LOCK_STATUS), calls.end() - calls.begin());
+    EXPECT_LT(firstOf(TUNER_CMD_LOCK), firstOf(TUNER_CMD_GET_LOCK_STATUS));
+    zapper(ZAPPER_CMD_TUNER_STATUS, lockStatus(1));
+    settle();
+    EXPECT_EQ(1u, tunings());
+    EXPECT_EQ(ZAPPER_STATE_IDLE, state());
+
+    zapper(ZAPPER_CMD_TUNER_STATUS, lockStatus(0)); // the lock is lost: tuned again
+    settle();
+    ASSERT_EQ(2u, tunings());
+    play(kOtherTs);
+    zapper(ZAPPER_CMD_TUNER_STATUS, lockStatus(1));
+    settle();
+    EXPECT_EQ(3u, tunings());
+    EXPECT_EQ(ZAPPER_STATE_IDLE, state());
+    EXPECT_EQ(2u, playCommands().calls(PLAY_CMD_PMT_DATA).size());
 }
 
 TEST_F(ZapperTest, TunerErrorsResetTheTunerAndTuneWithoutThenWithThePlp) {

@@ -103,24 +103,30 @@ void ZapperMachine::processSwitch(const uint8_t *data, uint32_t length) {
     ServiceKey requested;
     std::memcpy(&requested, data, sizeof(requested));
     afterStickKey_ = ServiceKey{};
-    watchLock();
     dvb_service_t service{};
     if (!findService(requested, &service, "ProcessSwithCmd")) {
+        watchLock();
         PLAY_SendMsg(PLAY_CMD_ES_CLOSE, nullptr, 0);
         EVENT_SendEvent(EVENT_SERVICE_NOT_IN_LIST, nullptr, 0);
         sendMonitorStart(kNoPid, kNoVersion, requested, false);
         return;
     }
-    if (!sameKey(service.m_stService, currentKey_)) {
-        switchTo(service);
+    if (sameKey(service.m_stService, currentKey_)) {
+        watchLock();
+        return;
     }
+    switchTo(service);
 }
 
 // The old service's tables, captions and streams go; the new one is tuned,
 // or its PAT is awaited when it shares the transport stream and PLP.
+// The lock-status poll starts again once the tuning is on its way: the tuner
+// does not answer it while it locks, so no answer taken on the old tuning
+// (or on none) comes after the switch.
 void ZapperMachine::switchTo(const dvb_service_t &service) {
     sm_trace_l6(TRACE_MOD_ZAPPER, "ProcessSwithCmd()- swtich to service 0x%x. \r\n",
                 service.m_stService.m_dwServiceId);
+    MONITOR_StopStatusMonitor(MONITOR_TYPE_BOTH);
     ST_StopAllCaption();
     TIMER_StartAppTimer(clockTimer_);
     simonitor::zapperTakesTables();
@@ -138,11 +144,18 @@ void ZapperMachine::switchTo(const dvb_service_t &service) {
     if (channel::isSameTs(service.m_stService, currentKey_) &&
         channel::isSameTs(service.m_stService, playingKey_) && samePlp) {
         switchOnSameTs(service);
+        watchLock();
         return;
     }
     sm_trace_l6(TRACE_MOD_ZAPPER, "%s() - different ts frequency,%d\n", "ProcessSwithCmd",
                 __LINE__);
+    // The lock history belongs to the tuning it was taken on. An answer
+    // without lock from before this tuning (the idle tuner before the first
+    // switch, or the old service's lost lock) would make the first locked
+    // answer of this one tune it once more and start the switch over.
+    lastLockState_ = 1;
     tuneService(service, TuningKind::Service);
+    watchLock();
     currentKey_ = service.m_stService;
     PSISI_SetCurTsId(currentKey_.m_dwTsId);
     PSISI_SetCurServiceId(currentKey_.m_dwServiceId);
@@ -366,7 +379,6 @@ void ZapperMachine::processReset(const uint8_t *data, uint32_t length) {
     dvb_service_t service{};
     if (kind == ZAPPER_RESET_STICK_READY && !sameKey(requested, ServiceKey{}) &&
         findService(requested, &service, "ProcessResetCmd")) {
-        watchLock();
         switchTo(service);
         return;
     }
