@@ -6,7 +6,14 @@
 //   show:   ReloadNowPage and the first paint of 100 NOW tiles
 //           <= 2 x 100 text items added to a plain QListWidget and painted;
 //           the first show of a view makes the tiles, later shows fill them
-//           again, so the first is printed on its own (first_show_*);
+//           again, so first shows are printed on their own. A process's
+//           first tiles also pay the one-time set-up of fonts, glyphs and
+//           style caches, and a process's first plain list pays its own:
+//           first_show_* is the process's first show against the plain
+//           list's first fill in a fresh process that has shown the guide
+//           page's frame the same way; warm_show_* is a new view's first
+//           show once a view has shown its tiles, against a new plain list
+//           once one was filled;
 //   build:  TvGuideUpdate to the first paint of PROGRAMS with today open
 //           <= 1.5 x the bare EPG_QueryEvents calls and a plain fill of the
 //           same cells;
@@ -36,12 +43,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -52,16 +62,24 @@ namespace {
 constexpr int kServices = 100;
 constexpr uint16_t kFirstService = 2001;
 constexpr double kFrameMs = 40.0;
+// Makes the program show the guide page's frame, fill a plain list once,
+// print the ms and end.
+constexpr char kColdPlainListArg[] = "--cold-plain-list";
 const tavello::bench::GuideWeek kWeek{7, 48, 1800, 8465, 8395};
 
 int64_t g_midnight = 0;
 
-// The time of work and the events it leaves (layout, painting), in ms.
+// The time of work and the events it leaves (layout, painting), in ms: the
+// events are handled until a pass finds none ready, as handling them can
+// leave more (a list's delayed layout, the paint it asks for).
 template <typename Work> double SettledMs(Work work) {
+    constexpr int kMostPasses = 100;
     QElapsedTimer timer;
     timer.start();
     work();
-    QCoreApplication::processEvents();
+    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+    for (int pass = 0; pass < kMostPasses && events->processEvents(QEventLoop::AllEvents); ++pass) {
+    }
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -160,13 +178,39 @@ double PlainListFillMs() {
     });
 }
 
+// PlainListFillMs in a fresh process that has shown the guide page's frame:
+// this program started again; a negative figure when that failed.
+double ColdPlainListFillMs() {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kColdPlainListArg)});
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        return -1;
+    }
+    bool read = false;
+    const double ms = child.readAllStandardOutput().trimmed().toDouble(&read);
+    return read ? ms : -1;
+}
+
 void BM_Show(benchmark::State &state) {
-    std::unique_ptr<TvGuideView> view = ShownGuide();
     double guideMs = 0;
     double bareMs = 0;
     double tilesMs = 0;
-    const double firstShowMs = SettledMs([&] { view->ReloadNowPage(); });
-    const double firstBareMs = PlainListFillMs();
+    double firstShowMs = 0;
+    {
+        std::unique_ptr<TvGuideView> first = ShownGuide();
+        firstShowMs = SettledMs([&] { first->ReloadNowPage(); });
+    }
+    const double firstBareMs = ColdPlainListFillMs();
+    if (firstBareMs <= 0) {
+        state.SkipWithError("the plain list's fresh process gave no figure");
+        return;
+    }
+    PlainListFillMs();
+    std::unique_ptr<TvGuideView> view = ShownGuide();
+    const double warmShowMs = SettledMs([&] { view->ReloadNowPage(); });
+    const double warmBareMs = PlainListFillMs();
     for (auto _ : state) {
         QElapsedTimer tiles;
         double tilesPass = 0;
@@ -185,7 +229,11 @@ void BM_Show(benchmark::State &state) {
     // Of the show, the filling of the tiles without their layout and paint.
     state.counters["tiles_ms"] = tilesMs / static_cast<double>(state.iterations());
     state.counters["first_show_ms"] = firstShowMs;
-    state.counters["first_show_ratio"] = firstBareMs > 0 ? firstShowMs / firstBareMs : 0;
+    state.counters["first_bare_ms"] = firstBareMs;
+    state.counters["first_show_ratio"] = firstShowMs / firstBareMs;
+    state.counters["warm_show_ms"] = warmShowMs;
+    state.counters["warm_bare_ms"] = warmBareMs;
+    state.counters["warm_show_ratio"] = warmBareMs > 0 ? warmShowMs / warmBareMs : 0;
 }
 
 void BM_Build(benchmark::State &state) {
@@ -279,6 +327,12 @@ int main(int argc, char **argv) {
     const PlayerLocations locations =
         PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));
     KvPlayerManager::GetInstance()->Init(locations);
+    if (argc == 2 && std::strcmp(argv[1], kColdPlainListArg) == 0) {
+        tavello::bench::guideBenchFolder();
+        const std::unique_ptr<TvGuideView> frame = ShownGuide();
+        std::printf("%f\n", PlainListFillMs());
+        return 0;
+    }
     tavello::bench::guideBenchFolder();
     BuildGuide();
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,9 @@
 // frame times of the demo band's 25 Hz picture (40 ms) and against the same
 // work on a plain QListWidget with text items, measured in the same run.
 // Goals: the refresh at most 0.25 frames, the filling at most 5 frames.
+// The same filling of the guide's NOW list with 500 tiles, against the
+// plain list shown: shown, row by row or in one row batch, or hidden while
+// it fills and shown after; all held to 5 frames too.
 //
 // Each case runs on a row factory: the benchmark's own rows (logo picture,
 // marquee title, time and progress bar, as the overlays' PlayListItem holds
@@ -14,6 +17,7 @@
 #include "play_list_row_widget.h"
 #include "play_list_view.h"
 #include "skin_path.h"
+#include "tv_guide_icon_list.h"
 #include "view_list_items.h"
 #include "widget_bench_main.h"
 #include "z_progress_bar.h"
@@ -214,6 +218,59 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, F
            plainMs / state.iterations(), 5);
 }
 
+// The guide's NOW tiles (as the views register them) added one AddItem at a
+// time to a shown list, the same inside one row batch, or to a hidden list
+// that is shown once it has them.
+enum class TileFilling { kShownEachRow, kShownBatch, kHiddenThenShown };
+
+void BM_FillTiles(benchmark::State &state, TileFilling filling) {
+    const std::vector<Record> records = Records(false);
+    double viewMs = 0;
+    double viewCpuMs = 0;
+    double plainMs = 0;
+    for (auto _ : state) {
+        // As on the guide page: the list inside a shown window.
+        QWidget page;
+        auto *tiles = new TvGuideIconList(&page);
+        tiles->resize(1600, 720);
+        page.resize(1600, 720);
+        page.show();
+        if (filling == TileFilling::kHiddenThenShown) {
+            tiles->hide();
+        }
+        QListWidget plain;
+        plain.resize(1600, 720);
+        plain.show();
+        QCoreApplication::processEvents();
+        const double tilesPass = SettledMs(
+            [&] {
+                const auto addAll = [&] {
+                    for (const Record &record : records) {
+                        tiles->AddItem(record.get());
+                    }
+                };
+                if (filling == TileFilling::kShownBatch) {
+                    const ItemWidgetList::RowBatch batch(tiles);
+                    addAll();
+                    return;
+                }
+                addAll();
+                tiles->show();
+            },
+            &viewCpuMs);
+        const double plainPass = SettledMs([&] {
+            for (const Record &record : records) {
+                plain.addItem(PlainText(*record));
+            }
+        });
+        state.SetIterationTime(tilesPass / 1000);
+        viewMs += tilesPass;
+        plainMs += plainPass;
+    }
+    Report(state, viewMs / state.iterations(), viewCpuMs / state.iterations(),
+           plainMs / state.iterations(), 5);
+}
+
 void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
     UseRows(factory);
     const std::vector<Record> before = Records(false);
@@ -288,6 +345,19 @@ BENCHMARK_CAPTURE(BM_RefreshRows, view_rows, &CreateViewRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+
+BENCHMARK_CAPTURE(BM_FillTiles, guide_tiles_shown_each_row, TileFilling::kShownEachRow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_FillTiles, guide_tiles_shown_batch, TileFilling::kShownBatch)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FillTiles, guide_tiles_hidden_then_shown, TileFilling::kHiddenThenShown)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 int main(int argc, char **argv) {
     return RunWidgetBenchmarks(argc, argv, [] {

@@ -15,7 +15,7 @@ ChannelsItem g_clickedRecord;
 
 } // namespace
 
-SearchIconList::SearchIconList(QWidget *) : QListWidget(nullptr) {
+SearchIconList::SearchIconList(QWidget *) : ItemWidgetList(nullptr) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -37,6 +37,7 @@ void SearchIconList::AddItem(ServiceKey key, ChannelsItem *record) {
 }
 
 void SearchIconList::ClearItems() {
+    const RowBatch batch(this);
     RemoveEveryRow(this);
     clear();
 }

@@ -6,12 +6,11 @@
 #ifndef TAVELLO_WIDGETS_SEARCH_ICON_LIST_H
 #define TAVELLO_WIDGETS_SEARCH_ICON_LIST_H
 
+#include "item_widget_list.h"
 #include "play_list_entry.h"
 #include "si/dvb_service.h"
 
-#include <QListWidget>
-
-class SearchIconList : public QListWidget {
+class SearchIconList : public ItemWidgetList {
     Q_OBJECT
 
 public:

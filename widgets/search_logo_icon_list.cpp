@@ -6,7 +6,7 @@
 #include "logo_tile_widget.h"
 #include "play_list_entry.h"
 
-SearchLogoIconList::SearchLogoIconList(QWidget *) : QListWidget(nullptr) {
+SearchLogoIconList::SearchLogoIconList(QWidget *) : ItemWidgetList(nullptr) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -23,6 +23,7 @@ void SearchLogoIconList::AddItem(ChannelsItem *record) {
 }
 
 void SearchLogoIconList::ClearItems() {
+    const RowBatch batch(this);
     RemoveEveryRow(this);
 }
 

@@ -3,11 +3,11 @@
 #ifndef TAVELLO_WIDGETS_SEARCH_LOGO_ICON_LIST_H
 #define TAVELLO_WIDGETS_SEARCH_LOGO_ICON_LIST_H
 
-#include <QListWidget>
+#include "item_widget_list.h"
 
 struct ChannelsItem;
 
-class SearchLogoIconList : public QListWidget {
+class SearchLogoIconList : public ItemWidgetList {
     Q_OBJECT
 
 public:

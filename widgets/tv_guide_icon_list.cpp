@@ -21,7 +21,7 @@ void ShowTile(GuideTileWidget *tile, const ChannelsItem &record) {
 
 } // namespace
 
-TvGuideIconList::TvGuideIconList(QWidget *) : QListWidget(nullptr) {
+TvGuideIconList::TvGuideIconList(QWidget *) : ItemWidgetList(nullptr) {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     connect(this, &QListWidget::itemClicked, this, &TvGuideIconList::ChannelsIconItemClicked);
@@ -35,25 +35,29 @@ void TvGuideIconList::AddItem(ChannelsItem *record) {
 }
 
 void TvGuideIconList::RefillItems(const QVector<ChannelsItem *> &records) {
-    for (int row = count() - 1; row >= records.size(); --row) {
-        delete takeItem(row);
-    }
-    const int kept = count();
-    for (int row = 0; row < kept; ++row) {
-        ChannelsItem *record = records[row];
-        auto *tile = qobject_cast<GuideTileWidget *>(itemWidget(item(row)));
-        if (tile != nullptr && record != nullptr) {
-            ShowTile(tile, *record);
-            continue;
+    {
+        const RowBatch batch(this);
+        for (int row = count() - 1; row >= records.size(); --row) {
+            delete takeItem(row);
         }
-        // A row whose kind changes (tile or empty) is made again from here.
-        for (int later = count() - 1; later >= row; --later) {
-            delete takeItem(later);
+        const int kept = count();
+        for (int row = 0; row < kept; ++row) {
+            ChannelsItem *record = records[row];
+            auto *tile = qobject_cast<GuideTileWidget *>(itemWidget(item(row)));
+            if (tile != nullptr && record != nullptr) {
+                ShowTile(tile, *record);
+                continue;
+            }
+            // A row whose kind changes (tile or empty) is made again from
+            // here.
+            for (int later = count() - 1; later >= row; --later) {
+                delete takeItem(later);
+            }
+            break;
         }
-        break;
-    }
-    for (int row = count(); row < records.size(); ++row) {
-        AddItem(records[row]);
+        for (int row = count(); row < records.size(); ++row) {
+            AddItem(records[row]);
+        }
     }
     setCurrentItem(nullptr);
     clearSelection();
@@ -70,6 +74,7 @@ void TvGuideIconList::UpdateItem(int index, ChannelsItem *record) {
 }
 
 void TvGuideIconList::ClearItems() {
+    const RowBatch batch(this);
     RemoveEveryRow(this);
     clear();
 }

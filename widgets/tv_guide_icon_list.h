@@ -4,13 +4,14 @@
 #ifndef TAVELLO_WIDGETS_TV_GUIDE_ICON_LIST_H
 #define TAVELLO_WIDGETS_TV_GUIDE_ICON_LIST_H
 
-#include <QListWidget>
+#include "item_widget_list.h"
+
 #include <QVector>
 
 class GuideTileWidget;
 struct ChannelsItem;
 
-class TvGuideIconList : public QListWidget {
+class TvGuideIconList : public ItemWidgetList {
     Q_OBJECT
 
 public:

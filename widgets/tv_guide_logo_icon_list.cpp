@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-TvGuideLogoIconList::TvGuideLogoIconList(QWidget *) : QListWidget(nullptr) {
+TvGuideLogoIconList::TvGuideLogoIconList(QWidget *) : ItemWidgetList(nullptr) {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
 }
@@ -21,6 +21,7 @@ void TvGuideLogoIconList::AddItem(ChannelsItem *record) {
 }
 
 void TvGuideLogoIconList::ClearItems() {
+    const RowBatch batch(this);
     RemoveEveryRow(this);
 }
 

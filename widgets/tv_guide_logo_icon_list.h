@@ -5,12 +5,13 @@
 #ifndef TAVELLO_WIDGETS_TV_GUIDE_LOGO_ICON_LIST_H
 #define TAVELLO_WIDGETS_TV_GUIDE_LOGO_ICON_LIST_H
 
-#include <QListWidget>
+#include "item_widget_list.h"
+
 #include <QPoint>
 
 struct ChannelsItem;
 
-class TvGuideLogoIconList : public QListWidget {
+class TvGuideLogoIconList : public ItemWidgetList {
     Q_OBJECT
 
 public:

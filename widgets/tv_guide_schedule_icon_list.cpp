@@ -16,7 +16,7 @@ constexpr int kHoverOffsetX = 70;
 
 } // namespace
 
-TvGuideScheduleIconList::TvGuideScheduleIconList(QWidget *parent) : QListWidget(parent) {
+TvGuideScheduleIconList::TvGuideScheduleIconList(QWidget *parent) : ItemWidgetList(parent) {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     // The row under the pointer follows the pointer's hover moves.

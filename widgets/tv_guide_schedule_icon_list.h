@@ -5,8 +5,9 @@
 #ifndef TAVELLO_WIDGETS_TV_GUIDE_SCHEDULE_ICON_LIST_H
 #define TAVELLO_WIDGETS_TV_GUIDE_SCHEDULE_ICON_LIST_H
 
+#include "item_widget_list.h"
+
 #include <QList>
-#include <QListWidget>
 #include <QPoint>
 
 #include <functional>
@@ -14,7 +15,7 @@
 class ScheduleRowWidget;
 struct EpgEventEntry;
 
-class TvGuideScheduleIconList : public QListWidget {
+class TvGuideScheduleIconList : public ItemWidgetList {
     Q_OBJECT
 
 public:

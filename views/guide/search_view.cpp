@@ -1,6 +1,7 @@
 #include "search_view.h"
 
 #include "dvb_text.h"
+#include "item_widget_list.h"
 #include "kv_player_manager.h"
 #include "skin_path.h"
 
@@ -227,6 +228,7 @@ void SearchView::loadUISlot(QString SearchStr) {
 }
 
 bool SearchView::AddChannelTiles() {
+    const ItemWidgetList::RowBatch batch(channellistWidget);
     bool made = false;
     int position = 0;
     while (position < m_pResultList->size()) {
@@ -250,6 +252,7 @@ bool SearchView::AddChannelTiles() {
 }
 
 bool SearchView::AddProgrammeTiles() {
+    const ItemWidgetList::RowBatch batch(TvShowlistWidget);
     bool made = false;
     for (const pSearchListItemInfo_t result : *m_pResultList) {
         if (result == nullptr || result->programmes == nullptr) {

@@ -4,6 +4,7 @@
 #include "tv_guide_schedule_day_page_view.h"
 #include "tv_guide_tool_box_view.h"
 
+#include "item_widget_list.h"
 #include "play_list_mutex.h"
 
 #include "si/epg_time.h"
@@ -141,17 +142,7 @@ void TvGuideView::RefillNowTiles() {
         PlaylistItemInfo *entry = m_pPlayListDataBase->GetItemInfo(i);
         records.append(entry != nullptr ? entry->pChannelsItem : nullptr);
     }
-    // A shown list lays out all its rows and places every tile again for
-    // each row it gains; hidden, it does so once when it is shown again.
-    const bool makesRows = ChannelIconList->count() != records.size();
-    const bool hideWhileMaking = makesRows && ChannelIconList->isVisible();
-    if (hideWhileMaking) {
-        ChannelIconList->hide();
-    }
     ChannelIconList->RefillItems(records);
-    if (hideWhileMaking) {
-        ChannelIconList->show();
-    }
 }
 
 void TvGuideView::RefreshNowTiles() {
@@ -181,8 +172,11 @@ void TvGuideView::ClearLogoColumn() {
 }
 
 void TvGuideView::AddLogoTiles() {
-    for (int i = 0; i < m_pEpgDataBase->GetServiceCount(); ++i) {
-        ChannelLogoIconList->AddItem(m_pEpgDataBase->GetService(i)->pChannelsItem);
+    {
+        const ItemWidgetList::RowBatch batch(ChannelLogoIconList);
+        for (int i = 0; i < m_pEpgDataBase->GetServiceCount(); ++i) {
+            ChannelLogoIconList->AddItem(m_pEpgDataBase->GetService(i)->pChannelsItem);
+        }
     }
     ChannelLogoIconList->adjustSize();
     const QPoint probe = ChannelLogoIconList->viewport()->mapFrom(

@@ -191,6 +191,73 @@ void GuideListCases::refillShowsWhatANewListShows() {
     }
 }
 
+// A shown list whose rows go in and out inside a row batch has every tile in
+// place when the batch ends, and settles as a twin changed row by row:
+// tiles, scroll bar and the current row with its signals.
+void GuideListCases::rowBatchEndsAsRowByRowChanges() {
+    struct Case {
+        const char *name;
+        int rowsBefore;
+        int rowsAdded;
+        int firstRemoved;
+        int rowsRemoved;
+    };
+    const std::vector<Case> cases = {
+        {"fill an empty list", 0, 14, 0, 0},
+        {"add to a scrolled list", 14, 6, 0, 0},
+        {"remove around the current row", 14, 0, 4, 8},
+        {"remove every row", 14, 0, 0, 14},
+    };
+    std::vector<Record> records;
+    for (const Case &c : cases) {
+        TvGuideIconList batched;
+        TvGuideIconList twin;
+        const auto change = [&](TvGuideIconList &list) {
+            for (int i = 0; i < c.rowsRemoved; ++i) {
+                delete list.takeItem(c.firstRemoved);
+            }
+            for (int i = 0; i < c.rowsAdded; ++i) {
+                records.push_back(MakeRecord());
+                list.AddItem(records.back().get());
+            }
+        };
+        for (TvGuideIconList *list : {&batched, &twin}) {
+            for (int i = 0; i < c.rowsBefore; ++i) {
+                records.push_back(MakeRecord());
+                list->AddItem(records.back().get());
+            }
+            QVERIFY2(ShowList(*list, QSize(400, 300)), c.name);
+            list->setCurrentRow(c.rowsBefore > 0 ? c.rowsBefore / 2 : -1);
+            list->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        QSignalSpy batchedRows(&batched, &QListWidget::currentRowChanged);
+        QSignalSpy twinRows(&twin, &QListWidget::currentRowChanged);
+        {
+            const ItemWidgetList::RowBatch batch(&batched);
+            change(batched);
+        }
+        std::vector<QRect> placed;
+        for (int row = 0; row < batched.count(); ++row) {
+            placed.push_back(RowWidget(batched, row)->geometry());
+        }
+        change(twin);
+        QCoreApplication::processEvents();
+        QVERIFY2(batched.count() == twin.count(), c.name);
+        for (int row = 0; row < twin.count(); ++row) {
+            const QWidget *want = RowWidget(twin, row);
+            QVERIFY2(placed[static_cast<size_t>(row)] == want->geometry(), c.name);
+            QVERIFY2(RowWidget(batched, row)->geometry() == want->geometry(), c.name);
+            QVERIFY2(RowWidget(batched, row)->isVisible() == want->isVisible(), c.name);
+        }
+        QVERIFY2(batched.verticalScrollBar()->maximum() == twin.verticalScrollBar()->maximum(),
+                 c.name);
+        QVERIFY2(batched.verticalScrollBar()->value() == twin.verticalScrollBar()->value(), c.name);
+        QVERIFY2(batched.currentRow() == twin.currentRow(), c.name);
+        QVERIFY2(batchedRows == twinRows, c.name);
+    }
+}
+
 void GuideListCases::logoStripReportsDragsAsDisplacements() {
     TvGuideLogoIconList strip;
     for (int i = 0; i < 3; ++i) {

@@ -16,6 +16,7 @@ private slots:
     void updateOfAMissingTileDoesNothing();
     void clearRemovesEveryTile();
     void refillShowsWhatANewListShows();
+    void rowBatchEndsAsRowByRowChanges();
     void logoStripReportsDragsAsDisplacements();
     void logoStripReportsTheWheel();
     void logoStripNeverSelects();
