@@ -191,8 +191,8 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     // a starved process slows the receiver down instead of letting its
     // time-outs (a scan's wait for a table, say) overtake the stick's work.
     // The window's timers keep Qt's clock. The receiver's wall time starts
-    // at ours, the day the demo band's guide begins. Neither is destroyed:
-    // the run ends in EndPlayerProcess.
+    // at ours: the demo band's guide begins today. Once the player runs,
+    // both last until the process ends (EndPlayerProcess does not return).
     os::ScopedTestClock receiverClock(1000000, std::time(nullptr));
     const ClockPump pump(*receiverClock);
     g_pump = &pump;
