@@ -1,6 +1,7 @@
 #include "player_harness.h"
 #include "loopback_host_lookup.h"
 
+#include "clock_pump.h"
 #include "owned_window_stacking.h"
 #include "picture_marks.h"
 #include "player_account.h"
@@ -13,6 +14,8 @@
 #include "scan/save_channel_list_view.h"
 #include "settings/setting_view.h"
 #include "start/initial_view.h"
+
+#include "test_clock.h"
 
 #include "channel_file.h"
 #include "channel_list_index.h"
@@ -42,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,6 +68,7 @@ vstick::VirtualStickDevice *g_stick = nullptr;
 vstick::VirtualUsbBackend *g_backend = nullptr;
 std::atomic<bool> g_online{false};
 int g_run = 0;
+const ClockPump *g_pump = nullptr;
 
 // Upper bounds only, for the sanitizer build on a loaded machine: a step of
 // the stick or the receiver, and the whole scan of the band.
@@ -93,7 +98,8 @@ bool WaitForStep(const char *step, const std::function<bool()> &condition, int t
     if (QTest::qWaitFor(condition, timeoutMs)) {
         return true;
     }
-    qWarning("harness step did not finish in %d ms: %s", timeoutMs, step);
+    qWarning("harness step did not finish in %d ms (%llu ms of the receiver's clock): %s",
+             timeoutMs, static_cast<unsigned long long>(g_pump->MovedMs()), step);
     return false;
 }
 
@@ -180,6 +186,17 @@ int Launch(char **argv, int runs) {
 
 // One run: the program's start, the test functions, its shut-down and end.
 int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &timings) {
+    // The receiver and the stick run on a test clock that the pump moves a
+    // step at a time, each once the threads have handled the step before:
+    // a starved process slows the receiver down instead of letting its
+    // time-outs (a scan's wait for a table, say) overtake the stick's work.
+    // The window's timers keep Qt's clock. The receiver's wall time starts
+    // at ours: the demo band's guide begins today. Once the player runs,
+    // both last until the process ends (EndPlayerProcess does not return).
+    os::ScopedTestClock receiverClock(1000000, std::time(nullptr));
+    const ClockPump pump(*receiverClock);
+    g_pump = &pump;
+
     std::string error;
     vstick::VirtualUsbBackend *backend =
         vstick::virtualUsbBackendFromFile(TAVELLO_DEMO_BAND_STICK, false, &error);

@@ -3,10 +3,14 @@
 // test functions in place of the event loop, StopPlayer, the process end),
 // with the real receiver on a virtual stick made from the demo band's
 // "stick.json", installed as the USB backend and left unplugged for the
-// test to plug, unplug and command. Every scenario has an account of its
-// own (HOME, XDG folders, TMPDIR) and runs on the X screen of
-// tests/graph/on_virtual_display.sh; screenshots grab that screen, since
-// the overlays are top-level windows of their own.
+// test to plug, unplug and command. The receiver and the stick keep the
+// time of a test clock that a pump moves on whenever the process's threads
+// have handled the step before (tests/support/clock_pump.h): a loaded
+// machine slows them down but cannot make a receiver time-out overtake the
+// stick's work. The window's own timers run on Qt's clock. Every scenario
+// has an account of its own (HOME, XDG folders, TMPDIR) and runs on the X
+// screen of tests/graph/on_virtual_display.sh; screenshots grab that
+// screen, since the overlays are top-level windows of their own.
 #ifndef TAVELLO_TESTS_MAINWINDOW_E2E_PLAYER_HARNESS_H
 #define TAVELLO_TESTS_MAINWINDOW_E2E_PLAYER_HARNESS_H
 
