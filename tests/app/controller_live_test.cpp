@@ -47,6 +47,8 @@ constexpr int kWaitMs = 120000;
 // The plug and the scan take a few seconds of the test clock, the guide a
 // few more; the pump moves it about twice as fast as real time.
 constexpr int kStartMinute = 59;
+// How long after midnight the receiver may take to notice it, in its own time.
+constexpr uint64_t kTotLeewayMs = 60000;
 // The stick's type ("0041", hardware 2, variant 3, manufacturer 165, flag,
 // sub-variant) and an image for it with a newer loader sequence.
 constexpr char kStickType[] = "00410002000300a5010007";
@@ -357,17 +359,22 @@ private slots:
         const size_t dates = Recorder().Count("EpgDateTimeChangeSig");
         const uint32_t started = EPG_GetCurrentTime();
         const uint64_t movedAtStart = m_live->Pump().MovedMs();
-        QVERIFY2(WaitFor([&] { return ReceiverDate().day != before.day; }),
+        // The receiver's time, not the machine's, decides when midnight is
+        // due: the date must change by then, give or take a TOT.
+        const int64_t midnight = MidnightOf(before.year, before.month, before.day + 1);
+        const uint64_t untilMidnightMs = uint64_t(std::max<int64_t>(0, midnight - started)) * 1000;
+        QVERIFY2(m_live->WaitOnTestClock([&] { return ReceiverDate().day != before.day; },
+                                         untilMidnightMs + kTotLeewayMs),
                  qPrintable(QString("receiver time %1 -> %2, test clock %3 -> %4 ms")
                                 .arg(started)
                                 .arg(EPG_GetCurrentTime())
                                 .arg(movedAtStart)
                                 .arg(m_live->Pump().MovedMs())));
-        QVERIFY(Recorder().WaitFor("EpgDateTimeChangeSig", dates + 1,
-                                   std::chrono::milliseconds(kWaitMs)));
+        QVERIFY(m_live->WaitOnTestClock(
+            [&] { return Recorder().Count("EpgDateTimeChangeSig") > dates; }, kTotLeewayMs));
         // Later TOTs of the same day change nothing.
-        const uint64_t moved = m_live->Pump().MovedMs();
-        QVERIFY(WaitFor([&] { return m_live->Pump().MovedMs() > moved + 30000; }));
+        QVERIFY(!m_live->WaitOnTestClock(
+            [&] { return Recorder().Count("EpgDateTimeChangeSig") > dates + 1; }, 30000));
         QCOMPARE(Recorder().Count("EpgDateTimeChangeSig"), dates + 1);
 
         for (const SeenSignal &seen : Recorder().Seen("EpgEventInfoChangeSig")) {

@@ -80,6 +80,17 @@ bool LiveReceiver::PlugAndWaitForStick() {
     return ready;
 }
 
+bool LiveReceiver::WaitOnTestClock(const std::function<bool()> &condition, uint64_t testMs) {
+    const uint64_t start = m_pump->MovedMs();
+    while (!condition()) {
+        if (m_pump->MovedMs() - start >= testMs) {
+            return condition();
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
 bool LiveReceiver::ScanWholeBand(int timeoutMs) {
     if (SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0) != 1) {
         return false;

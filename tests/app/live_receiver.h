@@ -17,6 +17,7 @@
 #include "si/tuner_base_param.h"
 #include "test_clock.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,10 @@ public:
     void Lock(uint32_t frequencyKhz, int plpId);
     // Destroys the recorder and the controller while the receiver runs on.
     void EndController();
+    // Handles events until the condition holds or the test clock has moved
+    // on by testMs: a step the receiver is given that much of its own time
+    // for, however slowly a busy machine lets the clock move.
+    bool WaitOnTestClock(const std::function<bool()> &condition, uint64_t testMs);
 
     KvController &Controller() { return *m_controller; }
     ControllerRecorder &Recorder() { return *m_recorder; }
