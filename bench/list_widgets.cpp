@@ -305,9 +305,11 @@ QString PlainRowText(const ChannelsItem &record) {
            QStringLiteral(" ") + QString::number(record.progress) + QStringLiteral("%");
 }
 
-// Whether the row shows the record's title and progress: a refresh that
-// changed nothing measured nothing.
-bool RowShows(const PlayListView &view, int index, const ChannelsItem &record) {
+// Whether the row, brought into view, shows the record's title and
+// progress: a refresh that changed nothing measured nothing.
+bool RowShows(PlayListView &view, int index, const ChannelsItem &record) {
+    view.scrollToItem(view.item(index));
+    Settle();
     const QWidget *row = view.itemWidget(view.item(index));
     const auto *title = row != nullptr ? row->findChild<KvLabel *>() : nullptr;
     const auto *progress = row != nullptr ? row->findChild<QProgressBar *>() : nullptr;
