@@ -1,7 +1,9 @@
 // The play-list view with 500 rows: filling it with AddItem, and the
-// refresh the play-list panel makes every 5 s (UpdateItem on every row), as
-// frame times of the demo band's 25 Hz picture (40 ms) and against the same
-// work on a plain QListWidget with text items, measured in the same run.
+// refresh the play-list panel makes every 5 s (UpdateItem on every row;
+// every row's progress changes, or every row's texts), as frame times of
+// the demo band's 25 Hz picture (40 ms) and against the same work on a
+// plain QListWidget with text items, measured in the same run; the plain
+// refresh changes each item's text exactly when its row changes.
 // Goals: the refresh at most 0.25 frames, the filling at most 5 frames.
 // The same filling of the guide's NOW list with 500 tiles, against the
 // plain list shown: shown, row by row or in one row batch, or hidden while
