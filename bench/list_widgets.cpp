@@ -1,7 +1,9 @@
 // The play-list view with 500 rows: filling it with AddItem, and the
-// refresh the play-list panel makes every 5 s (UpdateItem on every row), as
-// frame times of the demo band's 25 Hz picture (40 ms) and against the same
-// work on a plain QListWidget with text items, measured in the same run.
+// refresh the play-list panel makes every 5 s (UpdateItem on every row;
+// every row's progress changes, or every row's texts), as frame times of
+// the demo band's 25 Hz picture (40 ms) and against the same work on a
+// plain QListWidget with text items, measured in the same run; the plain
+// refresh changes each item's text exactly when its row changes.
 // Goals: the refresh at most 0.25 frames, the filling at most 5 frames.
 // The same filling of the guide's NOW list with 500 tiles, against the
 // plain list shown: shown, row by row or in one row batch, or hidden while
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QVector>
 
 #include <cstdlib>
@@ -153,15 +156,21 @@ void UseRows(RowFactory factory) {
     SetListItemFactories(factories);
 }
 
-// The panel shown while it fills (a reload in front of the user) or hidden
-// (the list loaded before the panel opens).
-// The time of work and the events it leaves (layout, painting), in ms.
+// Every posted event handled, those the handling posts too.
+void Settle() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// The time of work and the events it leaves (layout, painting), in ms; the
+// events of one pass never fall into the next.
 template <typename Work> double SettledMs(Work work, double *cpuMs = nullptr) {
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = ThreadCpuMs();
     work();
-    QCoreApplication::processEvents();
+    Settle();
     if (cpuMs != nullptr) {
         *cpuMs += ThreadCpuMs() - cpuStart;
     }
@@ -172,6 +181,8 @@ template <typename Work> double SettledMs(Work work, double *cpuMs = nullptr) {
 // reload adds them.
 enum class Filling { kEachRow, kBatch };
 
+// The panel shown while it fills (a reload in front of the user) or hidden
+// (the list loaded before the panel opens).
 void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, Filling filling) {
     UseRows(factory);
     const std::vector<Record> records = Records(false);
@@ -271,47 +282,103 @@ void BM_FillTiles(benchmark::State &state, TileFilling filling) {
            plainMs / state.iterations(), 5);
 }
 
-void BM_RefreshRows(benchmark::State &state, RowFactory factory) {
+// What a refresh changes in every row: the progress alone (the panel's
+// 5 s refresh while the present events go on), or the title, the time and
+// the progress (a new present event on every row).
+enum class RefreshChange { kProgress, kEveryText };
+
+// The records a refresh alternates between; every row differs between the
+// two sets in what change names and in nothing else.
+std::vector<Record> RefreshRecords(RefreshChange change, bool second) {
+    if (change == RefreshChange::kEveryText) {
+        return Records(second);
+    }
+    std::vector<Record> records = Records(false);
+    for (const Record &record : records) {
+        record->progress += second ? 1 : 0;
+    }
+    return records;
+}
+
+// The text of a plain list item: everything the row shows, so that the
+// plain item changes exactly when the row does.
+QString PlainRowText(const ChannelsItem &record) {
+    return PlainText(record) + QStringLiteral(" ") + QString::fromUtf8(record.endTimeChr) +
+           QStringLiteral(" ") + QString::number(record.progress) + QStringLiteral("%");
+}
+
+// Whether the row, brought into view, shows the record's title and
+// progress: a refresh that changed nothing measured nothing.
+bool RowShows(PlayListView &view, int index, const ChannelsItem &record) {
+    view.scrollToItem(view.item(index));
+    Settle();
+    const QWidget *row = view.itemWidget(view.item(index));
+    const auto *title = row != nullptr ? row->findChild<KvLabel *>() : nullptr;
+    const auto *progress = row != nullptr ? row->findChild<QProgressBar *>() : nullptr;
+    return title != nullptr && progress != nullptr &&
+           title->GetText() == QString::fromUtf8(record.eventName) &&
+           progress->value() == static_cast<int>(record.progress);
+}
+
+void BM_RefreshRows(benchmark::State &state, RowFactory factory, RefreshChange change) {
     UseRows(factory);
-    const std::vector<Record> before = Records(false);
-    const std::vector<Record> after = Records(true);
+    const std::vector<Record> first = RefreshRecords(change, false);
+    const std::vector<Record> second = RefreshRecords(change, true);
+    // The view and the plain list as wide as the rows, in windows of their
+    // own.
     QWidget panel;
     auto *view = new PlayListView(&panel);
-    view->resize(380, 720);
+    view->resize(460, 720);
     QListWidget plain;
-    plain.resize(380, 720);
-    for (const Record &record : before) {
+    plain.resize(460, 720);
+    for (const Record &record : first) {
         view->AddItem(record.get());
-        plain.addItem(PlainText(*record));
+        plain.addItem(PlainRowText(*record));
     }
     panel.show();
     plain.show();
-    QCoreApplication::processEvents();
+    const auto refreshView = [&](const std::vector<Record> &records) {
+        for (int i = 0; i < kRows; ++i) {
+            view->UpdateItem(i, records[i].get());
+        }
+    };
+    const auto refreshPlain = [&](const std::vector<Record> &records) {
+        for (int i = 0; i < kRows; ++i) {
+            plain.item(i)->setText(PlainRowText(*records[i]));
+        }
+    };
+    // Neither list's first layout and painting counts: one untimed round
+    // trip of both.
+    for (const std::vector<Record> *records : {&second, &first}) {
+        refreshView(*records);
+        refreshPlain(*records);
+        Settle();
+    }
     double viewMs = 0;
     double viewCpuMs = 0;
     double plainMs = 0;
-    bool flip = false;
+    double plainCpuMs = 0;
+    bool toSecond = true;
     for (auto _ : state) {
-        const std::vector<Record> &records = flip ? before : after;
-        flip = !flip;
-        const double viewPass = SettledMs(
-            [&] {
-                for (int i = 0; i < kRows; ++i) {
-                    view->UpdateItem(i, records[i].get());
-                }
-            },
-            &viewCpuMs);
-        const double plainPass = SettledMs([&] {
-            for (int i = 0; i < kRows; ++i) {
-                plain.item(i)->setText(PlainText(*records[i]));
-            }
-        });
+        const std::vector<Record> &records = toSecond ? second : first;
+        toSecond = !toSecond;
+        const double viewPass = SettledMs([&] { refreshView(records); }, &viewCpuMs);
+        const double plainPass = SettledMs([&] { refreshPlain(records); }, &plainCpuMs);
         state.SetIterationTime(viewPass / 1000);
         viewMs += viewPass;
         plainMs += plainPass;
     }
+    const std::vector<Record> &last = toSecond ? first : second;
+    for (int i : {0, kRows / 2, kRows - 1}) {
+        if (!RowShows(*view, i, *last[i])) {
+            state.SkipWithError("a refreshed row does not show its record");
+            return;
+        }
+    }
     Report(state, viewMs / state.iterations(), viewCpuMs / state.iterations(),
            plainMs / state.iterations(), 0.25);
+    state.counters["plain_cpu_ms"] = plainCpuMs / state.iterations();
+    state.counters["cpu_ratio_to_plain"] = plainCpuMs > 0 ? viewCpuMs / plainCpuMs : 0;
 }
 
 } // namespace
@@ -324,7 +391,11 @@ BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_hidden, &CreateBenchRow, false, 
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows, &CreateBenchRow)
+BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows_progress, &CreateBenchRow, RefreshChange::kProgress)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows_every_text, &CreateBenchRow, RefreshChange::kEveryText)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
@@ -341,7 +412,11 @@ BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_hidden, &CreateViewRow, false, Fi
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_RefreshRows, view_rows, &CreateViewRow)
+BENCHMARK_CAPTURE(BM_RefreshRows, view_rows_progress, &CreateViewRow, RefreshChange::kProgress)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+BENCHMARK_CAPTURE(BM_RefreshRows, view_rows_every_text, &CreateViewRow, RefreshChange::kEveryText)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);

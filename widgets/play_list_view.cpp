@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kEdgeBand = 50;
@@ -26,8 +28,7 @@ const char kDropAboveSheet[] = "QWidget#PlayListItem{border-top: 1px solid white
 const char kDropBelowSheet[] = "QWidget#PlayListItem{border-bottom: 1px solid white;"
                                "background-color: rgba(255,255,255,102);}";
 
-void ShowEventTexts(PlayListRowWidget *row, const ChannelsItem &record) {
-    const ChannelEventTexts texts = ReadChannelEventTexts(record);
+void ShowEventTexts(PlayListRowWidget *row, const ChannelEventTexts &texts) {
     row->SetTitle(texts.title);
     row->SetTime(texts.time);
     row->SetProgress(texts.progress);
@@ -77,7 +78,7 @@ void PlayListView::AddItems(const QVector<ChannelsItem *> &records) {
         sizes.append(row != nullptr ? row->size() : QSize());
         if (row != nullptr) {
             row->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
-            ShowEventTexts(row, *record);
+            ShowEventTexts(row, ReadChannelEventTexts(*record));
         }
         rows.append(row);
     }
@@ -107,34 +108,49 @@ void PlayListView::UpdateItem(int index, ChannelsItem *record) {
     if (row == nullptr || record == nullptr) {
         return;
     }
-    HoldLayoutOutOfView(row);
-    ShowEventTexts(row, *record);
+    ChannelEventTexts texts = ReadChannelEventTexts(*record);
+    if (HeldRow *held = HoldOutOfView(row)) {
+        held->texts = std::move(texts);
+        held->textsWaiting = true;
+        return;
+    }
+    ShowEventTexts(row, texts);
 }
 
-void PlayListView::HoldLayoutOutOfView(PlayListRowWidget *row) {
+PlayListView::HeldRow *PlayListView::HoldOutOfView(PlayListRowWidget *row) {
+    const auto found = heldRows_.find(row);
+    if (found != heldRows_.end() && found->row == row) {
+        return &*found;
+    }
     QLayout *layout = row->layout();
     // A hidden list lays nothing out until it is shown; a row in view is
-    // laid out as it changes; a held row stays held.
+    // laid out as it changes.
     if (layout == nullptr || !layout->isEnabled() || !isVisible() ||
         row->geometry().intersects(viewport()->rect())) {
-        return;
+        return nullptr;
     }
     layout->setEnabled(false);
     // Nor is it painted: the window would still sort out every dirty
     // label against all the rows above it to find nothing to paint.
     row->setUpdatesEnabled(false);
-    heldRows_.append(row);
+    HeldRow &held = heldRows_[row];
+    held = HeldRow();
+    held.row = row;
+    return &held;
 }
 
 void PlayListView::LayOutRowsInView() {
     const QRect shown = viewport()->rect();
     for (auto held = heldRows_.begin(); held != heldRows_.end();) {
-        QWidget *row = *held;
+        PlayListRowWidget *row = held->row;
         if (row != nullptr && !row->geometry().intersects(shown)) {
             ++held;
             continue;
         }
         if (row != nullptr) {
+            if (held->textsWaiting) {
+                ShowEventTexts(row, held->texts);
+            }
             row->layout()->setEnabled(true);
             row->layout()->activate();
             row->setUpdatesEnabled(true);

@@ -7,13 +7,16 @@
 #ifndef TAVELLO_WIDGETS_PLAY_LIST_VIEW_H
 #define TAVELLO_WIDGETS_PLAY_LIST_VIEW_H
 
+#include "channel_display_texts.h"
+#include "play_list_row_widget.h"
+
+#include <QHash>
 #include <QListWidget>
 #include <QPoint>
 #include <QPointer>
 #include <QVector>
 
 class QTimer;
-class PlayListRowWidget;
 struct ChannelsItem;
 
 class PlayListView : public QListWidget {
@@ -29,8 +32,10 @@ public:
     // its rows out once for the batch rather than once per row.
     void AddItems(const QVector<ChannelsItem *> &records);
     // Title, time and progress of the row; nothing for a row that does not
-    // exist or has no row widget. A row out of sight in a shown list takes
-    // its values at once but lays them out only when it comes into view.
+    // exist or has no row widget. The texts are read at once (the caller
+    // holds PlayListMutex for a stored entry's record); a row out of sight
+    // in a shown list is given them, laid out and painted only when it
+    // comes into view, and then shows what a row updated in sight shows.
     void UpdateItem(int index, ChannelsItem *record);
     void ClearItems();
     void RemoveItem(int index);
@@ -75,12 +80,22 @@ protected:
     void updateEditorGeometries() override;
 
 private:
+    // A row out of the viewport whose layout and painting are held, with
+    // the newest event texts it has not been given yet.
+    struct HeldRow {
+        QPointer<PlayListRowWidget> row;
+        bool textsWaiting = false;
+        ChannelEventTexts texts;
+    };
+
     PlayListRowWidget *RowWidget(QListWidgetItem *item) const;
     void StopScrollTimers();
-    // Holds the layout of a row that lies outside the viewport of the shown
-    // list: its labels' new texts are measured and placed only once it is
-    // seen, as a plain list lays out only the items it shows.
-    void HoldLayoutOutOfView(PlayListRowWidget *row);
+    // The held entry of a row that lies outside the viewport of the shown
+    // list, holding it first if need be; nullptr for a row to be updated at
+    // once. A held row's labels are given their texts, measured and placed
+    // only once it is seen, as a plain list lays out only the items it
+    // shows.
+    HeldRow *HoldOutOfView(PlayListRowWidget *row);
     void LayOutRowsInView();
 
     QTimer *scrollUpTimer_;
@@ -91,8 +106,9 @@ private:
     int endRow_ = 0;
     QPoint pressPosition_;
     QPoint currentPosition_;
-    // Rows whose layout waits until they come into view.
-    QVector<QPointer<QWidget>> heldRows_;
+    // Rows whose texts, layout and painting wait until they come into
+    // view, by the row's address; an entry whose row is gone is dropped.
+    QHash<const PlayListRowWidget *, HeldRow> heldRows_;
 };
 
 #endif

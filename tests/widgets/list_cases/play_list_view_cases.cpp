@@ -4,6 +4,7 @@
 
 #include "play_list_view.h"
 
+#include <QImage>
 #include <QRect>
 #include <QSignalSpy>
 #include <QTest>
@@ -125,31 +126,41 @@ void PlayListViewCases::updateOfAMissingRowDoesNothing() {
     }
 }
 
-// A shown list lays out a row updated out of sight when it comes into
-// view: it then looks as a row updated in sight.
-void PlayListViewCases::rowUpdatedOutOfSightLaysOutAsInSight() {
+// A shown list gives a row updated out of sight its texts, lays it out and
+// paints it when it comes into view: it then shows what a row updated in
+// sight shows, in the same places and pixels. Of two updates out of sight
+// the second counts.
+void PlayListViewCases::rowUpdatedOutOfSightShowsAsInSight() {
     PlayListView view;
     tavello::test::AddPlayListRows(view, 20);
     QVERIFY(ShowList(view, QSize(0, 300)));
     const int last = view.count() - 1;
     QVERIFY(RowVisible(view, 0));
     QVERIFY(!RowVisible(view, last));
+    RecordTexts earlier;
+    earlier.event = "Vorher";
+    earlier.progress = 12;
     RecordTexts next;
     next.event = "Ein deutlich laengerer Titel der Sendung am Abend";
     next.start = "9:05";
     next.end = "23:45";
     next.progress = 64;
     view.UpdateItem(0, MakeRecord(next).get());
+    view.UpdateItem(last, MakeRecord(earlier).get());
     view.UpdateItem(last, MakeRecord(next).get());
-    QCOMPARE(probe_.title(RowWidget(view, last)), QString::fromLatin1(next.event));
-    QCOMPARE(probe_.time(RowWidget(view, last)), QStringLiteral("9:05 - 23:45"));
-    QCOMPARE(probe_.progress(RowWidget(view, last)), 64);
     QCoreApplication::processEvents();
-    const QVector<QRect> inSight = ChildGeometries(RowWidget(view, 0));
+    QWidget *inSightRow = RowWidget(view, 0);
+    const QVector<QRect> inSight = ChildGeometries(inSightRow);
+    const QImage inSightLook = inSightRow->grab().toImage();
     view.scrollToItem(view.item(last));
     QVERIFY(RowVisible(view, last));
     QCoreApplication::processEvents();
-    QCOMPARE(ChildGeometries(RowWidget(view, last)), inSight);
+    QWidget *outOfSightRow = RowWidget(view, last);
+    QCOMPARE(probe_.title(outOfSightRow), QString::fromLatin1(next.event));
+    QCOMPARE(probe_.time(outOfSightRow), QStringLiteral("9:05 - 23:45"));
+    QCOMPARE(probe_.progress(outOfSightRow), 64);
+    QCOMPARE(ChildGeometries(outOfSightRow), inSight);
+    QCOMPARE(outOfSightRow->grab().toImage(), inSightLook);
 }
 
 void PlayListViewCases::viewTakesTheRowWidth() {

@@ -15,7 +15,7 @@ private slots:
     void rowShowsTheRecord();
     void updateRefreshesEventTextsOnly();
     void updateOfAMissingRowDoesNothing();
-    void rowUpdatedOutOfSightLaysOutAsInSight();
+    void rowUpdatedOutOfSightShowsAsInSight();
     void viewTakesTheRowWidth();
     void batchAddsTheSameRows();
     void clicksAndDoubleClicksGiveTheRow();
