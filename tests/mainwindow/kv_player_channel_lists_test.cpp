@@ -160,6 +160,8 @@ class ChannelListsTest : public QObject {
 private:
     std::unique_ptr<PlayerFixture> fixture_;
     std::unique_ptr<KvPlayer> window_;
+    // The function whose rows share window_, if any.
+    QByteArray sharedBy_;
 
     void Build() {
         KvPlayer::Options options = TestWindowOptions(*fixture_);
@@ -179,6 +181,25 @@ private:
     }
     void ModuleReady() { window_->StickPullOutOrInSlot(7u); }
 
+    // The rows of a function that differ only in what is fed to the window
+    // share one window, built by the first; init clears the posts of the
+    // row before.
+    void BuildOncePerFunction() {
+        if (!window_) {
+            Build();
+            sharedBy_ = QTest::currentTestFunction();
+        }
+    }
+    void DropWindow() {
+        sharedBy_.clear();
+        window_.reset();
+        fixture_.reset();
+        SM_TaskMsg message{};
+        while (SM_ReceiveQueueByTaskid(g_playControlTask, &message, 0) == 1) {
+            SM_Free(message.data);
+        }
+    }
+
     PlayList *playList() { return window_->findChild<PlayList *>(); }
     ManualSearchView *manualView() { return window_->findChild<ManualSearchView *>(); }
 
@@ -193,6 +214,11 @@ private slots:
         OSAL_SetDebugPrintHook(&KeepDebugLine);
     }
     void init() {
+        if (window_ && sharedBy_ == QTest::currentTestFunction()) {
+            tavello::test::clearPosts();
+            return;
+        }
+        DropWindow();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         fixture_ = std::make_unique<PlayerFixture>();
         fixture_->Init()->SetUpdateServerUrl(QStringLiteral("http://127.0.0.1:9"));
@@ -202,14 +228,15 @@ private slots:
         tavello::test::clearPosts();
     }
     void cleanup() {
-        window_.reset();
-        fixture_.reset();
-        SM_TaskMsg message{};
-        while (SM_ReceiveQueueByTaskid(g_playControlTask, &message, 0) == 1) {
-            SM_Free(message.data);
+        if (!sharedBy_.isEmpty() && !QTest::currentTestFailed()) {
+            return; // the function's next row uses it
         }
+        DropWindow();
     }
-    void cleanupTestCase() { OSAL_SetDebugPrintHook(nullptr); }
+    void cleanupTestCase() {
+        DropWindow();
+        OSAL_SetDebugPrintHook(nullptr);
+    }
 
     // A first scan's list plays once the module is ready; the switching
     // lock of a service-information update holds every switch until the
@@ -522,7 +549,7 @@ private slots:
         QFETCH(QString, frequency);
         QFETCH(QString, bandwidth);
         QFETCH(QByteArray, record);
-        Build();
+        BuildOncePerFunction();
         emit manualView()->FrequencyChanged(frequency, bandwidth);
         const auto locks = postsTo(Neighbour::Search, SEARCH_CMD_MANUAL_LOCK);
         QCOMPARE(locks.size(), size_t(1));

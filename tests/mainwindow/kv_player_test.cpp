@@ -102,18 +102,21 @@ class KvPlayerTest : public QObject {
 private:
     std::unique_ptr<PlayerFixture> fixture_;
     std::unique_ptr<KvPlayer> window_;
-    // Whether window_ is the one the view-placing functions share, and its
-    // first geometry, which each of their rows starts from.
+    // Whether window_ is the one the functions that only use the window
+    // share, and its first geometry, which each of their rows starts from.
     bool shared_ = false;
     QRect firstGeometry_;
 
     // The functions, declared one after the other, that only open, place
-    // and close views on a window as built with the fixture's defaults.
-    static bool PlacesViewsOnly() {
+    // and close views on a window as built with the fixture's defaults;
+    // then the language switch, which ends in the language it started
+    // from, and last the update found.
+    static bool UsesTheWindowOnly() {
         static const QSet<QByteArray> functions = {
             "fullAreaOverlaysFollowTheWindow", "detailsOpenAtTheMainMenu",
             "guideOpensRightOfTheMainMenu",    "menuPanelsCloseEachOther",
-            "settingPanelsAfterAResize",       "pictureFormatsSizeTheRenderView"};
+            "settingPanelsAfterAResize",       "pictureFormatsSizeTheRenderView",
+            "switchingTwiceRepeatsTheStep",    "playerUpdateReachesThePageAndBothMenus"};
         return functions.contains(QTest::currentTestFunction());
     }
 
@@ -127,10 +130,10 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
 
-    // For the functions that only place views: one window for all their
+    // For the functions that only use the window: one window for all their
     // rows, built by the first. Each row finds it at its first geometry
     // with the row before's overlays put away.
-    void BuildOnceForViewPlacing() {
+    void BuildOnceForUsingTheWindow() {
         if (shared_) {
             QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideChildrenWindow"));
             window_->setGeometry(firstGeometry_);
@@ -144,7 +147,7 @@ private:
 
 private slots:
     void init() {
-        if (shared_ && PlacesViewsOnly()) {
+        if (shared_ && UsesTheWindowOnly()) {
             return;
         }
         shared_ = false;
@@ -350,30 +353,6 @@ private slots:
                  german);
     }
 
-    void switchingTwiceRepeatsTheStep() {
-        Build();
-        auto *settingMenu = window_->findChild<SettingView *>();
-        auto *updates = window_->findChild<SWUpdatesView *>();
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDDeutschBtClicked"));
-        const QString tip = window_->closeBt->toolTip();
-        const QString sheet = window_->findChild<MainMenu *>()->styleSheet();
-        const QString syncLine = updates->LastOnLineDate->text();
-        QCOMPARE(tip, QStringLiteral("Schließen"));
-        QCOMPARE(settingMenu->Settinglabel->text(), QStringLiteral("EINSTELLUNGEN"));
-        QVERIFY2(syncLine.startsWith(QStringLiteral("Letzte Online-Synchronisierung")),
-                 qPrintable(syncLine));
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDDeutschBtClicked"));
-        QCOMPARE(window_->closeBt->toolTip(), tip);
-        QCOMPARE(window_->findChild<MainMenu *>()->styleSheet(), sheet);
-        QCOMPARE(settingMenu->Settinglabel->text(), QStringLiteral("EINSTELLUNGEN"));
-        QCOMPARE(updates->LastOnLineDate->text(), syncLine);
-        QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDEnglishBtClicked"));
-        QCOMPARE(window_->closeBt->toolTip(), QStringLiteral("Close"));
-        QCOMPARE(settingMenu->Settinglabel->text(), QStringLiteral("SETTINGS"));
-        QCOMPARE(window_->updateStateLabel->text(), QStringLiteral("UPDATE IN PROGRESS..."));
-        QCOMPARE(window_->DownloadProgress->text(), QStringLiteral("0"));
-    }
-
     // The scan, sorting and details views are made hidden, take part in the
     // language switch and get their stored choices at start.
     void scanViewsFollowLanguageAndSettings() {
@@ -414,33 +393,6 @@ private slots:
         auto *sorting = window_->findChild<ChannelSortingView *>();
         QVERIFY(sorting->YesRadioButton->isChecked());
         QCOMPARE(window_->findChild<ManualSearchView *>()->ChannelComboBox->currentIndex(), 0);
-    }
-
-    // An update found by the update flow reaches the software-update page,
-    // the main menu's badge and the settings menu's badge, connected in
-    // that order.
-    void playerUpdateReachesThePageAndBothMenus() {
-        Build();
-        auto *updates = window_->findChild<SWUpdatesView *>();
-        auto *menu = window_->findChild<MainMenu *>();
-        auto *settingMenu = window_->findChild<SettingView *>();
-        const QString before = menu->updateTooltip->styleSheet();
-        QVERIFY(settingMenu->updateTooltip->styleSheet().isEmpty());
-        emit window_->PlayerHaveUpdateSig(QStringLiteral("1.0"), QStringLiteral("1.1"),
-                                          QStringLiteral("2026-12-01"), true);
-        QCOMPARE(updates->stackedWidget->currentWidget(), updates->PlayerHaveNewVersion);
-        QCOMPARE(updates->PlayerNewVersionValue->text(), QStringLiteral("1.1"));
-        QVERIFY(menu->updateTooltip->styleSheet() != before);
-        QVERIFY(!settingMenu->updateTooltip->styleSheet().isEmpty());
-
-        QStringList receivers;
-        for (const WiringRecord &record : window_->Wiring().Records()) {
-            if (record.sender == QStringLiteral("the window") &&
-                record.signal.startsWith("PlayerHaveUpdateSig")) {
-                receivers.append(record.receiver);
-            }
-        }
-        QCOMPARE(receivers, QStringList({"m_swUpdatesView", "m_mainMenu", "m_settingView"}));
     }
 
     // The stored last online synchronisation is read with all its bits: a
@@ -531,7 +483,7 @@ private slots:
         QFETCH(QString, hide);
         QFETCH(QString, overlayClass);
         QFETCH(int, index);
-        BuildOnceForViewPlacing();
+        BuildOnceForUsingTheWindow();
         QWidget *overlay = nullptr;
         int seen = 0;
         for (QWidget *child :
@@ -559,7 +511,7 @@ private slots:
     // The event details open over the main menu's place across the window
     // and are cleared when they close.
     void detailsOpenAtTheMainMenu() {
-        BuildOnceForViewPlacing();
+        BuildOnceForUsingTheWindow();
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
         auto *details = window_->findChild<ChannelDetailedInfoView *>();
         details->SetNameText(QStringLiteral("News"));
@@ -573,7 +525,7 @@ private slots:
     }
 
     void guideOpensRightOfTheMainMenu() {
-        BuildOnceForViewPlacing();
+        BuildOnceForUsingTheWindow();
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowTvGuideView"));
         auto *menu = window_->findChild<MainMenu *>();
@@ -596,7 +548,7 @@ private slots:
     // The programme search, the guide and the settings menu share the
     // place right of the main menu: opening one closes the other two.
     void menuPanelsCloseEachOther() {
-        BuildOnceForViewPlacing();
+        BuildOnceForUsingTheWindow();
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "ShowMainMenu"));
         auto *menu = window_->findChild<MainMenu *>();
         const QList<QPair<const char *, QWidget *>> panels = {
@@ -651,7 +603,7 @@ private slots:
         QFETCH(QString, panelClass);
         QFETCH(bool, fromAudioVideoMenu);
         QFETCH(bool, endsInside);
-        BuildOnceForViewPlacing();
+        BuildOnceForUsingTheWindow();
         QWidget *panel = nullptr;
         for (QWidget *child :
              window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -705,13 +657,64 @@ private slots:
     void pictureFormatsSizeTheRenderView() {
         QFETCH(QString, slot);
         QFETCH(int, mode);
-        BuildOnceForViewPlacing();
+        BuildOnceForUsingTheWindow();
         QVERIFY(QMetaObject::invokeMethod(window_.get(), slot.toLatin1().constData()));
         auto *render = window_->findChild<VideoRenderView *>();
         const QSize expected =
             overlay_geometry::VideoDisplayRegion(window_->ViedeoWidget->rect(), mode).size();
         QCOMPARE(render->minimumSize(), expected);
         QCOMPARE(render->maximumSize(), expected);
+    }
+
+    void switchingTwiceRepeatsTheStep() {
+        BuildOnceForUsingTheWindow();
+        auto *settingMenu = window_->findChild<SettingView *>();
+        auto *updates = window_->findChild<SWUpdatesView *>();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDDeutschBtClicked"));
+        const QString tip = window_->closeBt->toolTip();
+        const QString sheet = window_->findChild<MainMenu *>()->styleSheet();
+        const QString syncLine = updates->LastOnLineDate->text();
+        QCOMPARE(tip, QStringLiteral("Schließen"));
+        QCOMPARE(settingMenu->Settinglabel->text(), QStringLiteral("EINSTELLUNGEN"));
+        QVERIFY2(syncLine.startsWith(QStringLiteral("Letzte Online-Synchronisierung")),
+                 qPrintable(syncLine));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDDeutschBtClicked"));
+        QCOMPARE(window_->closeBt->toolTip(), tip);
+        QCOMPARE(window_->findChild<MainMenu *>()->styleSheet(), sheet);
+        QCOMPARE(settingMenu->Settinglabel->text(), QStringLiteral("EINSTELLUNGEN"));
+        QCOMPARE(updates->LastOnLineDate->text(), syncLine);
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "OSDEnglishBtClicked"));
+        QCOMPARE(window_->closeBt->toolTip(), QStringLiteral("Close"));
+        QCOMPARE(settingMenu->Settinglabel->text(), QStringLiteral("SETTINGS"));
+        QCOMPARE(window_->updateStateLabel->text(), QStringLiteral("UPDATE IN PROGRESS..."));
+        QCOMPARE(window_->DownloadProgress->text(), QStringLiteral("0"));
+    }
+
+    // An update found by the update flow reaches the software-update page,
+    // the main menu's badge and the settings menu's badge, connected in
+    // that order.
+    void playerUpdateReachesThePageAndBothMenus() {
+        BuildOnceForUsingTheWindow();
+        auto *updates = window_->findChild<SWUpdatesView *>();
+        auto *menu = window_->findChild<MainMenu *>();
+        auto *settingMenu = window_->findChild<SettingView *>();
+        const QString before = menu->updateTooltip->styleSheet();
+        QVERIFY(settingMenu->updateTooltip->styleSheet().isEmpty());
+        emit window_->PlayerHaveUpdateSig(QStringLiteral("1.0"), QStringLiteral("1.1"),
+                                          QStringLiteral("2026-12-01"), true);
+        QCOMPARE(updates->stackedWidget->currentWidget(), updates->PlayerHaveNewVersion);
+        QCOMPARE(updates->PlayerNewVersionValue->text(), QStringLiteral("1.1"));
+        QVERIFY(menu->updateTooltip->styleSheet() != before);
+        QVERIFY(!settingMenu->updateTooltip->styleSheet().isEmpty());
+
+        QStringList receivers;
+        for (const WiringRecord &record : window_->Wiring().Records()) {
+            if (record.sender == QStringLiteral("the window") &&
+                record.signal.startsWith("PlayerHaveUpdateSig")) {
+                receivers.append(record.receiver);
+            }
+        }
+        QCOMPARE(receivers, QStringList({"m_swUpdatesView", "m_mainMenu", "m_settingView"}));
     }
 
     // The programme strip reads the current entry's display record while

@@ -14,6 +14,7 @@
 #include "overlays/play_list_noitem_view.h"
 #include "overlays/progress_view.h"
 #include "overlays/vioce_contral_bt.h"
+#include "start/initial_view.h"
 
 #include "audio_volume.h"
 #include "global_application.h"
@@ -22,6 +23,7 @@
 #include "x_screen_windows.h"
 
 #include <QScreen>
+#include <QSet>
 #include <QWindow>
 
 using tavello::test::LocalWindow;
@@ -55,6 +57,12 @@ class WindowModesTest : public QObject {
 private:
     std::unique_ptr<LocalWindow> local_;
     KvPlayer *window_ = nullptr;
+    // Whether window_ is the one the functions that only use the window
+    // share, and what its first row saw of it.
+    bool shared_ = false;
+    QStringList asBuilt_;
+    QRect firstGeometry_;
+    QWidget *firstPage_ = nullptr;
 
     void Build(const MainWindowTimings &timings = MainWindowTimings()) {
         local_.reset(); // one settings singleton at a time
@@ -69,14 +77,107 @@ private:
     template <typename T> T *View() const { return window_->findChild<T *>(); }
     bool Invoke(const char *slot) { return QMetaObject::invokeMethod(window_, slot); }
 
-private slots:
-    void cleanup() {
+    void DropWindow() {
+        shared_ = false;
         window_ = nullptr;
         local_.reset();
         while (QApplication::overrideCursor() != nullptr) {
             QApplication::restoreOverrideCursor();
         }
     }
+
+    // The functions, declared one after the other, that only type, click,
+    // move the mouse and move or resize the window, none of them into
+    // another mode, on a window as built: one window for all their rows.
+    // The first of them is the one that a history could fool (the channel
+    // keys before playback), so it gets the window as built.
+    static bool UsesTheWindowOnly() {
+        static const QSet<QByteArray> functions = {"channelKeysWaitForPlayback",
+                                                   "doubleClickThatDoesNothing",
+                                                   "hoverZonesShowTheStrips",
+                                                   "titleBarDragCarriesTheOverlays",
+                                                   "dragReleasedBelowTheScreen",
+                                                   "bottomRightCornerResizes",
+                                                   "volumeKeys"};
+        return functions.contains(QTest::currentTestFunction());
+    }
+
+    // What a row can see of the window: its place, mode, page, title bar
+    // and cursor, the overlays and strips shown, the timers running.
+    QStringList Seen() const {
+        const QRect g = window_->geometry();
+        QStringList seen = {
+            QStringLiteral("geometry %1,%2 %3x%4")
+                .arg(g.x())
+                .arg(g.y())
+                .arg(g.width())
+                .arg(g.height()),
+            QStringLiteral("state %1 flags %2")
+                .arg(int(window_->windowState()))
+                .arg(int(window_->windowFlags())),
+            QStringLiteral("page %1").arg(window_->stackedWidget->currentWidget()->objectName()),
+            QStringLiteral("title bar %1").arg(window_->TitleWidget->isVisible()),
+            QStringLiteral("cursor %1 override %2")
+                .arg(window_->cursor().shape())
+                .arg(QApplication::overrideCursor() != nullptr)};
+        for (const QWidget *child :
+             window_->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible()) {
+                seen.append(QStringLiteral("shown %1 %2")
+                                .arg(QString::fromLatin1(child->metaObject()->className()),
+                                     child->objectName()));
+            }
+        }
+        for (const QTimer *timer : window_->Timers()) {
+            if (timer->isActive()) {
+                seen.append(QStringLiteral("running %1").arg(timer->objectName()));
+            }
+        }
+        return seen;
+    }
+
+    // For the functions that only use the window: built by the first row,
+    // the start screen gone; each later row finds it as that row did, with
+    // the row before's mouse, strips, overlays, page and geometry put back.
+    void BuildOnceForUsingTheWindow() {
+        if (!shared_) {
+            Build();
+            QTRY_VERIFY(!View<InitialView>()->isVisible());
+            shared_ = true;
+            asBuilt_ = Seen();
+            firstGeometry_ = window_->geometry();
+            firstPage_ = window_->stackedWidget->currentWidget();
+            return;
+        }
+        local_->Mouse(QEvent::MouseMove, local_->Picture());
+        QVERIFY(Invoke("HideChildrenWindow"));
+        for (const char *hide : {"HideChannelsBt", "HideProgress", "HideViocecontral"}) {
+            QVERIFY(Invoke(hide));
+        }
+        // Their timeouts would only hide the strips hidden above.
+        for (const char *name : {"m_progressHideTimer", "m_volumeHideTimer"}) {
+            const_cast<QTimer *>(local_->Timer(name))->stop();
+        }
+        window_->stackedWidget->setCurrentWidget(firstPage_);
+        window_->setGeometry(firstGeometry_);
+        QTRY_COMPARE(window_->geometry(), firstGeometry_);
+        QCOMPARE(Seen(), asBuilt_);
+    }
+
+private slots:
+    void init() {
+        if (shared_ && UsesTheWindowOnly()) {
+            return;
+        }
+        DropWindow();
+    }
+    void cleanup() {
+        if (shared_ && !QTest::currentTestFailed()) {
+            return; // the next row or function may use it
+        }
+        DropWindow();
+    }
+    void cleanupTestCase() { DropWindow(); }
 
     // Maximise, full screen from there, Escape back to maximised, restore
     // to the geometry saved when the window was maximised.
@@ -117,6 +218,17 @@ private slots:
         QVERIFY(!window_->TitleWidget->isHidden());
     }
 
+    // Before the start flow hands over to playback the channel keys do
+    // nothing; the volume keys are not held back by the strips either.
+    void channelKeysWaitForPlayback() {
+        BuildOnceForUsingTheWindow();
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+            QTest::keyClick(window_, key);
+            QVERIFY(!View<ProgressView>()->isVisible());
+            QVERIFY(!local_->Timer("m_progressHideTimer")->isActive());
+        }
+    }
+
     void doubleClickThatDoesNothing_data() {
         QTest::addColumn<QString>("situation");
         QTest::newRow("on the left edge") << "edge";
@@ -125,7 +237,7 @@ private slots:
     }
     void doubleClickThatDoesNothing() {
         QFETCH(QString, situation);
-        Build();
+        BuildOnceForUsingTheWindow();
         if (situation == "edge") {
             local_->Mouse(QEvent::MouseMove, QPoint(1, window_->height() / 2));
             QCOMPARE(window_->cursor().shape(), Qt::SizeHorCursor);
@@ -143,7 +255,7 @@ private slots:
     // away; with a button held nothing comes, and what is outside its zone
     // still goes.
     void hoverZonesShowTheStrips() {
-        Build();
+        BuildOnceForUsingTheWindow();
         window_->resize(1338, 780);
         auto *channels = View<ChannelsBt>();
         auto *programme = View<ProgressView>();
@@ -184,44 +296,10 @@ private slots:
         QVERIFY(channels->isVisible());
     }
 
-    // On keeps the window above the others, off below them; either way it
-    // is shown again, never off the screen's top or left, in the same native
-    // window: an overlay shown before stays above it on the screen.
-    void alwaysOnTop() {
-        Build();
-        QVERIFY(Invoke("ShowMainMenu"));
-        QVERIFY(QTest::qWaitForWindowExposed(View<MainMenu>()));
-        const WId native = window_->windowHandle()->winId();
-        const auto overlayAboveWindow = [this, native] {
-            const QList<xcb_window_t> stack = tavello::test::ShownWindowStack();
-            const int windowAt = stack.indexOf(static_cast<xcb_window_t>(native));
-            return windowAt >= 0 &&
-                   stack.indexOf(static_cast<xcb_window_t>(View<MainMenu>()->winId())) > windowAt;
-        };
-        QVERIFY(overlayAboveWindow());
-
-        window_->move(-40, -30);
-        QVERIFY(Invoke("KvPlayerShowOnWindowTopOn"));
-        QVERIFY(window_->windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(!(window_->windowFlags() & Qt::WindowStaysOnBottomHint));
-        QVERIFY(window_->windowFlags() & Qt::FramelessWindowHint);
-        QVERIFY(window_->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(window_->isVisible());
-        QCOMPARE(window_->pos(), QPoint(0, 0));
-        QVERIFY(Invoke("KvPlayerShowOnWindowTopOff"));
-        QVERIFY(!(window_->windowFlags() & Qt::WindowStaysOnTopHint));
-        QVERIFY(window_->windowFlags() & Qt::WindowStaysOnBottomHint);
-        QVERIFY(window_->windowHandle()->flags() & Qt::WindowStaysOnBottomHint);
-        QVERIFY(window_->isVisible());
-
-        QCOMPARE(window_->windowHandle()->winId(), native);
-        QTRY_VERIFY(overlayAboveWindow());
-    }
-
     // The shown overlays move with the window by the drag's offset; the
     // move handler does not place them while the drag runs.
     void titleBarDragCarriesTheOverlays() {
-        Build();
+        BuildOnceForUsingTheWindow();
         for (const char *show :
              {"ShowMainMenu", "ShowMainMenuBt", "ShowPlayerListView", "Showviocecontral"}) {
             QVERIFY(Invoke(show));
@@ -262,7 +340,7 @@ private slots:
     // Released below the screen, the title bar stays within reach and the
     // overlays follow.
     void dragReleasedBelowTheScreen() {
-        Build();
+        BuildOnceForUsingTheWindow();
         QVERIFY(Invoke("ShowMainMenu"));
         const QPoint grab = local_->TitleBar();
         local_->Mouse(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
@@ -278,7 +356,7 @@ private slots:
     }
 
     void bottomRightCornerResizes() {
-        Build();
+        BuildOnceForUsingTheWindow();
         const QRect before = window_->geometry();
         const QPoint corner(before.width() - 4, before.height() - 4);
         local_->Mouse(QEvent::MouseMove, corner);
@@ -304,7 +382,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, from);
         QFETCH(int, to);
-        Build();
+        BuildOnceForUsingTheWindow();
         auto *volume = View<VioceContralBt>();
         // A change, so that the audio renderer's volume is that of from.
         volume->SetVolume(from == 50 ? 51 : 50);
@@ -319,15 +397,38 @@ private slots:
         QVERIFY(hide->isSingleShot());
     }
 
-    // Before the start flow hands over to playback the channel keys do
-    // nothing; the volume keys are not held back by the strips either.
-    void channelKeysWaitForPlayback() {
+    // On keeps the window above the others, off below them; either way it
+    // is shown again, never off the screen's top or left, in the same native
+    // window: an overlay shown before stays above it on the screen.
+    void alwaysOnTop() {
         Build();
-        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
-            QTest::keyClick(window_, key);
-            QVERIFY(!View<ProgressView>()->isVisible());
-            QVERIFY(!local_->Timer("m_progressHideTimer")->isActive());
-        }
+        QVERIFY(Invoke("ShowMainMenu"));
+        QVERIFY(QTest::qWaitForWindowExposed(View<MainMenu>()));
+        const WId native = window_->windowHandle()->winId();
+        const auto overlayAboveWindow = [this, native] {
+            const QList<xcb_window_t> stack = tavello::test::ShownWindowStack();
+            const int windowAt = stack.indexOf(static_cast<xcb_window_t>(native));
+            return windowAt >= 0 &&
+                   stack.indexOf(static_cast<xcb_window_t>(View<MainMenu>()->winId())) > windowAt;
+        };
+        QVERIFY(overlayAboveWindow());
+
+        window_->move(-40, -30);
+        QVERIFY(Invoke("KvPlayerShowOnWindowTopOn"));
+        QVERIFY(window_->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(window_->windowFlags() & Qt::WindowStaysOnBottomHint));
+        QVERIFY(window_->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(window_->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(window_->isVisible());
+        QCOMPARE(window_->pos(), QPoint(0, 0));
+        QVERIFY(Invoke("KvPlayerShowOnWindowTopOff"));
+        QVERIFY(!(window_->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(window_->windowFlags() & Qt::WindowStaysOnBottomHint);
+        QVERIFY(window_->windowHandle()->flags() & Qt::WindowStaysOnBottomHint);
+        QVERIFY(window_->isVisible());
+
+        QCOMPARE(window_->windowHandle()->winId(), native);
+        QTRY_VERIFY(overlayAboveWindow());
     }
 
     // After the delay without a move the cursor goes blank in full screen;
