@@ -30,6 +30,7 @@
 #define TAVELLO_MAINWINDOW_KV_PLAYER_H
 
 #include "main_window_timings.h"
+#include "shown_event_details.h"
 #include "signal_wiring.h"
 #include "ui_kvplayer.h"
 
@@ -448,8 +449,14 @@ private:
     // The switch's body: true when it played an entry and showed it on
     // the progress strip and the media information panel.
     bool SwitchShowingChannelInfo();
-    // The entry's header and present/next events on both strips.
+    // The entry's header and present/next events on both strips. The
+    // media information panel's guide lookup is not made again for the
+    // service playing when nothing it reads changed since the panel was
+    // filled.
     void ShowChannelInfo(PlaylistItemInfo *entry);
+    // The media information panel may show something else than its last
+    // fill: its next fill looks the guide up again.
+    void ForgetShownEventDetails();
     int TuneWithoutDecoding();
     int StopPlayback();
     int *SyncCurrentIndex(int *out);
@@ -584,6 +591,7 @@ private:
     PlayList *m_playList;
     PlayListNoitemView *m_playListNoItemView;
     MediaInfoView *m_mediaInfoView;
+    ShownEventDetails m_shownEventDetails;
     SearchView *m_searchView = nullptr;
     SettingView *m_settingView;
     SearchChannelView *m_searchChannelView;

@@ -17,6 +17,7 @@
 #include "graph/direct_show.h"
 #include "graph/graph_api.h"
 #include "graph/play_requests.h"
+#include "kv_player_manager.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 #include "si/si_monitor.h"
@@ -67,6 +68,9 @@ bool KvPlayer::SwitchShowingChannelInfo() {
     AssertPlayListLocked("KvPlayer::SwitchShowingChannelInfo");
     const auto index = static_cast<unsigned int>(m_currentIndex);
     if (!m_playbackEnabled) {
+        // The index may have moved without a switch: the panel's refresh
+        // then shows another entry than its last fill.
+        ForgetShownEventDetails();
         // The device-not-ready path: tune without decoding and say so.
         if (stackedWidget->currentWidget() != mediaView || m_initialViewShown) {
             return false;
@@ -80,6 +84,7 @@ bool KvPlayer::SwitchShowingChannelInfo() {
         return false;
     }
     if (m_switchingLocked || m_manualSearchShown) {
+        ForgetShownEventDetails();
         return false;
     }
     stackedWidget->setCurrentWidget(ViedeoWidget);
@@ -136,7 +141,23 @@ bool KvPlayer::SwitchShowingChannelInfo() {
 
 void KvPlayer::ShowChannelInfo(PlaylistItemInfo *entry) {
     m_progressView->SetChannelInfo(entry);
+    // The panel's fill queries the guide several times; for the service
+    // playing, with the same texts and no news of the guide since, it would
+    // find what the panel already shows (a rebuilt list switches to it
+    // again).
+    const int language = KvPlayerManager::GetInstance()->GetOsdLanguage();
+    const bool playing =
+        entry->pServiceInfo && m_currentEntry && m_currentEntry->pServiceInfo &&
+        SameService(entry->pServiceInfo->m_stService, m_currentEntry->pServiceInfo->m_stService);
+    if (playing && m_shownEventDetails.Matches(*entry, language)) {
+        return;
+    }
     m_mediaInfoView->SetChannelInfo(entry);
+    m_shownEventDetails.Remember(*entry, language);
+}
+
+void KvPlayer::ForgetShownEventDetails() {
+    m_shownEventDetails.Forget();
 }
 
 int KvPlayer::TuneWithoutDecoding() {
@@ -178,6 +199,7 @@ void KvPlayer::ChannelUpdateSlot(int flag) {
 }
 
 void KvPlayer::ForceTuneSlot(dvb_service_t *ser) {
+    ForgetShownEventDetails();
     if (m_currentEntry && m_currentEntry->pServiceInfo && ser) {
         std::memset(m_currentEntry->pServiceInfo, 0, sizeof(dvb_service_t));
         std::memcpy(m_currentEntry->pServiceInfo, ser, sizeof(ServiceKey));

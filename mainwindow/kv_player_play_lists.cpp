@@ -273,6 +273,7 @@ void KvPlayer::ApplyChannelSortingLocked(int mode) {
     if (n == 0) {
         m_progressView->SetChannelInfo(nullptr);
         m_mediaInfoView->SetChannelInfo(nullptr);
+        ForgetShownEventDetails();
     }
     KvPlayerManager::GetInstance()->SaveCustomPlayList();
     KvPlayerManager::GetInstance()->SaveDeletePlayList();
@@ -294,6 +295,7 @@ void KvPlayer::ClearChannelLists() {
         m_channelSortingView->ClearOriginalList();
         m_progressView->SetChannelInfo(nullptr);
         m_mediaInfoView->SetChannelInfo(nullptr);
+        ForgetShownEventDetails();
     }
 }
 
@@ -307,11 +309,14 @@ void KvPlayer::ClearChannelListsAndSave() {
 }
 
 void KvPlayer::ChannelSortingCustomHaveChanageItem() {
+    ForgetShownEventDetails();
     m_customListChanged = true;
     KvPlayerManager::GetInstance()->SetPlayListChanged(true);
 }
 
 void KvPlayer::PlayListHaveChanage() {
+    // The rows moved under the current index.
+    ForgetShownEventDetails();
     m_playListChanged = true;
     KvPlayerManager::GetInstance()->SetPlayListChanged(true);
 }
@@ -326,6 +331,8 @@ void KvPlayer::EpgEventInfoChangeSlot(EPG_EventChangeInfo_t *eventChangeInfo, in
     }
     // The controller reuses its buffer: copied on entry.
     const EPG_EventChangeInfo_t info = *eventChangeInfo;
+    // What the media information panel looked up may have changed.
+    ForgetShownEventDetails();
     if (type == 1) {
         m_epgRefreshThread->RequestRefresh(info.m_wOnId, info.m_wTsId, info.m_wServiceId);
     } else if (type == 2 && m_tvGuideShown) {
@@ -334,6 +341,7 @@ void KvPlayer::EpgEventInfoChangeSlot(EPG_EventChangeInfo_t *eventChangeInfo, in
 }
 
 void KvPlayer::EpgDateTimeChangeSlot() {
+    ForgetShownEventDetails();
     m_epgRefreshThread->RequestRefresh(0, 0, 0);
     if (m_tvGuideShown) {
         m_tvGuideView->ReloadProgramsPage();
