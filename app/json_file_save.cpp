@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +47,59 @@ bool SaveCouldReplace(const QString &path) {
                        AT_EACCESS) == 0;
 }
 
+// The files this process has already synced while they held what they hold
+// now, by device and inode: a write in place changes the times, a save or
+// any other replacement the inode, so a file whose status is as recorded
+// needs no second sync (each one waits for the disk, a long stall on a
+// busy one, and a rebuilt play list is saved unchanged again and again).
+class SyncedFiles {
+public:
+    using Key = std::pair<dev_t, ino_t>;
+    using Version = std::tuple<off_t, time_t, long, time_t, long>;
+
+    static Version VersionOf(const struct stat &status) {
+        return {status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec,
+                status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+    }
+
+    bool Unchanged(const struct stat &status) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_files.find({status.st_dev, status.st_ino});
+        return found != m_files.end() && found->second == VersionOf(status);
+    }
+
+    void Remember(const struct stat &status) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_files[{status.st_dev, status.st_ino}] = VersionOf(status);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<Key, Version> m_files;
+};
+
+SyncedFiles &Synced() {
+    static SyncedFiles files;
+    return files;
+}
+
+// Makes the open file durable unless this process already did while it
+// held what it holds now.
+bool Sync(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return false;
+    }
+    if (Synced().Unchanged(status)) {
+        return true;
+    }
+    if (::fsync(fd) != 0) {
+        return false;
+    }
+    Synced().Remember(status);
+    return true;
+}
+
 } // namespace
 
 bool SaveJsonFile(const QString &path, const QByteArray &content) {
@@ -76,7 +132,7 @@ bool AlreadySaved(const QString &path, const QByteArray &content) {
     if (fd < 0) {
         return false;
     }
-    const bool saved = Holds(fd, content) && ::fsync(fd) == 0;
+    const bool saved = Holds(fd, content) && Sync(fd);
     ::close(fd);
     return saved;
 }

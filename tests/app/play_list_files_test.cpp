@@ -441,6 +441,18 @@ private slots:
         }
         QCOMPARE(fixture.Files(), stored);
 
+        // Another writer changes a file already left alone, in place and
+        // to the same size: the next save still compares and writes it.
+        {
+            QFile inPlace(deletedPath);
+            QVERIFY(inPlace.open(QIODevice::ReadWrite));
+            QCOMPARE(inPlace.write(QByteArray(deleted.size(), ' ')), qint64(deleted.size()));
+        }
+        QVERIFY(SaveJsonFile(deletedPath, deleted));
+        QCOMPARE(fixture.Bytes(kDeleted), deleted);
+        QVERIFY(DateBack(deletedPath));
+        stamps.insert(kDeleted, Stamp(deletedPath));
+
         QByteArray otherData = data;
         otherData[otherData.size() - 1] = 'X';
         QVERIFY(SaveCustomPlayListFiles(fixture.listFolder, json, otherData));
