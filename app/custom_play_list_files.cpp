@@ -124,13 +124,13 @@ bool SaveCustomPlayListFiles(const QString &folder, const QByteArray &json,
     FinishInterruptedSave(paths);
     Link(paths.json, paths.jsonPrev);
     Link(paths.data, paths.dataPrev);
-    if (!dataFile.commit()) {
+    if (!CommitSynced(dataFile)) {
         qDebug() << "cannot write" << paths.data;
         Remove(paths.dataPrev);
         Remove(paths.jsonPrev);
         return false;
     }
-    if (!jsonFile.commit()) {
+    if (!CommitSynced(jsonFile)) {
         // The links stay: readers take the previous pair.
         qDebug() << "cannot write" << paths.json;
         return false;

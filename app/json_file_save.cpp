@@ -111,7 +111,7 @@ bool SaveJsonFile(const QString &path, const QByteArray &content) {
         qDebug("open json file fail!");
         return false;
     }
-    if (!WriteWholeAndSync(file, content) || !file.commit()) {
+    if (!WriteWholeAndSync(file, content) || !CommitSynced(file)) {
         qDebug() << "cannot write" << path;
         return false;
     }
@@ -120,6 +120,22 @@ bool SaveJsonFile(const QString &path, const QByteArray &content) {
 
 bool WriteWholeAndSync(QSaveFile &file, const QByteArray &content) {
     return file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0;
+}
+
+bool CommitSynced(QSaveFile &file) {
+    struct stat written {};
+    const bool known = ::fstat(file.handle(), &written) == 0;
+    if (!file.commit()) {
+        return false;
+    }
+    // The renamed file as it is now (a rename may change its times), if it
+    // is still the one written.
+    struct stat placed {};
+    if (known && ::stat(QFile::encodeName(file.fileName()).constData(), &placed) == 0 &&
+        placed.st_dev == written.st_dev && placed.st_ino == written.st_ino) {
+        Synced().Remember(placed);
+    }
+    return true;
 }
 
 bool AlreadySaved(const QString &path, const QByteArray &content) {

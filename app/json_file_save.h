@@ -23,6 +23,10 @@ bool SaveJsonFile(const QString &path, const QByteArray &content);
 // False when anything failed; the caller then does not commit.
 bool WriteWholeAndSync(QSaveFile &file, const QByteArray &content);
 
+// Commits a save file written with WriteWholeAndSync: the file then is as
+// durable as a save makes it, which AlreadySaved need not make it again.
+bool CommitSynced(QSaveFile &file);
+
 // True when saving the content to the path would change nothing a reader
 // can see, so that the save can be left out: the path names a regular file
 // (not a link) that holds exactly these bytes, which are now made durable
