@@ -165,8 +165,18 @@ void MediaInfoView::UpdateChannelInfo(PlaylistItemInfo *info) {
         record->startTime == m_shownEntry->item->startTime && record->eventName[0] != '\0' &&
         std::strcmp(record->eventName, m_shownEntry->item->eventName) == 0) {
         SetProgress(static_cast<int>(record->progress));
+        // At a programme change the broadcast may name the new present
+        // event's follower only after the receiver's clock has passed the
+        // change: while no next event is shown, the guide is asked again.
+        if (NextTitleLabel->GetText().isEmpty()) {
+            LoadEventDetails(info);
+        }
         return;
     }
+    // The next lines named the follower of the event shown before, which
+    // may be the new present event itself: a lookup that finds no next
+    // event leaves them empty.
+    ClearNextEvent();
     ShowHeader(info);
     SaveShownEntry(info);
 }
@@ -188,10 +198,14 @@ void MediaInfoView::ClearInfo() {
     CurrTimeLabel->clear();
     TitleLabel->clear();
     KindLabel->clear();
-    NextTimeLabel->clear();
-    NextTitleLabel->ClearText();
+    ClearNextEvent();
     DescriptionLabel->clear();
     progressBar->setValue(0);
+}
+
+void MediaInfoView::ClearNextEvent() {
+    NextTimeLabel->clear();
+    NextTitleLabel->ClearText();
 }
 
 void MediaInfoView::SaveShownEntry(PlaylistItemInfo *info) {

@@ -34,8 +34,9 @@ public:
     // looked up in the guide. Null leaves the panel empty.
     void SetChannelInfo(PlaylistItemInfo *info);
     // For an entry with a complete present event: only the progress when it
-    // is the event shown last, else the header and the lookup again
-    // (without clearing first).
+    // is the event shown last (and the lookup again while no next event is
+    // shown), else the header and the lookup again, with only the next
+    // event's lines cleared first.
     void UpdateChannelInfo(PlaylistItemInfo *info);
     // Disables the stream buttons and empties both popups (an open
     // subtitle is closed through the subtitle popup's "INACTIVE").
@@ -94,6 +95,7 @@ private:
     const EsInfo *FindSubtitleEntry(int index) const;
     void ShowLogo(const QString &text);
     void ClearInfo();
+    void ClearNextEvent();
     // Steps 3 to 8 of the header: logo, title, time, then the lookup.
     void ShowHeader(PlaylistItemInfo *info);
     void SaveShownEntry(PlaylistItemInfo *info);

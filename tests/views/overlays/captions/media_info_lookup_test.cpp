@@ -186,6 +186,36 @@ private slots:
         QCOMPARE(panel.KindLabel->text(), expected);
     }
 
+    // A programme change that the receiver's clock passes before the
+    // broadcast names the new present event's follower: the next lines stop
+    // naming the event that now runs, and name the follower once the guide
+    // holds it, while the present event stays the same.
+    void nextEventAcrossAProgrammeChange() {
+        const int64_t change = now_ + 7200;
+        WriteEvents(5, {{"Vorher", change - 1800, 1800}, {"Jetzt", change, 1800}});
+        MediaInfoView panel;
+        const auto shown = [&panel] {
+            return QStringList{panel.TitleLabel->text(), panel.NextTimeLabel->text(),
+                               panel.NextTitleLabel->GetText()};
+        };
+        const Entry before = ServiceEntry(5, "Vorher", change - 1800);
+        const Entry after = ServiceEntry(5, "Jetzt", change);
+        PlayListLock lock;
+        SetReceiverTime(change - 60);
+        panel.UpdateChannelInfo(before.get());
+        QCOMPARE(shown(),
+                 (QStringList{QStringLiteral("Vorher"), QStringLiteral("Next 14:00 - 14:30"),
+                              QStringLiteral("Jetzt")}));
+        SetReceiverTime(change + 10);
+        panel.UpdateChannelInfo(after.get());
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Jetzt"), QString(), QString()}));
+        WriteEvents(5, {{"Danach", change + 1800, 1800}});
+        panel.UpdateChannelInfo(after.get());
+        QCOMPARE(shown(),
+                 (QStringList{QStringLiteral("Jetzt"), QStringLiteral("Next 14:30 - 15:00"),
+                              QStringLiteral("Danach")}));
+    }
+
 private:
     PlayerFixture fixture_;
     int64_t now_ = 0;

@@ -7,6 +7,7 @@
 // controller's stream list and caption signals to the views. The commands
 // the views send go on to the real play task and are recorded on the way.
 // Screenshots go to the folder in TAVELLO_CAPTION_SHOTS when it is set.
+#include "demo_guide_week.h"
 #include "live_band_guide.h"
 #include "live_view_band.h"
 
@@ -159,6 +160,28 @@ const demomux::DemoService &DemoServiceNamed(const std::string &name) {
     throw std::invalid_argument("no demo service " + name);
 }
 
+// The programme of the service that the band's present/following tables
+// name as present, with its end in guide seconds, and the one they name as
+// following: the titles of both, empty when the band's moment has none.
+struct BandPresent {
+    int64_t end = 0;
+    QStringList titles;
+};
+
+BandPresent BandPresentOf(int64_t bandUtc, const std::string &service) {
+    const std::vector<demomux::Programme> programmes =
+        demomux::ProgrammesOf(DemoServiceNamed(service), demomux::LocalClockAt(bandUtc));
+    for (size_t i = 0; i + 1 < programmes.size(); ++i) {
+        const demomux::Programme &present = programmes[i];
+        if (present.startUtc <= bandUtc && bandUtc < present.startUtc + present.durationSeconds) {
+            return {GuideEndOf(present, bandUtc),
+                    {QString::fromStdString(present.title),
+                     QString::fromStdString(programmes[i + 1].title)}};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class CaptionsLiveTest : public QObject {
@@ -213,32 +236,24 @@ private slots:
                  (QStringList{QStringLiteral("DE*"), QStringLiteral("EN")}));
         QCOMPARE(SentPlayCommands().count(PLAY_CMD_AUDIO_CHANGE), size_t{0});
 
-        const int64_t before = EPG_GetCurrentTime();
+        // The band's present/following tables name the programme running at
+        // the band's moment and the one after it, and never change: they
+        // name what runs only until that programme ends. The band's moment
+        // leaves the receiver at least four minutes before it ends, and this
+        // step comes about half a minute after the band's moment.
+        const BandPresent band = BandPresentOf(m_band->BandUtc(), "Tavello Eins HD");
+        QVERIFY(!band.titles.isEmpty());
         {
             PlayListLock lock;
             media.SetChannelInfo(GetCurrentPlayListDataBase()->GetItemInfo(0));
         }
-        const int64_t after = EPG_GetCurrentTime();
-        const auto titlesAt = [&](int64_t now) {
-            std::vector<DayProgramme> programmes;
-            for (int day = -1; day <= 1; ++day) {
-                const GuideDate date = ReceiverDate(day);
-                for (const DayProgramme &programme : ProgrammesOnDate(
-                         m_band->BandUtc(), "Tavello Eins HD", date.year, date.month, date.day)) {
-                    programmes.push_back(programme);
-                }
-            }
-            for (size_t i = 0; i + 1 < programmes.size(); ++i) {
-                if (programmes[i].start <= now && now < programmes[i].end) {
-                    return QStringList{programmes[i].title, programmes[i + 1].title};
-                }
-            }
-            return QStringList();
-        };
-        const QStringList shown{media.TitleLabel->text(), media.NextTitleLabel->GetText()};
-        QVERIFY2(shown == titlesAt(before) || shown == titlesAt(after),
-                 qPrintable(shown.join(QStringLiteral(" / ")) + QStringLiteral(" against ") +
-                            titlesAt(before).join(QStringLiteral(" / "))));
+        const int64_t now = EPG_GetCurrentTime();
+        QVERIFY2(now < band.end,
+                 qPrintable(QStringLiteral("the receiver's time is %1 s past the end of the band's "
+                                           "present programme: its tables no longer name what runs")
+                                .arg(now - band.end)));
+        QCOMPARE((QStringList{media.TitleLabel->text(), media.NextTitleLabel->GetText()}),
+                 band.titles);
     }
 
     // The teletext button starts the caption module's teletext; page 100 in
