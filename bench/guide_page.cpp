@@ -21,8 +21,10 @@
 //           and nothing changed <= 1.5 x their bare counts;
 //   change: ReloadDays of one service and one date on the open page
 //           <= 1.5 x its bare event query.
+#include "bench_rounds.h"
 #include "guide_bench_folder.h"
 #include "guide_week_writer.h"
+#include "measured_cases.h"
 
 #include "guide/guide_event_query.h"
 #include "guide/tv_guide_schedule_day_page_view.h"
@@ -313,10 +315,22 @@ void BM_Change(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_Show)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Build)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Tick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Change)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Show)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(10));
+BENCHMARK(BM_Build)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(3));
+BENCHMARK(BM_Tick)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(10));
+BENCHMARK(BM_Change)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(20));
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -335,7 +349,6 @@ int main(int argc, char **argv) {
     }
     tavello::bench::guideBenchFolder();
     BuildGuide();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    tavello::bench::RunMeasuredCases(argc, argv);
     return 0;
 }
