@@ -1,8 +1,8 @@
 // The TV guide page on a guide of 100 services x 7 days x 48 events written
 // through the guide's writer, with a 100-entry play list (release build,
-// offscreen). Each case is held to the same work without the guide page,
-// measured in the same run; frames of the demo band's 25 Hz picture (40 ms)
-// are printed for information.
+// offscreen; 20 services and entries in a smoke run). Each case is held to
+// the same work without the guide page, measured in the same run; frames of
+// the demo band's 25 Hz picture (40 ms) are printed for information.
 //   show:   ReloadNowPage and the first paint of 100 NOW tiles
 //           <= 2 x 100 text items added to a plain QListWidget and painted;
 //           the first show of a view makes the tiles, later shows fill them
@@ -61,7 +61,7 @@
 
 namespace {
 
-constexpr int kServices = 100;
+const int kServices = tavello::bench::wideGuideServices();
 constexpr uint16_t kFirstService = 2001;
 constexpr double kFrameMs = 40.0;
 // Makes the program show the guide page's frame, fill a plain list once,
