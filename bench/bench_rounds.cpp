@@ -17,6 +17,10 @@ int Rounds(int wanted) {
     return SmokeRun() ? 1 : std::max(wanted, 5);
 }
 
+int Iterations(int wanted) {
+    return SmokeRun() ? 1 : wanted;
+}
+
 void FailBench(const std::string &reason) {
     std::fflush(stdout);
     std::fprintf(stderr, "benchmark failed: %s\n", reason.c_str());

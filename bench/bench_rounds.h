@@ -19,6 +19,11 @@ bool SmokeRun();
 // At least 5 rounds, or 1 in a smoke run.
 int Rounds(int wanted);
 
+// The iterations of a case run through the benchmark library: as wanted, or
+// 1 in a smoke run (a case's fixed iteration count overrides the library's
+// minimum time).
+int Iterations(int wanted);
+
 // Prints the reason to standard error and ends the process with status 1.
 [[noreturn]] void FailBench(const std::string &reason);
 

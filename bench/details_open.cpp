@@ -41,6 +41,11 @@ constexpr uint16_t kServiceId = 16657;
 const DT_SystemTime_t kCaptureDay{2022, 4, 0, 2, 6, 0, 0};
 constexpr int16_t kOffsetMinutes = 120;
 
+// Whether an EIT section is of the service (its table_id_extension).
+bool OfTheService(const CapturedSection &section) {
+    return section.bytes.size() > 4 && ((section.bytes[3] << 8) | section.bytes[4]) == kServiceId;
+}
+
 struct GuideEvent {
     int64_t start = 0;
     uint32_t duration = 0;
@@ -140,6 +145,11 @@ void Measure() {
     dt_set_utc_time(&kCaptureDay);
     dt_set_local_time_offset(kOffsetMinutes, 1);
     for (const CapturedSection &section : readSections(kCapture, kEitPid)) {
+        // A smoke run leaves out the other services' events around the
+        // service's own: they only fill the guide the queries search.
+        if (SmokeRun() && !OfTheService(section)) {
+            continue;
+        }
         EPG_ProcessEitTable(0, section.bytes.data(), static_cast<uint32_t>(section.bytes.size()));
     }
     const GuideEvent event = EventOfTheNextDay();

@@ -1,8 +1,8 @@
 // The TV guide page on a guide of 100 services x 7 days x 48 events written
 // through the guide's writer, with a 100-entry play list (release build,
-// offscreen). Each case is held to the same work without the guide page,
-// measured in the same run; frames of the demo band's 25 Hz picture (40 ms)
-// are printed for information.
+// offscreen; 20 services and entries in a smoke run). Each case is held to
+// the same work without the guide page, measured in the same run; frames of
+// the demo band's 25 Hz picture (40 ms) are printed for information.
 //   show:   ReloadNowPage and the first paint of 100 NOW tiles
 //           <= 2 x 100 text items added to a plain QListWidget and painted;
 //           the first show of a view makes the tiles, later shows fill them
@@ -21,8 +21,10 @@
 //           and nothing changed <= 1.5 x their bare counts;
 //   change: ReloadDays of one service and one date on the open page
 //           <= 1.5 x its bare event query.
+#include "bench_rounds.h"
 #include "guide_bench_folder.h"
 #include "guide_week_writer.h"
+#include "measured_cases.h"
 
 #include "guide/guide_event_query.h"
 #include "guide/tv_guide_schedule_day_page_view.h"
@@ -59,7 +61,7 @@
 
 namespace {
 
-constexpr int kServices = 100;
+const int kServices = tavello::bench::wideGuideServices();
 constexpr uint16_t kFirstService = 2001;
 constexpr double kFrameMs = 40.0;
 // Makes the program show the guide page's frame, fill a plain list once,
@@ -313,10 +315,22 @@ void BM_Change(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_Show)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Build)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Tick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Change)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Show)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(10));
+BENCHMARK(BM_Build)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(3));
+BENCHMARK(BM_Tick)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(10));
+BENCHMARK(BM_Change)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(20));
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -335,7 +349,6 @@ int main(int argc, char **argv) {
     }
     tavello::bench::guideBenchFolder();
     BuildGuide();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    tavello::bench::RunMeasuredCases(argc, argv);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "guide_week_writer.h"
 
+#include "bench_rounds.h"
+
 #include "epg_save_table.h"
 #include "epg_service_row.h"
 
@@ -49,6 +51,10 @@ void fillEvent(EPG_EventNode_t &node, uint16_t serviceId, const GuideWeek &week,
 }
 
 } // namespace
+
+int wideGuideServices() {
+    return SmokeRun() ? 20 : 100;
+}
 
 void writeGuideWeek(uint16_t serviceId, int64_t midnight, const GuideWeek &week) {
     std::vector<EPG_EventNode_t> nodes(kEventsPerSection);

@@ -17,6 +17,11 @@ struct GuideWeek {
     uint16_t onId = 8395;
 };
 
+// The services of the guide benchmarks' wide guide: 100, or 20 in a smoke
+// run (still more than the guide page shows at once), where writing the
+// week takes most of the run.
+int wideGuideServices();
+
 // Event i starts at midnight + i x eventSeconds and is named "Film i" (filled
 // to 30 characters); the service is named "Programm <id>". Throws
 // std::runtime_error when the guide does not take a section.

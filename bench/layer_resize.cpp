@@ -9,6 +9,7 @@
 // step with the scaled style sheets left out, in the same run. Goal: at
 // most 0.5 frames.
 #include "application_style_sheet.h"
+#include "bench_rounds.h"
 #include "settled_frames.h"
 #include "widget_bench_main.h"
 
@@ -75,7 +76,10 @@ void BM_ResizeStep(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_ResizeStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ResizeStep)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(50));
 
 int main(int argc, char **argv) {
     return RunWidgetBenchmarks(argc, argv, [] {

@@ -13,6 +13,7 @@
 // marquee title, time and progress bar, as the overlays' PlayListItem holds
 // them), and the overlays' PlayListItem as RegisterViewListItems registers
 // it.
+#include "bench_rounds.h"
 #include "kv_label.h"
 #include "list_item_factories.h"
 #include "play_list_entry.h"
@@ -386,53 +387,53 @@ void BM_RefreshRows(benchmark::State &state, RowFactory factory, RefreshChange c
 BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_shown, &CreateBenchRow, true, Filling::kEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(tavello::bench::Iterations(10));
 BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_hidden, &CreateBenchRow, false, Filling::kEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(tavello::bench::Iterations(10));
 BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows_progress, &CreateBenchRow, RefreshChange::kProgress)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+    ->Iterations(tavello::bench::Iterations(50));
 BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows_every_text, &CreateBenchRow, RefreshChange::kEveryText)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+    ->Iterations(tavello::bench::Iterations(50));
 
 BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_shown, &CreateViewRow, true, Filling::kEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(tavello::bench::Iterations(10));
 BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_shown_batch, &CreateViewRow, true, Filling::kBatch)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(tavello::bench::Iterations(10));
 BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_hidden, &CreateViewRow, false, Filling::kEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(tavello::bench::Iterations(10));
 BENCHMARK_CAPTURE(BM_RefreshRows, view_rows_progress, &CreateViewRow, RefreshChange::kProgress)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+    ->Iterations(tavello::bench::Iterations(50));
 BENCHMARK_CAPTURE(BM_RefreshRows, view_rows_every_text, &CreateViewRow, RefreshChange::kEveryText)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+    ->Iterations(tavello::bench::Iterations(50));
 
 BENCHMARK_CAPTURE(BM_FillTiles, guide_tiles_shown_each_row, TileFilling::kShownEachRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(tavello::bench::Iterations(3));
 BENCHMARK_CAPTURE(BM_FillTiles, guide_tiles_shown_batch, TileFilling::kShownBatch)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(tavello::bench::Iterations(10));
 BENCHMARK_CAPTURE(BM_FillTiles, guide_tiles_hidden_then_shown, TileFilling::kHiddenThenShown)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(tavello::bench::Iterations(10));
 
 int main(int argc, char **argv) {
     return RunWidgetBenchmarks(argc, argv, [] {

@@ -10,7 +10,7 @@
 // demo band's 25 Hz picture (40 ms) and against one bare contains-match
 // EPG_QueryEvents over the schedule's short events, and the heartbeat gap in
 // frames. Then the "21:45" search on the guide benchmarks' 100-service week
-// (1 + 2 x 100 queries and the completion).
+// (1 + 2 x 100 queries and the completion; 20 services in a smoke run).
 #include "bench_rounds.h"
 #include "guide_bench_folder.h"
 #include "guide_week_writer.h"
@@ -48,7 +48,6 @@ using tavello::bench::SpreadOf;
 
 constexpr double kFrameMs = 40.0;
 constexpr int kHeartbeatMs = 5;
-constexpr int kWideServices = 100;
 constexpr uint16_t kFirstWideService = 2001;
 
 // A 5 ms timer on the GUI thread; the longest time between two of its
@@ -187,13 +186,13 @@ void MeasureSearches(const char *title, const std::vector<QString> &texts) {
     std::printf("one frame at 25 Hz: %.0f ms\n", kFrameMs);
 }
 
-// The guide benchmarks' week of 100 services in a fresh database file.
+// The guide benchmarks' wide week in a fresh database file.
 void WriteWideWeek() {
     tavello::bench::freshGuideFile();
     int64_t midnight = 0;
     EPG_GetGuideWindow(&midnight, nullptr);
     const tavello::bench::GuideWeek week;
-    for (int s = 0; s < kWideServices; ++s) {
+    for (int s = 0; s < tavello::bench::wideGuideServices(); ++s) {
         tavello::bench::writeGuideWeek(static_cast<uint16_t>(kFirstWideService + s), midnight,
                                        week);
     }
@@ -213,7 +212,10 @@ void MeasureAll() {
         "search page on the demo band's week",
         {QStringLiteral("Nachrichten"), QStringLiteral("news"), QStringLiteral("21:45")});
     WriteWideWeek();
-    MeasureSearches("search page on 100 services x 7 days x 48 events", {QStringLiteral("21:45")});
+    const std::string wide = "search page on " +
+                             std::to_string(tavello::bench::wideGuideServices()) +
+                             " services x 7 days x 48 events";
+    MeasureSearches(wide.c_str(), {QStringLiteral("21:45")});
 }
 
 } // namespace
