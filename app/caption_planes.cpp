@@ -1,12 +1,18 @@
 #include "caption_planes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
-std::unique_ptr<uint8_t[]> ZeroPlane(size_t bytes) {
-    return std::unique_ptr<uint8_t[]>(new uint8_t[bytes]());
+uint8_t *ZeroPlane(size_t bytes) {
+    void *plane = std::calloc(bytes, 1);
+    if (plane == nullptr) {
+        throw std::bad_alloc();
+    }
+    return static_cast<uint8_t *>(plane);
 }
 
 // Pixel value of the packed pixel at t of its byte, p pixels a byte of depth

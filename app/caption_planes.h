@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 class CaptionPlanes {
@@ -64,10 +65,17 @@ public:
     const uint8_t *SubtitleMask() const { return m_subtitleMask.get(); }
 
 private:
-    std::unique_ptr<uint8_t[]> m_glyphIndex;
-    std::unique_ptr<uint8_t[]> m_glyphFlag;
-    std::unique_ptr<uint8_t[]> m_subtitle;
-    std::unique_ptr<uint8_t[]> m_subtitleMask;
+    // A plane comes from calloc: fresh pages are zero already, so the 5 MB
+    // cost nothing until drawn into (the window builds them at its start).
+    struct FreePlane {
+        void operator()(uint8_t *plane) const { std::free(plane); }
+    };
+    using Plane = std::unique_ptr<uint8_t[], FreePlane>;
+
+    Plane m_glyphIndex;
+    Plane m_glyphFlag;
+    Plane m_subtitle;
+    Plane m_subtitleMask;
     SubtitleRegionBitmap m_descriptor{};
     Rect_T m_rectangle{};
     // Whether the planes hold nothing but zeros.
