@@ -76,12 +76,12 @@ BENCHMARK_CAPTURE(BM_FingerprintPaint, text_20_chars_box_80,
                   tavello::test::FingerprintRecord("SN0001-4711-0815-XYZ", 0, 80, kOptions))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+    ->Iterations(tavello::bench::Iterations(50));
 BENCHMARK_CAPTURE(BM_FingerprintPaint, dots_64_chars_coverage_100,
                   tavello::test::FingerprintRecord(std::string(64, 'W'), 1, 100, kOptions))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+    ->Iterations(tavello::bench::Iterations(50));
 
 int main(int argc, char **argv) {
     return RunWidgetBenchmarks(argc, argv);

@@ -197,12 +197,18 @@ void ApplyStyleSheet() {
 
 } // namespace
 
-BENCHMARK(BM_SettingViewPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_SettingViewPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(100));
 BENCHMARK(BM_AudioAndVideoSettingViewPaint)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(100);
-BENCHMARK(BM_HelpReload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->Iterations(tavello::bench::Iterations(100));
+BENCHMARK(BM_HelpReload)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(10));
 
 int main(int argc, char **argv) {
     return RunWidgetBenchmarks(argc, argv, ApplyStyleSheet);

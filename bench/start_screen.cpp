@@ -108,8 +108,14 @@ void BM_PageSwitch(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_ProgressRecord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_PageSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ProgressRecord)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(30));
+BENCHMARK(BM_PageSwitch)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(50));
 
 int main(int argc, char **argv) {
     return RunWidgetBenchmarks(argc, argv);

@@ -4,6 +4,7 @@
 // scaling of the same decoded picture to BGRA, measured in the same run.
 // Goal: at most 0.25 of a frame time.
 #include "bgra_converter.h"
+#include "measured_cases.h"
 #include "overlays/video_render_view.h"
 #include "video_sink.h"
 
@@ -108,14 +109,16 @@ void BM_PresentAndPaint(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_PresentAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_PresentAndPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(tavello::bench::Iterations(50));
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    tavello::bench::RunMeasuredCases(argc, argv);
     return 0;
 }
