@@ -180,11 +180,14 @@ private:
         return locks;
     }
 
+    // The first lock sent after the given count went to the frequency. Once
+    // it is locked, the search may lock once more on a PLP of the same
+    // frequency, so the last lock need not be the screen's.
     bool LockedOn(uint32_t frequencyKhz, size_t after) {
         return WaitFor([&] {
             const auto locks = Locks();
-            return locks.size() > after && locks.back().size() >= 16 &&
-                   Word(locks.back(), 0) == frequencyKhz;
+            return locks.size() > after && locks[after].size() >= 16 &&
+                   Word(locks[after], 0) == frequencyKhz;
         });
     }
 
@@ -235,7 +238,7 @@ private slots:
         const size_t before = Locks().size();
         view.EmitCurrentFrequency();
         QVERIFY(LockedOn(594000, before));
-        const std::vector<uint8_t> lock = Locks().back();
+        const std::vector<uint8_t> lock = Locks().at(before);
         QCOMPARE(Word(lock, 8), 0xFFFF0000u);
         QCOMPARE(int(lock[12]), 8);
         QCOMPARE(int(lock[13]), TUNER_TYPE_DVBT2);
