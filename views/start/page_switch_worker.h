@@ -7,6 +7,7 @@
 #ifndef TAVELLO_VIEWS_START_PAGE_SWITCH_WORKER_H
 #define TAVELLO_VIEWS_START_PAGE_SWITCH_WORKER_H
 
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
@@ -48,13 +49,24 @@ public:
     InitWorkerThread() = default;
 };
 
-// Starts a new worker whose resultReady runs the view's slot (automatic
-// connection, so queued onto the view's GUI thread) and which deletes
-// itself when it has finished.
+// Starts a new worker whose resultReady runs the view's slot, queued onto
+// the GUI thread, unless the view has gone by then; the worker deletes
+// itself when it has finished. The connection's receiver is the worker
+// itself (it lives on the GUI thread): a view destroyed while the worker
+// emits would otherwise tear down the connection from the GUI thread
+// while the worker's thread is using it, and Qt then can lose it.
 template <typename Worker, typename View>
 void StartPageSwitchWorker(View *view, void (View::*handleResults)()) {
     auto *worker = new Worker();
-    QObject::connect(worker, &PageSwitchWorker::resultReady, view, handleResults);
+    const QPointer<View> target(view);
+    QObject::connect(
+        worker, &PageSwitchWorker::resultReady, worker,
+        [target, handleResults] {
+            if (!target.isNull()) {
+                (target.data()->*handleResults)();
+            }
+        },
+        Qt::QueuedConnection);
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start(QThread::InheritPriority);
 }
