@@ -27,6 +27,8 @@ const char kDropAboveSheet[] = "QWidget#PlayListItem{border-top: 1px solid white
                                "background-color: rgba(255,255,255,102);}";
 const char kDropBelowSheet[] = "QWidget#PlayListItem{border-bottom: 1px solid white;"
                                "background-color: rgba(255,255,255,102);}";
+// Set on a row once the drag has given it a sheet of its own.
+const char kDragMarkProperty[] = "tavelloDragSheet";
 
 void ShowEventTexts(PlayListRowWidget *row, const ChannelEventTexts &texts) {
     row->SetTitle(texts.title);
@@ -108,13 +110,44 @@ void PlayListView::UpdateItem(int index, ChannelsItem *record) {
     if (row == nullptr || record == nullptr) {
         return;
     }
-    ChannelEventTexts texts = ReadChannelEventTexts(*record);
+    ShowOrHoldTexts(row, ReadChannelEventTexts(*record));
+}
+
+void PlayListView::ShowOrHoldTexts(PlayListRowWidget *row, ChannelEventTexts texts) {
     if (HeldRow *held = HoldOutOfView(row)) {
         held->texts = std::move(texts);
         held->textsWaiting = true;
         return;
     }
     ShowEventTexts(row, texts);
+}
+
+void PlayListView::RefillItems(const QVector<ChannelsItem *> &records) {
+    int kept = 0;
+    for (; kept < records.size() && kept < count(); ++kept) {
+        const PlayListRowWidget *row = RowWidget(item(kept));
+        // From the first row whose kind changes (row or empty item) or that
+        // wears the drag's look on, the rows are made again.
+        if (row == nullptr || records[kept] == nullptr ||
+            row->property(kDragMarkProperty).toBool()) {
+            break;
+        }
+    }
+    while (count() > kept) {
+        RemoveItem(count() - 1);
+    }
+    pressedItem_ = nullptr;
+    setCurrentItem(nullptr);
+    clearSelection();
+    // At the top before the rows are filled, so that the rows out of view
+    // are those of the new list's first look.
+    scrollToTop();
+    for (int i = 0; i < kept; ++i) {
+        PlayListRowWidget *row = RowWidget(item(i));
+        row->SetLogo(ChannelLogoText(records[i], QString::fromLatin1(kDefaultListLogo)));
+        ShowOrHoldTexts(row, ReadChannelEventTexts(*records[i]));
+    }
+    AddItems(records.mid(kept));
 }
 
 PlayListView::HeldRow *PlayListView::HoldOutOfView(PlayListRowWidget *row) {
@@ -296,7 +329,7 @@ void PlayListView::startDrag(Qt::DropActions) {
     if (dragged == nullptr) {
         return;
     }
-    dragged->setStyleSheet(QString::fromLatin1(kDraggedRowSheet));
+    MarkForDrag(dragged, kDraggedRowSheet);
     const QRect rowRect = visualItemRect(pressedItem_);
     auto *drag = new QDrag(this);
     drag->setMimeData(new QMimeData());
@@ -340,8 +373,7 @@ void PlayListView::dragMoveEvent(QDragMoveEvent *event) {
     if (PlayListRowWidget *targetRow = RowWidget(target)) {
         const QRect targetRect = visualItemRect(target);
         const bool upperHalf = event->pos().y() - targetRect.top() < targetRect.height() / 2;
-        targetRow->setStyleSheet(
-            QString::fromLatin1(upperHalf ? kDropAboveSheet : kDropBelowSheet));
+        MarkForDrag(targetRow, upperHalf ? kDropAboveSheet : kDropBelowSheet);
     }
     viewport()->update();
 }
@@ -371,6 +403,11 @@ void PlayListView::dropEvent(QDropEvent *event) {
 
 PlayListRowWidget *PlayListView::RowWidget(QListWidgetItem *listItem) const {
     return listItem != nullptr ? qobject_cast<PlayListRowWidget *>(itemWidget(listItem)) : nullptr;
+}
+
+void PlayListView::MarkForDrag(PlayListRowWidget *row, const char *sheet) {
+    row->setStyleSheet(QString::fromLatin1(sheet));
+    row->setProperty(kDragMarkProperty, true);
 }
 
 void PlayListView::StopScrollTimers() {

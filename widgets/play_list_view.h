@@ -37,6 +37,12 @@ public:
     // in a shown list is given them, laid out and painted only when it
     // comes into view, and then shows what a row updated in sight shows.
     void UpdateItem(int index, ChannelsItem *record);
+    // Shows the same rows as ClearItems followed by AddItems, but keeps the
+    // row widgets already there and fills them again: making a row costs
+    // far more than filling one. A row the drag marked is made again.
+    // Selection, the current row, the press and scrolling start afresh, as
+    // in a new list. The caller holds PlayListMutex for stored records.
+    void RefillItems(const QVector<ChannelsItem *> &records);
     void ClearItems();
     void RemoveItem(int index);
     void SelectItem(const int &index);
@@ -89,6 +95,12 @@ private:
     };
 
     PlayListRowWidget *RowWidget(QListWidgetItem *item) const;
+    // Gives the row the drag's sheet and marks it: a refill makes such a
+    // row again rather than keep the look.
+    static void MarkForDrag(PlayListRowWidget *row, const char *sheet);
+    // Shows the texts at once, or keeps them for a row out of view until
+    // it comes into view.
+    void ShowOrHoldTexts(PlayListRowWidget *row, ChannelEventTexts texts);
     void StopScrollTimers();
     // The held entry of a row that lies outside the viewport of the shown
     // list, holding it first if need be; nullptr for a row to be updated at

@@ -23,8 +23,7 @@ void PlayList::RetranslateTexts() {}
 
 void PlayList::Reload() {
     AssertPlayListLocked("PlayList::Reload");
-    listWidget->ClearItems();
-    listWidget->AddItems(Records());
+    listWidget->RefillItems(Records());
 }
 
 void PlayList::Clear() {

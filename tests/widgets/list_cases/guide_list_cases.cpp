@@ -169,19 +169,7 @@ void GuideListCases::refillShowsWhatANewListShows() {
         QCoreApplication::processEvents();
         QVERIFY2(list.count() == fresh.count(), c.name);
         for (int row = 0; row < fresh.count(); ++row) {
-            QWidget *got = RowWidget(list, row);
-            QWidget *want = RowWidget(fresh, row);
-            QVERIFY2((got == nullptr) == (want == nullptr), c.name);
-            if (want == nullptr) {
-                continue;
-            }
-            QVERIFY2(probe_.showsPicture(got) == probe_.showsPicture(want), c.name);
-            QVERIFY2(probe_.showsPicture(got) || probe_.logoText(got) == probe_.logoText(want),
-                     c.name);
-            QVERIFY2(probe_.title(got) == probe_.title(want), c.name);
-            QVERIFY2(probe_.time(got) == probe_.time(want), c.name);
-            QVERIFY2(probe_.progress(got) == probe_.progress(want), c.name);
-            QVERIFY2(list.item(row)->sizeHint() == fresh.item(row)->sizeHint(), c.name);
+            QVERIFY2(RowsShowTheSame(list, fresh, row), c.name);
         }
         if (!c.after.empty() && c.before.front() != nullptr && c.after.front() != nullptr) {
             QVERIFY2(RowWidget(list, 0) == firstTile, c.name);

@@ -43,6 +43,22 @@ void ListCaseClass::initTestCase() {
     fixture_->Init();
 }
 
+bool ListCaseClass::RowsShowTheSame(const QListWidget &got, const QListWidget &want,
+                                    int row) const {
+    QWidget *gotRow = tavello::test::RowWidget(got, row);
+    QWidget *wantRow = tavello::test::RowWidget(want, row);
+    if (gotRow == nullptr || wantRow == nullptr) {
+        return gotRow == wantRow;
+    }
+    const bool picture = probe_.showsPicture(wantRow);
+    return probe_.showsPicture(gotRow) == picture &&
+           (picture || probe_.logoText(gotRow) == probe_.logoText(wantRow)) &&
+           probe_.title(gotRow) == probe_.title(wantRow) &&
+           probe_.time(gotRow) == probe_.time(wantRow) &&
+           probe_.progress(gotRow) == probe_.progress(wantRow) &&
+           got.item(row)->sizeHint() == want.item(row)->sizeHint();
+}
+
 void ListCaseClass::cleanupTestCase() {
     fixture_.reset();
 }

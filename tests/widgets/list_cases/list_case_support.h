@@ -52,6 +52,11 @@ private slots:
     void cleanupTestCase();
 
 protected:
+    // Whether a row of two lists shows the same: both an empty item or both
+    // an item widget showing the same logo, texts and progress, and the
+    // same row size.
+    bool RowsShowTheSame(const QListWidget &got, const QListWidget &want, int row) const;
+
     ListItemProbe probe_;
 
 private:

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <vector>
+
 using tavello::test::PointerScript;
 using tavello::test::RowCentre;
 using tavello::test::RowWidget;
@@ -74,6 +76,18 @@ void PlayListDragCases::dropReportsTheMove() {
     QWidget *startRow = RowWidget(view, start);
     QVERIFY(startRow != nullptr);
     QVERIFY(startRow->styleSheet().contains(QStringLiteral("QWidget#PlayListItem")));
+    // The panel moves the entry and fills the list again: no row keeps the
+    // drag's look.
+    std::vector<Record> records;
+    QVector<ChannelsItem *> refill;
+    for (int row = 0; row < 10; ++row) {
+        records.push_back(MakeRecord());
+        refill.append(records.back().get());
+    }
+    view.RefillItems(refill);
+    for (int row = 0; row < view.count(); ++row) {
+        QVERIFY(RowWidget(view, row)->styleSheet().isEmpty());
+    }
 }
 
 void PlayListDragCases::noDropWithDragAndDropOff() {

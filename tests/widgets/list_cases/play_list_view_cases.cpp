@@ -6,10 +6,13 @@
 
 #include <QImage>
 #include <QRect>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVector>
+
+#include <vector>
 
 using tavello::test::RowCentre;
 using tavello::test::RowWidget;
@@ -197,6 +200,74 @@ void PlayListViewCases::batchAddsTheSameRows() {
         QVERIFY(RowWidget(view, row)->isVisibleTo(&view));
     }
     QCOMPARE(view.item(4)->sizeHint(), RowWidget(view, 4)->size());
+}
+
+// A refill shows what clearing and adding the same records shows, keeps the
+// rows that stay rows, and starts selection, scrolling and rows held out of
+// view afresh.
+void PlayListViewCases::refillShowsWhatANewListShows() {
+    RecordTexts picture;
+    picture.logo = kSkinLogo;
+    picture.event = "Erste";
+    RecordTexts named{nullptr, "Arte HD", "Wetter", "21:00", nullptr, 90};
+    RecordTexts plain;
+    struct Case {
+        const char *name;
+        std::vector<const RecordTexts *> before;
+        std::vector<const RecordTexts *> after;
+    };
+    const std::vector<const RecordTexts *> many(20, &plain);
+    std::vector<const RecordTexts *> manyRenamed(20, &plain);
+    manyRenamed[1] = &picture;
+    manyRenamed[18] = &named;
+    const std::vector<Case> cases = {
+        {"same count, logos swapped", {&picture, &named, &plain}, {&named, &plain, &picture}},
+        {"fewer rows", {&picture, &named, &plain, &plain}, {&named}},
+        {"more rows", {&named}, {&picture, &plain, &named, &plain}},
+        {"a row becomes empty", {&plain, &plain, &plain}, {&plain, nullptr, &named}},
+        {"an empty row becomes a row", {&plain, nullptr, &plain}, {&plain, &named, &plain}},
+        {"to nothing", {&plain, &plain}, {}},
+        {"rows held out of view", many, manyRenamed},
+    };
+    RecordTexts waiting;
+    waiting.event = "Vorher";
+    for (const Case &c : cases) {
+        std::vector<Record> records;
+        const auto record = [&records](const RecordTexts *texts) {
+            records.push_back(texts != nullptr ? MakeRecord(*texts) : Record());
+            return records.back().get();
+        };
+        PlayListView view;
+        PlayListView fresh;
+        for (const RecordTexts *texts : c.before) {
+            view.AddItem(record(texts));
+        }
+        QVERIFY(ShowList(view, QSize(0, 300)));
+        view.setCurrentRow(view.count() - 1);
+        view.scrollToBottom();
+        // A row out of view holds the texts of an update until it is seen;
+        // in a long list the middle row stays out of view at the top too.
+        view.UpdateItem(view.count() / 2, record(&waiting));
+        QWidget *firstRow = RowWidget(view, 0);
+        QVector<ChannelsItem *> after;
+        for (const RecordTexts *texts : c.after) {
+            after.append(record(texts));
+        }
+        fresh.AddItems(after);
+        view.RefillItems(after);
+        QCoreApplication::processEvents();
+        QVERIFY2(view.count() == fresh.count(), c.name);
+        QVERIFY2(view.currentItem() == nullptr && view.selectedItems().isEmpty(), c.name);
+        QVERIFY2(view.verticalScrollBar()->value() == 0, c.name);
+        for (int row = 0; row < fresh.count(); ++row) {
+            view.scrollToItem(view.item(row));
+            QCoreApplication::processEvents();
+            QVERIFY2(RowsShowTheSame(view, fresh, row), c.name);
+        }
+        if (!c.after.empty() && c.before.front() != nullptr && c.after.front() != nullptr) {
+            QVERIFY2(RowWidget(view, 0) == firstRow, c.name);
+        }
+    }
 }
 
 void PlayListViewCases::clicksAndDoubleClicksGiveTheRow() {

@@ -18,6 +18,7 @@ private slots:
     void rowUpdatedOutOfSightShowsAsInSight();
     void viewTakesTheRowWidth();
     void batchAddsTheSameRows();
+    void refillShowsWhatANewListShows();
     void clicksAndDoubleClicksGiveTheRow();
     void enterGivesTheCurrentRow();
     void restingNearTheTopScrollsUp();
