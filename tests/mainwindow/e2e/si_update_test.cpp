@@ -120,7 +120,10 @@ private slots:
         QCOMPARE(updated.first().first().toInt(), 1);
         QStringList expected = tavello::test::DemoServiceNames();
         expected.removeAll(dropped);
-        QTRY_COMPARE(tavello::test::PlayListNames(), expected);
+        // The new PAT, PMT and SDT versions come in separately, each an
+        // update of its own: the first may still list the service, and
+        // the one that drops it follows with the stream's next tables.
+        QTRY_COMPARE_WITH_TIMEOUT(tavello::test::PlayListNames(), expected, kWaitMs);
         QCOMPARE(tavello::test::CurrentPlayListIndex(), 0);
         const auto problems = tavello::test::WaitForCurrentServicePicture();
         QVERIFY2(problems.empty(), tavello::test::ProblemText(problems).constData());

@@ -193,6 +193,11 @@ protected:
 TEST_F(RxStoredData, ADamagedGuideDatabaseIsReportedPutAsideAndFilledAgain) {
     RxProcess scan({stick_}, args({"scan"}));
     ASSERT_EQ(0, scan.finish(600s)) << scan.text();
+    // The damage is the file alone: a write-ahead log the scan left behind
+    // (its last guide write still open as it ended) belongs to the old
+    // file, and would lay its pages over the noise.
+    fs::remove(database() + "-wal");
+    fs::remove(database() + "-shm");
     std::ofstream noise(database(), std::ios::binary | std::ios::trunc);
     for (uint32_t i = 0, value = 19; i < 65536; ++i) {
         value = value * 1103515245u + 12345u;
