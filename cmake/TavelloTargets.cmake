@@ -197,7 +197,8 @@ function(tavello_qtest name)
         TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     if(ARG_XVFB)
         add_test(NAME ${name}
-                 COMMAND xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" $<TARGET_FILE:${name}>)
+                 COMMAND /bin/sh "${CMAKE_SOURCE_DIR}/tests/support/on_virtual_display.sh"
+                         $<TARGET_FILE:${name}>)
         set_tests_properties(${name} PROPERTIES
             LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
             ENVIRONMENT "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=disabled:;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan_system_libraries.supp")

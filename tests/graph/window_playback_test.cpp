@@ -63,7 +63,7 @@ protected:
         ReceiverPlayback::SetUp();
         if (XcbApplication() == nullptr) {
             GTEST_SKIP() << "no X display; ctest runs this program under "
-                            "xvfb-run -a -s \"-screen 0 1920x1080x24\"";
+                            "tests/support/on_virtual_display.sh";
         }
         window_ = std::make_unique<VideoTestWindow>(kWindowWidth, kWindowHeight, sink_);
         window_->show();
