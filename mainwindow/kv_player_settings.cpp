@@ -183,9 +183,15 @@ void KvPlayer::SaveCurrentPlayListIndex() {
     if (!settings) {
         return;
     }
-    settings->beginGroup(QStringLiteral("KvPlayer"));
-    settings->setValue(QStringLiteral("CurrentPlayListIndex"), m_currentIndex);
-    settings->endGroup();
+    // Every switch saves the index, also the switch back to the same
+    // channel that each list rebuild makes; a value set, even an unchanged
+    // one, has the settings file written and flushed to disk on this thread.
+    const QString key = QStringLiteral("KvPlayer/CurrentPlayListIndex");
+    const QVariant stored = settings->value(key);
+    if (stored.isValid() && stored.toString() == QString::number(m_currentIndex)) {
+        return;
+    }
+    settings->setValue(key, m_currentIndex);
 }
 
 void KvPlayer::RetranslateTexts() {

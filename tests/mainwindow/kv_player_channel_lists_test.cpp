@@ -40,7 +40,11 @@
 #include "si/zapper.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstring>
@@ -150,6 +154,25 @@ SearchProgressInfo_t Progress(uint8_t state, uint8_t percent, uint16_t tv, uint1
 
 int StoredIndex() {
     return StoredPlayListIndex();
+}
+
+// Which file a path names and when it was last written: a file saved again
+// is a new file (written aside and renamed) with a new time.
+struct FileStamp {
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const FileStamp &other) const {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const QString &path) {
+    struct stat info {};
+    if (stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return {};
+    }
+    return {info.st_ino, info.st_mtim};
 }
 
 } // namespace
@@ -468,6 +491,37 @@ private slots:
         ModuleReady();
         QCOMPARE(Switches(), QList<int>({plays}));
         QCOMPARE(StoredIndex(), plays - 1);
+    }
+
+    // Each rebuild switches back to the channel playing; the settings file
+    // is written (and flushed to disk on the GUI thread) only when the index
+    // it holds changes.
+    void rebuildLeavesTheSettingsFileAlone() {
+        Publish({Service(1, kMux1, "A"), Service(2, kMux1, "B"), Service(3, kMux1, "C")});
+        WriteSetting(QStringLiteral("KvPlayer"), QStringLiteral("CurrentPlayListIndex"), 1);
+        WriteSetting(QStringLiteral("ChannelSorting"), QStringLiteral("Activate"), false);
+        QSettings *settings = Settings::settings();
+        settings->sync();
+        Build();
+        StartPlayback();
+        window_->CreateChannelList(0);
+        ModuleReady();
+        QCOMPARE(Switches(), QList<int>({2}));
+        settings->sync();
+        const FileStamp written = StampOf(settings->fileName());
+        QVERIFY(written.inode != 0);
+
+        tavello::test::clearPosts();
+        window_->CreateChannelList(3);
+        QCOMPARE(Switches(), QList<int>({2}));
+        QCoreApplication::processEvents();
+        settings->sync();
+        QVERIFY(StampOf(settings->fileName()) == written);
+
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "PlaylistItemClicked", Q_ARG(int, 2)));
+        settings->sync();
+        QCOMPARE(StoredIndex(), 2);
+        QVERIFY(!(StampOf(settings->fileName()) == written));
     }
 
     // The sorting radios: only the radio that becomes checked acts; No
