@@ -13,7 +13,10 @@
 // and the deleted list's files, each made durable) take alone: as a
 // rebuild makes them, where the files already hold the bytes saved, and
 // taking turns with saves after the stored files were altered, so that
-// they write them.
+// they write them. For the longest gap of each stretch, the events the GUI
+// thread was handed from the tick before it to the tick that ended it are
+// printed with the time to the next one, so that a stall can be traced to
+// what caused it.
 #include "bench_player.h"
 #include "bench_rounds.h"
 
@@ -21,11 +24,15 @@
 #include "kv_player_manager.h"
 #include "play_list_mutex.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -40,12 +47,76 @@ constexpr int kRebuildEveryMs = 100;
 constexpr int kRebuildStretchMs = 10000;
 constexpr double kFrameMs = 40.0; // the demo band's 25 Hz picture
 
+// One event the GUI thread was handed: when, to what, of which type.
+struct TrailEvent {
+    PlayerClock::time_point at;
+    std::string receiver;
+    int type = 0;
+};
+
+// The last events of the GUI thread, as an application-wide event filter
+// sees them arrive.
+class EventTrail : public QObject {
+public:
+    EventTrail() { QCoreApplication::instance()->installEventFilter(this); }
+
+    // The events from the given time on, oldest first.
+    std::vector<TrailEvent> Since(PlayerClock::time_point from) const {
+        std::vector<TrailEvent> events;
+        for (size_t i = 0; i < kKept && i < count_; ++i) {
+            const Entry &entry = entries_[(count_ - 1 - i) % kKept];
+            if (entry.at < from) {
+                break;
+            }
+            events.push_back({entry.at, Describe(entry), entry.type});
+        }
+        std::reverse(events.begin(), events.end());
+        return events;
+    }
+
+protected:
+    // The filter sees objects of classes from the platform plugin, whose
+    // type information the vptr check cannot find.
+    __attribute__((no_sanitize("vptr"))) bool eventFilter(QObject *watched,
+                                                          QEvent *event) override {
+        if (QThread::currentThread() == thread()) {
+            Entry &entry = entries_[count_++ % kKept];
+            entry.at = PlayerClock::now();
+            entry.className = watched->metaObject()->className();
+            entry.objectName = watched->objectName().toStdString();
+            entry.type = static_cast<int>(event->type());
+        }
+        return false;
+    }
+
+private:
+    struct Entry {
+        PlayerClock::time_point at;
+        const char *className = "";
+        std::string objectName;
+        int type = 0;
+    };
+    static std::string Describe(const Entry &entry) {
+        std::string text = entry.className;
+        if (!entry.objectName.empty()) {
+            text += " \"" + entry.objectName + "\"";
+        }
+        return text;
+    }
+
+    static constexpr size_t kKept = 4096;
+    std::array<Entry, kKept> entries_{};
+    size_t count_ = 0;
+};
+
 // What the heartbeat saw over one stretch.
 struct Stretch {
     std::string name;
     double ms = 0;
     std::vector<double> gaps;
-    uint64_t frames = 0; // presented to the render view
+    uint64_t frames = 0;                      // presented to the render view
+    std::vector<TrailEvent> longestGapEvents; // handed out during the longest gap
+    PlayerClock::time_point longestGapEnd;    // the tick that ended it
 
     double Longest() const {
         return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
@@ -67,12 +138,13 @@ public:
     Heartbeat() {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(kBeatMs);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { ticks_.push_back(PlayerClock::now()); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Beat(); });
     }
 
     void Start(const std::string &name) {
         name_ = name;
+        longestGap_ = {};
+        longestGapEvents_.clear();
         ticks_.assign(1, PlayerClock::now());
         frames_ = RenderFrames();
         timer_.start();
@@ -81,9 +153,13 @@ public:
     // The gaps up to now, the last one (to now) included.
     Stretch Stop() {
         timer_.stop();
-        ticks_.push_back(PlayerClock::now());
-        Stretch stretch{
-            name_, MsBetween(ticks_.front(), ticks_.back()), {}, RenderFrames() - frames_};
+        Beat();
+        Stretch stretch{name_,
+                        MsBetween(ticks_.front(), ticks_.back()),
+                        {},
+                        RenderFrames() - frames_,
+                        longestGapEvents_,
+                        longestGapEnd_};
         for (size_t i = 1; i < ticks_.size(); ++i) {
             stretch.gaps.push_back(MsBetween(ticks_[i - 1], ticks_[i]));
         }
@@ -94,8 +170,23 @@ public:
     }
 
 private:
+    void Beat() {
+        const PlayerClock::time_point now = PlayerClock::now();
+        const PlayerClock::duration gap = now - ticks_.back();
+        if (gap > longestGap_) {
+            longestGap_ = gap;
+            longestGapEvents_ = trail_.Since(ticks_.back());
+            longestGapEnd_ = now;
+        }
+        ticks_.push_back(now);
+    }
+
     QTimer timer_;
+    EventTrail trail_;
     std::string name_;
+    PlayerClock::duration longestGap_{};
+    std::vector<TrailEvent> longestGapEvents_;
+    PlayerClock::time_point longestGapEnd_;
     std::vector<PlayerClock::time_point> ticks_;
     uint64_t frames_ = 0;
 };
@@ -181,6 +272,20 @@ void PrintStretch(const Stretch &stretch) {
                 stretch.frames * 1000.0 / stretch.ms);
 }
 
+// The events of the stretch's longest gap, each with the time until the
+// next one (or the gap's end): the one followed by the most is the stall.
+void PrintLongestGapEvents(const Stretch &stretch) {
+    std::printf("  %s, events in the longest gap (type, receiver, ms to the next):\n",
+                stretch.name.c_str());
+    const std::vector<TrailEvent> &events = stretch.longestGapEvents;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const PlayerClock::time_point next =
+            i + 1 < events.size() ? events[i + 1].at : stretch.longestGapEnd;
+        std::printf("    %4d %-48s %6.2f\n", events[i].type, events[i].receiver.c_str(),
+                    MsBetween(events[i].at, next));
+    }
+}
+
 void AddRows(RoundsTable &table, const Stretch &load, const Stretch &playback) {
     table.Add(load.name + ": longest gap", {playback.Longest()}, {load.Longest()}, "<= 2");
     table.Add(load.name + ": p99 gap", {playback.Longest()}, {load.P99()}, "<= 2");
@@ -222,6 +327,9 @@ int main(int argc, char **argv) {
                 kRebuildEveryMs);
     for (const Stretch *stretch : {&scan, &scanPlayback, &rebuild, &rebuildPlayback}) {
         PrintStretch(*stretch);
+    }
+    for (const Stretch *stretch : {&scan, &scanPlayback, &rebuild, &rebuildPlayback}) {
+        PrintLongestGapEvents(*stretch);
     }
     const Spread call = SpreadOf(calls);
     std::printf("CreateChannelList: %zu calls, %.2f / %.2f / %.2f ms (min / median / max)\n",
