@@ -31,6 +31,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -50,9 +52,18 @@ constexpr double kFrameMs = 40.0; // the demo band's 25 Hz picture
 // One event the GUI thread was handed: when, to what, of which type.
 struct TrailEvent {
     PlayerClock::time_point at;
+    double cpuMs = 0; // the GUI thread's CPU time so far
     std::string receiver;
     int type = 0;
 };
+
+// The CPU time of the calling thread: set against the wall time between
+// two events it tells work from waiting.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // The last events of the GUI thread, as an application-wide event filter
 // sees them arrive.
@@ -68,7 +79,7 @@ public:
             if (entry.at < from) {
                 break;
             }
-            events.push_back({entry.at, Describe(entry), entry.type});
+            events.push_back({entry.at, entry.cpuMs, Describe(entry), entry.type});
         }
         std::reverse(events.begin(), events.end());
         return events;
@@ -82,6 +93,7 @@ protected:
         if (QThread::currentThread() == thread()) {
             Entry &entry = entries_[count_++ % kKept];
             entry.at = PlayerClock::now();
+            entry.cpuMs = ThreadCpuMs();
             entry.className = watched->metaObject()->className();
             entry.objectName = watched->objectName().toStdString();
             entry.type = static_cast<int>(event->type());
@@ -92,6 +104,7 @@ protected:
 private:
     struct Entry {
         PlayerClock::time_point at;
+        double cpuMs = 0;
         const char *className = "";
         std::string objectName;
         int type = 0;
@@ -117,6 +130,7 @@ struct Stretch {
     uint64_t frames = 0;                      // presented to the render view
     std::vector<TrailEvent> longestGapEvents; // handed out during the longest gap
     PlayerClock::time_point longestGapEnd;    // the tick that ended it
+    double longestGapEndCpuMs = 0;            // the GUI thread's CPU time then
 
     double Longest() const {
         return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
@@ -159,7 +173,8 @@ public:
                         {},
                         RenderFrames() - frames_,
                         longestGapEvents_,
-                        longestGapEnd_};
+                        longestGapEnd_,
+                        longestGapEndCpuMs_};
         for (size_t i = 1; i < ticks_.size(); ++i) {
             stretch.gaps.push_back(MsBetween(ticks_[i - 1], ticks_[i]));
         }
@@ -177,6 +192,7 @@ private:
             longestGap_ = gap;
             longestGapEvents_ = trail_.Since(ticks_.back());
             longestGapEnd_ = now;
+            longestGapEndCpuMs_ = ThreadCpuMs();
         }
         ticks_.push_back(now);
     }
@@ -187,6 +203,7 @@ private:
     PlayerClock::duration longestGap_{};
     std::vector<TrailEvent> longestGapEvents_;
     PlayerClock::time_point longestGapEnd_;
+    double longestGapEndCpuMs_ = 0;
     std::vector<PlayerClock::time_point> ticks_;
     uint64_t frames_ = 0;
 };
@@ -275,14 +292,16 @@ void PrintStretch(const Stretch &stretch) {
 // The events of the stretch's longest gap, each with the time until the
 // next one (or the gap's end): the one followed by the most is the stall.
 void PrintLongestGapEvents(const Stretch &stretch) {
-    std::printf("  %s, events in the longest gap (type, receiver, ms to the next):\n",
+    std::printf("  %s, events in the longest gap (type, receiver, ms to the next, of them "
+                "on the CPU):\n",
                 stretch.name.c_str());
     const std::vector<TrailEvent> &events = stretch.longestGapEvents;
     for (size_t i = 0; i < events.size(); ++i) {
-        const PlayerClock::time_point next =
-            i + 1 < events.size() ? events[i + 1].at : stretch.longestGapEnd;
-        std::printf("    %4d %-48s %6.2f\n", events[i].type, events[i].receiver.c_str(),
-                    MsBetween(events[i].at, next));
+        const bool last = i + 1 == events.size();
+        const PlayerClock::time_point next = last ? stretch.longestGapEnd : events[i + 1].at;
+        const double nextCpuMs = last ? stretch.longestGapEndCpuMs : events[i + 1].cpuMs;
+        std::printf("    %4d %-48s %6.2f %6.2f\n", events[i].type, events[i].receiver.c_str(),
+                    MsBetween(events[i].at, next), nextCpuMs - events[i].cpuMs);
     }
 }
 
