@@ -160,6 +160,7 @@ public:
         longestGap_ = {};
         longestGapEvents_.clear();
         ticks_.assign(1, PlayerClock::now());
+        lastBeatCpuMs_ = ThreadCpuMs();
         frames_ = RenderFrames();
         timer_.start();
     }
@@ -188,13 +189,19 @@ private:
     void Beat() {
         const PlayerClock::time_point now = PlayerClock::now();
         const PlayerClock::duration gap = now - ticks_.back();
+        const double cpuMs = ThreadCpuMs();
         if (gap > longestGap_) {
             longestGap_ = gap;
-            longestGapEvents_ = trail_.Since(ticks_.back());
+            // The tick that began the gap comes first, so the time before
+            // the first event is accounted for too.
+            longestGapEvents_.assign(1, {ticks_.back(), lastBeatCpuMs_, "(the beat before)", 0});
+            const std::vector<TrailEvent> events = trail_.Since(ticks_.back());
+            longestGapEvents_.insert(longestGapEvents_.end(), events.begin(), events.end());
             longestGapEnd_ = now;
-            longestGapEndCpuMs_ = ThreadCpuMs();
+            longestGapEndCpuMs_ = cpuMs;
         }
         ticks_.push_back(now);
+        lastBeatCpuMs_ = cpuMs;
     }
 
     QTimer timer_;
@@ -204,6 +211,7 @@ private:
     std::vector<TrailEvent> longestGapEvents_;
     PlayerClock::time_point longestGapEnd_;
     double longestGapEndCpuMs_ = 0;
+    double lastBeatCpuMs_ = 0;
     std::vector<PlayerClock::time_point> ticks_;
     uint64_t frames_ = 0;
 };
