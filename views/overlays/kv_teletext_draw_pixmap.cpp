@@ -5,8 +5,12 @@
 #include <cstring>
 
 void KvTeletextDrawPixmap::Page::Zero() {
+    if (clear) {
+        return;
+    }
     std::memset(index.get(), 0, kPlaneBytes);
     std::memset(flag.get(), 0, kPlaneBytes);
+    clear = true;
 }
 
 KvTeletextDrawPixmap::KvTeletextDrawPixmap(QObject *parent) : CaptionRenderThread(parent) {}
@@ -41,9 +45,11 @@ void KvTeletextDrawPixmap::SetBitmap(unsigned short, unsigned short, Bitmap_T *b
         m_pending.Zero();
         if (bitmap->pixels != nullptr) {
             std::memcpy(m_pending.index.get(), bitmap->pixels, kPlaneBytes);
+            m_pending.clear = false;
         }
         if (bitmap->mask != nullptr) {
             std::memcpy(m_pending.flag.get(), bitmap->mask, kPlaneBytes);
+            m_pending.clear = false;
         }
     }
     MarkPending();
@@ -69,6 +75,7 @@ void KvTeletextDrawPixmap::TakePendingPage() {
     m_work.depth = m_pending.depth;
     std::memcpy(m_work.index.get(), m_pending.index.get(), kPlaneBytes);
     std::memcpy(m_work.flag.get(), m_pending.flag.get(), kPlaneBytes);
+    m_work.clear = m_pending.clear;
 }
 
 void KvTeletextDrawPixmap::RenderWorkPage() {

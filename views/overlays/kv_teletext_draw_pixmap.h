@@ -73,6 +73,9 @@ private:
         uint8_t depth = 0;
         std::unique_ptr<uint8_t[]> index{new uint8_t[kPlaneBytes]()};
         std::unique_ptr<uint8_t[]> flag{new uint8_t[kPlaneBytes]()};
+        // Both planes hold only zeros: a clear of a clear page (every stop
+        // and switch of the playback clears) writes nothing.
+        bool clear = true;
         void Zero();
     };
 

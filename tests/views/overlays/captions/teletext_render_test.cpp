@@ -65,6 +65,32 @@ private slots:
         }
     }
 
+    // A record without planes renders an empty page, whatever page came
+    // before it and whether a clear came between.
+    void aPageWithoutPlanesIsEmpty_data() {
+        QTest::addColumn<bool>("clearBetween");
+        QTest::newRow("right after a page") << false;
+        QTest::newRow("after a clear") << true;
+    }
+    void aPageWithoutPlanesIsEmpty() {
+        QFETCH(bool, clearBetween);
+        KvTeletextViewport viewport;
+        KvTeletextDrawPixmap &worker = *viewport.Worker();
+        worker.SetPalette(TestPalette().data());
+        viewport.SetAlphaMode(2);
+        viewport.SetAlpha(0);
+        TeletextPage page;
+        page.Set(7, 3, 1, 1);
+        QCOMPARE(RenderOnce(worker, page).pixel(7, 3), qRgba(255, 0, 0, 255));
+        if (clearBetween) {
+            worker.ClearBitmap();
+        }
+        TeletextPage empty;
+        empty.bitmap.pixels = nullptr;
+        empty.bitmap.mask = nullptr;
+        QCOMPARE(RenderOnce(worker, empty).pixel(7, 3), qRgba(0, 0, 0, 1));
+    }
+
     // Mode 1: every pixel, foreground too, takes the alpha; mode 2 with
     // alpha 255 is opaque everywhere.
     void alphaModes_data() {
