@@ -1,5 +1,7 @@
 #include "bench_rounds.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +98,12 @@ void RoundsTable::Print() const {
                     ratio, row.goal.c_str());
     }
     std::fflush(stdout);
+}
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 } // namespace tavello::bench

@@ -62,6 +62,11 @@ private:
 // "load 5.12 4.98 4.70" from /proc/loadavg.
 std::string LoadAverage();
 
+// CPU time of the calling thread in ms: on a loaded machine the wall time
+// also holds the time other processes ran, and set against the wall time
+// it tells work from waiting.
+double ThreadCpuMs();
+
 } // namespace tavello::bench
 
 #endif

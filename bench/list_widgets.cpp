@@ -37,11 +37,12 @@
 #include <QVector>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
+
+using tavello::bench::ThreadCpuMs;
 
 constexpr int kRows = 500;
 constexpr double kFrameMs = 40.0;
@@ -111,14 +112,6 @@ QString PlainText(const ChannelsItem &record) {
     return QString::fromUtf8(record.channelsName) + QStringLiteral(" ") +
            QString::fromUtf8(record.eventName) + QStringLiteral(" ") +
            QString::fromUtf8(record.startTimeChr);
-}
-
-// CPU time of this thread in ms: on a loaded machine the wall time also
-// holds the time other processes ran.
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 void Report(benchmark::State &state, double viewMs, double viewCpuMs, double plainMs,

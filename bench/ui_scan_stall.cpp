@@ -15,8 +15,8 @@
 // taking turns with saves after the stored files were altered, so that
 // they write them. For the longest gap of each stretch, the events the GUI
 // thread was handed from the tick before it to the tick that ended it are
-// printed with the time to the next one, so that a stall can be traced to
-// what caused it.
+// printed with the wall and CPU time to the next one, so that a stall can
+// be traced to what caused it.
 #include "bench_player.h"
 #include "bench_rounds.h"
 
@@ -30,8 +30,6 @@
 #include <QFile>
 #include <QThread>
 #include <QTimer>
-
-#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -56,14 +54,6 @@ struct TrailEvent {
     std::string receiver;
     int type = 0;
 };
-
-// The CPU time of the calling thread: set against the wall time between
-// two events it tells work from waiting.
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // The last events of the GUI thread, as an application-wide event filter
 // sees them arrive.

@@ -3,6 +3,7 @@
 // the demo band's frame time (40 ms at 25 Hz) and against the renderer's own
 // scaling of the same decoded picture to BGRA, measured in the same run.
 // Goal: at most 0.25 of a frame time.
+#include "bench_rounds.h"
 #include "bgra_converter.h"
 #include "measured_cases.h"
 #include "overlays/video_render_view.h"
@@ -19,9 +20,10 @@ extern "C" {
 #include <QElapsedTimer>
 
 #include <cstdlib>
-#include <ctime>
 
 namespace {
+
+using tavello::bench::ThreadCpuMs;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
@@ -46,14 +48,6 @@ AVFrame *DecodedPicture() {
         }
     }
     return picture;
-}
-
-// CPU time of this thread in ms: on a loaded machine the wall time also
-// holds the time other processes ran.
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 void BM_PresentAndPaint(benchmark::State &state) {
