@@ -22,13 +22,19 @@ private:
     QByteArray path_ = qgetenv("PATH");
 
     // A "pkexec" that writes its arguments to a file, then sleeps and ends
-    // with the code.
+    // with the code. The rows share the folder, so the last row's file is
+    // removed first, and the new one appears whole, by a rename: a reader
+    // never sees it truncated or half written.
     void StandIn(int exitCode, double sleepSeconds) {
+        const QString arguments = folder_.filePath(QStringLiteral("arguments"));
+        QFile::remove(arguments);
+        QVERIFY(!QFile::exists(arguments));
         QFile script(folder_.filePath(QStringLiteral("pkexec")));
         QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
         script.write(
-            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n/bin/sleep %2\nexit %3\n")
-                .arg(folder_.filePath(QStringLiteral("arguments")))
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part'\n/bin/mv '%1.part' '%1'\n"
+                           "/bin/sleep %2\nexit %3\n")
+                .arg(arguments)
                 .arg(sleepSeconds)
                 .arg(exitCode)
                 .toUtf8());
@@ -56,7 +62,7 @@ private slots:
             StartElevated(QStringLiteral("/opt/setup dir/Setup.exe"), {"/SILENT", "/NOCANCEL"});
         QVERIFY(start != nullptr);
         QFile arguments(folder_.filePath(QStringLiteral("arguments")));
-        QTRY_VERIFY(arguments.exists() && arguments.size() > 0);
+        QTRY_VERIFY(arguments.exists());
         if (failed) {
             QTRY_VERIFY(start->Failed());
             QVERIFY(start->Failed()); // the end, once seen, stays
