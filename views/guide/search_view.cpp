@@ -173,24 +173,31 @@ void SearchView::FreeResults() {
     m_pResultList->clear();
 }
 
-void SearchView::SearchBtnClickedSlot() {
-    if (m_nSearchState == kSearchingState) {
-        return;
-    }
+void SearchView::ClearPanes() {
     channellistWidget->ClearItems();
     TvShowlistWidget->ClearItems();
     HideChannelsPane();
     HideTvShowsPane();
     SearchResultLabel->clear();
-    const QString text = SearchlineEdit->text().trimmed();
-    if (text.isEmpty()) {
+}
+
+void SearchView::SearchBtnClickedSlot() {
+    if (m_nSearchState == kSearchingState) {
         return;
     }
-    SetSearchState(kSearchingState);
+    const QString text = SearchlineEdit->text().trimmed();
+    if (text.isEmpty()) {
+        ClearPanes();
+        return;
+    }
+    // The tiles keep copies of what they show, so the last results can go
+    // and the worker can start first. Clearing the panes, switching to the
+    // busy page and painting it then take place while the worker runs its
+    // queries; its results come through the event loop, after this slot.
     FreeResults();
     StartSearch(text);
-    // The searching state is painted while the worker runs its queries; the
-    // results come through the event loop, after this paint.
+    ClearPanes();
+    SetSearchState(kSearchingState);
     repaint();
 }
 

@@ -58,6 +58,7 @@ private:
     void ShowTvShowsPane();
     void HideTvShowsPane();
     void StartSearch(const QString &text);
+    void ClearPanes();
     const char *GetChannelLogoUtf8(const char *channelName);
     void RemoveResult(int index);
     void FreeResults();
