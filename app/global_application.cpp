@@ -8,9 +8,23 @@ namespace {
 
 GlobalApplication *g_application = nullptr;
 
+// The dispatcher is chosen when the base class is made, so the choice comes
+// in with its first argument.
+int &WithQtEventDispatcher(int &argc) {
+    UseQtEventDispatcher();
+    return argc;
+}
+
 } // namespace
 
-GlobalApplication::GlobalApplication(int &argc, char **argv) : QApplication(argc, argv) {
+void UseQtEventDispatcher() {
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+        qputenv("QT_NO_GLIB", "1");
+    }
+}
+
+GlobalApplication::GlobalApplication(int &argc, char **argv)
+    : QApplication(WithQtEventDispatcher(argc), argv) {
     g_application = this;
 }
 

@@ -9,6 +9,17 @@
 
 class DragOutList;
 
+// Makes the next application object run its event loops on Qt's own event
+// dispatcher instead of GLib's. GLib's dispatcher wakes its loop with a
+// write to an event file for every event posted, and a page of tiles that
+// is shown posts thousands; Qt's wakes it once until the loop runs. The
+// player needs nothing of the GLib main loop (it opens no native dialogs).
+// The choice is the environment variable QT_NO_GLIB, which Qt also reads
+// for each thread it starts later; one that is already set is left alone.
+// GlobalApplication calls it; a program that makes a plain QApplication
+// calls it first.
+void UseQtEventDispatcher();
+
 class GlobalApplication : public QApplication {
     Q_OBJECT
 

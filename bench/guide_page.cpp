@@ -22,6 +22,7 @@
 //   change: ReloadDays of one service and one date on the open page
 //           <= 1.5 x its bare event query.
 #include "bench_rounds.h"
+#include "global_application.h"
 #include "guide_bench_folder.h"
 #include "guide_week_writer.h"
 #include "measured_cases.h"
@@ -46,7 +47,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -336,7 +336,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    GlobalApplication application(argc, argv);
     QTemporaryDir runFolder;
     const PlayerLocations locations =
         PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR));

@@ -11,6 +11,7 @@
 // Their medians are compared.
 #include "band_writer.h"
 #include "bench_rounds.h"
+#include "global_application.h"
 #include "rx_data_folder.h"
 
 #include "kv_controller.h"
@@ -23,7 +24,6 @@
 #include "stick/app/tuner_status.h"
 #include "virtual_usb_backend.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QProgressBar>
@@ -204,7 +204,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    GlobalApplication application(argc, argv);
     const std::string folder = MakeFolder();
     std::string error;
     if (!tavello::demomux::WriteDemoBand({folder, TAVELLO_DEMO_CACHE, std::time(nullptr)},

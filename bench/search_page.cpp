@@ -12,6 +12,7 @@
 // frames. Then the "21:45" search on the guide benchmarks' 100-service week
 // (1 + 2 x 100 queries and the completion; 20 services in a smoke run).
 #include "bench_rounds.h"
+#include "global_application.h"
 #include "guide_bench_folder.h"
 #include "guide_week_writer.h"
 
@@ -29,7 +30,6 @@
 #include "si/epg_query.h"
 #include "si/epg_time.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -226,7 +226,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    GlobalApplication application(argc, argv);
     QTemporaryDir runFolder;
     KvPlayerManager::GetInstance()->Init(
         PlayerLocations::InRunFolder(runFolder.path(), QStringLiteral(TAVELLO_APP_DIR)));

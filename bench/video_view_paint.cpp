@@ -5,6 +5,7 @@
 // Goal: at most 0.25 of a frame time.
 #include "bench_rounds.h"
 #include "bgra_converter.h"
+#include "global_application.h"
 #include "measured_cases.h"
 #include "overlays/video_render_view.h"
 #include "video_sink.h"
@@ -16,7 +17,6 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
-#include <QApplication>
 #include <QElapsedTimer>
 
 #include <cstdlib>
@@ -112,7 +112,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    GlobalApplication application(argc, argv);
     tavello::bench::RunMeasuredCases(argc, argv);
     return 0;
 }

@@ -4,10 +4,10 @@
 #ifndef TAVELLO_BENCH_WIDGET_BENCH_PROCESS_H
 #define TAVELLO_BENCH_WIDGET_BENCH_PROCESS_H
 
+#include "global_application.h"
 #include "kv_player_manager.h"
 #include "player_locations.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 // The process of a widget benchmark: the platform chosen, the application
@@ -33,7 +33,7 @@ private:
     }
 
     bool platformChosen_;
-    QApplication application_;
+    GlobalApplication application_;
     QTemporaryDir runFolder_;
 };
 

@@ -6,6 +6,7 @@
 #include "shell_test_main.h"
 #include "single_instance.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -57,6 +58,14 @@ private slots:
         QVERIFY(GlobalApplication::instance() != nullptr);
         QCOMPARE(static_cast<QCoreApplication *>(GlobalApplication::instance()),
                  QCoreApplication::instance());
+    }
+
+    // The event loop runs on Qt's own dispatcher, not on GLib's.
+    void loopRunsWithoutGlib() {
+        const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        QVERIFY(dispatcher != nullptr);
+        QVERIFY2(!dispatcher->inherits("QEventDispatcherGlib"),
+                 dispatcher->metaObject()->className());
     }
 
     void releaseWithoutListIsDeliveredAsUsual() {
