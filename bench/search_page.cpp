@@ -3,7 +3,7 @@
 // "news" (genres, with a name query per programme) and "21:45" (start
 // times), from the Search click to the painted result panes:
 //   click-to-paint <= 1.3 x the same queries made directly (the worker's
-//   search called on this thread, without the page);
+//   search called on a thread of its own, without the page);
 //   the longest gap of a 5 ms GUI-thread heartbeat during the search
 //   <= 2 x its longest gap over an idle stretch as long;
 // printed beside them for information: click-to-paint in frames of the
@@ -32,6 +32,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -117,19 +118,46 @@ double IdleGapMs(double stretchMs) {
     return beat.StopMs();
 }
 
-// The worker's search on this thread.
-double DirectMs(const QString &text) {
-    SearchThread worker;
-    QList<pSearchListItemInfo_t> results;
-    QElapsedTimer clock;
-    clock.start();
-    worker.Search(text, &results);
-    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    for (const pSearchListItemInfo_t result : results) {
-        SearchThread::FreeResult(result);
+// The worker's search called directly, on one long-lived thread of its own
+// as the page's worker runs it: on the GUI thread the same search took
+// longer (there it needed 1.06 to 1.25 times its time on a thread), and on a
+// fresh thread for every round longer again on the wide week.
+class DirectSearches {
+public:
+    DirectSearches() {
+        context_.moveToThread(&thread_);
+        thread_.start();
     }
-    return ms;
-}
+    ~DirectSearches() {
+        thread_.quit();
+        thread_.wait();
+    }
+    DirectSearches(const DirectSearches &) = delete;
+    DirectSearches &operator=(const DirectSearches &) = delete;
+
+    double Ms(const QString &text) {
+        double ms = 0;
+        QMetaObject::invokeMethod(
+            &context_,
+            [&text, &ms] {
+                SearchThread worker;
+                QList<pSearchListItemInfo_t> results;
+                QElapsedTimer clock;
+                clock.start();
+                worker.Search(text, &results);
+                ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                for (const pSearchListItemInfo_t result : results) {
+                    SearchThread::FreeResult(result);
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        return ms;
+    }
+
+private:
+    QThread thread_;
+    QObject context_;
+};
 
 // One contains-match over the schedule's short events.
 double BareQueryMs(const QString &text) {
@@ -160,13 +188,14 @@ void MeasureSearches(const char *title, const std::vector<QString> &texts) {
         view->resize(864, 900);
         view->show();
         QCoreApplication::processEvents();
+        DirectSearches directly;
         std::vector<double> page, direct, bare, gap, idle;
         for (int round = 0; round < rounds; ++round) {
             const PageRun run = SearchOnPage(*view, text);
             page.push_back(run.clickToPaintMs);
             gap.push_back(run.longestGapMs);
             idle.push_back(IdleGapMs(run.clickToPaintMs));
-            direct.push_back(DirectMs(text));
+            direct.push_back(directly.Ms(text));
             bare.push_back(BareQueryMs(text));
         }
         const std::string name = text.toStdString();
