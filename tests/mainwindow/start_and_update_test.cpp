@@ -558,9 +558,10 @@ private slots:
     }
 
     // A player update pending from an earlier run waits for the
-    // description: with a newer player it downloads at once; without one
-    // the pending flag is cleared and the update state left; when the
-    // description cannot be fetched the wait ends and the layer stays.
+    // description: with a newer player it downloads at once and the pending
+    // flag stays until the installer has started; without one the pending
+    // flag is cleared and the update state left; when the description
+    // cannot be fetched the wait ends and the layer stays.
     void forcedPlayerUpdate_data() {
         QTest::addColumn<QString>("served");
         QTest::newRow("newer player") << "99.0.0.0";
@@ -573,6 +574,13 @@ private slots:
         if (served.isEmpty()) {
             server_->SetRoute("/x/update%20Tavello%20TV%20Player.xml", LoopbackRoute::Status(500));
         }
+        // The installer's pieces after the first wait for the test: on a
+        // busy machine the whole download and the installer's start could
+        // otherwise be over before the test sees the request.
+        LoopbackRoute heldInstaller = LoopbackRoute::Body(installer_);
+        heldInstaller.trickleBytes = 16 * 1024;
+        heldInstaller.holdPieces = true;
+        server_->SetRoute("/files/Tavello%20TV%20Player%20Setup.exe", heldInstaller);
         KvPlayerManager::GetInstance()->SetPlayerUpdateAtStart(true);
         Build(server_->Url("/x"));
         auto *updates = window_->findChild<KvUpdateManager *>();
@@ -588,6 +596,10 @@ private slots:
                 server_->Requests().contains("/files/Tavello%20TV%20Player%20Setup.exe"),
                 kNetworkWaitMs);
             QCOMPARE(manager->GetPlayerUpdateAtStart(), true);
+            QCOMPARE(launcher_.starts, 0);
+            server_->ReleasePieces(installer_.size());
+            QTRY_COMPARE_WITH_TIMEOUT(launcher_.starts, 1, kNetworkWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(manager->GetPlayerUpdateAtStart(), false, kNetworkWaitMs);
         } else if (served.isEmpty()) {
             QCOMPARE(manager->GetPlayerUpdateAtStart(), true);
             // The wait is over: a description arriving later starts nothing.
