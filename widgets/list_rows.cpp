@@ -16,3 +16,9 @@ void RemoveEveryRow(QListWidget *list) {
         delete list->takeItem(0);
     }
 }
+
+bool HasRowWidget(ItemWidgetList *list, int row) {
+    QListWidgetItem *rowItem = list->item(row);
+    return rowItem != nullptr &&
+           (list->itemWidget(rowItem) != nullptr || list->PendingMaker(row) != nullptr);
+}
