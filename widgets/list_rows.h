@@ -5,6 +5,7 @@
 #include "item_widget_list.h"
 
 #include <QSize>
+#include <QString>
 
 #include <memory>
 #include <utility>
@@ -69,6 +70,10 @@ Content *PendingContent(const ItemWidgetList *list, int row) {
     auto *maker = dynamic_cast<ItemMaker<Widget, Content> *>(list->PendingMaker(row));
     return maker != nullptr ? &maker->content() : nullptr;
 }
+
+// Appends a row whose logo tile (LogoTileWidget) the list makes when the
+// row comes into view, showing the logo text.
+void AppendLogoTileRow(ItemWidgetList *list, const QString &logo);
 
 // Whether the row has an item widget, made or still to be made.
 bool HasRowWidget(ItemWidgetList *list, int row);
