@@ -11,6 +11,7 @@ namespace {
 // a removed row takes its maker (and the maker's copies) with it.
 class PendingRowItem : public QListWidgetItem {
 public:
+    // The item type that tells these rows from the list's plain items.
     static constexpr int kType = QListWidgetItem::UserType + 0x4c52;
 
     explicit PendingRowItem(std::unique_ptr<ItemWidgetList::RowMaker> maker)
