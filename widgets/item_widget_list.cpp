@@ -1,5 +1,39 @@
 #include "item_widget_list.h"
 
+#include "list_rows.h"
+
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
+
+namespace {
+
+// A row whose item widget is made later: it owns the maker until then, so
+// a removed row takes its maker (and the maker's copies) with it.
+class PendingRowItem : public QListWidgetItem {
+public:
+    // The item type that tells these rows from the list's plain items.
+    static constexpr int kType = QListWidgetItem::UserType + 0x4c52;
+
+    explicit PendingRowItem(std::unique_ptr<ItemWidgetList::RowMaker> maker)
+        : QListWidgetItem(nullptr, kType), maker_(std::move(maker)) {}
+
+    ItemWidgetList::RowMaker *Maker() const { return maker_.get(); }
+    std::unique_ptr<ItemWidgetList::RowMaker> TakeMaker() { return std::move(maker_); }
+
+private:
+    std::unique_ptr<ItemWidgetList::RowMaker> maker_;
+};
+
+PendingRowItem *AsPending(QListWidgetItem *rowItem) {
+    if (rowItem == nullptr || rowItem->type() != PendingRowItem::kType) {
+        return nullptr;
+    }
+    auto *pending = static_cast<PendingRowItem *>(rowItem);
+    return pending->Maker() != nullptr ? pending : nullptr;
+}
+
+} // namespace
+
 ItemWidgetList::ItemWidgetList(QWidget *parent) : QListWidget(parent) {}
 
 ItemWidgetList::RowBatch::RowBatch(ItemWidgetList *list) : list_(list) {
@@ -15,9 +49,14 @@ void ItemWidgetList::EndRowBatch() {
         return;
     }
     placingDue_ = false;
-    // With a layout pending (a row went in or out) this lays the rows out
-    // first, which places the item widgets in turn.
-    updateEditorGeometries();
+    // With a layout pending (a row went in or out) this lays the rows out,
+    // which places the item widgets in turn; a list whose rows have no item
+    // widget yet would not lay itself out for placing alone.
+    const unsigned passesBefore = placingPasses_;
+    executeDelayedItemsLayout();
+    if (placingPasses_ == passesBefore) {
+        updateEditorGeometries();
+    }
 }
 
 void ItemWidgetList::updateEditorGeometries() {
@@ -27,5 +66,93 @@ void ItemWidgetList::updateEditorGeometries() {
         placingDue_ = true;
         return;
     }
+    ++placingPasses_;
     QListWidget::updateEditorGeometries();
+    MakeRowsInView();
+}
+
+void ItemWidgetList::scrollContentsBy(int dx, int dy) {
+    QListWidget::scrollContentsBy(dx, dy);
+    MakeRowsInView();
+}
+
+void ItemWidgetList::resizeEvent(QResizeEvent *event) {
+    QListWidget::resizeEvent(event);
+    MakeRowsInView();
+}
+
+void ItemWidgetList::showEvent(QShowEvent *event) {
+    // A list laid out while hidden is not laid out again for being shown.
+    QListWidget::showEvent(event);
+    MakeRowsInView();
+}
+
+void ItemWidgetList::AppendRowMadeInView(std::unique_ptr<RowMaker> maker) {
+    if (rowSize_.isValid()) {
+        auto *rowItem = new PendingRowItem(std::move(maker));
+        rowItem->setSizeHint(rowSize_);
+        addItem(rowItem);
+        return;
+    }
+    QWidget *widget = maker->Create(this);
+    if (widget == nullptr) {
+        AppendRow(this, nullptr);
+        return;
+    }
+    rowSize_ = widget->size();
+    maker->Fill(widget);
+    AppendRow(this, widget, rowSize_);
+}
+
+QWidget *ItemWidgetList::RowWidget(int row) {
+    QListWidgetItem *rowItem = item(row);
+    if (rowItem == nullptr) {
+        return nullptr;
+    }
+    MakeRow(rowItem);
+    return itemWidget(rowItem);
+}
+
+ItemWidgetList::RowMaker *ItemWidgetList::PendingMaker(int row) const {
+    PendingRowItem *pending = AsPending(item(row));
+    return pending != nullptr ? pending->Maker() : nullptr;
+}
+
+void ItemWidgetList::MakeRowsInView() {
+    if (openBatches_ > 0 || makingRows_ || !isVisible()) {
+        return;
+    }
+    makingRows_ = true;
+    const QRect view = viewport()->rect();
+    const int rows = count();
+    for (int row = 0; row < rows; ++row) {
+        QListWidgetItem *rowItem = item(row);
+        if (AsPending(rowItem) != nullptr && visualItemRect(rowItem).intersects(view)) {
+            MakeRow(rowItem);
+        }
+    }
+    makingRows_ = false;
+}
+
+void ItemWidgetList::MakeRow(QListWidgetItem *rowItem) {
+    PendingRowItem *pending = AsPending(rowItem);
+    if (pending == nullptr) {
+        return;
+    }
+    const std::unique_ptr<RowMaker> maker = pending->TakeMaker();
+    QWidget *widget = maker->Create(this);
+    if (widget == nullptr) {
+        return;
+    }
+    // Filled while hidden: a shown widget repaints at once.
+    maker->Fill(widget);
+    setItemWidget(rowItem, widget);
+    // Placed as a placing pass places it, so it sits where the others do
+    // before the next layout.
+    QStyleOptionViewItem option = viewOptions();
+    option.rect = visualItemRect(rowItem);
+    if (option.rect.isValid()) {
+        const QModelIndex index = indexFromItem(rowItem);
+        itemDelegate(index)->updateEditorGeometry(widget, option, index);
+    }
 }

@@ -2,7 +2,13 @@
 #ifndef TAVELLO_WIDGETS_LIST_ROWS_H
 #define TAVELLO_WIDGETS_LIST_ROWS_H
 
+#include "item_widget_list.h"
+
 #include <QSize>
+#include <QString>
+
+#include <memory>
+#include <utility>
 
 class QListWidget;
 class QWidget;
@@ -27,6 +33,50 @@ QSize AppendFilledRow(QListWidget *list, Widget *widget, Fill fill) {
     AppendRow(list, widget, size);
     return size;
 }
+
+// A row maker of Widget items: create makes the widget, fill shows the
+// content that was copied when the row was added.
+template <typename Widget, typename Content> class ItemMaker : public ItemWidgetList::RowMaker {
+public:
+    using CreateFunction = Widget *(*)(QWidget *parent);
+    using FillFunction = void (*)(Widget *widget, const Content &content);
+
+    ItemMaker(CreateFunction create, FillFunction fill, Content content)
+        : create_(create), fill_(fill), content_(std::move(content)) {}
+
+    QWidget *Create(QWidget *parent) override { return create_(parent); }
+    void Fill(QWidget *widget) override { fill_(static_cast<Widget *>(widget), content_); }
+    Content &content() { return content_; }
+
+private:
+    CreateFunction create_;
+    FillFunction fill_;
+    Content content_;
+};
+
+// Appends a row whose Widget the list makes when the row comes into view
+// (ItemWidgetList::AppendRowMadeInView), showing content.
+template <typename Widget, typename Content>
+void AppendLaterMadeRow(ItemWidgetList *list, Widget *(*create)(QWidget *),
+                        void (*fill)(Widget *, const Content &), Content content) {
+    list->AppendRowMadeInView(
+        std::make_unique<ItemMaker<Widget, Content>>(create, fill, std::move(content)));
+}
+
+// The content kept for a row whose Widget is still to be made; null for
+// any other row.
+template <typename Widget, typename Content>
+Content *PendingContent(const ItemWidgetList *list, int row) {
+    auto *maker = dynamic_cast<ItemMaker<Widget, Content> *>(list->PendingMaker(row));
+    return maker != nullptr ? &maker->content() : nullptr;
+}
+
+// Appends a row whose logo tile (LogoTileWidget) the list makes when the
+// row comes into view, showing the logo text.
+void AppendLogoTileRow(ItemWidgetList *list, const QString &logo);
+
+// Whether the row has an item widget, made or still to be made.
+bool HasRowWidget(ItemWidgetList *list, int row);
 
 // Removes row 0 as many times as the list had rows; each row's item widget
 // goes with it.

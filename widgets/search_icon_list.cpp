@@ -6,12 +6,34 @@
 #include "list_rows.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
 // The click buffers, shared by every list.
 ServiceKey g_clickedKey;
 ChannelsItem g_clickedRecord;
+
+struct RecordRelease {
+    void operator()(ChannelsItem *record) const { FreeChannelsItem(record); }
+};
+
+// What a tile shows and keeps, copied from the record while the caller
+// holds it.
+struct TileContent {
+    QString logo;
+    ChannelEventTexts events;
+    ServiceKey key;
+    std::unique_ptr<ChannelsItem, RecordRelease> record;
+};
+
+void ShowTile(GuideTileWidget *tile, const TileContent &content) {
+    tile->SetLogo(content.logo);
+    tile->SetTitle(content.events.title);
+    tile->SetItemInfo(content.key, content.record.get());
+    tile->SetTime(content.events.time);
+    tile->SetProgress(content.events.progress);
+}
 
 } // namespace
 
@@ -26,14 +48,10 @@ void SearchIconList::AddItem(ServiceKey key, ChannelsItem *record) {
     if (record == nullptr) {
         return;
     }
-    AppendFilledRow(this, CreateGuideTileWidget(this), [key, record](GuideTileWidget *tile) {
-        tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
-        const ChannelEventTexts texts = ReadChannelEventTexts(*record);
-        tile->SetTitle(texts.title);
-        tile->SetItemInfo(key, record);
-        tile->SetTime(texts.time);
-        tile->SetProgress(texts.progress);
-    });
+    TileContent content{ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)),
+                        ReadChannelEventTexts(*record), key,
+                        std::unique_ptr<ChannelsItem, RecordRelease>(CopyChannelsItem(*record))};
+    AppendLaterMadeRow(this, CreateGuideTileWidget, ShowTile, std::move(content));
 }
 
 void SearchIconList::ClearItems() {
@@ -48,7 +66,7 @@ void SearchIconList::TvShowsItemClicked(QListWidgetItem *item) {
     ReleaseChannelsItemTexts(&g_clickedRecord);
     std::memset(&g_clickedKey, 0, sizeof(g_clickedKey));
     std::memset(&g_clickedRecord, 0, sizeof(g_clickedRecord));
-    if (auto *tile = qobject_cast<GuideTileWidget *>(itemWidget(item))) {
+    if (auto *tile = qobject_cast<GuideTileWidget *>(RowWidget(row(item)))) {
         tile->GetItemInfo(&g_clickedKey, &g_clickedRecord);
     }
     emit IconItemClickedSig(reinterpret_cast<dvb_service_t *>(&g_clickedKey), &g_clickedRecord);

@@ -18,7 +18,10 @@ public:
     // a child.
     explicit SearchIconList(QWidget *parent = nullptr);
 
-    // A null record adds nothing; the tile keeps its own copies.
+    // A null record adds nothing. The row keeps copies of what its tile
+    // shows and keeps, taken now, until the tile is made as the row comes
+    // into view (ItemWidgetList::AppendRowMadeInView); the tile keeps its
+    // own copies.
     void AddItem(ServiceKey key, ChannelsItem *record);
     void ClearItems();
 

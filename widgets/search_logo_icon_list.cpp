@@ -1,9 +1,7 @@
 #include "search_logo_icon_list.h"
 
 #include "channel_display_texts.h"
-#include "list_item_factories.h"
 #include "list_rows.h"
-#include "logo_tile_widget.h"
 #include "play_list_entry.h"
 
 SearchLogoIconList::SearchLogoIconList(QWidget *) : ItemWidgetList(nullptr) {
@@ -17,9 +15,7 @@ void SearchLogoIconList::AddItem(ChannelsItem *record) {
     if (record == nullptr || record->channelsName == nullptr || record->channelsName[0] == '\0') {
         return;
     }
-    AppendFilledRow(this, CreateLogoTileWidget(this), [record](LogoTileWidget *tile) {
-        tile->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
-    });
+    AppendLogoTileRow(this, ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
 }
 
 void SearchLogoIconList::ClearItems() {

@@ -15,7 +15,8 @@ public:
     // a child.
     explicit SearchLogoIconList(QWidget *parent = nullptr);
 
-    // A record without a channel name adds nothing.
+    // A record without a channel name adds nothing; the logo text is read
+    // now, the tile made when the row comes into view.
     void AddItem(ChannelsItem *record);
     void ClearItems();
 

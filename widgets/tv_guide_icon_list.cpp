@@ -7,16 +7,41 @@
 
 namespace {
 
-void ShowTileEventTexts(GuideTileWidget *tile, const ChannelsItem &record) {
-    const ChannelEventTexts texts = ReadChannelEventTexts(record);
+// What a tile shows, read from the record while the caller holds it.
+struct TileTexts {
+    QString logo;
+    ChannelEventTexts events;
+};
+
+TileTexts ReadTileTexts(const ChannelsItem &record) {
+    return {ChannelLogoText(&record, QString::fromLatin1(kDefaultListLogo)),
+            ReadChannelEventTexts(record)};
+}
+
+void ShowTileEventTexts(GuideTileWidget *tile, const ChannelEventTexts &texts) {
     tile->SetTitle(texts.title);
     tile->SetTime(texts.time);
     tile->SetProgress(texts.progress);
 }
 
-void ShowTile(GuideTileWidget *tile, const ChannelsItem &record) {
-    tile->SetLogo(ChannelLogoText(&record, QString::fromLatin1(kDefaultListLogo)));
-    ShowTileEventTexts(tile, record);
+void ShowTile(GuideTileWidget *tile, const TileTexts &texts) {
+    tile->SetLogo(texts.logo);
+    ShowTileEventTexts(tile, texts.events);
+}
+
+// The tile of a row, when it is made.
+GuideTileWidget *MadeTile(const QListWidget &list, int index) {
+    QListWidgetItem *row = list.item(index);
+    return row != nullptr ? qobject_cast<GuideTileWidget *>(list.itemWidget(row)) : nullptr;
+}
+
+// Shows the texts on a row's tile, or keeps them for a tile still to be made.
+void ShowRow(TvGuideIconList *list, int index, TileTexts texts) {
+    if (auto *kept = PendingContent<GuideTileWidget, TileTexts>(list, index)) {
+        *kept = std::move(texts);
+    } else if (GuideTileWidget *tile = MadeTile(*list, index)) {
+        ShowTile(tile, texts);
+    }
 }
 
 } // namespace
@@ -30,8 +55,11 @@ TvGuideIconList::TvGuideIconList(QWidget *) : ItemWidgetList(nullptr) {
 }
 
 void TvGuideIconList::AddItem(ChannelsItem *record) {
-    GuideTileWidget *tile = record != nullptr ? CreateGuideTileWidget(this) : nullptr;
-    AppendFilledRow(this, tile, [record](GuideTileWidget *widget) { ShowTile(widget, *record); });
+    if (record == nullptr) {
+        AppendRow(this, nullptr);
+        return;
+    }
+    AppendLaterMadeRow(this, CreateGuideTileWidget, ShowTile, ReadTileTexts(*record));
 }
 
 void TvGuideIconList::RefillItems(const QVector<ChannelsItem *> &records) {
@@ -43,9 +71,8 @@ void TvGuideIconList::RefillItems(const QVector<ChannelsItem *> &records) {
         const int kept = count();
         for (int row = 0; row < kept; ++row) {
             ChannelsItem *record = records[row];
-            auto *tile = qobject_cast<GuideTileWidget *>(itemWidget(item(row)));
-            if (tile != nullptr && record != nullptr) {
-                ShowTile(tile, *record);
+            if (record != nullptr && HasRowWidget(this, row)) {
+                ShowRow(this, row, ReadTileTexts(*record));
                 continue;
             }
             // A row whose kind changes (tile or empty) is made again from
@@ -65,12 +92,15 @@ void TvGuideIconList::RefillItems(const QVector<ChannelsItem *> &records) {
 }
 
 void TvGuideIconList::UpdateItem(int index, ChannelsItem *record) {
-    QListWidgetItem *row = item(index);
-    auto *tile = row != nullptr ? qobject_cast<GuideTileWidget *>(itemWidget(row)) : nullptr;
-    if (tile == nullptr || record == nullptr) {
+    if (record == nullptr) {
         return;
     }
-    ShowTileEventTexts(tile, *record);
+    const ChannelEventTexts texts = ReadChannelEventTexts(*record);
+    if (auto *kept = PendingContent<GuideTileWidget, TileTexts>(this, index)) {
+        kept->events = texts;
+    } else if (GuideTileWidget *tile = MadeTile(*this, index)) {
+        ShowTileEventTexts(tile, texts);
+    }
 }
 
 void TvGuideIconList::ClearItems() {

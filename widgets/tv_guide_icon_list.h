@@ -1,6 +1,8 @@
 // The NOW page of the TV guide: one channel tile per play-list entry (logo
 // or name, present event, time, progress); clicks and double-clicks become
-// the tile's index.
+// the tile's index. A tile is made when its row first comes into view
+// (ItemWidgetList::AppendRowMadeInView); until then the row keeps the texts
+// read when it was added or last updated.
 #ifndef TAVELLO_WIDGETS_TV_GUIDE_ICON_LIST_H
 #define TAVELLO_WIDGETS_TV_GUIDE_ICON_LIST_H
 
@@ -22,8 +24,9 @@ public:
     // A null record appends an empty row, so later rows keep their
     // indexes. The caller holds PlayListMutex for a stored entry's record.
     void AddItem(ChannelsItem *record);
-    // Title, time and progress of the tile; nothing for a row that does not
-    // exist or has no tile.
+    // Title, time and progress of the tile, or of the texts kept for a tile
+    // still to be made; nothing for a row that does not exist or has no
+    // tile. The caller holds PlayListMutex for a stored entry's record.
     void UpdateItem(int index, ChannelsItem *record);
     // Shows the same rows as ClearItems followed by AddItem for each record,
     // but keeps the tiles already there and fills them again: making a tile

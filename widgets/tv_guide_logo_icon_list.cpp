@@ -1,9 +1,7 @@
 #include "tv_guide_logo_icon_list.h"
 
 #include "channel_display_texts.h"
-#include "list_item_factories.h"
 #include "list_rows.h"
-#include "logo_tile_widget.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -14,10 +12,11 @@ TvGuideLogoIconList::TvGuideLogoIconList(QWidget *) : ItemWidgetList(nullptr) {
 }
 
 void TvGuideLogoIconList::AddItem(ChannelsItem *record) {
-    LogoTileWidget *tile = record != nullptr ? CreateLogoTileWidget(this) : nullptr;
-    AppendFilledRow(this, tile, [record](LogoTileWidget *widget) {
-        widget->SetLogo(ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
-    });
+    if (record == nullptr) {
+        AppendRow(this, nullptr);
+        return;
+    }
+    AppendLogoTileRow(this, ChannelLogoText(record, QString::fromLatin1(kDefaultListLogo)));
 }
 
 void TvGuideLogoIconList::ClearItems() {

@@ -19,6 +19,8 @@ public:
     // child.
     explicit TvGuideLogoIconList(QWidget *parent = nullptr);
 
+    // A null record appends an empty row; the logo text is read now, the
+    // tile made when the row comes into view.
     void AddItem(ChannelsItem *record);
     void ClearItems();
 

@@ -22,12 +22,12 @@ using tavello::test::ShowList;
 namespace {
 
 // The cell list inside a day page's row.
-TvGuideScheduleIconItemList *Cells(const QListWidget &page, int row) {
+TvGuideScheduleIconItemList *Cells(QListWidget &page, int row) {
     QWidget *widget = RowWidget(page, row);
     return widget != nullptr ? widget->findChild<TvGuideScheduleIconItemList *>() : nullptr;
 }
 
-QStringList CellTexts(const QListWidget &page, int row) {
+QStringList CellTexts(QListWidget &page, int row) {
     QStringList texts;
     TvGuideScheduleIconItemList *cells = Cells(page, row);
     for (int i = 0; cells != nullptr && i < cells->count(); ++i) {
@@ -36,7 +36,7 @@ QStringList CellTexts(const QListWidget &page, int row) {
     return texts;
 }
 
-bool ScrollBarOn(const QListWidget &page, int row) {
+bool ScrollBarOn(QListWidget &page, int row) {
     return Cells(page, row)->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
 }
 
@@ -46,6 +46,39 @@ void AddRows(TvGuideScheduleIconList &page, int rows) {
         GuideEvents events(6);
         page.AddRow(events.List());
     }
+}
+
+// The record of a row numbered n: event "Event n" with n % 100 percent
+// elapsed.
+Record NumberedRecord(int n) {
+    const QByteArray event = "Event " + QByteArray::number(n);
+    RecordTexts texts;
+    texts.event = event.constData();
+    texts.progress = n % 100;
+    return MakeRecord(texts);
+}
+
+// Adds rows of numbered records, each freed right after its row is added.
+void AddNumberedRows(TvGuideIconList &list, int first, int rows) {
+    for (int n = first; n < first + rows; ++n) {
+        list.AddItem(NumberedRecord(n).get());
+    }
+}
+
+// Whether the rows that meet the viewport have their tiles made and, with
+// onlyThose, no other row but row 0 (its tile is made with the row: it
+// gives the rows' size).
+bool MadeRowsAreThoseInView(TvGuideIconList &list, bool onlyThose = true) {
+    const QRect view = list.viewport()->rect();
+    for (int row = 1; row < list.count(); ++row) {
+        const bool made = list.itemWidget(list.item(row)) != nullptr;
+        const bool inView = list.visualItemRect(list.item(row)).intersects(view);
+        if (made != inView && (inView || onlyThose)) {
+            qWarning("row %d: made %d", row, int(made));
+            return false;
+        }
+    }
+    return true;
 }
 
 void SendWheel(QWidget *viewport, QPoint pixelDelta, QPoint angleDelta) {
@@ -244,6 +277,135 @@ void GuideListCases::rowBatchEndsAsRowByRowChanges() {
         QVERIFY2(batched.currentRow() == twin.currentRow(), c.name);
         QVERIFY2(batchedRows == twinRows, c.name);
     }
+}
+
+// Only the rows in view get tiles; showing, scrolling and growing the list
+// make the rows that come into view, in place and shown, and nothing else.
+void GuideListCases::tilesAreMadeAsTheirRowsComeIntoView() {
+    TvGuideIconList list;
+    AddNumberedRows(list, 0, 30);
+    // Laid out while hidden, as a row batch or a row query does.
+    list.doItemsLayout();
+    QCOMPARE(list.itemWidget(list.item(1)), nullptr);
+    QVERIFY(ShowList(list, QSize(400, 300)));
+    QVERIFY(list.itemWidget(list.item(1)) != nullptr);
+    QCOMPARE(list.itemWidget(list.item(29)), nullptr);
+    QVERIFY(MadeRowsAreThoseInView(list));
+    const int scrolls[] = {list.verticalScrollBar()->maximum() / 2,
+                           list.verticalScrollBar()->maximum()};
+    for (int value : scrolls) {
+        list.verticalScrollBar()->setValue(value);
+        // Made, filled, shown and placed at once, where the next placing
+        // pass puts them.
+        QVERIFY(MadeRowsAreThoseInView(list, false));
+        std::vector<QRect> placed;
+        for (int row = 0; row < list.count(); ++row) {
+            QWidget *tile = list.itemWidget(list.item(row));
+            placed.push_back(tile != nullptr ? tile->geometry() : QRect());
+            if (tile != nullptr && row > 0) {
+                QVERIFY(tile->isVisible());
+                QCOMPARE(probe_.title(tile), QStringLiteral("Event %1").arg(row));
+            }
+        }
+        QCoreApplication::processEvents();
+        for (int row = 0; row < list.count(); ++row) {
+            QWidget *tile = list.itemWidget(list.item(row));
+            QCOMPARE(tile != nullptr ? tile->geometry() : QRect(), placed[size_t(row)]);
+        }
+    }
+    list.verticalScrollBar()->setValue(0);
+    QCOMPARE(list.itemWidget(list.item(7)), nullptr);
+    list.resize(400, 8 * list.item(0)->sizeHint().height());
+    QCoreApplication::processEvents();
+    QVERIFY(list.itemWidget(list.item(6)) != nullptr);
+    QCOMPARE(probe_.progress(list.itemWidget(list.item(6))), 6);
+    // Rows 3 to 12 were in view only if the taller list shows them now.
+    for (int row = 3; row < 13; ++row) {
+        QVERIFY(list.visualItemRect(list.item(row)).intersects(list.viewport()->rect()) ==
+                (list.itemWidget(list.item(row)) != nullptr));
+    }
+}
+
+// A tile made late shows the texts its row was added with (the record is
+// long gone), as updated in the meantime; a made tile is updated directly.
+// The accessor makes a tile of a row never in view.
+void GuideListCases::lateTileShowsTheTextsOfItsAddAndUpdate() {
+    TvGuideIconList list;
+    AddNumberedRows(list, 0, 30);
+    RecordTexts update;
+    update.event = "Wetter";
+    update.start = "21:00";
+    update.end = "21:05";
+    update.progress = 90;
+    list.UpdateItem(20, MakeRecord(update).get());
+    list.UpdateItem(30, MakeRecord(update).get());
+    QVERIFY(ShowList(list, QSize(400, 300)));
+    QCOMPARE(list.itemWidget(list.item(20)), nullptr);
+    list.scrollToItem(list.item(20));
+    QCoreApplication::processEvents();
+    QWidget *late = list.itemWidget(list.item(20));
+    QVERIFY(late != nullptr);
+    QCOMPARE(probe_.title(late), QStringLiteral("Wetter"));
+    QCOMPARE(probe_.time(late), QStringLiteral("21:00 - 21:05"));
+    QCOMPARE(probe_.progress(late), 90);
+    QCOMPARE(probe_.logoText(late), QStringLiteral("Das Erste HD"));
+    QCOMPARE(probe_.title(list.RowWidget(19)), QStringLiteral("Event 19"));
+    update.event = "Sport";
+    list.UpdateItem(20, MakeRecord(update).get());
+    QCOMPARE(probe_.title(late), QStringLiteral("Sport"));
+    QCOMPARE(list.itemWidget(list.item(5)), nullptr);
+    QWidget *never = list.RowWidget(5);
+    QVERIFY(never != nullptr && list.itemWidget(list.item(5)) == never);
+    QCOMPARE(probe_.title(never), QStringLiteral("Event 5"));
+    const QRect placed = never->geometry();
+    QCoreApplication::processEvents();
+    QCOMPARE(never->geometry(), placed);
+    QCOMPARE(list.RowWidget(30), nullptr);
+}
+
+// Refills and clears of lists whose lower rows have no tile yet, also
+// inside a row batch: the kept rows show the new texts, removed rows take
+// their kept texts with them (the sanitizers' leak check), and the tiles
+// in view are made when the batch ends.
+void GuideListCases::refillAndClearWithTilesStillToMake() {
+    TvGuideIconList list;
+    TvGuideIconList fresh;
+    AddNumberedRows(list, 0, 30);
+    QVERIFY(ShowList(list, QSize(400, 300)));
+    QCoreApplication::processEvents();
+    QPointer<QWidget> firstTile = list.itemWidget(list.item(0));
+    // Fewer rows, one of them empty below the view.
+    std::vector<Record> records;
+    QVector<ChannelsItem *> refill;
+    for (int n = 100; n < 120; ++n) {
+        records.push_back(NumberedRecord(n));
+        refill.append(n != 115 ? records.back().get() : nullptr);
+        fresh.AddItem(refill.back());
+    }
+    list.RefillItems(refill);
+    records.clear();
+    QCoreApplication::processEvents();
+    QCOMPARE(list.count(), 20);
+    QVERIFY(MadeRowsAreThoseInView(list));
+    QCOMPARE(list.itemWidget(list.item(0)), firstTile.data());
+    for (int row = 0; row < fresh.count(); ++row) {
+        QVERIFY2(RowsShowTheSame(list, fresh, row), qPrintable(QString::number(row)));
+    }
+    {
+        const ItemWidgetList::RowBatch batch(&list);
+        AddNumberedRows(list, 20, 10);
+        list.ClearItems();
+        AddNumberedRows(list, 200, 12);
+        QCOMPARE(list.itemWidget(list.item(1)), nullptr);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(firstTile.isNull());
+    QCOMPARE(list.count(), 12);
+    QVERIFY(list.itemWidget(list.item(1)) != nullptr);
+    QVERIFY(MadeRowsAreThoseInView(list));
+    QCOMPARE(probe_.title(list.itemWidget(list.item(1))), QStringLiteral("Event 201"));
+    list.ClearItems();
+    QCOMPARE(list.count(), 0);
 }
 
 void GuideListCases::logoStripReportsDragsAsDisplacements() {

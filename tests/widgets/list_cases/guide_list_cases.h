@@ -17,6 +17,9 @@ private slots:
     void clearRemovesEveryTile();
     void refillShowsWhatANewListShows();
     void rowBatchEndsAsRowByRowChanges();
+    void tilesAreMadeAsTheirRowsComeIntoView();
+    void lateTileShowsTheTextsOfItsAddAndUpdate();
+    void refillAndClearWithTilesStillToMake();
     void logoStripReportsDragsAsDisplacements();
     void logoStripReportsTheWheel();
     void logoStripNeverSelects();

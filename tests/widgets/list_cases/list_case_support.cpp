@@ -2,6 +2,7 @@
 
 #include "display_records.h"
 
+#include "item_widget_list.h"
 #include "play_list_view.h"
 
 #include <QTest>
@@ -14,7 +15,10 @@ bool ShowList(QListWidget &list, const QSize &size) {
     return QTest::qWaitForWindowExposed(&list);
 }
 
-QWidget *RowWidget(const QListWidget &list, int row) {
+QWidget *RowWidget(QListWidget &list, int row) {
+    if (auto *lazy = qobject_cast<ItemWidgetList *>(&list)) {
+        return lazy->RowWidget(row);
+    }
     QListWidgetItem *item = list.item(row);
     return item != nullptr ? list.itemWidget(item) : nullptr;
 }
@@ -43,8 +47,7 @@ void ListCaseClass::initTestCase() {
     fixture_->Init();
 }
 
-bool ListCaseClass::RowsShowTheSame(const QListWidget &got, const QListWidget &want,
-                                    int row) const {
+bool ListCaseClass::RowsShowTheSame(QListWidget &got, QListWidget &want, int row) const {
     QWidget *gotRow = tavello::test::RowWidget(got, row);
     QWidget *wantRow = tavello::test::RowWidget(want, row);
     if (gotRow == nullptr || wantRow == nullptr) {

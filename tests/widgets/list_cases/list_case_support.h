@@ -28,8 +28,9 @@ namespace tavello::test {
 // Shows the list as a window of its own and waits until it is exposed.
 bool ShowList(QListWidget &list, const QSize &size);
 
-// The item widget of a row; null when there is none.
-QWidget *RowWidget(const QListWidget &list, int row);
+// The item widget of a row, made now when the list makes it only once the
+// row is in view; null when there is none.
+QWidget *RowWidget(QListWidget &list, int row);
 
 // The centre of a row in the list's viewport.
 QPoint RowCentre(const QListWidget &list, int row);
@@ -55,7 +56,7 @@ protected:
     // Whether a row of two lists shows the same: both an empty item or both
     // an item widget showing the same logo, texts and progress, and the
     // same row size.
-    bool RowsShowTheSame(const QListWidget &got, const QListWidget &want, int row) const;
+    bool RowsShowTheSame(QListWidget &got, QListWidget &want, int row) const;
 
     ListItemProbe probe_;
 

@@ -141,3 +141,41 @@ void SearchListCases::twoClicksShareTheBuffersAndReleaseTheFirstTexts() {
     const Click three = ClickRow(list, 1);
     QCOMPARE(QByteArray(three.record->eventName), QByteArray("Zweite Sendung"));
 }
+
+// Tiles of rows out of view are made when scrolled to, from copies taken
+// when the rows were added: the records are freed at once (the sanitizers
+// watch the reads), yet the tiles show and hand out their texts.
+void SearchListCases::lateTilesKeepCopiesOfTheirRecords() {
+    SearchIconList programmes;
+    SearchLogoIconList channels;
+    for (uint16_t n = 0; n < 20; ++n) {
+        const QByteArray event = "Sendung " + QByteArray::number(n);
+        RecordTexts texts;
+        texts.logo = kSkinLogo;
+        texts.event = event.constData();
+        programmes.AddItem(Key(n), MakeRecord(texts).get());
+        texts.logo = nullptr;
+        texts.name = event.constData();
+        channels.AddItem(MakeRecord(texts).get());
+    }
+    QVERIFY(ShowList(programmes, QSize(400, 300)));
+    QVERIFY(ShowList(channels, QSize(400, 300)));
+    QCOMPARE(programmes.itemWidget(programmes.item(19)), nullptr);
+    QCOMPARE(channels.itemWidget(channels.item(19)), nullptr);
+    programmes.scrollToBottom();
+    channels.scrollToBottom();
+    QCoreApplication::processEvents();
+    QWidget *tile = programmes.itemWidget(programmes.item(19));
+    QVERIFY(tile != nullptr);
+    QCOMPARE(probe_.title(tile), QStringLiteral("Sendung 19"));
+    QVERIFY(probe_.showsPicture(tile));
+    QVERIFY(channels.itemWidget(channels.item(19)) != nullptr);
+    QCOMPARE(probe_.logoText(channels.itemWidget(channels.item(19))), QStringLiteral("Sendung 19"));
+    const Click click = ClickRow(programmes, 19);
+    QVERIFY(click.key != nullptr && click.record != nullptr);
+    QCOMPARE(reinterpret_cast<ServiceKey *>(click.key)->m_dwServiceId, uint16_t(19));
+    QCOMPARE(QByteArray(click.record->eventName), QByteArray("Sendung 19"));
+    QCOMPARE(QByteArray(click.record->logPicData), QByteArray(kSkinLogo));
+    programmes.ClearItems();
+    channels.ClearItems();
+}

@@ -17,6 +17,7 @@ private slots:
     void nullProgrammeAddsNothing();
     void clickOfATileThatKeptNothingGivesZeroes();
     void twoClicksShareTheBuffersAndReleaseTheFirstTexts();
+    void lateTilesKeepCopiesOfTheirRecords();
 };
 
 #endif

@@ -45,9 +45,8 @@ const QStringList kChannels = {QStringLiteral("Tavello Eins HD"), QStringLiteral
                                QStringLiteral("Tavello Drei HD"), QStringLiteral("Rock'n'Roll HD"),
                                QStringLiteral("Tavello Klassik"), QStringLiteral("Radio Tavello")};
 
-QString TileName(QListWidget *list, int row) {
-    auto *label =
-        list->itemWidget(list->item(row))->findChild<QLabel *>(QStringLiteral("LogoLabel"));
+QString TileName(ItemWidgetList *list, int row) {
+    auto *label = list->RowWidget(row)->findChild<QLabel *>(QStringLiteral("LogoLabel"));
     return label != nullptr ? label->text() : QString();
 }
 
@@ -128,7 +127,7 @@ private slots:
         m_filledFrom = EPG_GetCurrentTime();
         m_view->TvGuideUpdate();
         m_filledTo = EPG_GetCurrentTime();
-        QListWidget *tiles = m_view->ChannelIconList;
+        ItemWidgetList *tiles = m_view->ChannelIconList;
         QCOMPARE(tiles->count(), kChannels.size());
         {
             PlayListLock lock;
@@ -138,14 +137,14 @@ private slots:
                 QCOMPARE(TileName(tiles, i), kChannels.at(i));
                 const char *title = list->GetItemInfo(i)->pChannelsItem->eventName;
                 QVERIFY(title != nullptr && title[0] != 0);
-                auto *tile = qobject_cast<TvGuideIconListItem *>(tiles->itemWidget(tiles->item(i)));
+                auto *tile = qobject_cast<TvGuideIconListItem *>(tiles->RowWidget(i));
                 QCOMPARE(tile->ChanelNameLabel->GetText(), QString::fromUtf8(title));
             }
         }
         LiveShot(*m_view, "TAVELLO_GUIDE_SHOTS", QStringLiteral("now"));
 
         m_view->ProgramPushButtonClickedSlot();
-        QListWidget *logos = m_view->ChannelLogoIconList;
+        ItemWidgetList *logos = m_view->ChannelLogoIconList;
         QCOMPARE(logos->count(), kChannels.size());
         for (int i = 0; i < logos->count(); ++i) {
             QCOMPARE(TileName(logos, i), kChannels.at(i));

@@ -53,8 +53,7 @@ void ClickRow(QListWidget *list, int row) {
 QStringList ChannelTexts(SearchView &view) {
     QStringList texts;
     for (int i = 0; i < view.channellistWidget->count(); ++i) {
-        auto *tile = qobject_cast<TvGuideLogoIconListItem *>(
-            view.channellistWidget->itemWidget(view.channellistWidget->item(i)));
+        auto *tile = qobject_cast<TvGuideLogoIconListItem *>(view.channellistWidget->RowWidget(i));
         texts << (tile ? tile->LogoLabel->text() : QStringLiteral("?"));
     }
     return texts;
@@ -167,8 +166,7 @@ private slots:
     void showsLogosOrNames() {
         const auto view = ShownView();
         SearchFor(*view, QStringLiteral("ZDF HD"));
-        auto *tile = qobject_cast<TvGuideLogoIconListItem *>(
-            view->channellistWidget->itemWidget(view->channellistWidget->item(0)));
+        auto *tile = qobject_cast<TvGuideLogoIconListItem *>(view->channellistWidget->RowWidget(0));
         QVERIFY(tile != nullptr);
         QVERIFY(!tile->LogoLabel->pixmap(Qt::ReturnByValue).isNull());
         SearchFor(*view, QStringLiteral("Tavello Eins HD"));

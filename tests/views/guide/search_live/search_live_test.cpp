@@ -62,9 +62,9 @@ template <typename Filter> Tiles Broadcast(int64_t bandUtc, Filter filter) {
 
 Tiles Shown(SearchView &view) {
     Tiles tiles;
-    QListWidget *list = view.TvShowlistWidget;
+    SearchIconList *list = view.TvShowlistWidget;
     for (int i = 0; i < list->count(); ++i) {
-        auto *tile = qobject_cast<TvGuideIconListItem *>(list->itemWidget(list->item(i)));
+        auto *tile = qobject_cast<TvGuideIconListItem *>(list->RowWidget(i));
         auto *logo = tile->findChild<QLabel *>(QStringLiteral("LogoLabel"));
         tiles.insert(logo->text() + QLatin1Char('|') + tile->ChanelNameLabel->GetText() +
                      QLatin1Char('|') + tile->TimeLabel->text());
@@ -74,10 +74,9 @@ Tiles Shown(SearchView &view) {
 
 QStringList Channels(SearchView &view) {
     QStringList names;
-    QListWidget *list = view.channellistWidget;
+    SearchLogoIconList *list = view.channellistWidget;
     for (int i = 0; i < list->count(); ++i) {
-        names << qobject_cast<TvGuideLogoIconListItem *>(list->itemWidget(list->item(i)))
-                     ->LogoLabel->text();
+        names << qobject_cast<TvGuideLogoIconListItem *>(list->RowWidget(i))->LogoLabel->text();
     }
     return names;
 }
@@ -203,17 +202,17 @@ private slots:
         QCOMPARE(quint16(channel[0][2].value<short>()), quint16(zwei.m_dwServiceId));
 
         QSignalSpy programme(m_view.get(), &SearchView::TvShowsItemClickedSig);
-        QListWidget *list = m_view->TvShowlistWidget;
+        SearchIconList *list = m_view->TvShowlistWidget;
         int row = 0;
         for (; row < list->count(); ++row) {
-            auto *tile = qobject_cast<TvGuideIconListItem *>(list->itemWidget(list->item(row)));
+            auto *tile = qobject_cast<TvGuideIconListItem *>(list->RowWidget(row));
             if (tile->ChanelNameLabel->GetText() == QStringLiteral("Expedition Alpen")) {
                 break;
             }
         }
         QVERIFY(row < list->count());
-        const QString time = qobject_cast<TvGuideIconListItem *>(list->itemWidget(list->item(row)))
-                                 ->TimeLabel->text();
+        const QString time =
+            qobject_cast<TvGuideIconListItem *>(list->RowWidget(row))->TimeLabel->text();
         ClickRow(list, row);
         QCOMPARE(programme.size(), 1);
         const auto *service = programme[0][0].value<dvb_service_t *>();

@@ -401,8 +401,7 @@ private slots:
         refresh.join();
         view.RefreshVisiblePage();
         for (int i = 0; i < 3; ++i) {
-            auto *tile = qobject_cast<TvGuideIconListItem *>(
-                view.ChannelIconList->itemWidget(view.ChannelIconList->item(i)));
+            auto *tile = qobject_cast<TvGuideIconListItem *>(view.ChannelIconList->RowWidget(i));
             QCOMPARE(tile->ChanelNameLabel->GetText(), QStringLiteral("Titel 999"));
         }
     }
