@@ -82,6 +82,9 @@ template <typename Work> double SettledMs(Work work) {
     QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
     for (int pass = 0; pass < kMostPasses && events->processEvents(QEventLoop::AllEvents); ++pass) {
     }
+    // What a running event loop deletes once the work has been handled
+    // (the tiles of a cleared list); without one they would pile up.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return timer.nsecsElapsed() / 1e6;
 }
 

@@ -98,6 +98,9 @@ PageRun SearchOnPage(SearchView &view, const QString &text) {
     QElapsedTimer clock;
     clock.start();
     view.SearchBtnClickedSlot();
+    // The event loop deletes the cleared tiles when the click has been
+    // handled; without one running here they would pile up round by round.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     while (view.SearchState() == SearchView::kSearchingState) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }

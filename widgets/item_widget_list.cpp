@@ -3,6 +3,7 @@
 #include "list_rows.h"
 
 #include <QAbstractItemDelegate>
+#include <QEvent>
 #include <QStyleOptionViewItem>
 
 namespace {
@@ -30,6 +31,23 @@ PendingRowItem *AsPending(QListWidgetItem *rowItem) {
     }
     auto *pending = static_cast<PendingRowItem *>(rowItem);
     return pending->Maker() != nullptr ? pending : nullptr;
+}
+
+// The part of a widget's rectangle inside every widget it lies in, up to
+// its window, in its own coordinates.
+QRect RectLeftByEnclosingWidgets(const QWidget *widget) {
+    QRect left = widget->rect();
+    QPoint offset;
+    for (const QWidget *inner = widget; !inner->isWindow() && !left.isEmpty();) {
+        const QWidget *outer = inner->parentWidget();
+        if (outer == nullptr) {
+            break;
+        }
+        offset += inner->pos();
+        left &= outer->rect().translated(-offset);
+        inner = outer;
+    }
+    return left;
 }
 
 } // namespace
@@ -81,10 +99,44 @@ void ItemWidgetList::resizeEvent(QResizeEvent *event) {
     MakeRowsInView();
 }
 
+void ItemWidgetList::moveEvent(QMoveEvent *event) {
+    QListWidget::moveEvent(event);
+    MakeRowsInView();
+}
+
 void ItemWidgetList::showEvent(QShowEvent *event) {
     // A list laid out while hidden is not laid out again for being shown.
     QListWidget::showEvent(event);
+    WatchEnclosingWidgets();
     MakeRowsInView();
+}
+
+bool ItemWidgetList::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isAncestorOf(this)) {
+        MakeRowsInView();
+    }
+    return QListWidget::eventFilter(watched, event);
+}
+
+void ItemWidgetList::WatchEnclosingWidgets() {
+    for (const QPointer<QWidget> &widget : watched_) {
+        if (widget != nullptr) {
+            widget->removeEventFilter(this);
+        }
+    }
+    watched_.clear();
+    if (isWindow()) {
+        return;
+    }
+    for (QWidget *outer = parentWidget(); outer != nullptr; outer = outer->parentWidget()) {
+        outer->installEventFilter(this);
+        watched_.emplace_back(outer);
+        if (outer->isWindow()) {
+            break;
+        }
+    }
 }
 
 void ItemWidgetList::AppendRowMadeInView(std::unique_ptr<RowMaker> maker) {
@@ -123,7 +175,7 @@ void ItemWidgetList::MakeRowsInView() {
         return;
     }
     makingRows_ = true;
-    const QRect view = viewport()->rect();
+    const QRect view = RectLeftByEnclosingWidgets(viewport());
     const int rows = count();
     for (int row = 0; row < rows; ++row) {
         QListWidgetItem *rowItem = item(row);

@@ -10,16 +10,20 @@
 //
 // A row may also be added before its item widget exists: it takes its size
 // up front and a RowMaker that keeps what the widget is to show. The list
-// makes the widget when the row first meets the viewport of the shown list
-// (after a layout pass, a scroll, a resize or on being shown), or when
-// RowWidget asks for it, so a long list makes only the widgets that are seen.
+// makes the widget when the row first meets the part of the viewport that
+// is on screen (after a layout pass, a scroll, a resize, on being shown, or
+// when a widget it lies in moves or changes size, as a scroll area holding a
+// list that shows all its rows scrolls), or when RowWidget asks for it, so a
+// long list makes only the widgets that are seen.
 #ifndef TAVELLO_WIDGETS_ITEM_WIDGET_LIST_H
 #define TAVELLO_WIDGETS_ITEM_WIDGET_LIST_H
 
 #include <QListWidget>
+#include <QPointer>
 #include <QSize>
 
 #include <memory>
+#include <vector>
 
 class ItemWidgetList : public QListWidget {
     Q_OBJECT
@@ -71,13 +75,19 @@ protected:
     void updateEditorGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void EndRowBatch();
-    // Makes the pending item widgets of the rows that meet the viewport of
-    // the shown list, on the row rectangles of the last layout.
+    // Makes the pending item widgets of the rows that meet the part of the
+    // viewport left inside every widget the list lies in, on the row
+    // rectangles of the last layout.
     void MakeRowsInView();
+    // Follows the moves and size changes of the widgets the list lies in,
+    // up to its window.
+    void WatchEnclosingWidgets();
     void MakeRow(QListWidgetItem *rowItem);
 
     int openBatches_ = 0;
@@ -86,6 +96,7 @@ private:
     unsigned placingPasses_ = 0;
     bool makingRows_ = false;
     QSize rowSize_;
+    std::vector<QPointer<QWidget>> watched_;
 };
 
 #endif

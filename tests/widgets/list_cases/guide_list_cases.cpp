@@ -10,6 +10,7 @@
 #include "tv_guide_schedule_icon_list.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,11 +66,14 @@ void AddNumberedRows(TvGuideIconList &list, int first, int rows) {
     }
 }
 
-// Whether the rows that meet the viewport have their tiles made and, with
-// onlyThose, no other row but row 0 (its tile is made with the row: it
-// gives the rows' size).
-bool MadeRowsAreThoseInView(TvGuideIconList &list, bool onlyThose = true) {
-    const QRect view = list.viewport()->rect();
+// Whether the rows that meet the view (by default the viewport; in the
+// viewport's coordinates) have their tiles made and, with onlyThose, no
+// other row but row 0 (its tile is made with the row: it gives the rows'
+// size).
+bool MadeRowsAreThoseInView(TvGuideIconList &list, bool onlyThose = true, QRect view = QRect()) {
+    if (!view.isValid()) {
+        view = list.viewport()->rect();
+    }
     for (int row = 1; row < list.count(); ++row) {
         const bool made = list.itemWidget(list.item(row)) != nullptr;
         const bool inView = list.visualItemRect(list.item(row)).intersects(view);
@@ -324,6 +328,37 @@ void GuideListCases::tilesAreMadeAsTheirRowsComeIntoView() {
         QVERIFY(list.visualItemRect(list.item(row)).intersects(list.viewport()->rect()) ==
                 (list.itemWidget(list.item(row)) != nullptr));
     }
+}
+
+// A list as tall as all its rows inside a scroll area, as the search page
+// holds its panes: only the rows in the area's view get tiles, and
+// scrolling the area or making it taller makes those that come into view.
+void GuideListCases::scrollAreaAroundTheListDecidesWhatIsInView() {
+    QScrollArea area;
+    auto *list = new TvGuideIconList;
+    AddNumberedRows(*list, 0, 30);
+    const int rowHeight = list->item(0)->sizeHint().height();
+    list->setFixedSize(400, 30 * rowHeight + 2 * list->frameWidth());
+    area.setWidget(list);
+    area.resize(440, 5 * rowHeight);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const auto areaView = [&] {
+        return area.viewport()->rect().translated(-list->viewport()->mapTo(area.viewport(), {}));
+    };
+    QVERIFY(list->itemWidget(list->item(1)) != nullptr);
+    QCOMPARE(list->itemWidget(list->item(7)), nullptr);
+    QVERIFY(MadeRowsAreThoseInView(*list, true, areaView()));
+    area.verticalScrollBar()->setValue(20 * rowHeight);
+    QVERIFY(MadeRowsAreThoseInView(*list, false, areaView()));
+    QCOMPARE(list->itemWidget(list->item(12)), nullptr);
+    QCOMPARE(probe_.title(list->itemWidget(list->item(22))), QStringLiteral("Event 22"));
+    area.verticalScrollBar()->setValue(0);
+    area.resize(440, 12 * rowHeight);
+    QCoreApplication::processEvents();
+    QVERIFY(list->itemWidget(list->item(10)) != nullptr);
+    QVERIFY(MadeRowsAreThoseInView(*list, false, areaView()));
+    QCOMPARE(list->itemWidget(list->item(14)), nullptr);
 }
 
 // A tile made late shows the texts its row was added with (the record is

@@ -18,6 +18,7 @@ private slots:
     void refillShowsWhatANewListShows();
     void rowBatchEndsAsRowByRowChanges();
     void tilesAreMadeAsTheirRowsComeIntoView();
+    void scrollAreaAroundTheListDecidesWhatIsInView();
     void lateTileShowsTheTextsOfItsAddAndUpdate();
     void refillAndClearWithTilesStillToMake();
     void logoStripReportsDragsAsDisplacements();
