@@ -183,7 +183,9 @@ double Median(const std::vector<double> &values) {
 }
 
 void MeasureSearches(const char *title, const std::vector<QString> &texts) {
-    const int rounds = Rounds(5);
+    // A search takes 10 to 40 ms here, and one round's pair of figures can be
+    // far apart on a shared machine: eleven rounds steady the median more than five.
+    const int rounds = Rounds(11);
     RoundsTable table(title, "ms", "without the page", "search page");
     std::vector<std::string> notes;
     for (const QString &text : texts) {
