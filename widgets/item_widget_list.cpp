@@ -6,6 +6,9 @@
 #include <QEvent>
 #include <QStyleOptionViewItem>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A row whose item widget is made later: it owns the maker until then, so
@@ -161,7 +164,9 @@ QWidget *ItemWidgetList::RowWidget(int row) {
     if (rowItem == nullptr) {
         return nullptr;
     }
-    MakeRow(rowItem);
+    if (AsPending(rowItem) != nullptr) {
+        MakeRow(rowItem, visualItemRect(rowItem));
+    }
     return itemWidget(rowItem);
 }
 
@@ -175,18 +180,28 @@ void ItemWidgetList::MakeRowsInView() {
         return;
     }
     makingRows_ = true;
+    // The rows and their places come from one layout: putting an item
+    // widget in asks the list for a new layout, which the next row query
+    // would run at once, once for every widget made.
     const QRect view = RectLeftByEnclosingWidgets(viewport());
     const int rows = count();
+    std::vector<std::pair<QListWidgetItem *, QRect>> coming;
     for (int row = 0; row < rows; ++row) {
         QListWidgetItem *rowItem = item(row);
-        if (AsPending(rowItem) != nullptr && visualItemRect(rowItem).intersects(view)) {
-            MakeRow(rowItem);
+        if (AsPending(rowItem) != nullptr) {
+            const QRect place = visualItemRect(rowItem);
+            if (place.intersects(view)) {
+                coming.emplace_back(rowItem, place);
+            }
         }
+    }
+    for (const auto &[rowItem, place] : coming) {
+        MakeRow(rowItem, place);
     }
     makingRows_ = false;
 }
 
-void ItemWidgetList::MakeRow(QListWidgetItem *rowItem) {
+void ItemWidgetList::MakeRow(QListWidgetItem *rowItem, const QRect &place) {
     PendingRowItem *pending = AsPending(rowItem);
     if (pending == nullptr) {
         return;
@@ -202,7 +217,7 @@ void ItemWidgetList::MakeRow(QListWidgetItem *rowItem) {
     // Placed as a placing pass places it, so it sits where the others do
     // before the next layout.
     QStyleOptionViewItem option = viewOptions();
-    option.rect = visualItemRect(rowItem);
+    option.rect = place;
     if (option.rect.isValid()) {
         const QModelIndex index = indexFromItem(rowItem);
         itemDelegate(index)->updateEditorGeometry(widget, option, index);

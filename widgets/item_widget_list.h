@@ -88,7 +88,9 @@ private:
     // Follows the moves and size changes of the widgets the list lies in,
     // up to its window.
     void WatchEnclosingWidgets();
-    void MakeRow(QListWidgetItem *rowItem);
+    // Makes a pending row's item widget and puts it at the row's place in
+    // the viewport.
+    void MakeRow(QListWidgetItem *rowItem, const QRect &place);
 
     int openBatches_ = 0;
     bool placingDue_ = false;
