@@ -573,6 +573,10 @@ private:
     bool m_stickUpdateAtStart;
     bool m_scanFromAutoSearch;
     bool m_autoSearchRunning;
+    // A search started on the start screen runs: from its start until its
+    // final record, its cancel or the stick's removal. The end of the update
+    // state leaves such a search to bring its own result page.
+    bool m_startScreenSearchRuns = false;
     bool m_customListChanged;
     bool m_playListChanged;
     bool m_switchingLocked;

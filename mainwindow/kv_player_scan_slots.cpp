@@ -37,11 +37,13 @@ ProgressFields ReadProgress(const SearchProgressInfo_t &info) {
 void KvPlayer::StartAutoSearchPro() {
     SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
     m_foundCount = 0;
+    m_startScreenSearchRuns = true;
     ClearChannelLists();
     StopPlayback();
 }
 
 void KvPlayer::CancelAutoSearchPro() {
+    m_startScreenSearchRuns = false;
     SEARCH_SendCmd(SEARCH_CMD_CANCEL_TO_INIT, nullptr, 0);
     ZAPPER_SendMsg(ZAPPER_CMD_RESET, nullptr, 0);
 }
@@ -102,6 +104,7 @@ void KvPlayer::SearchProgressChangedSlot(SearchProgressInfo_t *info) {
     if (p.percent != 100) {
         return;
     }
+    m_startScreenSearchRuns = false;
     if (m_initialViewShown) {
         m_initialView->SetMode(m_foundCount != 0 ? InitialView::kSearchSucceed
                                                  : InitialView::kSearchFailed);

@@ -51,6 +51,7 @@ void KvPlayer::StickPullOutOrInSlot(unsigned int status) {
         m_stickUpdateChecked = false;
         m_stickInfoReceived = false;
         m_stickSoftwareStored = false;
+        m_startScreenSearchRuns = false;
         m_infoBox->SetContent(QString());
         m_infoBox->hide();
         break;

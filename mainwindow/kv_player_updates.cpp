@@ -295,8 +295,10 @@ void KvPlayer::RestoreSetup() {
     m_stickDownloadPercent = 0;
     DownloadProgress->setText(QStringLiteral("0"));
 
+    // The stick reports itself at every start: a search the user started
+    // just before goes on and shows its result when it ends.
     if (m_initialViewShown) {
-        if (m_initialView->GetMode() == InitialView::kSearching) {
+        if (m_initialView->GetMode() == InitialView::kSearching && !m_startScreenSearchRuns) {
             m_initialView->SetMode(m_foundCount != 0 ? InitialView::kSearchSucceed
                                                      : InitialView::kSearchFailed);
         }

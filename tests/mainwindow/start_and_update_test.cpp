@@ -12,6 +12,7 @@
 #include "settings/sw_updates_view.h"
 #include "start/initial_view.h"
 #include "start/layer.h"
+#include "start/page_switch_worker.h"
 #include "view_list_items.h"
 
 #include "global_application.h"
@@ -131,6 +132,31 @@ QByteArray Description(const QString &playerVersion, const QString &playerUrl,
                           "</windows></update>\n")
         .arg(playerVersion, playerUrl, stick)
         .toUtf8();
+}
+
+// Counts the Show events of a widget and of everything below it.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget *top) {
+        top->installEventFilter(this);
+        for (QWidget *child : top->findChildren<QWidget *>()) {
+            child->installEventFilter(this);
+        }
+    }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            ++shows;
+        }
+        return false;
+    }
+};
+
+// Until every page switch the start screen began has been made.
+bool WaitForPageSwitches() {
+    return QTest::qWaitFor([] { return PageSwitchWorker::LiveCount() == 0; }, kNetworkWaitMs);
 }
 
 int SearchLoads() {
@@ -338,6 +364,29 @@ private slots:
         startScreen()->SetMode(InitialView::kSearching);
         StickReports();
         QCOMPARE(startScreen()->GetMode(), int(InitialView::kSearchFailed));
+    }
+
+    // The stick reports itself at every start. Reports that come just after
+    // "Channel search" leave the search running: its page stays, and the
+    // failed search's page is never shown. Once the stick has been pulled
+    // out, that search is over and the next reports end it as above.
+    void stickReportsDuringAStartedSearch() {
+        Build();
+        InitialView *start = startScreen();
+        start->SetMode(InitialView::kWelcomeSearch);
+        QVERIFY(WaitForPageSwitches());
+        const ShowCounter failedPage(start->SearchFailedPage);
+        start->ChannelsearchButton->click();
+        QCOMPARE(postsTo(Neighbour::Search, SEARCH_CMD_AUTO_LOCK).size(), size_t(1));
+        StickReports();
+        QVERIFY(WaitForPageSwitches());
+        QCOMPARE(start->GetMode(), int(InitialView::kSearching));
+        QCOMPARE(start->InitialStackedWidget->currentWidget(), start->SearchingPage);
+        QCOMPARE(failedPage.shows, 0);
+
+        window_->StickPullOutOrInSlot(6);
+        StickReports();
+        QCOMPARE(start->GetMode(), int(InitialView::kSearchFailed));
     }
 
     // The software-update view learns of a player update only once the

@@ -34,10 +34,15 @@ class FirstScanTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The stick reports its stored software at every start; a report that
+    // reaches the window just after the click leaves the search on its page.
     void scanRunsOnTheStartScreen() {
         QVERIFY(PlayerHarness::StartFirstScan());
         InitialView &start = *PlayerHarness::Window().findChild<InitialView *>();
+        QVERIFY(QMetaObject::invokeMethod(&PlayerHarness::Window(), "StickStoredSlot",
+                                          Qt::QueuedConnection, Q_ARG(bool, true)));
         QTRY_VERIFY_WITH_TIMEOUT(start.SearchProgress->value() >= 50, kScanWaitMs);
+        QCOMPARE(start.GetMode(), int(InitialView::kSearching));
         QCOMPARE(start.InitialStackedWidget->currentWidget(), start.SearchingPage);
         PlayerHarness::Screenshot(QStringLiteral("scan-running.png"));
     }
