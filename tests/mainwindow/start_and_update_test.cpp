@@ -15,6 +15,7 @@
 #include "start/page_switch_worker.h"
 #include "view_list_items.h"
 
+#include "event_counter.h"
 #include "global_application.h"
 #include "installer_launcher.h"
 #include "kv_network_manager.h"
@@ -41,6 +42,7 @@
 #include <memory>
 #include <mutex>
 
+using tavello::test::EventCounter;
 using tavello::test::LoopbackHttpServer;
 using tavello::test::LoopbackRoute;
 using tavello::test::Neighbour;
@@ -133,26 +135,6 @@ QByteArray Description(const QString &playerVersion, const QString &playerUrl,
         .arg(playerVersion, playerUrl, stick)
         .toUtf8();
 }
-
-// Counts the Show events of a widget and of everything below it.
-class ShowCounter : public QObject {
-public:
-    explicit ShowCounter(QWidget *top) {
-        top->installEventFilter(this);
-        for (QWidget *child : top->findChildren<QWidget *>()) {
-            child->installEventFilter(this);
-        }
-    }
-    int shows = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Show) {
-            ++shows;
-        }
-        return false;
-    }
-};
 
 // Until every page switch the start screen began has been made.
 bool WaitForPageSwitches() {
@@ -375,14 +357,15 @@ private slots:
         InitialView *start = startScreen();
         start->SetMode(InitialView::kWelcomeSearch);
         QVERIFY(WaitForPageSwitches());
-        const ShowCounter failedPage(start->SearchFailedPage);
+        EventCounter failedPage(QEvent::Show);
+        failedPage.WatchTree(start->SearchFailedPage);
         start->ChannelsearchButton->click();
         QCOMPARE(postsTo(Neighbour::Search, SEARCH_CMD_AUTO_LOCK).size(), size_t(1));
         StickReports();
         QVERIFY(WaitForPageSwitches());
         QCOMPARE(start->GetMode(), int(InitialView::kSearching));
         QCOMPARE(start->InitialStackedWidget->currentWidget(), start->SearchingPage);
-        QCOMPARE(failedPage.shows, 0);
+        QCOMPARE(failedPage.count, 0);
 
         window_->StickPullOutOrInSlot(6);
         StickReports();

@@ -10,6 +10,7 @@
 #include "z_list_widget.h"
 #include "z_progress_bar.h"
 
+#include "event_counter.h"
 #include "shell_test_main.h"
 
 #include <QEvent>
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+using tavello::test::EventCounter;
 
 namespace {
 
@@ -59,19 +62,6 @@ void Send(QWidget &widget, QEvent::Type type) {
 bool Scrolling(KvLabel &label) {
     return label.findChild<QTimer *>()->isActive();
 }
-
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-        }
-        return false;
-    }
-};
 
 // A parent that records the keys its children let through.
 class KeyRecorder : public QWidget {
@@ -249,8 +239,8 @@ private slots:
 
     void elideLabelSetTextAloneDoesNotRepaint() {
         ZElideLabel label;
-        PaintCounter paints;
-        label.installEventFilter(&paints);
+        EventCounter paints(QEvent::Paint);
+        paints.Watch(&label);
         label.resize(200, 20);
         label.SetText(QStringLiteral("Erste"));
         label.show();

@@ -5,6 +5,7 @@
 #include "start/layer.h"
 #include "start/load_channel_list_view.h"
 
+#include "event_counter.h"
 #include "layer_test_case.h"
 #include "shell_test_main.h"
 
@@ -15,23 +16,10 @@
 
 #include <memory>
 
+using tavello::test::EventCounter;
 using tavello::test::WaitForPageSwitches;
 
 namespace {
-
-// Counts the style changes of a widget: one per scaled style sheet set.
-class StyleChangeCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::StyleChange) {
-            ++count;
-        }
-        return false;
-    }
-};
 
 QList<QWidget *> PageContents(Layer &layer) {
     QList<QWidget *> contents;
@@ -68,8 +56,9 @@ class LayerSwitchTest : public tavello::test::LayerTestCase {
 private slots:
 
     void secondSwitchBeforeTheFirstIsHandledShowsTheSecondPageTwice() {
-        StyleChangeCounter counter;
-        layer_->OKHead->installEventFilter(&counter);
+        // One style change per scaled style sheet set.
+        EventCounter counter(QEvent::StyleChange);
+        counter.Watch(layer_->OKHead);
         layer_->SetMode(Layer::kLoadingList);
         layer_->SetMode(Layer::kListLoaded);
         for (QWidget *widget : PageContents(*layer_)) {
