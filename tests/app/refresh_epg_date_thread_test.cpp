@@ -213,6 +213,10 @@ private slots:
         PlaylistItemInfo *entry = Channel(0x701);
         Channel(0x702);
         RefreshEpgDateThread thread;
+        std::atomic<bool> ended{false};
+        QObject::connect(
+            &thread, &QThread::finished, &thread, [&ended] { ended.store(true); },
+            Qt::DirectConnection);
         std::atomic<int> passes{0};
         StartCountingPasses(thread, passes);
         thread.RequestRefresh(0, 0, 0);
@@ -220,6 +224,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(passes.load() >= 1, static_cast<int>(kUntilAsleepAgainMs));
         thread.SetStop(true);
         QVERIFY(thread.wait(kUntilAsleepAgainMs));
+        // Orders the thread's last accesses to the object before its memory
+        // is used again: QThread::wait does so through locks that
+        // ThreadSanitizer cannot see.
+        QVERIFY(ended.load());
         QCOMPARE(RecordOf(entry).eventName, QByteArray("News"));
         QCOMPARE(frozen_.sleepsLocked(), 0);
     }
