@@ -62,10 +62,15 @@ void RefreshEpgDateThread::run() {
     while (!m_stop.load()) {
         if (m_refreshRequested.load(std::memory_order_acquire)) {
             const uint64_t ids = m_ids.load(std::memory_order_acquire);
+            int walked = 0;
             {
                 PlayListLock lock;
-                RefreshPlayList(static_cast<uint16_t>(ids >> 32), static_cast<uint16_t>(ids >> 16),
-                                static_cast<uint16_t>(ids));
+                walked =
+                    RefreshPlayList(static_cast<uint16_t>(ids >> 32),
+                                    static_cast<uint16_t>(ids >> 16), static_cast<uint16_t>(ids));
+            }
+            for (int i = 0; i < walked; ++i) {
+                tavello::os::currentClock().sleepMs(kEntryMs);
             }
             emit UpdateEpgInfoSucceed();
             m_refreshRequested.store(false);
@@ -74,11 +79,11 @@ void RefreshEpgDateThread::run() {
     }
 }
 
-void RefreshEpgDateThread::RefreshPlayList(uint16_t networkId, uint16_t tsId, uint16_t serviceId) {
+int RefreshEpgDateThread::RefreshPlayList(uint16_t networkId, uint16_t tsId, uint16_t serviceId) {
     AssertPlayListLocked("RefreshEpgDateThread::RefreshPlayList");
     const int64_t now = EPG_GetCurrentTime();
     if (now == 0) {
-        return;
+        return 0;
     }
     const bool channelNamed = networkId != 0 || tsId != 0 || serviceId != 0;
     PlayListDataBase *list = GetCurrentPlayListDataBase();
@@ -95,8 +100,8 @@ void RefreshEpgDateThread::RefreshPlayList(uint16_t networkId, uint16_t tsId, ui
                 LoadPresentEvent(*entry->pServiceInfo, item);
             }
         }
-        tavello::os::currentClock().sleepMs(kEntryMs);
     }
+    return list->GetCount();
 }
 
 void RefreshEpgDateThread::LoadPresentEvent(const dvb_service_t &service, ChannelsItem &item) {

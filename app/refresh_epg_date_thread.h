@@ -6,8 +6,10 @@
 // UpdateEpgInfoSucceed().
 //
 // The loop sleeps on the program's clock (tavello::os::currentClock): 1000
-// ms per cycle and 1 ms after every entry of a pass, so a test clock drives
-// it.
+// ms per cycle and 1 ms for every entry of a pass, so a test clock drives
+// it. The entries' sleeps come after the pass has released the lock: the
+// GUI thread takes it for every change of the lists and every read of a
+// display record, and would otherwise wait for them.
 #ifndef TAVELLO_APP_REFRESH_EPG_DATE_THREAD_H
 #define TAVELLO_APP_REFRESH_EPG_DATE_THREAD_H
 
@@ -35,8 +37,8 @@ public:
 
     // One pass over the current play list with the low 16 bits of the ids;
     // the caller holds PlayListMutex. Skipped while the receiver has no
-    // time.
-    void RefreshPlayList(uint16_t networkId, uint16_t tsId, uint16_t serviceId);
+    // time. The number of entries walked, for the sleeps that pace it.
+    int RefreshPlayList(uint16_t networkId, uint16_t tsId, uint16_t serviceId);
 
 signals:
     void UpdateEpgInfoSucceed();

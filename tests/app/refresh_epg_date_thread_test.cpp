@@ -1,7 +1,8 @@
 // The guide refresh thread against the receiver's real guide: what one pass
 // does to the display records of the current play list (run on the test's
-// own thread with a clock that stands still), and the loop on the test
-// clock: requests, absorbed requests, a receiver without time and the stop.
+// own thread with a clock that stands still), that the loop never sleeps
+// with PlayListMutex held, and the loop on the test clock: requests,
+// absorbed requests, a receiver without time and the stop.
 #include "play_list_entries.h"
 #include "refresh_epg_date_thread.h"
 #include "refresh_guide.h"
@@ -26,9 +27,8 @@ struct Record {
     qint32 duration;
 };
 
-// The record read while a pass that holds PlayListMutex sleeps on the test
-// clock: the clock's own lock orders the pass's writes before this read.
-Record RecordDuringPass(const PlaylistItemInfo *entry) {
+Record RecordOf(const PlaylistItemInfo *entry) {
+    PlayListLock lock;
     const ChannelsItem &item = *entry->pChannelsItem;
     const auto text = [](const char *value) {
         return value == nullptr ? QByteArray("(null)") : QByteArray(value);
@@ -38,10 +38,21 @@ Record RecordDuringPass(const PlaylistItemInfo *entry) {
                   item.duration};
 }
 
-Record RecordOf(const PlaylistItemInfo *entry) {
-    PlayListLock lock;
-    return RecordDuringPass(entry);
-}
+// A clock that stands still and counts the sleeps made while the sleeping
+// thread held PlayListMutex: each of them would hold up the GUI thread.
+class LockWatchingClock : public FrozenClock {
+public:
+    void sleepMs(uint32_t ms) override {
+        if (PlayListMutex.isHeldByCurrentThread()) {
+            ++sleepsLocked_;
+        }
+        FrozenClock::sleepMs(ms);
+    }
+    int sleepsLocked() const { return sleepsLocked_.load(); }
+
+private:
+    std::atomic<int> sleepsLocked_{0};
+};
 
 // A display record that holds a running event.
 void HoldEvent(PlaylistItemInfo *entry, const char *title, int64_t start, int32_t duration) {
@@ -69,13 +80,14 @@ private:
         return entry;
     }
 
-    void Pass(uint16_t networkId = 0, uint16_t tsId = 0, uint16_t serviceId = 0) {
+    // The number of entries the pass walked.
+    int Pass(uint16_t networkId = 0, uint16_t tsId = 0, uint16_t serviceId = 0) {
         RefreshEpgDateThread thread;
         PlayListLock lock;
-        thread.RefreshPlayList(networkId, tsId, serviceId);
+        return thread.RefreshPlayList(networkId, tsId, serviceId);
     }
 
-    FrozenClock frozen_;
+    LockWatchingClock frozen_;
     QTranslator german_;
 
 private slots:
@@ -100,7 +112,8 @@ private slots:
     }
 
     // With every event running only the progress moves: the guide, which
-    // holds other titles, is not asked. One 1 ms sleep per entry.
+    // holds other titles, is not asked. The pass itself does not sleep; it
+    // names the entries it walked, for the loop's 1 ms per entry.
     void runningEventsOnlyMoveOn() {
         QList<PlaylistItemInfo *> entries;
         for (uint16_t id = 0x101; id <= 0x103; ++id) {
@@ -109,8 +122,8 @@ private slots:
             HoldEvent(entries.last(), "Running", kNoon - 300, 1200);
         }
         const int sleeps = frozen_.sleeps();
-        Pass();
-        QCOMPARE(frozen_.sleeps() - sleeps, 3);
+        QCOMPARE(Pass(), 3);
+        QCOMPARE(frozen_.sleeps(), sleeps);
         for (const PlaylistItemInfo *entry : entries) {
             const Record record = RecordOf(entry);
             QCOMPARE(record.eventName, QByteArray("Running"));
@@ -187,10 +200,36 @@ private slots:
         PlaylistItemInfo *entry = Channel(0x501);
         SetReceiverTime(0);
         QCOMPARE(EPG_GetCurrentTime(), 0u);
-        const int sleeps = frozen_.sleeps();
-        Pass();
-        QCOMPARE(frozen_.sleeps(), sleeps);
+        QCOMPARE(Pass(), 0);
         QCOMPARE(entry->pChannelsItem->eventName, SharedEmptyText());
+    }
+
+    // A pass of the loop is paced with 1 ms per entry, but no sleep is made
+    // with PlayListMutex held: the GUI thread, which takes the lock for
+    // every change of the lists and every read of a record, would wait for
+    // them (on a band of a hundred channels, a tenth of a second a pass).
+    void noSleepWithTheLockHeld() {
+        QVERIFY(WritePresentFollowing(0x701, {{kNoon - 300, 600, "News"}}));
+        PlaylistItemInfo *entry = Channel(0x701);
+        Channel(0x702);
+        RefreshEpgDateThread thread;
+        std::atomic<bool> ended{false};
+        QObject::connect(
+            &thread, &QThread::finished, &thread, [&ended] { ended.store(true); },
+            Qt::DirectConnection);
+        std::atomic<int> passes{0};
+        StartCountingPasses(thread, passes);
+        thread.RequestRefresh(0, 0, 0);
+        // The frozen clock's sleeps return at once: this bounds only a hang.
+        QTRY_VERIFY_WITH_TIMEOUT(passes.load() >= 1, static_cast<int>(kUntilAsleepAgainMs));
+        thread.SetStop(true);
+        QVERIFY(thread.wait(kUntilAsleepAgainMs));
+        // Orders the thread's last accesses to the object before its memory
+        // is used again: QThread::wait does so through locks that
+        // ThreadSanitizer cannot see.
+        QVERIFY(ended.load());
+        QCOMPARE(RecordOf(entry).eventName, QByteArray("News"));
+        QCOMPARE(frozen_.sleepsLocked(), 0);
     }
 
     // The loop on the test clock: a request is served at the end of the
@@ -212,15 +251,17 @@ private slots:
         thread.RequestRefresh(0, 0, 0);
         Step(*clock, 999);
         QCOMPARE(RecordOf(first).eventName, QByteArray());
-        // The cycle sleep ends: the pass fetches the first entry and sleeps
-        // 1 ms; a request now is absorbed by this pass.
+        // The cycle sleep ends: the pass fetches both entries, releases the
+        // lock and sleeps 1 ms for each before it signals. The lists are
+        // free meanwhile, and a request now is absorbed by this pass.
         Step(*clock, 1);
-        QCOMPARE(RecordDuringPass(first).eventName, QByteArray("First"));
-        QCOMPARE(RecordDuringPass(second).eventName, QByteArray());
-        QCOMPARE(passes.load(), 0);
-        thread.RequestRefresh(kNetworkId, kTsId, 0x602);
-        QVERIFY(DriveUntil(*clock, [&] { return passes.load() == 1; }));
+        QCOMPARE(RecordOf(first).eventName, QByteArray("First"));
         QCOMPARE(RecordOf(second).eventName, QByteArray("Second"));
+        thread.RequestRefresh(kNetworkId, kTsId, 0x602);
+        Step(*clock, 1);
+        QCOMPARE(passes.load(), 0);
+        Step(*clock, 1);
+        QCOMPARE(passes.load(), 1);
         for (int second = 0; second < 3; ++second) {
             Step(*clock, 1000);
         }
