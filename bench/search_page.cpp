@@ -183,8 +183,8 @@ double Median(const std::vector<double> &values) {
 }
 
 void MeasureSearches(const char *title, const std::vector<QString> &texts) {
-    // A search takes 10 to 40 ms here, and one round's pair of figures can be
-    // far apart on a shared machine: eleven rounds steady the median more than five.
+    // One round's pair of figures can be far apart on a shared machine:
+    // eleven rounds steady the median more than five.
     const int rounds = Rounds(11);
     RoundsTable table(title, "ms", "without the page", "search page");
     std::vector<std::string> notes;
