@@ -78,9 +78,11 @@ private:
     std::map<Key, Version> m_files;
 };
 
+// Never destroyed: a writer thread may still use it while the process
+// ends.
 SyncedFiles &Synced() {
-    static SyncedFiles files;
-    return files;
+    static SyncedFiles *files = new SyncedFiles;
+    return *files;
 }
 
 // Makes the open file durable unless this process already did while it

@@ -3,6 +3,7 @@
 #include "kv_player_manager.h"
 
 #include "channel_list_index.h"
+#include "play_list_file_writer.h"
 #include "play_list_mutex.h"
 #include "settings.h"
 
@@ -27,7 +28,9 @@ void KvPlayerManager::ReleaseInstance() {
     Settings::close();
 }
 
-KvPlayerManager::KvPlayerManager() : translator_(std::make_unique<QTranslator>()) {}
+KvPlayerManager::KvPlayerManager()
+    : translator_(std::make_unique<QTranslator>()),
+      playListFiles_(std::make_unique<PlayListFileWriter>()) {}
 
 void KvPlayerManager::Init(const PlayerLocations &locations) {
     locations_ = locations;
@@ -57,6 +60,7 @@ KvPlayerManager::~KvPlayerManager() {
         }
         ClearDeletePlayList();
     }
+    playListFiles_.reset(); // writes what waits
     SaveChannelListNames();
     translator_.reset();
     FreeChnanelListDataBase();

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <memory>
 
+class PlayListFileWriter;
 class QTranslator;
 
 class KvPlayerManager : public QObject, public UpdateCheckSettings {
@@ -84,11 +85,15 @@ public:
     // the deleted list ("DeletePlayList.json") in the current channel
     // list's folder; loading appends to the store. The caller holds
     // PlayListMutex. Without a current channel list they log one line and
-    // do nothing.
+    // do nothing. A save takes the list's bytes at once and writes them on
+    // the writer's own thread (PlayListFileWriter); a load first waits for
+    // the writes, and so does the destructor.
     void SaveCustomPlayList();
     void LoadCustomPlayList();
     void SaveDeletePlayList();
     void LoadDeletePlayList();
+    // Returns once the files of every save asked for so far are written.
+    void WaitForPlayListFiles();
 
     // Channel tables. A name is raw DVB text; the forms with a length read
     // no more than length bytes of it.
@@ -155,6 +160,7 @@ private:
     QString currentChannelList_;
     bool playListChanged_ = false;
     std::unique_ptr<QTranslator> translator_;
+    std::unique_ptr<PlayListFileWriter> playListFiles_;
     int osdLanguage_ = kEnglish;
     QHash<QString, QString> channelLogoTable_;
     QHash<int, QString> channelOrderTable_;

@@ -4,8 +4,8 @@
 #include "kv_player_manager.h"
 
 #include "custom_play_list_files.h"
-#include "json_file_save.h"
 #include "play_list_file_format.h"
+#include "play_list_file_writer.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 
@@ -57,7 +57,7 @@ void KvPlayerManager::SaveCustomPlayList() {
     }
     const CustomPlayListContent content =
         CustomPlayListFileContent(EntriesOf(GetCustomPlayListDataBase()));
-    SaveCustomPlayListFiles(folder, content.json, content.data);
+    playListFiles_->SaveCustomPair(folder, content.json, content.data);
 }
 
 void KvPlayerManager::LoadCustomPlayList() {
@@ -65,6 +65,7 @@ void KvPlayerManager::LoadCustomPlayList() {
     const QString folder = ChannelListFolder(currentChannelList_, "LoadCustomPlayList");
     QByteArray json;
     QByteArray data;
+    WaitForPlayListFiles();
     if (folder.isEmpty() || !ReadCustomPlayListFiles(folder, &json, &data)) {
         return;
     }
@@ -77,8 +78,12 @@ void KvPlayerManager::SaveDeletePlayList() {
     if (folder.isEmpty()) {
         return;
     }
-    SaveJsonFile(folder + kDeletePlayList,
-                 DeletePlayListFileContent(EntriesOf(GetDeletedPlayListDataBase())));
+    playListFiles_->SaveJson(folder + kDeletePlayList,
+                             DeletePlayListFileContent(EntriesOf(GetDeletedPlayListDataBase())));
+}
+
+void KvPlayerManager::WaitForPlayListFiles() {
+    playListFiles_->WaitUntilWritten();
 }
 
 void KvPlayerManager::LoadDeletePlayList() {
@@ -87,6 +92,7 @@ void KvPlayerManager::LoadDeletePlayList() {
     if (folder.isEmpty()) {
         return;
     }
+    WaitForPlayListFiles();
     QFile file(folder + kDeletePlayList);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug("open json file fail!");

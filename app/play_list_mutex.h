@@ -8,7 +8,8 @@
 //   - every write of a display record (ChannelsItem) of a stored entry;
 //   - every read of the texts or times of a display record: a view copies
 //     them with SnapshotDisplayRecord while it holds the lock;
-//   - the four play-list file functions of KvPlayerManager.
+//   - the four play-list file functions of KvPlayerManager (their
+//     writer thread then writes the bytes without it).
 // The stores and the file functions never take it themselves; they check
 // it with Q_ASSERT, which the test build keeps. Reads of counts and entry
 // pointers on the GUI thread need no lock, because only the GUI thread

@@ -10,10 +10,11 @@
 // gap and the 99th percentile of the gaps as a ratio to the longest gap of
 // the playback. The frames presented meanwhile are given for information,
 // and so is what the two list saves that every rebuild makes (the custom
-// and the deleted list's files, each made durable) take alone: as a
-// rebuild makes them, where the files already hold the bytes saved, and
-// taking turns with saves after the stored files were altered, so that
-// they write them. For the longest gap of each stretch, the events the GUI
+// and the deleted list's files, each made durable) take alone, on the
+// saving thread and until their writer has written them: as a rebuild
+// makes them, where the files already hold the bytes saved, and taking
+// turns with saves after the stored files were altered, so that they
+// write them. For the longest gap of each stretch, the events the GUI
 // thread was handed from the tick before it to the tick that ended it are
 // printed with the wall and CPU time to the next one, so that a stall can
 // be traced to what caused it.
@@ -247,20 +248,36 @@ void AlterStoredLists() {
     }
 }
 
-// The time of one pair of list saves, the custom and the deleted list's,
-// as a rebuild makes them.
-double ListSave() {
+struct ListSaveTime {
+    double saving = 0;  // what the saving thread spends, the lock held
+    double written = 0; // until the files are written
+};
+
+// One pair of list saves, the custom and the deleted list's, as a rebuild
+// makes them.
+ListSaveTime ListSave() {
     KvPlayerManager *manager = KvPlayerManager::GetInstance();
     PlayListLock lock;
     const PlayerClock::time_point begin = PlayerClock::now();
     manager->SaveCustomPlayList();
     manager->SaveDeletePlayList();
-    return MsBetween(begin, PlayerClock::now());
+    const PlayerClock::time_point saved = PlayerClock::now();
+    manager->WaitForPlayListFiles();
+    return {MsBetween(begin, saved), MsBetween(begin, PlayerClock::now())};
 }
 
 struct ListSaveTimes {
-    std::vector<double> unchanged; // the files already hold the bytes saved
-    std::vector<double> altered;   // the stored files altered before
+    std::vector<ListSaveTime> unchanged; // the files already hold the bytes saved
+    std::vector<ListSaveTime> altered;   // the stored files altered before
+
+    static std::vector<double> Of(const std::vector<ListSaveTime> &times,
+                                  double ListSaveTime::*part) {
+        std::vector<double> parts;
+        for (const ListSaveTime &time : times) {
+            parts.push_back(time.*part);
+        }
+        return parts;
+    }
 };
 
 // Pairs of list saves one every 100 ms with the events running between,
@@ -353,7 +370,10 @@ int main(int argc, char **argv) {
                 calls.size(), call.min, call.median, call.max);
     RoundsTable saveTable("the two list saves alone, one pair of each in turn", "ms",
                           "stored files altered", "as a rebuild saves");
-    saveTable.Add("custom and deleted list saved", saves.altered, saves.unchanged);
+    saveTable.Add("until written", ListSaveTimes::Of(saves.altered, &ListSaveTime::written),
+                  ListSaveTimes::Of(saves.unchanged, &ListSaveTime::written));
+    saveTable.Add("on the saving thread", ListSaveTimes::Of(saves.altered, &ListSaveTime::saving),
+                  ListSaveTimes::Of(saves.unchanged, &ListSaveTime::saving));
     saveTable.Print();
     std::printf("ratios to the playback's longest gap (goal <= 2): scan longest %.2f, p99 %.2f; "
                 "rebuild longest %.2f, p99 %.2f\n",

@@ -94,6 +94,7 @@ KvPlayerManager *InitIn(const QString &folder) {
     for (int round = 1;; ++round) {
         SaveVariant(manager, round % 2);
         if (round == 1) {
+            manager->WaitForPlayListFiles();
             std::fputs("saving\n", stdout);
             std::fflush(stdout);
         }

@@ -30,13 +30,16 @@ public:
 
     QString ListFile(const QString &name) const { return listFolder + name; }
 
+    // The saves asked for so far are written first.
     QByteArray Bytes(const QString &name) const {
+        manager->WaitForPlayListFiles();
         QFile file(ListFile(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
     // Every file of the channel-list folder with its content.
     QMap<QString, QByteArray> Files() const {
+        manager->WaitForPlayListFiles();
         QMap<QString, QByteArray> files;
         for (const QString &name : QDir(listFolder).entryList(QDir::Files | QDir::Hidden)) {
             files.insert(name, Bytes(name));

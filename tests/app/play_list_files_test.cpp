@@ -271,6 +271,7 @@ private slots:
         PlayListLock lock;
         Fill(GetCustomPlayListDataBase(), Channels());
         fixture.manager->SaveCustomPlayList();
+        fixture.manager->WaitForPlayListFiles();
         QFile::remove(fixture.ListFile(blocked));
         QVERIFY(QDir().mkdir(fixture.ListFile(blocked)));
         const QMap<QString, QByteArray> before = fixture.Files();
@@ -284,6 +285,10 @@ private slots:
     // every file as it was, even for the superuser.
     void aReadOnlyFolderKeepsEveryFile() {
         PlayListFilesFixture fixture;
+        // Bound before the first save, which starts the thread that writes
+        // the play-list files: that thread takes over the bound rights.
+        PermissionsBindThread bound;
+        QVERIFY(bound.active());
         PlayListLock lock;
         Fill(GetCustomPlayListDataBase(), Channels());
         Fill(GetDeletedPlayListDataBase(), Channels());
@@ -301,20 +306,17 @@ private slots:
         const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
         QVERIFY(QFile::setPermissions(fixture.listFolder, readOnly));
         QVERIFY(QFile::setPermissions(fixture.DataFile(QStringLiteral("Configure")), readOnly));
-        {
-            PermissionsBindThread bound;
-            QVERIFY(bound.active());
-            Fill(GetCustomPlayListDataBase(), {MakeEntry("Other", 9)});
-            Fill(GetDeletedPlayListDataBase(), {MakeEntry("Other", 9)});
-            GetChnanelListDataBase()->Insert(QStringLiteral("other"), fixture.listFolder);
-            QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
-            QTest::ignoreMessage(QtDebugMsg, "open data file fail!");
-            fixture.manager->SaveCustomPlayList();
-            QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
-            fixture.manager->SaveDeletePlayList();
-            QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
-            fixture.manager->SaveChannelListNames();
-        }
+        Fill(GetCustomPlayListDataBase(), {MakeEntry("Other", 9)});
+        Fill(GetDeletedPlayListDataBase(), {MakeEntry("Other", 9)});
+        GetChnanelListDataBase()->Insert(QStringLiteral("other"), fixture.listFolder);
+        QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
+        QTest::ignoreMessage(QtDebugMsg, "open data file fail!");
+        fixture.manager->SaveCustomPlayList();
+        QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
+        fixture.manager->SaveDeletePlayList();
+        QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
+        fixture.manager->SaveChannelListNames();
+        fixture.manager->WaitForPlayListFiles();
         const QFile::Permissions writable = readOnly | QFile::WriteOwner;
         QFile::setPermissions(fixture.listFolder, writable);
         QFile::setPermissions(fixture.DataFile(QStringLiteral("Configure")), writable);
@@ -344,6 +346,7 @@ private slots:
         fixture.manager->SaveCustomPlayList();
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^cannot write .*DeletePlayList"));
         fixture.manager->SaveDeletePlayList();
+        fixture.manager->WaitForPlayListFiles();
         setrlimit(RLIMIT_FSIZE, &unlimited);
         std::signal(SIGXFSZ, previousHandler);
 
@@ -404,6 +407,7 @@ private slots:
         PlayListLock lock;
         Fill(GetCustomPlayListDataBase(), {MakeEntry("Das Erste HD", 1)});
         fixture.manager->SaveCustomPlayList();
+        fixture.manager->WaitForPlayListFiles();
         const QString data = fixture.ListFile(kData);
         QCOMPARE(::link(QFile::encodeName(data), QFile::encodeName(data + ".prev")), 0);
         QVERIFY(fixture.Write(data + ".new", "a longer list of names"));
@@ -436,6 +440,7 @@ private slots:
         QVERIFY(SaveJsonFile(deletedPath, deleted));
         fixture.manager->SaveCustomPlayList();
         fixture.manager->SaveDeletePlayList();
+        fixture.manager->WaitForPlayListFiles();
         for (const QString &name : stored.keys()) {
             QCOMPARE(Stamp(fixture.ListFile(name)), stamps.value(name));
         }

@@ -74,7 +74,9 @@ private slots:
     }
 
     void cleanupTestCase() {
-        Settings::close();
+        // Writes what the saves left waiting, while the folder is there,
+        // and closes the settings.
+        KvPlayerManager::ReleaseInstance();
         PlayListLock lock;
         GetCurrentPlayListDataBase()->ClearNode();
         ReleaseEntries(*GetOriginalPlayListDataBase());
