@@ -121,7 +121,16 @@ void SearchView::SetSearchState(int state) {
         m_ProcessingMovie.stop();
     }
     m_nSearchState = state;
+    // The stack's layout turns the stack's updates off and on around a
+    // switch, and turning them on asks every widget of the shown page for a
+    // paint of its own: the opaque contents of the result panes were then
+    // painted once alone and once more with the window. With the stack's
+    // own flag set the layout leaves updates alone; showing the page and
+    // hiding the other mark the area for the window's next paint.
+    const bool flagged = stackedWidget->testAttribute(Qt::WA_UpdatesDisabled);
+    stackedWidget->setAttribute(Qt::WA_UpdatesDisabled, true);
     stackedWidget->setCurrentIndex(state);
+    stackedWidget->setAttribute(Qt::WA_UpdatesDisabled, flagged);
 }
 
 void SearchView::ShowNoResult(const QString &text) {

@@ -7,6 +7,7 @@
 #include "guide/search_view.h"
 #include "guide/tv_guide_logo_icon_list_item.h"
 
+#include "event_counter.h"
 #include "global_application.h"
 #include "offscreen_screen.h"
 
@@ -200,6 +201,22 @@ private slots:
         QCOMPARE(QByteArray(programme->eventName), QByteArray("Unterwegs in Norwegen"));
         QCOMPARE(QByteArray(programme->startTimeChr), QByteArray("01:45"));
         QCOMPARE(QByteArray(programme->endTimeChr), QByteArray("02:45"));
+    }
+
+    // A later search paints its result panes once, with the window: the
+    // switch to the results page asks none of the page's widgets for a
+    // paint of its own (the opaque contents of the panes were painted
+    // twice, tiles and all).
+    void paintsTheResultsOnce() {
+        const auto view = ShownView();
+        for (int search = 1; search <= 2; ++search) {
+            EventCounter paints(QEvent::Paint);
+            paints.Watch(view->scrollArea->widget());
+            SearchFor(*view, QStringLiteral("expedition"));
+            QTRY_VERIFY(paints.count > 0);
+            QCoreApplication::processEvents();
+            QCOMPARE(paints.count, 1);
+        }
     }
 
     // The page goes while a slow search runs: the query in flight ends,
