@@ -4,9 +4,11 @@
 // play lists saves them; each write is made durable, which on a busy disk
 // takes tens or hundreds of milliseconds.
 //
-// The bytes are fixed when a save is asked for; the files get them in the
-// order the saves were asked for. A save of a file whose previous bytes
-// are still waiting replaces them: only the newest bytes are written.
+// The bytes are fixed when a save is asked for, and the files are written
+// in the order the saves were asked for. A save of a file whose previous
+// bytes are still waiting replaces those bytes in their place in the
+// queue: only the newest bytes are written, when the older ones would
+// have been.
 // Whoever reads the files waits for the writes first (WaitUntilWritten);
 // the destructor writes what waits before it returns.
 #ifndef TAVELLO_APP_PLAY_LIST_FILE_WRITER_H
