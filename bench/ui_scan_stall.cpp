@@ -1,23 +1,26 @@
 // Whether the main window's GUI thread stalls while the band is scanned or
-// the play lists are rebuilt, in one run of the player on the demo band. A
-// heartbeat (a 5 ms timer on the GUI thread) records the gaps between its
-// ticks: (1) from the click on the start screen's "Channel search" of a
-// fresh account until the result page; (2) while CreateChannelList
-// rebuilds the lists (as an update of the service information makes it)
-// every 100 ms, with the guide refresh thread that each rebuild wakes
-// running beside it. Each is set against an equally long stretch of plain
-// playback of the saved list, right after it in the same run: the longest
-// gap and the 99th percentile of the gaps as a ratio to the longest gap of
-// the playback. The frames presented meanwhile are given for information,
-// and so is what the two list saves that every rebuild makes (the custom
-// and the deleted list's files, each made durable) take alone, on the
-// saving thread and until their writer has written them: as a rebuild
-// makes them, where the files already hold the bytes saved, and taking
-// turns with saves after the stored files were altered, so that they
-// write them. For the longest gap of each stretch, the events the GUI
-// thread was handed from the tick before it to the tick that ended it are
-// printed with the wall and CPU time to the next one, so that a stall can
-// be traced to what caused it.
+// the play lists are rebuilt, on the demo band. A heartbeat (a 5 ms timer
+// on the GUI thread) records the gaps between its ticks: (1) from the click
+// on the start screen's "Channel search" of a fresh account until the
+// result page; (2) while CreateChannelList rebuilds the lists (as an update
+// of the service information makes it) every 100 ms, with the guide
+// refresh thread that each rebuild wakes running beside it. Each is set
+// against an equally long stretch of plain playback of the saved list,
+// right after it in the same process: the longest gap and the 99th
+// percentile of the gaps as a ratio to the longest gap of the playback.
+// A scan needs a fresh account, so each round is a fresh process of this
+// program; the table gives the rounds' min / median / max, and the round
+// with the largest ratio is printed in detail. The frames presented
+// meanwhile are given for information, and so is what the two list saves
+// that every rebuild makes (the custom and the deleted list's files, each
+// made durable) take alone, on the saving thread and until their writer
+// has written them: as a rebuild makes them, where the files already hold
+// the bytes saved, and taking turns with saves after the stored files were
+// altered, so that they write them. For the longest gap of each stretch,
+// the events the GUI thread was handed from the tick before it to the tick
+// that ended it are printed with the wall and CPU time to the next one, so
+// that a stall can be traced to what caused it.
+#include "bench_child.h"
 #include "bench_player.h"
 #include "bench_rounds.h"
 
@@ -38,6 +41,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -320,14 +325,24 @@ void PrintLongestGapEvents(const Stretch &stretch) {
     }
 }
 
-void AddRows(RoundsTable &table, const Stretch &load, const Stretch &playback) {
-    table.Add(load.name + ": longest gap", {playback.Longest()}, {load.Longest()}, "<= 2");
-    table.Add(load.name + ": p99 gap", {playback.Longest()}, {load.P99()}, "<= 2");
-}
+// What a round measured: the longest gap of each stretch and the 99th
+// percentile of the two under load.
+struct RoundFigures {
+    double scanPlaybackLongest = 0, scanLongest = 0, scanP99 = 0;
+    double rebuildPlaybackLongest = 0, rebuildLongest = 0, rebuildP99 = 0;
 
-} // namespace
+    double LargestRatio() const {
+        return std::max(scanLongest / scanPlaybackLongest, rebuildLongest / rebuildPlaybackLongest);
+    }
+};
 
-int main(int argc, char **argv) {
+const char kRound[] = "--round";
+const char kFiguresLine[] = "round figures:";
+
+// One round, in a fresh process and account: the scan, the rebuilds and
+// their stretches of playback. Its report is the stretches in detail, then
+// the line of its figures.
+int Round(int &argc, char **argv) {
     const std::string account = MakePlayerAccount();
     StartBenchPlayer(argc, argv);
     Heartbeat heart;
@@ -351,11 +366,7 @@ int main(int argc, char **argv) {
     const Stretch rebuildPlayback = Playback(heart, rebuild.ms);
 
     RestoreOutput();
-    RoundsTable table("GUI-thread heartbeat (5 ms) during the scan and the list rebuild, demo band",
-                      "ms", "playback's longest gap", "gap under load");
-    AddRows(table, scan, scanPlayback);
-    AddRows(table, rebuild, rebuildPlayback);
-    table.Print();
+    SendOutputToParent();
     std::printf("stretches (scan: from the start screen's \"Channel search\" to its result "
                 "page; rebuild: CreateChannelList every %d ms; each followed by plain playback):\n",
                 kRebuildEveryMs);
@@ -375,14 +386,90 @@ int main(int argc, char **argv) {
     saveTable.Add("on the saving thread", ListSaveTimes::Of(saves.altered, &ListSaveTime::saving),
                   ListSaveTimes::Of(saves.unchanged, &ListSaveTime::saving));
     saveTable.Print();
-    std::printf("ratios to the playback's longest gap (goal <= 2): scan longest %.2f, p99 %.2f; "
-                "rebuild longest %.2f, p99 %.2f\n",
-                scan.Longest() / scanPlayback.Longest(), scan.P99() / scanPlayback.Longest(),
-                rebuild.Longest() / rebuildPlayback.Longest(),
-                rebuild.P99() / rebuildPlayback.Longest());
+    std::printf("%s %.17g %.17g %.17g %.17g %.17g %.17g\n", kFiguresLine, scanPlayback.Longest(),
+                scan.Longest(), scan.P99(), rebuildPlayback.Longest(), rebuild.Longest(),
+                rebuild.P99());
     std::fflush(stdout);
     std::error_code ignored;
     std::filesystem::remove_all(account, ignored);
     // The receiver's tasks run until the process ends.
     std::_Exit(0);
+}
+
+// A round's report split into its detail and its figures.
+RoundFigures ReadRound(const std::string &report, std::string *detail) {
+    const size_t at = report.rfind(kFiguresLine);
+    RoundFigures figures;
+    if (at == std::string::npos ||
+        std::sscanf(report.c_str() + at + sizeof(kFiguresLine) - 1, "%lf %lf %lf %lf %lf %lf",
+                    &figures.scanPlaybackLongest, &figures.scanLongest, &figures.scanP99,
+                    &figures.rebuildPlaybackLongest, &figures.rebuildLongest,
+                    &figures.rebuildP99) != 6) {
+        FailBench("a round reported no figures:\n" + report);
+    }
+    *detail = report.substr(0, at);
+    return figures;
+}
+
+int Parent(char *self) {
+    const int rounds = Rounds(5);
+    const std::string errorsPath = (std::filesystem::temp_directory_path() /
+                                    ("ui_scan_stall-" + std::to_string(getpid()) + ".stderr"))
+                                       .string();
+    std::vector<RoundFigures> figures;
+    std::vector<std::string> details;
+    for (int round = 0; round < rounds; ++round) {
+        std::string detail;
+        figures.push_back(ReadRound(RunChildOfThisProgram(self, kRound, errorsPath), &detail));
+        details.push_back(detail);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(errorsPath, ignored);
+
+    auto column = [&figures](double RoundFigures::*figure) {
+        std::vector<double> values;
+        for (const RoundFigures &round : figures) {
+            values.push_back(round.*figure);
+        }
+        return values;
+    };
+    RoundsTable table("GUI-thread heartbeat (5 ms) during the scan and the list rebuild, demo "
+                      "band; one round a fresh process",
+                      "ms", "playback's longest gap", "gap under load");
+    table.Add("scan: longest gap", column(&RoundFigures::scanPlaybackLongest),
+              column(&RoundFigures::scanLongest), "<= 2");
+    table.Add("scan: p99 gap", column(&RoundFigures::scanPlaybackLongest),
+              column(&RoundFigures::scanP99), "<= 2");
+    table.Add("rebuild: longest gap", column(&RoundFigures::rebuildPlaybackLongest),
+              column(&RoundFigures::rebuildLongest), "<= 2");
+    table.Add("rebuild: p99 gap", column(&RoundFigures::rebuildPlaybackLongest),
+              column(&RoundFigures::rebuildP99), "<= 2");
+    table.Print();
+    std::printf("ratios to the playback's longest gap, round by round (goal <= 2 on the "
+                "median):\n");
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const RoundFigures &round = figures[i];
+        std::printf("  round %zu: scan longest %.2f, p99 %.2f; rebuild longest %.2f, p99 %.2f\n",
+                    i + 1, round.scanLongest / round.scanPlaybackLongest,
+                    round.scanP99 / round.scanPlaybackLongest,
+                    round.rebuildLongest / round.rebuildPlaybackLongest,
+                    round.rebuildP99 / round.rebuildPlaybackLongest);
+    }
+    const auto worst =
+        std::max_element(figures.begin(), figures.end(), [](const auto &a, const auto &b) {
+            return a.LargestRatio() < b.LargestRatio();
+        });
+    const size_t worstRound = static_cast<size_t>(worst - figures.begin());
+    std::printf("round %zu, the one with the largest ratio, in detail:\n%s", worstRound + 1,
+                details[worstRound].c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc > 1 && std::string(argv[1]) == kRound) {
+        return Round(argc, argv);
+    }
+    return Parent(argv[0]);
 }

@@ -15,6 +15,7 @@
 // start screen, the list saved and played, the program shut down in order.
 // Every later process starts in that account. Both medians, the phases of
 // (a) and the ratio are printed.
+#include "bench_child.h"
 #include "bench_player.h"
 #include "bench_rounds.h"
 #include "rx_data_folder.h"
@@ -34,20 +35,12 @@
 #include "video_sink.h"
 #include "virtual_usb_backend.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -55,17 +48,12 @@
 #include <thread>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 using namespace tavello::bench;
 
 constexpr int kStarts = 5;
 constexpr int kStartWaitMs = 120000;
-// The children write their phases to this descriptor; their standard
-// output (the receiver's traces) goes nowhere.
-constexpr int kReportFd = 3;
 const char kAccountVariable[] = "TAVELLO_BENCH_ACCOUNT";
 const char kServiceFile[] = "/start-service.key";
 const char kListFile[] = "/start-list-folder.txt";
@@ -82,11 +70,9 @@ std::string Account() {
 // A phase of a child: its name and the steady clock's count.
 void Report(const char *phase, PlayerClock::time_point at) {
     char line[96];
-    const int length = std::snprintf(line, sizeof(line), "%s %lld\n", phase,
-                                     static_cast<long long>(at.time_since_epoch().count()));
-    if (write(kReportFd, line, static_cast<size_t>(length)) != length) {
-        std::_Exit(2);
-    }
+    std::snprintf(line, sizeof(line), "%s %lld\n", phase,
+                  static_cast<long long>(at.time_since_epoch().count()));
+    ReportToParent(line);
 }
 
 // ---- the child that makes the saved list --------------------------------
@@ -242,48 +228,9 @@ const char kSavedList[] = "--saved-list";
 // One child: its phases in ms from its spawn. Its standard error goes to a
 // file of the account, shown when it fails.
 std::map<std::string, double> RunChild(char *self, const char *kind) {
-    const std::string errorsPath = Account() + "/child.stderr";
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        FailBench("no pipe");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], kReportFd);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char kindArgument[32];
-    std::snprintf(kindArgument, sizeof(kindArgument), "%s", kind);
-    char *argv[] = {self, kindArgument, nullptr};
-    std::fflush(stdout);
-    pid_t child = 0;
-    const PlayerClock::time_point spawned = PlayerClock::now();
-    const int failed = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (failed != 0) {
-        FailBench(std::string("cannot start the child: ") + std::strerror(failed));
-    }
-    std::string text;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = read(pipeFds[0], buffer, sizeof(buffer))) > 0 || (got < 0 && errno == EINTR)) {
-        if (got > 0) {
-            text.append(buffer, static_cast<size_t>(got));
-        }
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::ifstream errors(errorsPath);
-        std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(errors), {}).c_str());
-        std::fprintf(stderr, "phases reported:\n%s", text.c_str());
-        FailBench(std::string(kind) + ": the child did not end well");
-    }
+    PlayerClock::time_point spawned;
+    const std::string text =
+        RunChildOfThisProgram(self, kind, Account() + "/child.stderr", &spawned);
     std::map<std::string, double> phases;
     std::istringstream lines(text);
     std::string line;
