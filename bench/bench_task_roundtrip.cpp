@@ -1,23 +1,27 @@
 // Round trip of one task message between two threads through task queues,
-// against the same ping-pong over a plain mutex and condition variable.
+// against the same ping-pong over a plain mutex and condition variable, in
+// alternating rounds of the same number of trips in one run; printed as ns
+// per trip and the ratio of the two.
 //
 // The benchmark thread owns the queue of a task whose body returns at once
 // (its slot and queue stay), sends to an echo task and waits on that queue
 // for the answer.
-#include "runtime/sm.h"
+#include "bench_rounds.h"
 
-#include <benchmark/benchmark.h>
+#include "runtime/sm.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t kBenchAid = 40;
 constexpr uint32_t kStop = 0xffffffffu;
-constexpr int kBaselineTrips = 20000;
+constexpr int kTrips = 20000;
 
 struct TaskPair {
     uint32_t echoTask = 0;
@@ -103,56 +107,51 @@ private:
     std::thread echo_;
 };
 
-double baselineNsPerTrip() {
-    CondvarPingPong pingPong;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kBaselineTrips; ++i) {
-        benchmark::DoNotOptimize(pingPong.roundTrip(static_cast<uint32_t>(i)));
-    }
-    std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / kBaselineTrips;
-}
-
-void BM_CondvarRoundTrip(benchmark::State &state) {
-    CondvarPingPong pingPong;
-    uint32_t n = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(pingPong.roundTrip(n++));
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-// Reports the ratio to the baseline measured in the same run: the cost of
-// the task queues over the plainest possible hand-over.
-void BM_TaskRoundTrip(benchmark::State &state) {
-    const TaskPair &tasks = taskPair();
-    if (tasks.echoTask == 0 || tasks.replyTask == 0) {
-        state.SkipWithError("cannot create the benchmark tasks");
-        return;
-    }
-    // The baseline is taken before and after the measured loop, so a change
-    // of machine load during the run weighs on both sides alike.
-    const double baselineBeforeNs = baselineNsPerTrip();
-    uint32_t n = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        if (!taskRoundTrip(tasks, n++)) {
-            state.SkipWithError("round trip failed");
-            return;
+// ns per trip of trips round trips; a trip that lost or changed its
+// message fails the benchmark.
+template <typename RoundTrip> double nsPerTrip(const char *side, int trips, RoundTrip roundTrip) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < trips; ++i) {
+        if (!roundTrip(static_cast<uint32_t>(i))) {
+            tavello::bench::FailBench(std::string(side) + ": a round trip failed");
         }
     }
-    std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    const double taskNs = elapsed.count() / static_cast<double>(state.iterations());
-    const double baselineNs = (baselineBeforeNs + baselineNsPerTrip()) / 2;
-    state.SetItemsProcessed(state.iterations());
-    state.counters["task_ns"] = taskNs;
-    state.counters["baseline_ns"] = baselineNs;
-    state.counters["ratio_to_baseline"] = taskNs / baselineNs;
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
+    return elapsed.count() / trips;
 }
-
-BENCHMARK(BM_CondvarRoundTrip)->UseRealTime();
-BENCHMARK(BM_TaskRoundTrip)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main() {
+    using namespace tavello::bench;
+    const TaskPair &tasks = taskPair();
+    if (tasks.echoTask == 0 || tasks.replyTask == 0) {
+        FailBench("cannot create the benchmark tasks");
+    }
+    CondvarPingPong pingPong;
+    const auto condvarTrip = [&](uint32_t n) { return pingPong.roundTrip(n) == n; };
+    const auto taskTrip = [&](uint32_t n) { return taskRoundTrip(tasks, n); };
+    const int trips = SmokeRun() ? 100 : kTrips;
+    // Both echo threads woken once before the first measured round.
+    nsPerTrip("condition variable", trips / 10, condvarTrip);
+    nsPerTrip("task queues", trips / 10, taskTrip);
+    // Each round measures both, the side that goes first taking turns, so
+    // neither has the warmer caches or the quieter moment every time.
+    std::vector<double> condvarNs, taskNs;
+    for (int round = 0; round < Rounds(7); ++round) {
+        if (round % 2 == 0) {
+            condvarNs.push_back(nsPerTrip("condition variable", trips, condvarTrip));
+            taskNs.push_back(nsPerTrip("task queues", trips, taskTrip));
+        } else {
+            taskNs.push_back(nsPerTrip("task queues", trips, taskTrip));
+            condvarNs.push_back(nsPerTrip("condition variable", trips, condvarTrip));
+        }
+    }
+    RoundsTable table("one message there and back between two threads, " + std::to_string(trips) +
+                          " trips per round",
+                      "ns per trip", "mutex + condvar", "task queues");
+    table.Add("round trip", condvarNs, taskNs);
+    table.Print();
+    return 0;
+}

@@ -1,18 +1,23 @@
 // The play-list view with 500 rows: filling it with AddItem, and the
 // refresh the play-list panel makes every 5 s (UpdateItem on every row;
-// every row's progress changes, or every row's texts), as frame times of
-// the demo band's 25 Hz picture (40 ms) and against the same work on a
-// plain QListWidget with text items, measured in the same run; the plain
-// refresh changes each item's text exactly when its row changes.
-// Goals: the refresh at most 0.25 frames, the filling at most 5 frames.
-// The same filling of the guide's NOW list with 500 tiles, against the
-// plain list shown: shown, row by row or in one row batch, or hidden while
-// it fills and shown after; all held to 5 frames too.
+// every row's progress changes, or every row's texts), against the same
+// work on a plain QListWidget with text items; the plain refresh changes
+// each item's text exactly when its row changes. The same filling of the
+// guide's NOW list with 500 tiles, against the plain list shown: shown, row
+// by row or in one row batch, or hidden while it fills and shown after.
 //
-// Each case runs on a row factory: the benchmark's own rows (logo picture,
-// marquee title, time and progress bar, as the overlays' PlayListItem holds
-// them), and the overlays' PlayListItem as RegisterViewListItems registers
-// it.
+// Each case runs in rounds of one run; every pass of a round times both the
+// view and the plain list, the one that goes first taking turns from pass to
+// pass. A round's figure is the median of its passes, in wall time and in
+// the GUI thread's CPU time. The view's figures
+// are also given in frame times of the demo band's 25 Hz picture (40 ms)
+// beside the goals: the refresh at most 0.25 frames, every filling at most
+// 5 frames.
+//
+// Each play-list case runs on a row factory: the benchmark's own rows (logo
+// picture, marquee title, time and progress bar, as the overlays'
+// PlayListItem holds them), and the overlays' PlayListItem as
+// RegisterViewListItems registers it.
 #include "bench_rounds.h"
 #include "kv_label.h"
 #include "list_item_factories.h"
@@ -22,10 +27,8 @@
 #include "skin_path.h"
 #include "tv_guide_icon_list.h"
 #include "view_list_items.h"
-#include "widget_bench_main.h"
+#include "widget_bench_process.h"
 #include "z_progress_bar.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,16 +39,22 @@
 #include <QProgressBar>
 #include <QVector>
 
-#include <cstdlib>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-using tavello::bench::ThreadCpuMs;
+using namespace tavello::bench;
 
 constexpr int kRows = 500;
 constexpr double kFrameMs = 40.0;
+constexpr double kFillGoalFrames = 5;
+constexpr double kRefreshGoalFrames = 0.25;
+// Passes per round: a filling makes its lists anew each pass.
+constexpr int kFillPasses = 3;
+constexpr int kRefreshPasses = 20;
 
 // A row as the play list shows it.
 class BenchRow : public PlayListRowWidget {
@@ -114,23 +123,6 @@ QString PlainText(const ChannelsItem &record) {
            QString::fromUtf8(record.startTimeChr);
 }
 
-void Report(benchmark::State &state, double viewMs, double viewCpuMs, double plainMs,
-            double goalFrames) {
-    state.counters["view_ms"] = viewMs;
-    state.counters["view_cpu_ms"] = viewCpuMs;
-    state.counters["cpu_frames"] = viewCpuMs / kFrameMs;
-    state.counters["plain_ms"] = plainMs;
-    state.counters["frames"] = viewMs / kFrameMs;
-    state.counters["goal_frames"] = goalFrames;
-    state.counters["ratio_to_plain"] = plainMs > 0 ? viewMs / plainMs : 0;
-    // The machine's load while it ran: the figures of a loaded machine are
-    // not those of an idle one.
-    double load = 0;
-    if (getloadavg(&load, 1) == 1) {
-        state.counters["load_1min"] = load;
-    }
-}
-
 PlayListRowWidget *CreateBenchRow(QWidget *parent) {
     return new BenchRow(parent);
 }
@@ -157,18 +149,90 @@ void Settle() {
     }
 }
 
-// The time of work and the events it leaves (layout, painting), in ms; the
-// events of one pass never fall into the next.
-template <typename Work> double SettledMs(Work work, double *cpuMs = nullptr) {
+// The wall time of work and of the events it leaves (layout, painting), and
+// the GUI thread's CPU time of both, in ms; the events of one pass never
+// fall into the next.
+struct Times {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+template <typename Work> Times Settled(Work work) {
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = ThreadCpuMs();
     work();
     Settle();
-    if (cpuMs != nullptr) {
-        *cpuMs += ThreadCpuMs() - cpuStart;
+    return {timer.nsecsElapsed() / 1e6, ThreadCpuMs() - cpuStart};
+}
+
+// One pass of a case: the same work done by the view and by the plain list.
+struct Pass {
+    Times view;
+    Times plain;
+};
+
+// The side that goes first takes turns from pass to pass, so that neither
+// always has the warmer caches.
+template <typename ViewWork, typename PlainWork>
+Pass TimedPass(bool viewFirst, ViewWork viewWork, PlainWork plainWork) {
+    Pass pass;
+    if (viewFirst) {
+        pass.view = Settled(viewWork);
+        pass.plain = Settled(plainWork);
+    } else {
+        pass.plain = Settled(plainWork);
+        pass.view = Settled(viewWork);
     }
-    return timer.nsecsElapsed() / 1e6;
+    return pass;
+}
+
+// A case's figures, one value per round: the median of the round's passes.
+struct CaseRounds {
+    std::string name;
+    double goalFrames = 0;
+    std::vector<double> viewMs, viewCpuMs, plainMs, plainCpuMs;
+};
+
+// The rounds of a case, each of passes passes (one in a smoke run);
+// onePass(viewFirst) makes one pass.
+template <typename OnePass>
+CaseRounds MeasureRounds(const std::string &name, double goalFrames, int passes, OnePass onePass) {
+    CaseRounds rounds;
+    rounds.name = name;
+    rounds.goalFrames = goalFrames;
+    passes = SmokeRun() ? 1 : passes;
+    bool viewFirst = true;
+    for (int round = 0; round < Rounds(5); ++round) {
+        std::vector<double> viewMs, viewCpuMs, plainMs, plainCpuMs;
+        for (int i = 0; i < passes; ++i) {
+            const Pass pass = onePass(viewFirst);
+            viewFirst = !viewFirst;
+            viewMs.push_back(pass.view.wallMs);
+            viewCpuMs.push_back(pass.view.cpuMs);
+            plainMs.push_back(pass.plain.wallMs);
+            plainCpuMs.push_back(pass.plain.cpuMs);
+        }
+        rounds.viewMs.push_back(SpreadOf(viewMs).median);
+        rounds.viewCpuMs.push_back(SpreadOf(viewCpuMs).median);
+        rounds.plainMs.push_back(SpreadOf(plainMs).median);
+        rounds.plainCpuMs.push_back(SpreadOf(plainCpuMs).median);
+    }
+    return rounds;
+}
+
+// A filling that left fewer rows than records measured nothing.
+void CheckFilled(const std::string &name, const QListWidget &view, const QListWidget &plain) {
+    if (view.count() != kRows || plain.count() != kRows) {
+        FailBench(name + ": a filling left " + std::to_string(view.count()) +
+                  " rows in the view, " + std::to_string(plain.count()) + " in the plain list");
+    }
+}
+
+void AddPlainRows(QListWidget &plain, const std::vector<Record> &records) {
+    for (const Record &record : records) {
+        plain.addItem(PlainText(*record));
+    }
 }
 
 // Rows added one AddItem at a time, or all in one AddItems as the panel's
@@ -177,17 +241,14 @@ enum class Filling { kEachRow, kBatch };
 
 // The panel shown while it fills (a reload in front of the user) or hidden
 // (the list loaded before the panel opens).
-void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, Filling filling) {
+CaseRounds FillRows(const std::string &name, RowFactory factory, bool panelShown, Filling filling) {
     UseRows(factory);
     const std::vector<Record> records = Records(false);
     QVector<ChannelsItem *> batch;
     for (const Record &record : records) {
         batch.append(record.get());
     }
-    double viewMs = 0;
-    double viewCpuMs = 0;
-    double plainMs = 0;
-    for (auto _ : state) {
+    return MeasureRounds(name, kFillGoalFrames, kFillPasses, [&](bool viewFirst) {
         // As in the play-list panel: the view inside a window.
         QWidget panel;
         auto *view = new PlayListView(&panel);
@@ -199,7 +260,8 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, F
             plain.show();
         }
         QCoreApplication::processEvents();
-        const double viewPass = SettledMs(
+        const Pass pass = TimedPass(
+            viewFirst,
             [&] {
                 if (filling == Filling::kBatch) {
                     view->AddItems(batch);
@@ -209,18 +271,10 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, F
                     view->AddItem(record.get());
                 }
             },
-            &viewCpuMs);
-        const double plainPass = SettledMs([&] {
-            for (const Record &record : records) {
-                plain.addItem(PlainText(*record));
-            }
-        });
-        state.SetIterationTime(viewPass / 1000);
-        viewMs += viewPass;
-        plainMs += plainPass;
-    }
-    Report(state, viewMs / state.iterations(), viewCpuMs / state.iterations(),
-           plainMs / state.iterations(), 5);
+            [&] { AddPlainRows(plain, records); });
+        CheckFilled(name, *view, plain);
+        return pass;
+    });
 }
 
 // The guide's NOW tiles (as the views register them) added one AddItem at a
@@ -228,12 +282,9 @@ void BM_FillRows(benchmark::State &state, RowFactory factory, bool panelShown, F
 // that is shown once it has them.
 enum class TileFilling { kShownEachRow, kShownBatch, kHiddenThenShown };
 
-void BM_FillTiles(benchmark::State &state, TileFilling filling) {
+CaseRounds FillTiles(const std::string &name, TileFilling filling) {
     const std::vector<Record> records = Records(false);
-    double viewMs = 0;
-    double viewCpuMs = 0;
-    double plainMs = 0;
-    for (auto _ : state) {
+    return MeasureRounds(name, kFillGoalFrames, kFillPasses, [&](bool viewFirst) {
         // As on the guide page: the list inside a shown window.
         QWidget page;
         auto *tiles = new TvGuideIconList(&page);
@@ -247,7 +298,8 @@ void BM_FillTiles(benchmark::State &state, TileFilling filling) {
         plain.resize(1600, 720);
         plain.show();
         QCoreApplication::processEvents();
-        const double tilesPass = SettledMs(
+        const Pass pass = TimedPass(
+            viewFirst,
             [&] {
                 const auto addAll = [&] {
                     for (const Record &record : records) {
@@ -262,18 +314,10 @@ void BM_FillTiles(benchmark::State &state, TileFilling filling) {
                 addAll();
                 tiles->show();
             },
-            &viewCpuMs);
-        const double plainPass = SettledMs([&] {
-            for (const Record &record : records) {
-                plain.addItem(PlainText(*record));
-            }
-        });
-        state.SetIterationTime(tilesPass / 1000);
-        viewMs += tilesPass;
-        plainMs += plainPass;
-    }
-    Report(state, viewMs / state.iterations(), viewCpuMs / state.iterations(),
-           plainMs / state.iterations(), 5);
+            [&] { AddPlainRows(plain, records); });
+        CheckFilled(name, *tiles, plain);
+        return pass;
+    });
 }
 
 // What a refresh changes in every row: the progress alone (the panel's
@@ -314,7 +358,7 @@ bool RowShows(PlayListView &view, int index, const ChannelsItem &record) {
            progress->value() == static_cast<int>(record.progress);
 }
 
-void BM_RefreshRows(benchmark::State &state, RowFactory factory, RefreshChange change) {
+CaseRounds RefreshRows(const std::string &name, RowFactory factory, RefreshChange change) {
     UseRows(factory);
     const std::vector<Record> first = RefreshRecords(change, false);
     const std::vector<Record> second = RefreshRecords(change, true);
@@ -348,89 +392,73 @@ void BM_RefreshRows(benchmark::State &state, RowFactory factory, RefreshChange c
         refreshPlain(*records);
         Settle();
     }
-    double viewMs = 0;
-    double viewCpuMs = 0;
-    double plainMs = 0;
-    double plainCpuMs = 0;
     bool toSecond = true;
-    for (auto _ : state) {
-        const std::vector<Record> &records = toSecond ? second : first;
-        toSecond = !toSecond;
-        const double viewPass = SettledMs([&] { refreshView(records); }, &viewCpuMs);
-        const double plainPass = SettledMs([&] { refreshPlain(records); }, &plainCpuMs);
-        state.SetIterationTime(viewPass / 1000);
-        viewMs += viewPass;
-        plainMs += plainPass;
-    }
+    CaseRounds rounds =
+        MeasureRounds(name, kRefreshGoalFrames, kRefreshPasses, [&](bool viewFirst) {
+            const std::vector<Record> &records = toSecond ? second : first;
+            toSecond = !toSecond;
+            return TimedPass(
+                viewFirst, [&] { refreshView(records); }, [&] { refreshPlain(records); });
+        });
     const std::vector<Record> &last = toSecond ? first : second;
     for (int i : {0, kRows / 2, kRows - 1}) {
         if (!RowShows(*view, i, *last[i])) {
-            state.SkipWithError("a refreshed row does not show its record");
-            return;
+            FailBench(name + ": a refreshed row does not show its record");
         }
     }
-    Report(state, viewMs / state.iterations(), viewCpuMs / state.iterations(),
-           plainMs / state.iterations(), 0.25);
-    state.counters["plain_cpu_ms"] = plainCpuMs / state.iterations();
-    state.counters["cpu_ratio_to_plain"] = plainCpuMs > 0 ? viewCpuMs / plainCpuMs : 0;
+    return rounds;
+}
+
+// Every case against the plain list, in wall time and in the GUI thread's
+// CPU time (on a loaded machine the wall time also holds other processes'
+// turns), then the view in frames with its goal.
+void Print(const std::vector<CaseRounds> &cases) {
+    const std::string title = "play-list view and guide NOW list, " + std::to_string(kRows) +
+                              " rows, median of a round's passes";
+    RoundsTable wall(title + ", wall time", "ms", "plain QListWidget", "view");
+    RoundsTable cpu(title + ", GUI thread CPU time", "ms", "plain QListWidget", "view");
+    for (const CaseRounds &each : cases) {
+        wall.Add(each.name, each.plainMs, each.viewMs);
+        cpu.Add(each.name, each.plainCpuMs, each.viewCpuMs);
+    }
+    wall.Print();
+    cpu.Print();
+    std::printf("\nthe view in frames of %.0f ms (25 Hz), median of the rounds:\n", kFrameMs);
+    for (const CaseRounds &each : cases) {
+        std::printf("  %-36s wall %.3g, CPU %.3g frames (goal <= %g)\n", each.name.c_str(),
+                    SpreadOf(each.viewMs).median / kFrameMs,
+                    SpreadOf(each.viewCpuMs).median / kFrameMs, each.goalFrames);
+    }
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_shown, &CreateBenchRow, true, Filling::kEachRow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(10));
-BENCHMARK_CAPTURE(BM_FillRows, bench_rows_panel_hidden, &CreateBenchRow, false, Filling::kEachRow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(10));
-BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows_progress, &CreateBenchRow, RefreshChange::kProgress)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(50));
-BENCHMARK_CAPTURE(BM_RefreshRows, bench_rows_every_text, &CreateBenchRow, RefreshChange::kEveryText)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(50));
-
-BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_shown, &CreateViewRow, true, Filling::kEachRow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(10));
-BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_shown_batch, &CreateViewRow, true, Filling::kBatch)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(10));
-BENCHMARK_CAPTURE(BM_FillRows, view_rows_panel_hidden, &CreateViewRow, false, Filling::kEachRow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(10));
-BENCHMARK_CAPTURE(BM_RefreshRows, view_rows_progress, &CreateViewRow, RefreshChange::kProgress)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(50));
-BENCHMARK_CAPTURE(BM_RefreshRows, view_rows_every_text, &CreateViewRow, RefreshChange::kEveryText)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(50));
-
-BENCHMARK_CAPTURE(BM_FillTiles, guide_tiles_shown_each_row, TileFilling::kShownEachRow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(3));
-BENCHMARK_CAPTURE(BM_FillTiles, guide_tiles_shown_batch, TileFilling::kShownBatch)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(10));
-BENCHMARK_CAPTURE(BM_FillTiles, guide_tiles_hidden_then_shown, TileFilling::kHiddenThenShown)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(tavello::bench::Iterations(10));
-
 int main(int argc, char **argv) {
-    return RunWidgetBenchmarks(argc, argv, [] {
-        RegisterViewListItems();
-        g_viewRow = GetListItemFactories().playListRow;
-    });
+    const WidgetBenchProcess process(argc, argv);
+    RegisterViewListItems();
+    g_viewRow = GetListItemFactories().playListRow;
+    std::vector<CaseRounds> cases;
+    cases.push_back(
+        FillRows("fill, bench rows, panel shown", &CreateBenchRow, true, Filling::kEachRow));
+    cases.push_back(
+        FillRows("fill, bench rows, panel hidden", &CreateBenchRow, false, Filling::kEachRow));
+    cases.push_back(
+        RefreshRows("refresh, bench rows, progress", &CreateBenchRow, RefreshChange::kProgress));
+    cases.push_back(
+        RefreshRows("refresh, bench rows, every text", &CreateBenchRow, RefreshChange::kEveryText));
+    cases.push_back(
+        FillRows("fill, view rows, panel shown", &CreateViewRow, true, Filling::kEachRow));
+    cases.push_back(
+        FillRows("fill, view rows, shown, batch", &CreateViewRow, true, Filling::kBatch));
+    cases.push_back(
+        FillRows("fill, view rows, panel hidden", &CreateViewRow, false, Filling::kEachRow));
+    cases.push_back(
+        RefreshRows("refresh, view rows, progress", &CreateViewRow, RefreshChange::kProgress));
+    cases.push_back(
+        RefreshRows("refresh, view rows, every text", &CreateViewRow, RefreshChange::kEveryText));
+    cases.push_back(FillTiles("fill, NOW tiles, shown, each row", TileFilling::kShownEachRow));
+    cases.push_back(FillTiles("fill, NOW tiles, shown, batch", TileFilling::kShownBatch));
+    cases.push_back(FillTiles("fill, NOW tiles, hidden then shown", TileFilling::kHiddenThenShown));
+    Print(cases);
+    return 0;
 }
