@@ -6,6 +6,7 @@
 #include "stick/db/db_create.h"
 #include "stick/db/db_datadir.h"
 #include "stick/db/db_operations.h"
+#include "stick/db/db_result.h"
 #include "stick/db/db_schema.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,25 @@ TEST_F(DbSchemaTest, FailedGenreInsertLeavesNoHalfTable) {
               SQLITE_OK);
     EXPECT_EQ(DB_InitContentNibbleTable(), SQLITE_CONSTRAINT);
     EXPECT_EQ(file.count(DB_TABLE_GENRE), 0);
+}
+
+// Every operation opens a fresh connection; its cache takes the pages it
+// reads from the process's pool, not from freshly mapped heap memory.
+TEST_F(DbSchemaTest, ConnectionsReadIntoThePageCachePool) {
+    ASSERT_EQ(DB_CreateAllTables(), 0);
+    sqlite3_int64 used = 0;
+    sqlite3_int64 highest = 0;
+    ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_PAGECACHE_USED, &used, &highest, 1), SQLITE_OK);
+    const DB_FieldPair every{"*", "*", 0};
+    DB_SelectResult result = nullptr;
+    int rows = 0;
+    int columns = 0;
+    ASSERT_EQ(DB_SelectRecords(DB_TABLE_GENRE, &every, 1, &result, &rows, &columns), 0);
+    DB_FreeResult(result);
+    EXPECT_GT(rows, 0);
+    ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_PAGECACHE_USED, &used, &highest, 0), SQLITE_OK);
+    EXPECT_GT(highest, 0);
+    EXPECT_EQ(used, 0);
 }
 
 // No data directory: nothing is opened and no file appears anywhere.

@@ -30,6 +30,7 @@ bool isDamage(int code) {
 // written into a damaged file before it is put aside.
 std::string findDamage(const std::string &path) {
     sqlite3 *db = nullptr;
+    tavello::db::UsePageCachePool();
     int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     std::string damage;
     sqlite3_stmt *statement = nullptr;

@@ -25,6 +25,28 @@ void execIgnoringErrors(sqlite3 *db, const char *sql) {
 
 } // namespace
 
+namespace tavello::db {
+
+void UsePageCachePool() {
+    static const bool configured = [] {
+        // Room for two connections' caches at SQLite's default cache size
+        // (2000 KiB each) with the default page size.
+        constexpr int kPageSize = 4096;
+        constexpr int kPages = 1024;
+        int headerBytes = 0;
+        if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &headerBytes) != SQLITE_OK) {
+            return false;
+        }
+        const int slotBytes = kPageSize + headerBytes;
+        // Kept for the whole process, as SQLite requires.
+        static char *const pool = new char[static_cast<size_t>(slotBytes) * kPages];
+        return sqlite3_config(SQLITE_CONFIG_PAGECACHE, pool, slotBytes, kPages) == SQLITE_OK;
+    }();
+    (void)configured;
+}
+
+} // namespace tavello::db
+
 extern "C" int DB_SetDataDirectory(const char *utf8Folder) {
     if (utf8Folder != nullptr) {
         databaseFolder.store(utf8Folder, std::memory_order_release);
@@ -49,6 +71,7 @@ extern "C" int DB_Open(const char *fileName, sqlite3 **db) {
     if (path.size() > DB_PATH_MAX) {
         return SQLITE_CANTOPEN;
     }
+    tavello::db::UsePageCachePool();
     const int result = sqlite3_open_v2(path.c_str(), db, kOpenFlags, nullptr);
     if (result != SQLITE_OK) {
         return result;

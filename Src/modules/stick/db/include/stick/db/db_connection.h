@@ -32,6 +32,14 @@ uint32_t DB_GetBusyTimeout(void);
 
 namespace tavello::db {
 
+// Called before a connection is opened: the first call, made before SQLite
+// is initialised, gives SQLite's page caches a pool that stays mapped for
+// the process. Every operation opens a connection whose cache starts
+// empty, and without the pool each page it reads lands in memory freshly
+// taken from the system and given back at the close. Pages of another
+// size, or more pages than the pool holds, come from the heap as before.
+void UsePageCachePool();
+
 // One connection to "TavelloTVTS.db" for the length of one operation.
 class Connection {
 public:
