@@ -7,6 +7,7 @@
 
 #include "runtime/sm.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 
 #include <cstring>
@@ -231,6 +232,12 @@ void SearchView::loadUISlot(QString SearchStr) {
     if (m_pResultList == nullptr) {
         return;
     }
+    // A window paint asked for before the results came (a frame of the
+    // busy animation, the picture) would otherwise run ahead of the layout
+    // passes and queued scroll-bar checks the tiles ask for: the panes were
+    // painted half laid out and again once settled. Done now, it paints
+    // what it was asked for, and the results' paint follows their layout.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
     const bool channelTiles = AddChannelTiles();
     const bool programmeTiles = AddProgrammeTiles();
     if (channelTiles || programmeTiles) {

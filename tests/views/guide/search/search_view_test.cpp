@@ -12,6 +12,7 @@
 #include "offscreen_screen.h"
 
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QtTest>
@@ -206,13 +207,26 @@ private slots:
     // A later search paints its result panes once, with the window: the
     // switch to the results page asks none of the page's widgets for a
     // paint of its own (the opaque contents of the panes were painted
-    // twice, tiles and all).
+    // twice, tiles and all). A window paint asked for during the search
+    // (as the busy animation's frames ask) and still waiting when the
+    // results come does not paint the panes before they are laid out.
     void paintsTheResultsOnce() {
         const auto view = ShownView();
         for (int search = 1; search <= 2; ++search) {
             EventCounter paints(QEvent::Paint);
             paints.Watch(view->scrollArea->widget());
-            SearchFor(*view, QStringLiteral("expedition"));
+            QSemaphore finished;
+            const QMetaObject::Connection handed = connect(
+                view->Worker(), &SearchThread::SearchFinishedSig, view->Worker(),
+                [&finished] { finished.release(); }, Qt::DirectConnection);
+            Type(*view, QStringLiteral("expedition"));
+            QTest::mouseClick(view->SearchBt, Qt::LeftButton);
+            view->SearchTitleLabel->update();
+            // The results are queued behind that paint request once the
+            // worker has emitted (the page's own connection comes first).
+            QVERIFY(finished.tryAcquire(1, 60000));
+            disconnect(handed);
+            WaitForEnd(*view);
             QTRY_VERIFY(paints.count > 0);
             QCoreApplication::processEvents();
             QCOMPARE(paints.count, 1);
