@@ -18,6 +18,7 @@ private slots:
     void clickOfATileThatKeptNothingGivesZeroes();
     void twoClicksShareTheBuffersAndReleaseTheFirstTexts();
     void lateTilesKeepCopiesOfTheirRecords();
+    void spareTilesGoToTheRowsMadeNext();
 };
 
 #endif
