@@ -238,8 +238,9 @@ QWidget *ItemWidgetList::CreateRowWidget(RowMaker &maker) {
     return maker.Create(this);
 }
 
-void ItemWidgetList::MakeSpareRowWidgets(int height, int perRow, RowKind kind,
-                                         const std::function<QWidget *(QWidget *parent)> &make) {
+int ItemWidgetList::MakeSpareRowWidgets(int height, int perRow, RowKind kind,
+                                        const std::function<QWidget *(QWidget *parent)> &make,
+                                        int most) {
     if (kind != spareKind_) {
         for (const QPointer<QWidget> &spare : spares_) {
             delete spare.data();
@@ -255,13 +256,14 @@ void ItemWidgetList::MakeSpareRowWidgets(int height, int perRow, RowKind kind,
                                                  : spares_.front()->height();
         return rowHeight > 0 ? perRow * (height / rowHeight + 1) : 1;
     };
-    while (static_cast<int>(spares_.size()) < wanted()) {
+    for (int made = 0; made < most && static_cast<int>(spares_.size()) < wanted(); ++made) {
         QWidget *spare = make(this);
         if (spare == nullptr) {
-            return;
+            return 0;
         }
         spare->hide();
         spare->ensurePolished();
         spares_.emplace_back(spare);
     }
+    return std::max(0, wanted() - static_cast<int>(spares_.size()));
 }
