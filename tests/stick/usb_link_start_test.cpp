@@ -2,6 +2,7 @@
 // that follow device-change notices.
 #include "usb_link_harness.h"
 
+#include "device_change_notice.h"
 #include "runtime/event.h"
 #include "stick_identity.h"
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -104,6 +106,53 @@ TEST_F(UsbLinkTest, AStickOpenedBeforeTheStartupResetIsOpenedAgainAfterIt) {
     ASSERT_TRUE(AdvanceUntil(
         [&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
     EXPECT_NE(-ENODEV, read.get()) << "the link reads on the handle the reset killed";
+}
+
+// A check that runs only after the stick left and came back finds it under a
+// new address while the old handle still looks open, and every transfer on
+// that handle fails. The link reports the stick out and in and opens it
+// anew.
+TEST_F(UsbLinkTest, ACheckAfterTheStickLeftAndCameBackOpensItAnew) {
+    StartWithStickIn();
+    Advance(1000); // past the start-up checks
+    struct Case {
+        const char *how;
+        std::function<void()> leaveAndComeBack;
+    };
+    const Case cases[] = {
+        // Only its return raises a notice.
+        {"reset by another program",
+         [&] {
+             device_->reset();
+             EXPECT_TRUE(AdvanceUntil([&] { return device_->enumeration() != 0; }, 1000));
+         }},
+        // Both notices wait behind a busy task until the stick is back.
+        {"unplugged and plugged in before a check",
+         [&] {
+             desktop::setDeviceChangeSink(nullptr);
+             device_->unplug();
+             device_->plug();
+             UsbStick_NotifyStatus();
+             UsbStick_NotifyStatus();
+         }},
+    };
+    for (const Case &c : cases) {
+        LinkReports expected = Reports();
+        expected.states.insert(expected.states.end(), {UCAM_STICK_OUT, UCAM_STICK_IN});
+        expected.events.insert(expected.events.end(), {EVENT_STICK_OUT, EVENT_STICK_IN});
+        c.leaveAndComeBack();
+        LinkReports seen =
+            AdvanceUntilReports(expected.states.size(), expected.events.size(), 1000);
+        EXPECT_EQ(expected.states, seen.states) << c.how;
+        EXPECT_EQ(expected.events, seen.events) << c.how;
+        uint8_t spdu[4] = {0x91, 0x01, 0x01, 0x00};
+        auto write =
+            std::async(std::launch::async, [&] { return Ucam_BulkWriteCi(spdu, 4, 1000); });
+        ASSERT_TRUE(AdvanceUntil(
+            [&] { return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            2000));
+        EXPECT_EQ(4, write.get()) << c.how;
+    }
 }
 
 // The CI stack registers its stick-state callback from a task of its own,

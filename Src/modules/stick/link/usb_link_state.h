@@ -28,6 +28,10 @@ struct UsbLinkState {
     std::mutex reportLock;
     std::atomic<uint8_t> lastReportedState{UCAM_STICK_UNKNOWN};
     std::atomic<uint8_t> startupReset{0};
+    // Set while the monitor thread resets the stick. The stick enumerates
+    // anew meanwhile and the open handle dies; the monitor closes that handle
+    // itself when its reset is done, so checks leave it alone until then.
+    std::atomic<bool> monitorResetting{false};
     uint8_t startupRetries = 0;
     std::atomic<Ucam_StickStateCallback> stateCallback{nullptr};
     std::atomic<Ucam_TsCallback> tsCallback{nullptr};

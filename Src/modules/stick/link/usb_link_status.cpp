@@ -36,7 +36,7 @@ int openAndClaim(UsbStickHandle::Lock &held, Backend &backend, const StickLocati
     }
     sm_trace_l8(TRACE_MOD_CI, "success: device %04X:%04X opened\n", where.vendorId,
                 where.productId);
-    stick.adopt(held, device, where.outPacketSize);
+    stick.adopt(held, device, where);
     if (backend.claimInterface(device, tavello::usb::kStickInterface) < 0) {
         traceClaimError(backend);
         stick.close(held, backend, false);
@@ -66,6 +66,56 @@ void reportState(std::lock_guard<std::mutex> &, uint8_t state, uint8_t remembere
     usbLink().lastReportedState = remembered;
 }
 
+void closeRemoved(UsbStickHandle::Lock &held, Backend &backend) {
+    traceClaimError(backend);
+    usbLink().stick.close(held, backend, true);
+}
+
+// Makes sure the stick is open and claimed; 1 when it is. A check may run
+// only after the stick left and came back: the notice of an unplug waited
+// behind a busy task until the stick was plugged in again, or something
+// other than the monitor reset the stick. The open handle is then dead;
+// it is closed as on a removal, which *leftMeanwhile tells, and the stick
+// is opened anew.
+int openStick(bool *leftMeanwhile) {
+    Backend &backend = currentBackend();
+    UsbStickHandle &stick = usbLink().stick;
+    UsbStickHandle::Lock held = stick.lock();
+    stick.settle(held);
+    StickLocation where;
+    if (!stickPresent(backend, &where)) {
+        if (stick.isOpen(held)) {
+            closeRemoved(held, backend);
+        }
+        return 0;
+    }
+    if (!stick.isOpen(held)) {
+        return openAndClaim(held, backend, where);
+    }
+    if (stick.isOpenAt(held, where) || usbLink().monitorResetting) {
+        return 1;
+    }
+    closeRemoved(held, backend);
+    *leftMeanwhile = true;
+    return openAndClaim(held, backend, where);
+}
+
+// Reports the state when it differs from the last one reported.
+void reportChange(uint8_t state) {
+    {
+        std::lock_guard<std::mutex> guard(usbLink().reportLock);
+        if (state == usbLink().lastReportedState) {
+            return;
+        }
+        reportState(guard, state, state);
+    }
+    if (state == UCAM_STICK_IN) {
+        reportStickIn();
+    } else if (usbLink().startupReset == 0) {
+        EVENT_SendEvent(EVENT_STICK_OUT, nullptr, 0);
+    }
+}
+
 } // namespace
 
 namespace tavello::stick {
@@ -88,35 +138,17 @@ int Ucam_Inserted(void) {
 }
 
 int Ucam_DevInit(void) {
-    Backend &backend = currentBackend();
-    UsbStickHandle &stick = usbLink().stick;
-    UsbStickHandle::Lock held = stick.lock();
-    stick.settle(held);
-    StickLocation where;
-    if (stickPresent(backend, &where)) {
-        return stick.isOpen(held) ? 1 : openAndClaim(held, backend, where);
-    }
-    if (stick.isOpen(held)) {
-        traceClaimError(backend);
-        stick.close(held, backend, true);
-    }
-    return 0;
+    bool leftMeanwhile = false;
+    return openStick(&leftMeanwhile);
 }
 
 void UsbStick_NotifyStatus(void) {
-    auto state = static_cast<uint8_t>(Ucam_DevInit());
-    {
-        std::lock_guard<std::mutex> guard(usbLink().reportLock);
-        if (state == usbLink().lastReportedState) {
-            return;
-        }
-        reportState(guard, state, state);
+    bool leftMeanwhile = false;
+    auto state = static_cast<uint8_t>(openStick(&leftMeanwhile));
+    if (leftMeanwhile) {
+        reportChange(UCAM_STICK_OUT);
     }
-    if (state == UCAM_STICK_IN) {
-        reportStickIn();
-    } else if (usbLink().startupReset == 0) {
-        EVENT_SendEvent(EVENT_STICK_OUT, nullptr, 0);
-    }
+    reportChange(state);
 }
 
 void Ucam_Close(void) {

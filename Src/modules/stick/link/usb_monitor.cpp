@@ -1,10 +1,10 @@
 // The USB monitor thread: resets the stick found at start and serves reset
-// requests. After each of its resets it asks for a check of the stick
-// itself: on Linux a reset leaves the old handle dead, so the device-change
-// notice of the re-enumeration may arrive while the dead handle still looks
-// open, and nothing else would open the stick again. A check that ran during
-// the reset may have found the stick gone and opened it anew; the removal
-// is then reported already and the new device is left alone.
+// requests. On Linux a reset leaves the old handle dead; the checks that
+// follow the re-enumeration's device-change notice leave that handle to the
+// monitor while it resets, so after each of its resets the monitor closes it
+// and asks for a check of the stick itself. A check that ran during the
+// reset may have found the stick gone and opened it anew; the removal is
+// then reported already and the new device is left alone.
 #include "stick/link/usb_link.h"
 
 #include "usb_backend_choice.h"
@@ -59,6 +59,7 @@ void closeKilledOpening(uint64_t opening) {
 
 void resetStickAtStartup(Backend &backend, const tavello::usb::StickLocation &where) {
     usbLink().startupReset = 1;
+    usbLink().monitorResetting = true;
     tavello::usb::DeviceHandle *device = backend.open(where);
     if (device != nullptr) {
         backend.reset(device);
@@ -68,8 +69,10 @@ void resetStickAtStartup(Backend &backend, const tavello::usb::StickLocation &wh
     const uint64_t killed = currentOpening();
     if (waitForStickBack()) {
         closeKilledOpening(killed);
+        usbLink().monitorResetting = false;
         UsbEvent_SendMsg(USB_EVENT_CMD_CHECK_DEVICE);
     } else {
+        usbLink().monitorResetting = false;
         announceStickOut(UCAM_STICK_OUT);
     }
     if (device != nullptr) {
@@ -98,11 +101,13 @@ void resetOpenStick() {
     auto reset = [](Backend &backend, tavello::usb::DeviceHandle *device) {
         backend.reset(device);
     };
+    usbLink().monitorResetting = true;
     SM_Sleep(kBeforeResetMs);
     onOpening(opening, reset);
     SM_Sleep(kBetweenResetsMs);
     onOpening(opening, reset);
     if (!stillOpen(opening)) {
+        usbLink().monitorResetting = false;
         return;
     }
     announceStickOut(UCAM_STICK_UNKNOWN);
@@ -110,6 +115,7 @@ void resetOpenStick() {
         UsbStickHandle::Lock held = usbLink().stick.lock();
         usbLink().stick.closeOpening(held, currentBackend(), opening);
     }
+    usbLink().monitorResetting = false;
     UsbEvent_SendMsg(USB_EVENT_CMD_CHECK_DEVICE);
 }
 

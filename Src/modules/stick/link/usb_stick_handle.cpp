@@ -48,9 +48,16 @@ void UsbStickHandle::settle(Lock &held) {
     changed_.wait(held, [this] { return !closing_; });
 }
 
-void UsbStickHandle::adopt(const Lock &, usb::DeviceHandle *device, uint16_t outPacketSize) {
+bool UsbStickHandle::isOpenAt(const Lock &held, const usb::StickLocation &where) const {
+    return isOpen(held) && bus_ == where.bus && address_ == where.device;
+}
+
+void UsbStickHandle::adopt(const Lock &, usb::DeviceHandle *device,
+                           const usb::StickLocation &where) {
     device_ = device;
-    outPacketSize_ = outPacketSize != 0 ? outPacketSize : kDefaultOutPacketSize;
+    outPacketSize_ = where.outPacketSize != 0 ? where.outPacketSize : kDefaultOutPacketSize;
+    bus_ = where.bus;
+    address_ = where.device;
     ++opening_;
 }
 

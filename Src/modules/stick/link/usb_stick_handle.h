@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace tavello::stick {
 
@@ -49,11 +50,15 @@ public:
     bool isOpen(const Lock &held) const;
     // Whether the device of that opening is still the open one.
     bool isOpen(const Lock &held, uint64_t opening) const;
+    // Whether the open device is the one found at where. A stick that
+    // enumerated anew since it was opened (unplugged and plugged in, or
+    // reset) is found under another address, and the open handle is dead.
+    bool isOpenAt(const Lock &held, const usb::StickLocation &where) const;
     // Waits (letting the lock go) until no close is under way.
     void settle(Lock &held);
-    // Takes over a freshly opened device; a packet size of 0 keeps the
-    // default.
-    void adopt(const Lock &held, usb::DeviceHandle *device, uint16_t outPacketSize);
+    // Takes over a device freshly opened at where; a packet size of 0 there
+    // keeps the default.
+    void adopt(const Lock &held, usb::DeviceHandle *device, const usb::StickLocation &where);
     // Closes the device (releasing interface 0 first when asked) once every
     // reference is back; the lock is let go while waiting. A close already
     // under way is waited for instead.
@@ -73,6 +78,9 @@ private:
     std::condition_variable changed_;
     usb::DeviceHandle *device_ = nullptr;
     uint16_t outPacketSize_ = kDefaultOutPacketSize;
+    // Where the open device was found.
+    std::string bus_;
+    std::string address_;
     uint64_t opening_ = 0;
     int references_ = 0;
     bool closing_ = false;
