@@ -11,7 +11,10 @@
 // EPG_QueryEvents over the schedule's short events, and the heartbeat gap in
 // frames. Then the "21:45" search on the guide benchmarks' 100-service week
 // (1 + 2 x 100 queries and the completion; 20 services in a smoke run).
+// The page's worker and the direct searches run on one CPU, the GUI thread
+// on another: on a virtual machine two CPUs can differ twofold in speed.
 #include "bench_rounds.h"
+#include "cpu_pinning.h"
 #include "global_application.h"
 #include "guide_bench_folder.h"
 #include "guide_week_writer.h"
@@ -121,15 +124,43 @@ double IdleGapMs(double stretchMs) {
     return beat.StopMs();
 }
 
+// Where the threads run. The worker's queries and the same queries made
+// directly share one CPU, so a round's pair of figures is not two CPUs'
+// speeds apart; the GUI thread has another where there is one.
+struct Cpus {
+    int gui;
+    int queries;
+};
+
+Cpus ChooseCpus() {
+    const std::vector<int> allowed = tavello::bench::AllowedCpus();
+    if (allowed.empty()) {
+        tavello::bench::FailBench("no CPU to run on");
+    }
+    return {allowed.front(), allowed.size() > 1 ? allowed[1] : allowed.front()};
+}
+
+// Keeps the thread the object lives in on the CPU.
+void PinThreadOf(QObject *object, int cpu) {
+    bool pinned = false;
+    QMetaObject::invokeMethod(
+        object, [cpu, &pinned] { pinned = tavello::bench::PinThisThread(cpu); },
+        Qt::BlockingQueuedConnection);
+    if (!pinned) {
+        tavello::bench::FailBench("a thread could not be kept on its CPU");
+    }
+}
+
 // The worker's search called directly, on one long-lived thread of its own
 // as the page's worker runs it: on the GUI thread the same search took
 // longer (there it needed 1.06 to 1.25 times its time on a thread), and on a
 // fresh thread for every round longer again on the wide week.
 class DirectSearches {
 public:
-    DirectSearches() {
+    explicit DirectSearches(int cpu) {
         context_.moveToThread(&thread_);
         thread_.start();
+        PinThreadOf(&context_, cpu);
     }
     ~DirectSearches() {
         thread_.quit();
@@ -182,18 +213,22 @@ double Median(const std::vector<double> &values) {
     return SpreadOf(values).median;
 }
 
-void MeasureSearches(const char *title, const std::vector<QString> &texts) {
+void MeasureSearches(const char *title, const Cpus &cpus, const std::vector<QString> &texts) {
     // One round's pair of figures can be far apart on a shared machine:
     // eleven rounds steady the median more than five.
     const int rounds = Rounds(11);
-    RoundsTable table(title, "ms", "without the page", "search page");
+    const std::string heading = std::string(title) + " (GUI thread on CPU " +
+                                std::to_string(cpus.gui) + ", queries on CPU " +
+                                std::to_string(cpus.queries) + ")";
+    RoundsTable table(heading.c_str(), "ms", "without the page", "search page");
     std::vector<std::string> notes;
     for (const QString &text : texts) {
         auto view = std::make_unique<SearchView>();
         view->resize(864, 900);
         view->show();
         QCoreApplication::processEvents();
-        DirectSearches directly;
+        PinThreadOf(view->Worker(), cpus.queries);
+        DirectSearches directly(cpus.queries);
         std::vector<double> page, direct, bare, gap, idle;
         for (int round = 0; round < rounds; ++round) {
             const PageRun run = SearchOnPage(*view, text);
@@ -242,14 +277,18 @@ void MeasureAll() {
     if (!tavello::test::WriteDemoGuideWeek()) {
         tavello::bench::FailBench("the guide did not take the demo week");
     }
+    const Cpus cpus = ChooseCpus();
+    if (!tavello::bench::PinThisThread(cpus.gui)) {
+        tavello::bench::FailBench("the GUI thread could not be kept on its CPU");
+    }
     MeasureSearches(
-        "search page on the demo band's week",
+        "search page on the demo band's week", cpus,
         {QStringLiteral("Nachrichten"), QStringLiteral("news"), QStringLiteral("21:45")});
     WriteWideWeek();
     const std::string wide = "search page on " +
                              std::to_string(tavello::bench::wideGuideServices()) +
                              " services x 7 days x 48 events";
-    MeasureSearches(wide.c_str(), {QStringLiteral("21:45")});
+    MeasureSearches(wide.c_str(), cpus, {QStringLiteral("21:45")});
 }
 
 } // namespace
