@@ -238,9 +238,8 @@ QWidget *ItemWidgetList::CreateRowWidget(RowMaker &maker) {
     return maker.Create(this);
 }
 
-int ItemWidgetList::MakeSpareRowWidgets(int height, int perRow, RowKind kind,
-                                        const std::function<QWidget *(QWidget *parent)> &make,
-                                        int most) {
+void ItemWidgetList::MakeSpareRowWidgets(int height, int perRow, RowKind kind,
+                                         const std::function<QWidget *(QWidget *parent)> &make) {
     if (kind != spareKind_) {
         for (const QPointer<QWidget> &spare : spares_) {
             delete spare.data();
@@ -256,14 +255,13 @@ int ItemWidgetList::MakeSpareRowWidgets(int height, int perRow, RowKind kind,
                                                  : spares_.front()->height();
         return rowHeight > 0 ? perRow * (height / rowHeight + 1) : 1;
     };
-    for (int made = 0; made < most && static_cast<int>(spares_.size()) < wanted(); ++made) {
+    while (static_cast<int>(spares_.size()) < wanted()) {
         QWidget *spare = make(this);
         if (spare == nullptr) {
-            return 0;
+            return;
         }
         spare->hide();
         spare->ensurePolished();
         spares_.emplace_back(spare);
     }
-    return std::max(0, wanted() - static_cast<int>(spares_.size()));
 }

@@ -23,7 +23,6 @@
 #include <QSize>
 
 #include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -66,15 +65,12 @@ public:
     };
 
     // Makes item widgets ahead, while the list waits for its rows (while a
-    // search runs, say), at most `most` in this call, towards as many
-    // spares of the kind as fill the height, perRow widgets a row. A row
-    // made later takes a spare before it asks its maker, when the maker
-    // makes the same kind. Spares stay hidden until a row takes them;
-    // spares of another kind are dropped. Returns how many are still
-    // wanted.
-    int MakeSpareRowWidgets(int height, int perRow, RowKind kind,
-                            const std::function<QWidget *(QWidget *parent)> &make,
-                            int most = std::numeric_limits<int>::max());
+    // search runs, say): as many spares of the kind as fill the height,
+    // perRow widgets a row, are kept. A row made later takes a spare before
+    // it asks its maker, when the maker makes the same kind. Spares stay
+    // hidden until a row takes them; spares of another kind are dropped.
+    void MakeSpareRowWidgets(int height, int perRow, RowKind kind,
+                             const std::function<QWidget *(QWidget *parent)> &make);
 
     // Appends a row whose item widget the maker makes later. The row's size
     // is that of the list's first item widget as made: until one was made,

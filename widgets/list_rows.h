@@ -66,16 +66,13 @@ void AppendLaterMadeRow(ItemWidgetList *list, Widget *(*create)(QWidget *),
         std::make_unique<ItemMaker<Widget, Content>>(create, fill, std::move(content)));
 }
 
-// Makes Widgets ahead with create, at most `most` now, towards as many as
-// fill the height with perRow a row (ItemWidgetList::MakeSpareRowWidgets);
-// rows whose maker makes them with the same function take them. Returns
-// how many are still wanted.
+// Makes Widgets ahead with create, as many as fill the height with perRow
+// a row (ItemWidgetList::MakeSpareRowWidgets); rows whose maker makes them
+// with the same function take them.
 template <typename Widget>
-int MakeSpareRows(ItemWidgetList *list, int height, int perRow, Widget *(*create)(QWidget *),
-                  int most = std::numeric_limits<int>::max()) {
-    return list->MakeSpareRowWidgets(
-        height, perRow, reinterpret_cast<ItemWidgetList::RowKind>(create),
-        [create](QWidget *parent) -> QWidget * { return create(parent); }, most);
+void MakeSpareRows(ItemWidgetList *list, int height, int perRow, Widget *(*create)(QWidget *)) {
+    list->MakeSpareRowWidgets(height, perRow, reinterpret_cast<ItemWidgetList::RowKind>(create),
+                              [create](QWidget *parent) -> QWidget * { return create(parent); });
 }
 
 // The content kept for a row whose Widget is still to be made; null for

@@ -54,8 +54,8 @@ void SearchIconList::AddItem(ServiceKey key, ChannelsItem *record) {
     AppendLaterMadeRow(this, CreateGuideTileWidget, ShowTile, std::move(content));
 }
 
-int SearchIconList::MakeSpareTiles(int height, int perRow, int most) {
-    return MakeSpareRows(this, height, perRow, CreateGuideTileWidget, most);
+void SearchIconList::MakeSpareTiles(int height, int perRow) {
+    MakeSpareRows(this, height, perRow, CreateGuideTileWidget);
 }
 
 void SearchIconList::ClearItems() {

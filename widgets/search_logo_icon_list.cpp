@@ -20,8 +20,8 @@ void SearchLogoIconList::AddItem(ChannelsItem *record) {
     AppendLogoTileRow(this, ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
 }
 
-int SearchLogoIconList::MakeSpareTiles(int height, int perRow, int most) {
-    return MakeSpareRows(this, height, perRow, CreateLogoTileWidget, most);
+void SearchLogoIconList::MakeSpareTiles(int height, int perRow) {
+    MakeSpareRows(this, height, perRow, CreateLogoTileWidget);
 }
 
 void SearchLogoIconList::ClearItems() {

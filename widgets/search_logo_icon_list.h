@@ -19,10 +19,9 @@ public:
     // now, the tile made when the row comes into view.
     void AddItem(ChannelsItem *record);
     void ClearItems();
-    // Makes tiles ahead for the rows added next, at most `most` now,
-    // towards as many as fill the height with perRow a row; returns how
-    // many are still wanted.
-    int MakeSpareTiles(int height, int perRow, int most = std::numeric_limits<int>::max());
+    // Makes as many tiles ahead as fill the height, perRow a row, for the
+    // rows added next.
+    void MakeSpareTiles(int height, int perRow);
 
 signals:
     void IconListItemClickedSig(int nIndex);

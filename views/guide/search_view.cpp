@@ -103,8 +103,6 @@ void SearchView::InitConnections() {
             &SearchView::ChannelsListItemClickedSlot);
     connect(TvShowlistWidget, &SearchIconList::IconItemClickedSig, this,
             &SearchView::TvShowsItemClickedSlot);
-    m_SpareTileTimer.setInterval(0);
-    connect(&m_SpareTileTimer, &QTimer::timeout, this, [this] { MakeSpareTile(); });
 }
 
 void SearchView::RetranslateTexts() {
@@ -211,18 +209,11 @@ void SearchView::SearchBtnClickedSlot() {
     ClearPanes();
     SetSearchState(kSearchingState);
     repaint();
-    // The tiles that fill the visible area are made while the GUI thread
-    // waits for the worker, not after its results have come.
-    m_SpareTileTimer.start();
-}
-
-void SearchView::MakeSpareTile() {
+    // The tiles that fill the visible area are made now, while the GUI
+    // thread waits for the worker, not after its results have come.
     const int visible = scrollArea->viewport()->height();
-    // Programmes first: most searches find more programmes than channels.
-    if (TvShowlistWidget->MakeSpareTiles(visible, kTilesPerRow, 1) == 0 &&
-        channellistWidget->MakeSpareTiles(visible, kTilesPerRow, 1) == 0) {
-        m_SpareTileTimer.stop();
-    }
+    channellistWidget->MakeSpareTiles(visible, kTilesPerRow);
+    TvShowlistWidget->MakeSpareTiles(visible, kTilesPerRow);
 }
 
 void SearchView::ChannelsListItemClickedSlot(int index) {
@@ -243,7 +234,6 @@ void SearchView::TvShowsItemClickedSlot(dvb_service_t *ServiceInfo, pChannelsIte
 }
 
 void SearchView::loadUISlot(QString SearchStr) {
-    m_SpareTileTimer.stop();
     if (m_pResultList == nullptr) {
         return;
     }

@@ -15,7 +15,6 @@
 #include <QMovie>
 #include <QString>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
 
 class SearchView : public QWidget, public Ui_SearchView {
@@ -71,17 +70,11 @@ private:
     // Pass 3: the panes' heights fit their tiles; TV SHOWS takes the rest of
     // the visible area.
     void FitPanes();
-    // One tile made ahead for the next results, while the worker searches;
-    // the timer that runs it stops once neither list wants more.
-    void MakeSpareTile();
 
     QList<pSearchListItemInfo_t> *m_pResultList = nullptr;
     QString m_strGifPath;
     QMovie m_ProcessingMovie;
     QThread m_WorkerThread;
-    // Makes the spare tiles one an event-loop turn, so that the busy
-    // animation and the rest of the window go on meanwhile.
-    QTimer m_SpareTileTimer;
     SearchThread *m_pWorker = nullptr;
     QByteArray m_baLogoName;
     int m_nSearchState = kResultsState;
