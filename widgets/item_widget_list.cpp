@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QStyleOptionViewItem>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -150,7 +149,7 @@ void ItemWidgetList::AppendRowMadeInView(std::unique_ptr<RowMaker> maker) {
         addItem(rowItem);
         return;
     }
-    QWidget *widget = CreateRowWidget(*maker);
+    QWidget *widget = maker->Create(this);
     if (widget == nullptr) {
         AppendRow(this, nullptr);
         return;
@@ -208,7 +207,7 @@ void ItemWidgetList::MakeRow(QListWidgetItem *rowItem, const QRect &place) {
         return;
     }
     const std::unique_ptr<RowMaker> maker = pending->TakeMaker();
-    QWidget *widget = CreateRowWidget(*maker);
+    QWidget *widget = maker->Create(this);
     if (widget == nullptr) {
         return;
     }
@@ -222,46 +221,5 @@ void ItemWidgetList::MakeRow(QListWidgetItem *rowItem, const QRect &place) {
     if (option.rect.isValid()) {
         const QModelIndex index = indexFromItem(rowItem);
         itemDelegate(index)->updateEditorGeometry(widget, option, index);
-    }
-}
-
-QWidget *ItemWidgetList::CreateRowWidget(RowMaker &maker) {
-    if (maker.Kind() != nullptr && maker.Kind() == spareKind_) {
-        while (!spares_.empty()) {
-            QPointer<QWidget> spare = spares_.back();
-            spares_.pop_back();
-            if (spare != nullptr) {
-                return spare;
-            }
-        }
-    }
-    return maker.Create(this);
-}
-
-void ItemWidgetList::MakeSpareRowWidgets(int height, int perRow, RowKind kind,
-                                         const std::function<QWidget *(QWidget *parent)> &make) {
-    if (kind != spareKind_) {
-        for (const QPointer<QWidget> &spare : spares_) {
-            delete spare.data();
-        }
-        spares_.clear();
-        spareKind_ = kind;
-    }
-    spares_.erase(std::remove(spares_.begin(), spares_.end(), nullptr), spares_.end());
-    // Until a row was made, the first spare tells the height of a row.
-    const auto wanted = [&] {
-        const int rowHeight = rowSize_.isValid() ? rowSize_.height()
-                              : spares_.empty()  ? 0
-                                                 : spares_.front()->height();
-        return rowHeight > 0 ? perRow * (height / rowHeight + 1) : 1;
-    };
-    while (static_cast<int>(spares_.size()) < wanted()) {
-        QWidget *spare = make(this);
-        if (spare == nullptr) {
-            return;
-        }
-        spare->hide();
-        spare->ensurePolished();
-        spares_.emplace_back(spare);
     }
 }

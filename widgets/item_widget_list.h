@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QSize>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,9 +30,6 @@ class ItemWidgetList : public QListWidget {
 
 public:
     explicit ItemWidgetList(QWidget *parent = nullptr);
-
-    // Tells the kinds of item widget apart: the function that makes them.
-    using RowKind = void (*)();
 
     // Rows go in and out without placing the item widgets while one lives;
     // the last to end lays the list out and places them once, if a row
@@ -59,18 +55,7 @@ public:
         // be made (the row stays an empty list item).
         virtual QWidget *Create(QWidget *parent) = 0;
         virtual void Fill(QWidget *widget) = 0;
-        // What Create makes, to tell whether a spare widget will do; null
-        // when no spare will.
-        virtual RowKind Kind() const { return nullptr; }
     };
-
-    // Makes item widgets ahead, while the list waits for its rows (while a
-    // search runs, say): as many spares of the kind as fill the height,
-    // perRow widgets a row, are kept. A row made later takes a spare before
-    // it asks its maker, when the maker makes the same kind. Spares stay
-    // hidden until a row takes them; spares of another kind are dropped.
-    void MakeSpareRowWidgets(int height, int perRow, RowKind kind,
-                             const std::function<QWidget *(QWidget *parent)> &make);
 
     // Appends a row whose item widget the maker makes later. The row's size
     // is that of the list's first item widget as made: until one was made,
@@ -106,8 +91,6 @@ private:
     // Makes a pending row's item widget and puts it at the row's place in
     // the viewport.
     void MakeRow(QListWidgetItem *rowItem, const QRect &place);
-    // A spare if the maker makes that kind, or a new widget from the maker.
-    QWidget *CreateRowWidget(RowMaker &maker);
 
     int openBatches_ = 0;
     bool placingDue_ = false;
@@ -116,8 +99,6 @@ private:
     bool makingRows_ = false;
     QSize rowSize_;
     std::vector<QPointer<QWidget>> watched_;
-    std::vector<QPointer<QWidget>> spares_;
-    RowKind spareKind_ = nullptr;
 };
 
 #endif

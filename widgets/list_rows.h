@@ -46,9 +46,6 @@ public:
 
     QWidget *Create(QWidget *parent) override { return create_(parent); }
     void Fill(QWidget *widget) override { fill_(static_cast<Widget *>(widget), content_); }
-    ItemWidgetList::RowKind Kind() const override {
-        return reinterpret_cast<ItemWidgetList::RowKind>(create_);
-    }
     Content &content() { return content_; }
 
 private:
@@ -64,15 +61,6 @@ void AppendLaterMadeRow(ItemWidgetList *list, Widget *(*create)(QWidget *),
                         void (*fill)(Widget *, const Content &), Content content) {
     list->AppendRowMadeInView(
         std::make_unique<ItemMaker<Widget, Content>>(create, fill, std::move(content)));
-}
-
-// Makes Widgets ahead with create, as many as fill the height with perRow
-// a row (ItemWidgetList::MakeSpareRowWidgets); rows whose maker makes them
-// with the same function take them.
-template <typename Widget>
-void MakeSpareRows(ItemWidgetList *list, int height, int perRow, Widget *(*create)(QWidget *)) {
-    list->MakeSpareRowWidgets(height, perRow, reinterpret_cast<ItemWidgetList::RowKind>(create),
-                              [create](QWidget *parent) -> QWidget * { return create(parent); });
 }
 
 // The content kept for a row whose Widget is still to be made; null for

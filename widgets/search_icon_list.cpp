@@ -54,10 +54,6 @@ void SearchIconList::AddItem(ServiceKey key, ChannelsItem *record) {
     AppendLaterMadeRow(this, CreateGuideTileWidget, ShowTile, std::move(content));
 }
 
-void SearchIconList::MakeSpareTiles(int height, int perRow) {
-    MakeSpareRows(this, height, perRow, CreateGuideTileWidget);
-}
-
 void SearchIconList::ClearItems() {
     const RowBatch batch(this);
     RemoveEveryRow(this);

@@ -24,9 +24,6 @@ public:
     // own copies.
     void AddItem(ServiceKey key, ChannelsItem *record);
     void ClearItems();
-    // Makes as many tiles ahead as fill the height, perRow a row, for the
-    // rows added next.
-    void MakeSpareTiles(int height, int perRow);
 
 signals:
     // ServiceInfo points to the 12-byte key buffer: only the ServiceKey at

@@ -1,9 +1,7 @@
 #include "search_logo_icon_list.h"
 
 #include "channel_display_texts.h"
-#include "list_item_factories.h"
 #include "list_rows.h"
-#include "logo_tile_widget.h"
 #include "play_list_entry.h"
 
 SearchLogoIconList::SearchLogoIconList(QWidget *) : ItemWidgetList(nullptr) {
@@ -18,10 +16,6 @@ void SearchLogoIconList::AddItem(ChannelsItem *record) {
         return;
     }
     AppendLogoTileRow(this, ChannelLogoText(record, QString::fromLatin1(kDefaultSearchLogo)));
-}
-
-void SearchLogoIconList::MakeSpareTiles(int height, int perRow) {
-    MakeSpareRows(this, height, perRow, CreateLogoTileWidget);
 }
 
 void SearchLogoIconList::ClearItems() {

@@ -19,9 +19,6 @@ public:
     // now, the tile made when the row comes into view.
     void AddItem(ChannelsItem *record);
     void ClearItems();
-    // Makes as many tiles ahead as fill the height, perRow a row, for the
-    // rows added next.
-    void MakeSpareTiles(int height, int perRow);
 
 signals:
     void IconListItemClickedSig(int nIndex);

@@ -209,11 +209,6 @@ void SearchView::SearchBtnClickedSlot() {
     ClearPanes();
     SetSearchState(kSearchingState);
     repaint();
-    // The tiles that fill the visible area are made now, while the GUI
-    // thread waits for the worker, not after its results have come.
-    const int visible = scrollArea->viewport()->height();
-    channellistWidget->MakeSpareTiles(visible, kTilesPerRow);
-    TvShowlistWidget->MakeSpareTiles(visible, kTilesPerRow);
 }
 
 void SearchView::ChannelsListItemClickedSlot(int index) {

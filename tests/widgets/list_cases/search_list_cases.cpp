@@ -2,17 +2,11 @@
 
 #include "display_records.h"
 
-#include "list_item_factories.h"
-#include "list_rows.h"
-#include "logo_tile_widget.h"
 #include "search_icon_list.h"
 #include "search_logo_icon_list.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-#include <QPointer>
-#include <QSet>
 
 #include <cstring>
 
@@ -55,18 +49,6 @@ Click ClickRow(SearchIconList &list, int row) {
     }
     return {clicked.at(0).at(0).value<dvb_service_t *>(),
             clicked.at(0).at(1).value<pChannelsItem>()};
-}
-
-// The list's own hidden widgets: its spares, beside whatever the scroll area
-// keeps hidden.
-QSet<QWidget *> HiddenChildren(QListWidget &list) {
-    QSet<QWidget *> children;
-    for (QWidget *child : list.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != list.viewport() && child->isHidden()) {
-            children.insert(child);
-        }
-    }
-    return children;
 }
 
 } // namespace
@@ -196,56 +178,4 @@ void SearchListCases::lateTilesKeepCopiesOfTheirRecords() {
     QCOMPARE(QByteArray(click.record->logPicData), QByteArray(kSkinLogo));
     programmes.ClearItems();
     channels.ClearItems();
-}
-
-// Tiles made ahead (while a search runs) go to the rows made next, in view
-// or asked for, and show those rows' texts; rows past them get new tiles.
-// Spares of another kind are dropped, never shown in a row.
-void SearchListCases::spareTilesGoToTheRowsMadeNext() {
-    SearchIconList programmes;
-    const QSet<QWidget *> before = HiddenChildren(programmes);
-    programmes.MakeSpareTiles(300, 3);
-    const QSet<QWidget *> spares = HiddenChildren(programmes) - before;
-    QVERIFY(spares.size() >= 3);
-    QCOMPARE(spares.size() % 3, 0);
-    // Asking again with as many kept makes none.
-    programmes.MakeSpareTiles(300, 3);
-    QCOMPARE(HiddenChildren(programmes) - before, spares);
-
-    const int rows = spares.size() + 2;
-    for (int n = 0; n < rows; ++n) {
-        const QByteArray event = "Sendung " + QByteArray::number(n);
-        RecordTexts texts;
-        texts.event = event.constData();
-        programmes.AddItem(Key(static_cast<uint16_t>(n)), MakeRecord(texts).get());
-    }
-    QSet<QWidget *> taken;
-    for (int n = 0; n < rows; ++n) {
-        QWidget *tile = RowWidget(programmes, n);
-        QVERIFY(tile != nullptr);
-        QCOMPARE(probe_.title(tile), QStringLiteral("Sendung %1").arg(n));
-        if (spares.contains(tile)) {
-            taken.insert(tile);
-        }
-        QCOMPARE(spares.contains(tile), n < spares.size());
-    }
-    QCOMPARE(taken, spares);
-    QVERIFY(ShowList(programmes, QSize(400, 300)));
-    QVERIFY(RowWidget(programmes, 0)->isVisible());
-
-    // Logo tiles kept as spares of a programme list: its rows make their own.
-    SearchIconList other;
-    const QSet<QWidget *> otherBefore = HiddenChildren(other);
-    MakeSpareRows(&other, 300, 3, CreateLogoTileWidget);
-    const QSet<QWidget *> logoSpares = HiddenChildren(other) - otherBefore;
-    QVERIFY(!logoSpares.isEmpty());
-    other.AddItem(Key(1), MakeRecord().get());
-    QWidget *tile = RowWidget(other, 0);
-    QVERIFY(tile != nullptr);
-    QVERIFY(!logoSpares.contains(tile));
-    QCOMPARE(probe_.title(tile), QStringLiteral("Tagesschau"));
-    // Programme tiles asked for now drop the logo tiles.
-    QPointer<QWidget> logoSpare = *logoSpares.begin();
-    other.MakeSpareTiles(300, 3);
-    QCOMPARE(logoSpare.data(), nullptr);
 }

@@ -18,7 +18,6 @@ private slots:
     void clickOfATileThatKeptNothingGivesZeroes();
     void twoClicksShareTheBuffersAndReleaseTheFirstTexts();
     void lateTilesKeepCopiesOfTheirRecords();
-    void spareTilesGoToTheRowsMadeNext();
 };
 
 #endif
