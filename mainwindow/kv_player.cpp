@@ -228,6 +228,7 @@ void KvPlayer::SetUpTimers() {
         {&m_welcomeTimer, "m_welcomeTimer", t.welcomeMs, true},
         {&m_layerHideTimer, "m_layerHideTimer", t.layerHideMs, true},
         {&m_stickUpdateTimer, "m_stickUpdateTimer", t.stickUpdateMs, false},
+        {&m_stickReportsTimer, "m_stickReportsTimer", t.stickReportsMs, true},
     };
     for (const auto &entry : timers) {
         entry.timer->setObjectName(QString::fromLatin1(entry.name));
@@ -240,5 +241,6 @@ QList<const QTimer *> KvPlayer::Timers() const {
     return {&m_cursorHideTimer,  &m_manualSearchHideTimer, &m_progressHideTimer,
             &m_volumeHideTimer,  &m_channelsBtHoverTimer,  &m_moreInfoHoverTimer,
             &m_offlineTimeTimer, &m_autoSearchUpdateTimer, &m_runTimeTimer,
-            &m_welcomeTimer,     &m_layerHideTimer,        &m_stickUpdateTimer};
+            &m_welcomeTimer,     &m_layerHideTimer,        &m_stickUpdateTimer,
+            &m_stickReportsTimer};
 }

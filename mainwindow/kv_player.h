@@ -189,6 +189,7 @@ public slots:
     void DownLoadSucceed();
     void LayerUpdatePro();
     void StickUpdatingPro();
+    void StickReportsOverduePro();
     void Update4ExitBtClicked();
     void Update4RetryBtClicked();
     void WelcomeUpdatePro();
@@ -441,6 +442,8 @@ private:
     bool UpdateFailureShown() const;
     // Channel-list loading and stick update request.
     void SendStickUpdateParams();
+    // The start page once the stick's update question cannot be asked.
+    void ChooseStartPageWithoutStickUpdate();
     void SetStickState(int state);
     // Channel switching. SwitchToChannel takes PlayListMutex;
     // SwitchToChannelLocked is its body, for callers that hold it.
@@ -678,6 +681,7 @@ private:
     QTimer m_welcomeTimer;
     QTimer m_layerHideTimer;
     QTimer m_stickUpdateTimer;
+    QTimer m_stickReportsTimer;
     // Monotonic milliseconds at construction and at the last write of the
     // run-time file.
     uint64_t m_startTimeMs;

@@ -98,20 +98,54 @@ void KvPlayer::SendStickUpdateParams() {
     const bool incomplete =
         std::any_of(fields.begin(), fields.end(), [](const QString &f) { return f.isEmpty(); });
     if (incomplete) {
-        if (m_stickRunsLoader || m_stickUpdateAtStart) {
-            ForceUpdateDevice();
-        } else if (m_playerUpdateAtStart) {
-            ForceUpdateplayer();
-        } else {
-            m_stickUpdateChecked = true;
-            KvPlayerConnectInternet(m_internetConnected);
-        }
+        ChooseStartPageWithoutStickUpdate();
         return;
     }
     m_stickUpdateParams = fields.join(QLatin1Char('#'));
     const QByteArray bytes = m_stickUpdateParams.toUtf8();
     SAS_UPGRADE_SendMsg(SAS_UPGRADE_CMD_NOTIFY_NEW_SW_PARAM, bytes.constData(),
                         static_cast<uint32_t>(bytes.size()));
+}
+
+void KvPlayer::ChooseStartPageWithoutStickUpdate() {
+    m_stickReportsTimer.stop();
+    if (m_stickRunsLoader || m_stickUpdateAtStart) {
+        ForceUpdateDevice();
+    } else if (m_playerUpdateAtStart) {
+        ForceUpdateplayer();
+    } else {
+        m_stickUpdateChecked = true;
+        KvPlayerConnectInternet(m_internetConnected);
+    }
+}
+
+// The stick's module is ready but it has not said all the start needs
+// (a stick that never asks for new software, or answers lost on the way):
+// the start goes on as without an update description, rather than showing
+// "loading" for ever.
+void KvPlayer::StickReportsOverduePro() {
+    if (m_stickUpdateChecked || m_stickState != 2) {
+        return;
+    }
+    QStringList missing;
+    if (!m_stickInfoReceived) {
+        missing << QStringLiteral("the device information");
+    }
+    if (!m_stickSoftwareStored) {
+        missing << QStringLiteral("the software-stored report");
+    }
+    if (missing.isEmpty()) {
+        missing << QStringLiteral("the answer to the update question");
+    }
+    qWarning().noquote() << QStringLiteral(
+                                "The stick's start reports did not all come within %1 ms "
+                                "(missing: %2); the start goes on without its update check")
+                                .arg(m_options.timings.stickReportsMs)
+                                .arg(missing.join(QStringLiteral(", ")));
+    if (!m_stickRunsLoader) {
+        RestoreSetup();
+    }
+    ChooseStartPageWithoutStickUpdate();
 }
 
 void KvPlayer::SetStickState(int state) {

@@ -49,6 +49,7 @@ void KvPlayer::StickPullOutOrInSlot(unsigned int status) {
         HideCiMenu();
         HideFingerPrintView();
         m_stickUpdateChecked = false;
+        m_stickReportsTimer.stop();
         m_stickInfoReceived = false;
         m_stickSoftwareStored = false;
         m_startScreenSearchRuns = false;
@@ -57,6 +58,9 @@ void KvPlayer::StickPullOutOrInSlot(unsigned int status) {
         break;
     case kStickModuleReady:
         SetStickState(2);
+        if (!m_stickUpdateChecked) {
+            m_stickReportsTimer.start();
+        }
         m_manualSearchView->SetSearchState(1);
         m_autoSearchView->SetSearchState(1);
         if (m_manualSearchShown) {

@@ -95,6 +95,7 @@ void KvPlayer::StickUpdateAvailableSlot(bool IsAvailable) {
         manager->SetDeviceRejectCount(m_stickKey, 2);
     }
     m_stickUpdateChecked = true;
+    m_stickReportsTimer.stop();
     KvPlayerConnectInternet(m_internetConnected);
 }
 

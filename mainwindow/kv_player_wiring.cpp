@@ -395,6 +395,8 @@ void KvPlayer::ConnectSignals() {
       SLOT(HidelayerView()));
     W(&m_stickUpdateTimer, "m_stickUpdateTimer", SIGNAL(timeout()), this, "the window",
       SLOT(StickUpdatingPro()));
+    W(&m_stickReportsTimer, "m_stickReportsTimer", SIGNAL(timeout()), this, "the window",
+      SLOT(StickReportsOverduePro()));
     W(m_statusLayer, "m_statusLayer", SIGNAL(ChannelSearchSignal()), this, "the window",
       SLOT(LayerChannelSearchPro()));
     W(m_statusLayer, "m_statusLayer", SIGNAL(UpdateSignal()), this, "the window",

@@ -17,6 +17,7 @@ struct MainWindowTimings {
     int welcomeMs = 30000;            // leaves the start screen by itself
     int layerHideMs = 15000;          // hides the status layer
     int stickUpdateMs = 5000;         // advances the stick's own update progress
+    int stickReportsMs = 20000;       // longest wait for the stick's start reports
     int installerCloseMs = 2000;      // closes the window after the installer started
     int startScreenHideMs = 20;       // hides the start screen after it closed
     int hardwareCheckLimitMs = 10000; // longest wait for the hardware-acceleration checker

@@ -81,7 +81,10 @@ std::vector<std::vector<uint8_t>> VirtualLoader::afterInfoAnswer() {
         phase_ = Phase::AwaitStartAnswer;
         return {kStartMessage};
     }
-    if (phase_ == Phase::Application && offer_) {
+    // Like the real stick's normal application, it asks at every start,
+    // whether or not an image is on offer: the host learns that way that
+    // the stick's identity is complete.
+    if (phase_ == Phase::Application) {
         return {idMessage(kNewVersionRequest, {})};
     }
     return {};

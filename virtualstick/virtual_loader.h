@@ -1,6 +1,6 @@
 // The virtual stick's side of a software upgrade. Its normal application
-// asks for a new version after each device-information answer (when an
-// upgrade is offered), answers the host's new software parameters with the
+// asks for a new version after each device-information answer (on every
+// start, offered or not), answers the host's new software parameters with the
 // trigger, and restarts into its loader when the host answers the trigger
 // with "image downloaded". The loader announces itself after the next
 // device-information answer, asks for the time, then asks for the image

@@ -231,6 +231,7 @@ private slots:
             {"m_autoSearchUpdateTimer", {0, true}},   {"m_runTimeTimer", {300000, false}},
             {"m_offlineTimeTimer", {3600000, false}}, {"m_welcomeTimer", {30000, true}},
             {"m_layerHideTimer", {15000, true}},      {"m_stickUpdateTimer", {5000, false}},
+            {"m_stickReportsTimer", {20000, true}},
         };
         const QList<const QTimer *> timers = window_->Timers();
         QCOMPARE(timers.size(), table.size());

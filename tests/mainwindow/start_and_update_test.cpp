@@ -34,6 +34,7 @@
 #include "stick/app/upgrade.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -154,6 +155,8 @@ private:
     std::unique_ptr<PlayerFixture> fixture_;
     std::unique_ptr<KvPlayer> window_;
     std::unique_ptr<LoopbackHttpServer> server_;
+    // The bound on the stick's start reports, when a test shortens it.
+    int stickReportsMs_ = 0;
     LauncherLog launcher_;
     QByteArray installer_ = Payload(300 * 1024, 1);
     QByteArray image_ = Payload(96 * 1024, 2);
@@ -165,6 +168,9 @@ private:
         KvPlayer::Options options = TestWindowOptions(*fixture_);
         options.resolveHost = tavello::test::LoopbackHostLookup(g_online);
         options.timings.installerCloseMs = 50;
+        if (stickReportsMs_ > 0) {
+            options.timings.stickReportsMs = stickReportsMs_;
+        }
         window_ = std::make_unique<KvPlayer>(options);
         auto *updates = window_->findChild<KvUpdateManager *>();
         QSignalSpy succeeded(updates, &KvUpdateManager::DownloadConfigFileSucceedSig);
@@ -244,6 +250,7 @@ private slots:
             g_upgradeMessages.clear();
         }
         launcher_ = LauncherLog();
+        stickReportsMs_ = 0;
     }
     void cleanup() {
         window_.reset();
@@ -311,6 +318,41 @@ private slots:
         KvPlayerManager *manager = KvPlayerManager::GetInstance();
         QCOMPARE(manager->GetStickUpdateAtStart(kStickKey), false);
         QCOMPARE(manager->GetDeviceRejectCount(QString()), 2);
+    }
+
+    // A stick whose module is ready but which never completes its reports
+    // (here: it never asks for new software, so "software stored" never
+    // comes) does not keep "loading" up: after the bound the start screen
+    // chooses as without an update description.
+    void startGoesOnWhenTheStickNeverAsks_data() {
+        QTest::addColumn<bool>("savedList");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("no list") << false << int(InitialView::kWelcomeSearch);
+        QTest::newRow("saved list") << true << int(InitialView::kWelcomeGetStarted);
+    }
+    void startGoesOnWhenTheStickNeverAsks() {
+        QFETCH(bool, savedList);
+        QFETCH(int, mode);
+        g_online = false;
+        stickReportsMs_ = 200;
+        Build();
+        if (savedList) {
+            window_->SaveChannelListPro();
+        }
+        window_->KvPlayerConnectInternet(false);
+        window_->StickPullOutOrInSlot(7u); // the module is ready
+        dongle_info info = StickInfo("1-2-3", "ff");
+        window_->StickCamInfoSlot(&info);
+        QCOMPARE(startScreen()->GetMode(), int(InitialView::kLoading));
+        const QTimer *bound = timer("m_stickReportsTimer");
+        QVERIFY(bound != nullptr && bound->isActive() && bound->isSingleShot());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "missing: the software-stored report")));
+        QTRY_COMPARE_WITH_TIMEOUT(startScreen()->GetMode(), mode, kNetworkWaitMs);
+        // A pulled stick ends the wait.
+        window_->StickPullOutOrInSlot(6u);
+        QVERIFY(!bound->isActive());
     }
 
     // Once a page is shown a later update offers no new page; an update

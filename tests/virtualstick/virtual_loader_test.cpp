@@ -39,7 +39,8 @@ void restartAsLoader(VirtualLoader &loader, const UpgradeOffer &offer) {
 
 TEST(VirtualLoader, TheApplicationAsksTriggersAndRestarts) {
     VirtualLoader loader;
-    EXPECT_TRUE(loader.afterInfoAnswer().empty()); // nothing offered
+    // Asked at every start; without an offer the parameters get no trigger.
+    EXPECT_EQ((std::vector<Bytes>{{0, 18, 0, 0, 0, 0}}), loader.afterInfoAnswer());
     EXPECT_TRUE(loader.hostMessage(kParameters).messages.empty());
 
     const UpgradeImage image = WriteUpgradeImage("offer.bin", 10);

@@ -79,12 +79,9 @@ private slots:
     void moduleReady() {
         KvPlayer &window = PlayerHarness::Window();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(QMetaObject::invokeMethod(&window, "HideInitialView"));
-        QSignalSpy stick(&PlayerHarness::Controller(), &KvController::StickPullOutSig);
-        PlayerHarness::Stick().plug();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            stick.contains(QVariantList{static_cast<unsigned int>(EVENT_STICK_READY)}),
-            kModuleWaitMs);
+        QVERIFY(PlayerHarness::PlugStickAndWaitReady());
+        // Leaving the start screen as its "Get started" does.
+        QVERIFY(QMetaObject::invokeMethod(&window, "GetStartPro"));
         QTRY_VERIFY_WITH_TIMEOUT(PlayerHarness::ModuleScripts().sas->session().has_value(),
                                  kModuleWaitMs);
     }

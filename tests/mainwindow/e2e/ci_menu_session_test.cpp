@@ -74,11 +74,7 @@ private slots:
     void moduleReady() {
         KvPlayer &window = PlayerHarness::Window();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QSignalSpy stick(&PlayerHarness::Controller(), &KvController::StickPullOutSig);
-        PlayerHarness::Stick().plug();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            stick.contains(QVariantList{static_cast<unsigned int>(EVENT_STICK_READY)}),
-            kModuleWaitMs);
+        QVERIFY(PlayerHarness::PlugStickAndWaitReady());
         // The module's MMI resource is offered once its sessions are up.
         QTRY_VERIFY_WITH_TIMEOUT(PlayerHarness::ModuleScripts().scripts.ai->session().has_value(),
                                  kModuleWaitMs);
@@ -93,7 +89,8 @@ private slots:
             PlayerHarness::Module().sessions());
         QTRY_COMPARE_WITH_TIMEOUT(Rows(*Dialog()), kMainMenuRows, kModuleWaitMs);
         QVERIFY(!Dialog()->isVisible());
-        QVERIFY(QMetaObject::invokeMethod(&window, "HideInitialView"));
+        // Leaving the start screen as its "Get started" does.
+        QVERIFY(QMetaObject::invokeMethod(&window, "GetStartPro"));
     }
 
     void menuPageShowsTheModulesMenu() {

@@ -52,15 +52,13 @@ constexpr int kStickWaitMs = 120000;
 // picture.
 void ClearThePicture() {
     KvPlayer &window = PlayerHarness::Window();
-    QSignalSpy stick(&PlayerHarness::Controller(), &KvController::StickPullOutSig);
-    PlayerHarness::Stick().plug();
-    QTRY_VERIFY_WITH_TIMEOUT(!stick.isEmpty() && stick.last().at(0).toUInt() ==
-                                                     static_cast<unsigned int>(EVENT_STICK_READY),
-                             kStickWaitMs);
+    QVERIFY(PlayerHarness::PlugStickAndWaitReady());
     for (Layer *layer : window.findChildren<Layer *>()) {
         QTRY_VERIFY(!layer->isVisible());
     }
-    QVERIFY(QMetaObject::invokeMethod(&window, "HideInitialView", Qt::DirectConnection));
+    // Leaving the start screen as its "Get started" does: hidden without
+    // it, the next connectivity check would bring the start page back.
+    QVERIFY(QMetaObject::invokeMethod(&window, "GetStartPro", Qt::DirectConnection));
     QTRY_VERIFY(!window.findChild<InitialView *>()->isVisible());
 }
 

@@ -312,18 +312,27 @@ bool PlayerHarness::PlugStickAndWaitReady() {
     if (Stick().enumeration() == 0) {
         Stick().plug();
     }
+    if (!WaitForStep(
+            "the stick's module ready", [settings] { return settings->CIMenuBt->isEnabled(); },
+            kStepWaitMs)) {
+        return false;
+    }
+    // Once the stick has reported, the start screen leaves its loading page
+    // by itself; a test that hides the start screen earlier would see it
+    // come back.
+    InitialView &start = StartScreen();
     return WaitForStep(
-        "the stick's module ready", [settings] { return settings->CIMenuBt->isEnabled(); },
-        kStepWaitMs);
+        "the start page chosen after the stick's reports",
+        [&start] { return start.GetMode() != InitialView::kLoading; }, kStepWaitMs);
 }
 
 bool PlayerHarness::StartFirstScan() {
     if (!PlugStickAndWaitReady()) {
         return false;
     }
+    // The window chooses the welcome page itself once the stick has
+    // reported, as on a user's first start.
     InitialView &start = StartScreen();
-    start.SetMode(InitialView::kWelcomeSearch);
-    QMetaObject::invokeMethod(&Window(), "ShowInitialView", Qt::DirectConnection);
     if (!WaitForStep(
             "the start screen's welcome page", [&start] { return ShowsChannelSearch(start); },
             kStepWaitMs)) {
