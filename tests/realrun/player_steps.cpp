@@ -5,14 +5,6 @@
 #include <thread>
 
 namespace realrun {
-namespace {
-
-bool Known(const std::vector<TopLevel> &windows, const TopLevel &window) {
-    return std::any_of(windows.begin(), windows.end(),
-                       [&](const TopLevel &w) { return w.window == window.window; });
-}
-
-} // namespace
 
 MainWindowLayout WaitForLayout(Scenario &scenario, int seconds) {
     std::optional<MainWindowLayout> layout;
@@ -57,12 +49,13 @@ void WaitForMovingPicture(Scenario &scenario, const MainWindowLayout &layout,
     const Rect middle = layout.PictureMiddle();
     ScreenImage first;
     ScreenImage second;
-    scenario.WaitFor("a moving picture in " + middle.Text(), seconds, [&] {
+    scenario.WaitFor("a moving picture in " + layout.FullArea().Text(), seconds, [&] {
         first = scenario.Shot();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         second = scenario.Shot();
-        // A picture, not a page of one or two colours, and it moves.
-        return first.Colours(middle) > 16 && second.ChangedShare(first, middle) > 0.02;
+        // A picture, not a page of one or two colours, and it moves: some
+        // test patterns only count the seconds.
+        return first.Colours(middle) > 16 && second.ChangedShare(first, layout.FullArea()) > 0.001;
     });
     scenario.Save(first, name + "-a");
     scenario.Save(second, name + "-b");
@@ -79,40 +72,38 @@ void LeavePage(Scenario &scenario, const Rect &button, const std::string &what) 
 
 // The player's windows mapped since before, once at least count of them are
 // there and the screen is still.
-std::vector<TopLevel> NewWindows(Scenario &scenario, const std::vector<TopLevel> &before) {
-    std::vector<TopLevel> found;
+std::optional<TopLevel> PlayerWindow(Scenario &scenario, const std::string &name) {
     for (const TopLevel &window : scenario.PlayerWindows()) {
-        if (!Known(before, window)) {
-            found.push_back(window);
+        if (window.name == name) {
+            return window;
         }
     }
-    return found;
+    return std::nullopt;
 }
 
-std::vector<TopLevel> WaitForNewWindows(Scenario &scenario, const std::vector<TopLevel> &before,
-                                        size_t count, const std::string &what, int seconds) {
-    std::vector<TopLevel> fresh;
-    scenario.WaitFor(what, seconds, [&] {
-        const std::vector<TopLevel> found = NewWindows(scenario, before);
-        // The strips slide in when the window is maximised: the rectangle
-        // is taken once it stays.
-        const bool still = found.size() >= count && found.size() == fresh.size() &&
-                           std::equal(found.begin(), found.end(), fresh.begin(),
-                                      [](const TopLevel &a, const TopLevel &b) {
-                                          return a.window == b.window && a.rect == b.rect;
-                                      });
-        fresh = found;
+TopLevel WaitForPlayerWindow(Scenario &scenario, const std::string &name, const std::string &what,
+                             int seconds) {
+    std::optional<TopLevel> last;
+    scenario.WaitFor(what + " (window \"" + name + "\")", seconds, [&] {
+        const std::optional<TopLevel> now = PlayerWindow(scenario, name);
+        const bool still = now && last && now->rect == last->rect;
+        last = now;
         return still;
     });
-    return fresh;
+    return *last;
 }
 
 void RestOnPicture(Scenario &scenario, const MainWindowLayout &layout) {
     const Rect w = layout.Window();
     scenario.MoveMouse(w.CentreX(), w.y + w.h / 2 - 40);
-    scenario.WaitFor("the strips to go when the mouse left their zones", 30, [&] {
-        const std::optional<TopLevel> main = scenario.MainWindow();
-        return main && scenario.PlayerWindows().back().window == main->window;
+    scenario.WaitFor("the strips and menus to go when the mouse left their zones", 30, [&] {
+        for (const char *name : {"ChannelsBt", "ProgressView", "VioceContralBt", "MainMenu",
+                                 "MainMenuButton", "PlayList", "MediaInfoView"}) {
+            if (PlayerWindow(scenario, name)) {
+                return false;
+            }
+        }
+        return true;
     });
 }
 
@@ -164,8 +155,19 @@ void CloseByButton(Scenario &scenario, const MainWindowLayout &layout) {
     });
     scenario.Save(scenario.Shot(), "close-button");
     scenario.Click(close.CentreX(), close.CentreY());
-    const std::optional<int> status = scenario.WaitForPlayerExit(5);
-    scenario.Check(status.has_value(), "the player to end within 5 s of the close button");
+    const auto clicked = std::chrono::steady_clock::now();
+    std::optional<int> status = scenario.WaitForPlayerExit(5);
+    if (!status) {
+        // How long it takes, for the report.
+        status = scenario.WaitForPlayerExit(60);
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
+        scenario.Fail("the player to end within 5 s of the close button (" +
+                      (status ? "it ended after " + std::to_string(took) + " s with status " +
+                                    std::to_string(*status)
+                              : std::string("it still ran after 65 s")) +
+                      ")");
+    }
     scenario.Check(*status == 0, "exit status 0 (it is " + std::to_string(*status) + ")");
 }
 

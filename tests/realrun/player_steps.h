@@ -20,19 +20,22 @@ Rect WaitForStartButton(Scenario &scenario, const MainWindowLayout &layout, cons
                         int seconds);
 // Clicks the start screen's button and waits until it is gone.
 void LeavePage(Scenario &scenario, const Rect &button, const std::string &what);
-// The picture's middle changes between two screenshots half a second apart
-// (the demo band's pictures move), within seconds; both are saved.
+// A picture (many colours in its middle) that changes between two
+// screenshots 1.2 s apart (the demo band's pictures move, some only by a
+// seconds counter), within seconds; both are saved.
 void WaitForMovingPicture(Scenario &scenario, const MainWindowLayout &layout,
                           const std::string &name, int seconds);
+// The player's mapped window of that name (each overlay's window is named
+// after its form: "ChannelsBt", "ProgressView", "VioceContralBt",
+// "MainMenu", "MainMenuButton", "PlayList", "MediaInfoView", "Layer" ...).
+std::optional<TopLevel> PlayerWindow(Scenario &scenario, const std::string &name);
+// That window once it is mapped and keeps its rectangle (the strips slide
+// in when the main window is maximised), within seconds.
+TopLevel WaitForPlayerWindow(Scenario &scenario, const std::string &name, const std::string &what,
+                             int seconds = 30);
 // Moves the mouse onto the picture, away from every hover zone, and waits
-// until no strip is shown (the main window is the player's top window).
+// until no strip, menu or play list is shown.
 void RestOnPicture(Scenario &scenario, const MainWindowLayout &layout);
-// The player's windows mapped now that were not before.
-std::vector<TopLevel> NewWindows(Scenario &scenario, const std::vector<TopLevel> &before);
-// The player's windows mapped since before, once at least count of them are
-// there and they keep their rectangles, within seconds.
-std::vector<TopLevel> WaitForNewWindows(Scenario &scenario, const std::vector<TopLevel> &before,
-                                        size_t count, const std::string &what, int seconds = 30);
 // A first start on the fresh account up to a moving picture: the welcome
 // page's "Channel search", the result page's "Get started".
 // resultPage, when given, gets the result page's screenshot and the place

@@ -184,14 +184,14 @@ Scenario::Scenario(const std::string &name, int argc, char **argv) : name_(name)
     MakeFolder(Home());
     MakeFolder(folder_ + "/runtime", 0700);
     chmod((folder_ + "/runtime").c_str(), 0700);
-    if (!sound_.Start(Home(), folder_)) {
-        Fail("the account's sound device (a pipe in " + folder_ + ")");
-    }
     std::printf("real run %s, %s pass, in %s\n", name.c_str(), PassName(desktop_).c_str(),
                 folder_.c_str());
     StartServer();
     if (desktop_) {
         StartDesktop();
+    }
+    if (!sound_.Start(Home(), folder_)) {
+        Fail("the account's sound device (a pipe in " + folder_ + ")");
     }
 }
 
@@ -213,6 +213,18 @@ std::string Scenario::DataFolder() const {
 
 pid_t Scenario::Spawn(const std::vector<std::string> &command,
                       const std::vector<std::string> &environment, const std::string &log) {
+    // Everything the child needs is made before the fork: the child of a
+    // process with threads may not allocate.
+    std::vector<char *> arguments;
+    for (const std::string &word : command) {
+        arguments.push_back(const_cast<char *>(word.c_str()));
+    }
+    arguments.push_back(nullptr);
+    std::vector<char *> variables;
+    for (const std::string &variable : environment) {
+        variables.push_back(const_cast<char *>(variable.c_str()));
+    }
+    variables.push_back(nullptr);
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -224,45 +236,48 @@ pid_t Scenario::Spawn(const std::vector<std::string> &command,
         }
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
-        std::vector<char *> arguments;
-        for (const std::string &word : command) {
-            arguments.push_back(const_cast<char *>(word.c_str()));
-        }
-        arguments.push_back(nullptr);
-        std::vector<char *> variables;
-        for (const std::string &variable : environment) {
-            variables.push_back(const_cast<char *>(variable.c_str()));
-        }
-        variables.push_back(nullptr);
-        execve(command[0].c_str(), arguments.data(), variables.data());
-        std::fprintf(stderr, "cannot run %s: %s\n", command[0].c_str(), std::strerror(errno));
+        execve(arguments[0], arguments.data(), variables.data());
         _exit(127);
     }
+    return pid;
+}
+
+pid_t Scenario::SpawnReporting(const std::vector<std::string> &command, const std::string &log,
+                               std::string *report, int seconds) {
+    // The child writes to descriptor 3 (a pipe) once it serves.
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) {
+        return 0;
+    }
+    std::vector<char *> arguments;
+    for (const std::string &word : command) {
+        arguments.push_back(const_cast<char *>(word.c_str()));
+    }
+    arguments.push_back(nullptr);
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        EndWithParent();
+        dup2(pipe[1], 3);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        execvp(arguments[0], arguments.data());
+        _exit(127);
+    }
+    close(pipe[1]);
+    *report = ReadLine(pipe[0], seconds);
+    close(pipe[0]);
     return pid;
 }
 
 void Scenario::StartServer() {
     // Xvfb picks a free display number and reports it once it accepts
     // connections, so scenarios side by side never share a display.
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        Fail("a pipe for the X server's display number");
-    }
-    std::fflush(stdout);
-    server_ = fork();
-    if (server_ == 0) {
-        EndWithParent();
-        dup2(report[1], 3);
-        const int log = open((shots_ + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(log, 1);
-        dup2(log, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-noreset",
-               "-nolisten", "tcp", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(report[1]);
-    const std::string number = ReadLine(report[0], 60);
-    close(report[0]);
+    std::string number;
+    server_ = SpawnReporting(
+        {"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-noreset", "-nolisten", "tcp"},
+        shots_ + "/xvfb.log", &number, 60);
     if (number.empty()) {
         Fail("the X server to report its display (see " + shots_ + "/xvfb.log)");
     }
@@ -280,25 +295,8 @@ void Scenario::StartServer() {
                DisplayHeight(X(x_), DefaultScreen(X(x_)))};
 
     // The account's session bus, as a desktop session has.
-    int address[2];
-    if (pipe2(address, O_CLOEXEC) != 0) {
-        Fail("a pipe for the session bus's address");
-    }
-    std::fflush(stdout);
-    bus_ = fork();
-    if (bus_ == 0) {
-        EndWithParent();
-        dup2(address[1], 3);
-        const int log = open((shots_ + "/bus.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(log, 1);
-        dup2(log, 2);
-        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=3",
-               static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(address[1]);
-    busAddress_ = ReadLine(address[0], 30);
-    close(address[0]);
+    bus_ = SpawnReporting({"dbus-daemon", "--session", "--nofork", "--print-address=3"},
+                          shots_ + "/bus.log", &busAddress_, 30);
     if (busAddress_.empty()) {
         Fail("the session bus to report its address (see " + shots_ + "/bus.log)");
     }

@@ -114,6 +114,10 @@ private:
     void StartDesktop();
     pid_t Spawn(const std::vector<std::string> &command,
                 const std::vector<std::string> &environment, const std::string &log);
+    // A server that reports its display or address on descriptor 3: its
+    // process, the report in *report (empty when none came in seconds).
+    pid_t SpawnReporting(const std::vector<std::string> &command, const std::string &log,
+                         std::string *report, int seconds);
     std::vector<std::string> PlayerEnvironment() const;
     void StopAll();
 
