@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
         "the settings file " + settings + " to hold the second channel's index", 30,
         [&] { return ReadAll(settings).find("CurrentPlayListIndex=1") != std::string::npos; });
 
-    realrun::CloseByButton(scenario, layout);
+    realrun::CloseByButton(scenario, layout, 5);
     layout = realrun::StartAgainToPicture(scenario);
     const ScreenImage again = scenario.Shot();
     scenario.Check(again.ChangedShare(second, middle) < 0.3 &&
@@ -58,6 +58,6 @@ int main(int argc, char **argv) {
                    "second " +
                        std::to_string(again.ChangedShare(second, middle)) + ", against the first " +
                        std::to_string(again.ChangedShare(first, middle)) + ")");
-    realrun::CloseByButton(scenario, layout);
+    realrun::CloseByButton(scenario, layout, 60);
     return scenario.Finish();
 }

@@ -146,7 +146,7 @@ MainWindowLayout StartAgainToPicture(Scenario &scenario) {
     return layout;
 }
 
-void CloseByButton(Scenario &scenario, const MainWindowLayout &layout) {
+void CloseByButton(Scenario &scenario, const MainWindowLayout &layout, int seconds) {
     scenario.Step("close button");
     const Rect close = layout.TitleButton(0);
     scenario.MoveMouse(close.CentreX(), close.CentreY());
@@ -156,13 +156,14 @@ void CloseByButton(Scenario &scenario, const MainWindowLayout &layout) {
     scenario.Save(scenario.Shot(), "close-button");
     scenario.Click(close.CentreX(), close.CentreY());
     const auto clicked = std::chrono::steady_clock::now();
-    std::optional<int> status = scenario.WaitForPlayerExit(5);
+    std::optional<int> status = scenario.WaitForPlayerExit(seconds);
     if (!status) {
         // How long it takes, for the report.
         status = scenario.WaitForPlayerExit(60);
         const double took =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
-        scenario.Fail("the player to end within 5 s of the close button (" +
+        scenario.Fail("the player to end within " + std::to_string(seconds) +
+                      " s of the close button (" +
                       (status ? "it ended after " + std::to_string(took) + " s with status " +
                                     std::to_string(*status)
                               : std::string("it still ran after 65 s")) +

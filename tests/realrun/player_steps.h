@@ -49,8 +49,8 @@ MainWindowLayout FirstStartToPicture(Scenario &scenario, ResultPage *resultPage 
 // started", then a moving picture, with no channel search.
 MainWindowLayout StartAgainToPicture(Scenario &scenario);
 // The title bar's close button (it turns red under the mouse) ends the
-// player with exit status 0 within 5 s.
-void CloseByButton(Scenario &scenario, const MainWindowLayout &layout);
+// player with exit status 0 within seconds.
+void CloseByButton(Scenario &scenario, const MainWindowLayout &layout, int seconds);
 
 } // namespace realrun
 

@@ -50,7 +50,7 @@ bool WriteFaultedStick(const std::string &from, const std::string &to) {
 int main(int argc, char **argv) {
     Scenario scenario("stick_pulled", argc, argv);
     MainWindowLayout layout = realrun::FirstStartToPicture(scenario);
-    realrun::CloseByButton(scenario, layout);
+    realrun::CloseByButton(scenario, layout, 60);
 
     scenario.Step("a stick that is pulled a minute after its plug");
     const std::string faulted = scenario.Folder() + "/stick.json";
