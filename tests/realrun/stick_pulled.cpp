@@ -26,8 +26,7 @@ bool WriteFaultedStick(const std::string &from, const std::string &to) {
     std::stringstream read;
     read << in.rdbuf();
     std::string json = read.str();
-    const size_t end = json.rfind('}');
-    if (json.empty() || end == std::string::npos) {
+    if (json.find('}') == std::string::npos) {
         return false;
     }
     const std::string folder = from.substr(0, from.rfind('/') + 1);
@@ -37,9 +36,9 @@ bool WriteFaultedStick(const std::string &from, const std::string &to) {
             json.insert(at + key.size(), folder);
         }
     }
-    json.insert(end, ",\n  \"faults\": [{\"after_ms\": " + std::to_string(kUnplugAfterMs) +
-                         ", \"do\": \"unplug\", \"for_ms\": " + std::to_string(kUnplugForMs) +
-                         "}]\n");
+    json.insert(json.rfind('}'),
+                ",\n  \"faults\": [{\"after_ms\": " + std::to_string(kUnplugAfterMs) +
+                    ", \"do\": \"unplug\", \"for_ms\": " + std::to_string(kUnplugForMs) + "}]\n");
     std::ofstream out(to);
     out << json;
     return static_cast<bool>(out);
