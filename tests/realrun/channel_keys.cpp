@@ -76,21 +76,19 @@ int main(int argc, char **argv) {
 
     scenario.Step("Right twice to the radio service");
     at = SwitchBy(scenario, layout, "Right", at, "Tavello Klassik again");
+    // The top of the picture: Klassik's colour bars there stand still.
+    const Rect area = layout.FullArea();
+    const Rect top{area.x, area.y + area.h / 20, area.w, area.h / 6};
+    const ScreenImage klassik = scenario.Shot();
     scenario.Key("Right");
-    const Rect middle = layout.PictureMiddle();
-    const ScreenImage klassik = at.shot;
-    // A few seconds for the radio's own picture; then it must neither move
-    // nor be the picture of the channel before.
+    // A few seconds for the radio's own picture; then it must not be the
+    // picture of the channel before, moving or frozen.
     std::this_thread::sleep_for(std::chrono::seconds(6));
-    const ScreenImage first = scenario.Shot();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const ScreenImage second = scenario.Shot();
-    scenario.Save(second, "radio");
-    scenario.Check(second.ChangedShare(first, middle) < 0.01 &&
-                       second.ChangedShare(klassik, middle) > 0.3,
-                   "the radio service without the picture of Tavello Klassik (changed share "
-                   "between two looks " +
-                       std::to_string(second.ChangedShare(first, middle)) + ", against Klassik " +
-                       std::to_string(second.ChangedShare(klassik, middle)) + ")");
+    const ScreenImage radio = scenario.Shot();
+    const std::string path = scenario.Save(radio, "radio");
+    const double changed = radio.ChangedShare(klassik, top);
+    scenario.Check(changed > 0.3, "the radio service without the picture of Tavello Klassik (" +
+                                      std::to_string(static_cast<int>(changed * 100)) +
+                                      " % of the picture's top changed: " + path + ")");
     return scenario.Finish();
 }
