@@ -80,6 +80,7 @@ int main(int argc, char **argv) {
     const Rect area = layout.FullArea();
     const Rect top{area.x, area.y + area.h / 20, area.w, area.h / 6};
     const ScreenImage klassik = scenario.Shot();
+    scenario.Step("Right to Radio Tavello");
     scenario.Key("Right");
     // A few seconds for the radio's own picture; then it must not be the
     // picture of the channel before, moving or frozen.
