@@ -1,9 +1,12 @@
 // The single-instance guard: an exclusive lock on the file
-// "MarvendelSingleApplication_<application name>_<user id>" in the temporary
-// folder (TMPDIR), held from the guard's success until the program ends. The
-// system drops the lock when its process ends however it ends, so a crashed
-// instance leaves nothing that refuses the next start, and every user and
-// every temporary folder has a guard of its own.
+// "MarvendelSingleApplication_<application name>_<user id>_<display>" in the
+// temporary folder (TMPDIR), held from the guard's success until the program
+// ends. The display is the desktop session's (the X display without its
+// screen number, or the Wayland display; the file name ends after the user
+// id when there is none). The system drops the lock when its process ends
+// however it ends, so a crashed instance leaves nothing that refuses the next
+// start, and every user on every display, and every temporary folder, has a
+// guard of its own.
 #ifndef TAVELLO_APP_SINGLE_INSTANCE_H
 #define TAVELLO_APP_SINGLE_INSTANCE_H
 

@@ -119,6 +119,8 @@ private slots:
     // temporary folder has a guard of its own.
     void guardFollowsTheLockOfItsFolder() {
         const QByteArray savedTmp = qgetenv("TMPDIR");
+        const QByteArray savedDisplay = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
         QTemporaryDir folder;
         QTemporaryDir other;
         qputenv("TMPDIR", folder.path().toLocal8Bit());
@@ -138,6 +140,46 @@ private slots:
         QVERIFY(CheckSingleInstance(name));
         ReleaseSingleInstance();
         qputenv("TMPDIR", savedTmp);
+        qputenv("DISPLAY", savedDisplay);
+    }
+
+    // One user's instances on two displays (two desktop sessions) both run;
+    // a screen number names the same display. The lock file is the one
+    // another start on that display finds.
+    void guardIsHeldPerDisplay() {
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        const QByteArray savedDisplay = qgetenv("DISPLAY");
+        QTemporaryDir folder;
+        qputenv("TMPDIR", folder.path().toLocal8Bit());
+        const QString name = QStringLiteral("guard test");
+        const struct {
+            const char *held;
+            const char *started;
+            bool startAllowed;
+        } cases[] = {
+            {":7", ":8", true},
+            {":7", ":7.0", false},
+            {"host:7.1", "host:7", false},
+            {"host:7", "other:7", true},
+        };
+        for (const auto &c : cases) {
+            qputenv("DISPLAY", c.held);
+            const QString lockPath = folder.filePath(
+                QStringLiteral("MarvendelSingleApplication_guard test_%1_%2")
+                    .arg(getuid())
+                    .arg(QString::fromLatin1(c.held).section(QLatin1Char('.'), 0, 0)));
+            const int holder =
+                open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT, 0600);
+            QVERIFY(holder >= 0);
+            QCOMPARE(flock(holder, LOCK_EX | LOCK_NB), 0);
+            QVERIFY2(!CheckSingleInstance(name), c.held);
+            qputenv("DISPLAY", c.started);
+            QVERIFY2(CheckSingleInstance(name) == c.startAllowed, c.started);
+            ReleaseSingleInstance();
+            close(holder);
+        }
+        qputenv("TMPDIR", savedTmp);
+        qputenv("DISPLAY", savedDisplay);
     }
 };
 

@@ -1,0 +1,205 @@
+// The strips and menus that the mouse brings up over the picture, each where
+// the main window's placement rules put it relative to the main window, and
+// above it: the channels button at the left edge, the play list beside the
+// main-menu button, the main menu in the left column, the programme strip at
+// the bottom, the volume control at the right edge. Checked in the first
+// window, after a move and after a resize; on the desktop also maximised,
+// in full screen (which fills the screen) and back to the window.
+#include "player_steps.h"
+#include "real_run.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using realrun::MainWindowLayout;
+using realrun::Rect;
+using realrun::Scenario;
+using realrun::TopLevel;
+
+namespace {
+
+// The overlay is at its rule's rectangle and stacked above the main window.
+void CheckPlaced(Scenario &scenario, const TopLevel &overlay, const Rect &expected,
+                 const std::string &what) {
+    const std::vector<TopLevel> windows = scenario.PlayerWindows();
+    const auto position = [&](unsigned long id) {
+        return std::find_if(windows.begin(), windows.end(),
+                            [&](const TopLevel &w) { return w.window == id; }) -
+               windows.begin();
+    };
+    const std::optional<TopLevel> main = scenario.MainWindow();
+    scenario.Check(overlay.rect == expected,
+                   what + " at " + expected.Text() + " (it is at " + overlay.rect.Text() + ")");
+    scenario.Check(main && position(overlay.window) > position(main->window),
+                   what + " stacked above the main window");
+    std::printf("  %s at %s, above the main window\n", what.c_str(), overlay.rect.Text().c_str());
+}
+
+// Points in the hover zones and on the picture away from them.
+int RelX(const Rect &w, int x) {
+    return x < 0 ? w.x + w.w + x : w.x + x;
+}
+
+void CheckOverlays(Scenario &scenario, const MainWindowLayout &layout, const std::string &mode) {
+    const Rect W = layout.Window();
+    const int T = layout.TitleBarHeight();
+    realrun::RestOnPicture(scenario, layout);
+
+    scenario.Step(mode + ": channels button");
+    scenario.MoveMouse(RelX(W, 40), W.y + W.h / 3);
+    const TopLevel button =
+        realrun::WaitForPlayerWindow(scenario, "ChannelsBt", "the channels button");
+    const Rect B = button.rect;
+    CheckPlaced(scenario, button, {W.x, W.y + (W.h - B.h - T) / 2, B.w, B.h}, "channels button");
+    scenario.Save(scenario.Shot(), mode + "-channels-button");
+
+    scenario.Step(mode + ": play list beside the main-menu button");
+    scenario.MoveMouse(B.CentreX(), B.CentreY());
+    const TopLevel playList = realrun::WaitForPlayerWindow(scenario, "PlayList", "the play list");
+    const TopLevel menuButton =
+        realrun::WaitForPlayerWindow(scenario, "MainMenuButton", "the main-menu button");
+    const Rect column = layout.FullArea();
+    CheckPlaced(scenario, menuButton, {column.x, column.y, menuButton.rect.w, column.h},
+                "main-menu button");
+    // The play list starts 2 px right of the button inside the column and
+    // is as high as that button.
+    scenario.Check(playList.rect.y == column.y && playList.rect.x > column.x &&
+                       playList.rect.x <= column.x + menuButton.rect.w + 2,
+                   "the play list at the main-menu button's top, right of its button (it is at " +
+                       playList.rect.Text() + ")");
+    CheckPlaced(scenario, playList, playList.rect, "play list");
+    scenario.Save(scenario.Shot(), mode + "-play-list");
+
+    scenario.Step(mode + ": main menu");
+    // The main-menu button's button is at the column's top left, as wide
+    // as the play list is away from it and as high as the play list.
+    const int buttonWidth = playList.rect.x - column.x - 2;
+    scenario.Click(column.x + buttonWidth / 2, column.y + playList.rect.h / 2);
+    const TopLevel menu = realrun::WaitForPlayerWindow(scenario, "MainMenu", "the main menu");
+    CheckPlaced(scenario, menu, {column.x, column.y, menu.rect.w, column.h}, "main menu");
+    scenario.Save(scenario.Shot(), mode + "-main-menu");
+    // A click on the picture closes the menus.
+    scenario.Click(RelX(W, -300), W.y + W.h / 2);
+    realrun::RestOnPicture(scenario, layout);
+
+    scenario.Step(mode + ": programme strip");
+    // Off the strip's middle: resting on its "more information" button
+    // there opens the media information in its place.
+    scenario.MoveMouse(W.x + 260, W.Bottom() - 60);
+    const TopLevel strip =
+        realrun::WaitForPlayerWindow(scenario, "ProgressView", "the programme strip");
+    const Rect S = strip.rect;
+    CheckPlaced(scenario, strip, {W.x + (W.w - S.w) / 2, W.Bottom() - S.h - 2, S.w, S.h},
+                "programme strip");
+    scenario.Save(scenario.Shot(), mode + "-programme-strip");
+    realrun::RestOnPicture(scenario, layout);
+
+    scenario.Step(mode + ": volume control");
+    scenario.MoveMouse(RelX(W, -40), W.y + W.h / 2 + T / 2);
+    const TopLevel volume =
+        realrun::WaitForPlayerWindow(scenario, "VioceContralBt", "the volume control");
+    const Rect V = volume.rect;
+    CheckPlaced(scenario, volume, {W.Right() - V.w - 2, W.y + (W.h - V.h - T) / 2 + T, V.w, V.h},
+                "volume control");
+    scenario.Save(scenario.Shot(), mode + "-volume");
+    realrun::RestOnPicture(scenario, layout);
+}
+
+// Waits until the main window's rectangle is what done asks and stays.
+MainWindowLayout WaitForWindow(Scenario &scenario, bool fullScreen, int titleBar,
+                               const std::string &what,
+                               const std::function<bool(const Rect &)> &done) {
+    std::optional<Rect> last;
+    scenario.WaitFor(what, 30, [&] {
+        const std::optional<TopLevel> main = scenario.MainWindow();
+        if (!main || !done(main->rect)) {
+            last.reset();
+            return false;
+        }
+        const bool still = last && *last == main->rect;
+        last = main->rect;
+        return still;
+    });
+    if (fullScreen) {
+        return MainWindowLayout::FullScreen(*last, titleBar);
+    }
+    return realrun::WaitForLayout(scenario, 30);
+}
+
+// In full screen the picture fills the screen: its outer 8 px are not the
+// black of the window's background.
+void CheckFillsScreen(Scenario &scenario) {
+    const realrun::ScreenImage shot = scenario.Shot();
+    const Rect s = scenario.Screen();
+    double black = 0.0;
+    for (const Rect &edge : {Rect{s.x, s.y, s.w, 8}, Rect{s.x, s.Bottom() - 7, s.w, 8},
+                             Rect{s.x, s.y, 8, s.h}, Rect{s.Right() - 7, s.y, 8, s.h}}) {
+        black = std::max(black, shot.ColourShare(edge, 0x000000, 16));
+    }
+    const std::string path = scenario.Save(shot, "full-screen");
+    scenario.Check(black < 0.5, "the picture to fill the screen in full screen (an edge is " +
+                                    std::to_string(static_cast<int>(black * 100)) +
+                                    " % black: " + path + ")");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Scenario scenario("hover_zones", argc, argv);
+    MainWindowLayout layout = realrun::FirstStartToPicture(scenario);
+    const int T = layout.TitleBarHeight();
+    CheckOverlays(scenario, layout, "first-window");
+
+    scenario.Step("move the window by its title bar");
+    Rect W = layout.Window();
+    scenario.Drag(W.x + W.w / 6, W.y + 2 + T / 2, W.x + W.w / 6 + 160, W.y + 2 + T / 2 + 90);
+    layout = WaitForWindow(scenario, false, T, "the window moved by the title bar drag",
+                           [&](const Rect &r) { return r.x == W.x + 160 && r.y == W.y + 90; });
+    CheckOverlays(scenario, layout, "moved");
+
+    scenario.Step("resize by the bottom-right corner");
+    W = layout.Window();
+    // The mouse over the corner with the button up picks the corner.
+    scenario.MoveMouse(W.Right() - 2, W.Bottom() - 2);
+    scenario.Drag(W.Right() - 2, W.Bottom() - 2, W.Right() - 202, W.Bottom() - 122);
+    layout = WaitForWindow(scenario, false, T, "the window resized by its corner",
+                           [&](const Rect &r) { return r.w < W.w && r.h < W.h; });
+    CheckOverlays(scenario, layout, "resized");
+
+    if (!scenario.Desktop()) {
+        // Maximised and full screen are the window manager's to carry out.
+        return scenario.Finish();
+    }
+    scenario.Step("maximise");
+    const Rect windowed = layout.Window();
+    const Rect maximise = layout.TitleButton(1);
+    scenario.Click(maximise.CentreX(), maximise.CentreY());
+    layout = WaitForWindow(scenario, false, T, "the window maximised to the screen's width",
+                           [&](const Rect &r) { return r.w == scenario.Screen().w; });
+    CheckOverlays(scenario, layout, "maximised");
+
+    scenario.Step("full screen by a double click on the picture");
+    W = layout.Window();
+    scenario.DoubleClick(W.CentreX(), W.y + W.h / 2 - 40);
+    layout = WaitForWindow(scenario, true, T, "the window in full screen (the whole screen)",
+                           [&](const Rect &r) { return r == scenario.Screen(); });
+    // The title bar goes in full screen.
+    scenario.WaitFor("the title bar hidden", 30, [&] {
+        return !MainWindowLayout::Measure(scenario.Shot(), layout.Window()).has_value();
+    });
+    CheckFillsScreen(scenario);
+    CheckOverlays(scenario, layout, "full-screen");
+
+    scenario.Step("Escape back to maximised, then back to the window");
+    scenario.Key("Escape");
+    layout = WaitForWindow(scenario, false, T, "full screen left for the maximised window",
+                           [&](const Rect &r) { return r.w == scenario.Screen().w; });
+    const Rect restore = layout.TitleButton(1);
+    scenario.Click(restore.CentreX(), restore.CentreY());
+    layout = WaitForWindow(scenario, false, T, "the window back to its place and size",
+                           [&](const Rect &r) { return r == windowed; });
+    CheckOverlays(scenario, layout, "restored");
+    return scenario.Finish();
+}

@@ -1,0 +1,175 @@
+#include "player_steps.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace realrun {
+
+MainWindowLayout WaitForLayout(Scenario &scenario, int seconds) {
+    std::optional<MainWindowLayout> layout;
+    scenario.WaitFor("the main window mapped with its title bar drawn", seconds, [&] {
+        const std::optional<TopLevel> window = scenario.MainWindow();
+        layout = window ? MainWindowLayout::Measure(scenario.Shot(), window->rect) : std::nullopt;
+        return layout.has_value();
+    });
+    return *layout;
+}
+
+Rect WaitForStartButton(Scenario &scenario, const MainWindowLayout &layout, const std::string &what,
+                        int seconds) {
+    std::optional<Rect> button;
+    std::optional<Rect> before;
+    scenario.WaitFor(what + " (a green button on the start screen)", seconds, [&] {
+        const std::optional<TopLevel> window = scenario.MainWindow();
+        if (!window) {
+            return false;
+        }
+        const Rect area =
+            MainWindowLayout::Measure(scenario.Shot(), window->rect).value_or(layout).FullArea();
+        const ScreenImage shot = scenario.Shot();
+        // The search page's "Cancel" is green as well; that page alone has
+        // the progress bar.
+        if (shot.ColourBox(area, kSearchProgressColour, 100, 6)) {
+            before.reset();
+            return false;
+        }
+        const std::vector<Rect> buttons = shot.ColourBoxes(area, kStartButtonColour, 60, 24);
+        button = buttons.empty() ? std::nullopt : std::optional<Rect>(buttons.front());
+        const bool still = button && before && *button == *before;
+        before = button;
+        return still;
+    });
+    scenario.Save(scenario.Shot(), "start-button");
+    return *button;
+}
+
+void WaitForMovingPicture(Scenario &scenario, const MainWindowLayout &layout,
+                          const std::string &name, int seconds) {
+    const Rect middle = layout.PictureMiddle();
+    ScreenImage first;
+    ScreenImage second;
+    scenario.WaitFor("a moving picture in " + layout.FullArea().Text(), seconds, [&] {
+        first = scenario.Shot();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        second = scenario.Shot();
+        // A picture, not a page of one or two colours, and it moves: some
+        // test patterns only count the seconds.
+        return first.Colours(middle) > 16 && second.ChangedShare(first, layout.FullArea()) > 0.001;
+    });
+    scenario.Save(first, name + "-a");
+    scenario.Save(second, name + "-b");
+}
+
+void LeavePage(Scenario &scenario, const Rect &button, const std::string &what) {
+    scenario.Click(button.CentreX(), button.CentreY());
+    // The pointer off the page's buttons: a button under it has its hover
+    // colour.
+    scenario.MoveMouse(scenario.Screen().Right(), scenario.Screen().Bottom());
+    scenario.WaitFor(what, 60,
+                     [&] { return scenario.Shot().ColourShare(button, kStartButtonColour) < 0.3; });
+}
+
+// The player's windows mapped since before, once at least count of them are
+// there and the screen is still.
+std::optional<TopLevel> PlayerWindow(Scenario &scenario, const std::string &name) {
+    for (const TopLevel &window : scenario.PlayerWindows()) {
+        if (window.name == name) {
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+
+TopLevel WaitForPlayerWindow(Scenario &scenario, const std::string &name, const std::string &what,
+                             int seconds) {
+    std::optional<TopLevel> last;
+    scenario.WaitFor(what + " (window \"" + name + "\")", seconds, [&] {
+        const std::optional<TopLevel> now = PlayerWindow(scenario, name);
+        const bool still = now && last && now->rect == last->rect;
+        last = now;
+        return still;
+    });
+    return *last;
+}
+
+void RestOnPicture(Scenario &scenario, const MainWindowLayout &layout) {
+    const Rect w = layout.Window();
+    scenario.MoveMouse(w.CentreX(), w.y + w.h / 2 - 40);
+    scenario.WaitFor("the strips and menus to go when the mouse left their zones", 30, [&] {
+        for (const char *name : {"ChannelsBt", "ProgressView", "VioceContralBt", "MainMenu",
+                                 "MainMenuButton", "PlayList", "MediaInfoView"}) {
+            if (PlayerWindow(scenario, name)) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+MainWindowLayout FirstStartToPicture(Scenario &scenario, ResultPage *resultPage) {
+    scenario.Step("first start");
+    scenario.StartPlayer();
+    const MainWindowLayout layout = WaitForLayout(scenario, 120);
+    scenario.Step("welcome page");
+    const Rect search = WaitForStartButton(scenario, layout, "\"Channel search\"", 180);
+    scenario.Step("channel search");
+    LeavePage(scenario, search, "the welcome page to give way to the search");
+    scenario.WaitFor("the search page (its progress bar)", 60, [&] {
+        return scenario.Shot()
+            .ColourBox(layout.FullArea(), kSearchProgressColour, 100, 6)
+            .has_value();
+    });
+    scenario.Save(scenario.Shot(), "searching");
+    const Rect started = WaitForStartButton(scenario, layout, "\"Get started\"", 600);
+    if (resultPage != nullptr) {
+        *resultPage = {scenario.Shot(), started};
+    }
+    scenario.Step("get started");
+    LeavePage(scenario, started, "the start screen to give way to the picture");
+    WaitForMovingPicture(scenario, layout, "playing", 180);
+    return layout;
+}
+
+} // namespace realrun
+
+namespace realrun {
+
+MainWindowLayout StartAgainToPicture(Scenario &scenario) {
+    scenario.Step("start again");
+    scenario.StartPlayer();
+    const MainWindowLayout layout = WaitForLayout(scenario, 120);
+    scenario.Step("welcome page with the saved list");
+    const Rect started = WaitForStartButton(scenario, layout, "\"Get started\"", 180);
+    LeavePage(scenario, started, "the start screen to give way to the picture");
+    WaitForMovingPicture(scenario, layout, "playing-again", 180);
+    return layout;
+}
+
+void CloseByButton(Scenario &scenario, const MainWindowLayout &layout, int seconds) {
+    scenario.Step("close button");
+    const Rect close = layout.TitleButton(0);
+    scenario.MoveMouse(close.CentreX(), close.CentreY());
+    scenario.WaitFor("the close button at " + close.Text() + " red under the mouse", 30, [&] {
+        return scenario.Shot().ColourShare(close.Inset(2, 2), kCloseHoverColour) > 0.5;
+    });
+    scenario.Save(scenario.Shot(), "close-button");
+    scenario.Click(close.CentreX(), close.CentreY());
+    const auto clicked = std::chrono::steady_clock::now();
+    std::optional<int> status = scenario.WaitForPlayerExit(seconds);
+    if (!status) {
+        // How long it takes, for the report.
+        status = scenario.WaitForPlayerExit(60);
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
+        scenario.Fail("the player to end within " + std::to_string(seconds) +
+                      " s of the close button (" +
+                      (status ? "it ended after " + std::to_string(took) + " s with status " +
+                                    std::to_string(*status)
+                              : std::string("it still ran after 65 s")) +
+                      ")");
+    }
+    scenario.Check(*status == 0, "exit status 0 (it is " + std::to_string(*status) + ")");
+}
+
+} // namespace realrun

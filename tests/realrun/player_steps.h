@@ -1,0 +1,57 @@
+// The steps of a user that several real-run scenarios share.
+#ifndef TAVELLO_TESTS_REALRUN_PLAYER_STEPS_H
+#define TAVELLO_TESTS_REALRUN_PLAYER_STEPS_H
+
+#include "player_layout.h"
+#include "real_run.h"
+
+#include <string>
+#include <vector>
+
+namespace realrun {
+
+// The main window mapped and its title bar drawn.
+MainWindowLayout WaitForLayout(Scenario &scenario, int seconds);
+// The start screen's top green button (the page's way on: "Channel
+// search" on the welcome page, "Get started" above the result page's
+// others) drawn and still on a second look, within seconds. The search
+// page, with its progress bar and green "Cancel", does not count.
+Rect WaitForStartButton(Scenario &scenario, const MainWindowLayout &layout, const std::string &what,
+                        int seconds);
+// Clicks the start screen's button and waits until it is gone.
+void LeavePage(Scenario &scenario, const Rect &button, const std::string &what);
+// A picture (many colours in its middle) that changes between two
+// screenshots 1.2 s apart (the demo band's pictures move, some only by a
+// seconds counter), within seconds; both are saved.
+void WaitForMovingPicture(Scenario &scenario, const MainWindowLayout &layout,
+                          const std::string &name, int seconds);
+// The player's mapped window of that name (each overlay's window is named
+// after its form: "ChannelsBt", "ProgressView", "VioceContralBt",
+// "MainMenu", "MainMenuButton", "PlayList", "MediaInfoView", "Layer" ...).
+std::optional<TopLevel> PlayerWindow(Scenario &scenario, const std::string &name);
+// That window once it is mapped and keeps its rectangle (the strips slide
+// in when the main window is maximised), within seconds.
+TopLevel WaitForPlayerWindow(Scenario &scenario, const std::string &name, const std::string &what,
+                             int seconds = 30);
+// Moves the mouse onto the picture, away from every hover zone, and waits
+// until no strip, menu or play list is shown.
+void RestOnPicture(Scenario &scenario, const MainWindowLayout &layout);
+// A first start on the fresh account up to a moving picture: the welcome
+// page's "Channel search", the result page's "Get started".
+// resultPage, when given, gets the result page's screenshot and the place
+// of its "Get started".
+struct ResultPage {
+    ScreenImage shot;
+    Rect getStarted;
+};
+MainWindowLayout FirstStartToPicture(Scenario &scenario, ResultPage *resultPage = nullptr);
+// A start with the list of an earlier run: the welcome page's "Get
+// started", then a moving picture, with no channel search.
+MainWindowLayout StartAgainToPicture(Scenario &scenario);
+// The title bar's close button (it turns red under the mouse) ends the
+// player with exit status 0 within seconds.
+void CloseByButton(Scenario &scenario, const MainWindowLayout &layout, int seconds);
+
+} // namespace realrun
+
+#endif

@@ -1,0 +1,95 @@
+#include "sound_sink.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+
+namespace realrun {
+
+bool SoundSink::Start(const std::string &home, const std::string &folder) {
+    pipe_ = folder + "/sound.pipe";
+    if (mkfifo(pipe_.c_str(), 0600) != 0) {
+        return false;
+    }
+    std::ofstream config(home + "/.asoundrc");
+    config << "pcm.!default {\n    type file\n    slave.pcm \"null\"\n    file \"" << pipe_
+           << "\"\n    format \"raw\"\n}\n";
+    if (!config) {
+        return false;
+    }
+    reader_ = std::thread([this] { Read(); });
+    return true;
+}
+
+void SoundSink::Stop() {
+    stop_ = true;
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+}
+
+void SoundSink::Read() {
+    using Clock = std::chrono::steady_clock;
+    // Open for reading without waiting for a writer: a player that opens
+    // the device then never waits for the sink.
+    const int fd = open(pipe_.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return;
+    }
+    constexpr long kFrameBytes = 4;
+    // Up to a quarter second ahead of the card's clock.
+    constexpr long kAheadFrames = kRate / 4;
+    char buffer[4096];
+    long pending = 0; // a sample's first byte from the previous read
+    bool pendingSet = false;
+    Clock::time_point started{};
+    long paced = 0;
+    while (!stop_) {
+        if (paced > 0) {
+            const double played =
+                std::chrono::duration<double>(Clock::now() - started).count() * kRate;
+            if (paced > played + kAheadFrames) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+        }
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, 50);
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            // No writer (the player closed the device or has not opened it
+            // yet): the card's clock starts again with the next sound.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            paced = 0;
+            continue;
+        }
+        if (paced == 0) {
+            started = Clock::now();
+        }
+        long loud = 0;
+        for (ssize_t i = 0; i < got; ++i) {
+            const long byte = static_cast<uint8_t>(buffer[i]);
+            if (!pendingSet) {
+                pending = byte;
+                pendingSet = true;
+                continue;
+            }
+            pendingSet = false;
+            const auto sample = static_cast<int16_t>(pending | (byte << 8));
+            loud += (sample > 1000 || sample < -1000) ? 1 : 0;
+        }
+        const long frames = got / kFrameBytes;
+        paced += frames;
+        frames_ += frames;
+        // A sample in two of a frame's channels: half the loud samples.
+        loudFrames_ += loud / 2;
+    }
+    close(fd);
+}
+
+} // namespace realrun
