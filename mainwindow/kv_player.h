@@ -500,6 +500,9 @@ private:
     void PlaceShownOverlays(bool withSizes);
     // The render view takes the size of the picture rectangle.
     void FitRenderViewToPicture();
+    // Re-places the overlays and the picture after a change of the window
+    // mode.
+    void PlaceForModeChange();
     // Gives an overlay the full area (position and fixed size), or only
     // its position.
     void PlaceFullArea(QWidget *overlay, bool withSize);

@@ -96,9 +96,7 @@ void KvPlayer::KvPlayerShowFullScrenn() {
     m_isFullScreen = true;
     gridLayout_2->setContentsMargins(0, 0, 0, 0);
     showFullScreen();
-    // Full screen from the maximised state may keep the window's size (a
-    // screen without panels): no resize re-places the overlays then.
-    PlaceShownOverlays(true);
+    PlaceForModeChange();
     m_cursorHideTimer.start(m_options.timings.cursorHideMs);
 }
 
@@ -118,11 +116,22 @@ void KvPlayer::KvPlayerShownor() {
         }
         m_isMaximized = false;
     }
-    // As on entering full screen: the size may stay.
-    PlaceShownOverlays(true);
+    PlaceForModeChange();
     if (m_cursorHideTimer.isActive()) {
         m_cursorHideTimer.stop();
     }
+}
+
+// Full screen from the maximised state and back may keep the window's size
+// (a screen without panels): no resize then re-places the overlays, and the
+// render view's fixed size would hold the video area at its old size while
+// the title bar and the margins come or go.
+void KvPlayer::PlaceForModeChange() {
+    if (m_videoRenderView) {
+        m_videoRenderView->setMinimumSize(0, 0);
+    }
+    gridLayout_2->activate();
+    PlaceShownOverlays(true);
 }
 
 void KvPlayer::KvPlayerShowmin() {
