@@ -418,9 +418,10 @@ private:
     void SetInitialGeometry();
     void ConnectSignals();
     void LoadSettings();
-    // Window modes: keeps the window on top (hint) or below (its opposite).
-    void SetStackingHint(Qt::WindowFlags hint, Qt::WindowFlags opposite);
-    // The stored always-on-top choice as the flag it sets.
+    // Window modes: sets the stacking hint (none for ordinary stacking) and
+    // clears those in cleared.
+    void SetStackingHint(Qt::WindowFlags hint, Qt::WindowFlags cleared);
+    // The stored always-on-top choice as the flag it sets (none when off).
     Qt::WindowFlags StoredStackingHint() const;
     void StartNetworkCheck();
     void StopNetworkCheck();
@@ -500,6 +501,11 @@ private:
     void ApplyPictureFormat(int mode);
     // Re-places every shown overlay (resize: with sizes; move: positions).
     void PlaceShownOverlays(bool withSizes);
+    // The render view takes the size of the picture rectangle.
+    void FitRenderViewToPicture();
+    // Re-places the overlays and the picture after a change of the window
+    // mode.
+    void PlaceForModeChange();
     // Gives an overlay the full area (position and fixed size), or only
     // its position.
     void PlaceFullArea(QWidget *overlay, bool withSize);

@@ -3,6 +3,7 @@
 
 #include "hardware_acceleration_check.h"
 #include "overlay_geometry.h"
+#include "window_position_sync.h"
 
 #include "channels_bt.h"
 #include "guide/search_view.h"
@@ -63,6 +64,9 @@ void KvPlayer::CreateChildren() {
     // native window, so the settings load's choice changes nothing: a change
     // later would make the native window anew, above every overlay.
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | StoredStackingHint());
+    // The overlays are placed from the positions of the window and of each
+    // other: Qt must hold those the window manager gave them.
+    new WindowPositionSync(this);
     ScaleTitleBar();
     setMouseTracking(true);
     gridLayout_2->setContentsMargins(2, 2, 2, 2);

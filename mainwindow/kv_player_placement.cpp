@@ -942,10 +942,8 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
     if (m_serviceViewShown) {
         PlaceCascade(m_serviceView, m_settingView->geometry(), withSizes);
     }
-    if (withSizes && m_videoRenderView) {
-        QRect region;
-        CalVideoDisplayRegion(&region);
-        FixSize(m_videoRenderView, region.size());
+    if (withSizes) {
+        FitRenderViewToPicture();
     }
     if (m_initialViewShown) {
         PlaceFullArea(m_initialView, withSizes);
@@ -969,6 +967,15 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
 }
 
 // The picture and the programme data.
+
+void KvPlayer::FitRenderViewToPicture() {
+    if (!m_videoRenderView) {
+        return;
+    }
+    QRect region;
+    CalVideoDisplayRegion(&region);
+    FixSize(m_videoRenderView, region.size());
+}
 
 void KvPlayer::CalVideoDisplayRegion(QRect *m_rect) {
     *m_rect = VideoDisplayRegion(ViedeoWidget->rect(), m_aspectMode);

@@ -150,7 +150,7 @@ void KvPlayer::LoadSettings() {
 Qt::WindowFlags KvPlayer::StoredStackingHint() const {
     return ReadKey(QStringLiteral("ForgrounSetting"), QStringLiteral("ForgrounOn"), false).toBool()
                ? Qt::WindowStaysOnTopHint
-               : Qt::WindowStaysOnBottomHint;
+               : Qt::WindowFlags();
 }
 
 void KvPlayer::LoadOsdLanguage() {

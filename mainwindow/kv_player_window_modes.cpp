@@ -96,6 +96,7 @@ void KvPlayer::KvPlayerShowFullScrenn() {
     m_isFullScreen = true;
     gridLayout_2->setContentsMargins(0, 0, 0, 0);
     showFullScreen();
+    PlaceForModeChange();
     m_cursorHideTimer.start(m_options.timings.cursorHideMs);
 }
 
@@ -115,9 +116,22 @@ void KvPlayer::KvPlayerShownor() {
         }
         m_isMaximized = false;
     }
+    PlaceForModeChange();
     if (m_cursorHideTimer.isActive()) {
         m_cursorHideTimer.stop();
     }
+}
+
+// Full screen from the maximised state and back may keep the window's size
+// (a screen without panels): no resize then re-places the overlays, and the
+// render view's fixed size would hold the video area at its old size while
+// the title bar and the margins come or go.
+void KvPlayer::PlaceForModeChange() {
+    if (m_videoRenderView) {
+        m_videoRenderView->setMinimumSize(0, 0);
+    }
+    gridLayout_2->activate();
+    PlaceShownOverlays(true);
 }
 
 void KvPlayer::KvPlayerShowmin() {
@@ -129,8 +143,8 @@ void KvPlayer::KvPlayerShowmin() {
 // made before it, and the overlays already shown stay transient for the old
 // one. Either way the window is shown where it was, never off the screen's
 // top or left.
-void KvPlayer::SetStackingHint(Qt::WindowFlags hint, Qt::WindowFlags opposite) {
-    const Qt::WindowFlags flags = (windowFlags() & ~opposite) | hint;
+void KvPlayer::SetStackingHint(Qt::WindowFlags hint, Qt::WindowFlags cleared) {
+    const Qt::WindowFlags flags = (windowFlags() & ~cleared) | hint;
     if (flags == windowFlags()) {
         // Nothing to change.
     } else if (QWindow *native = windowHandle()) {
@@ -148,9 +162,11 @@ void KvPlayer::KvPlayerShowOnWindowTopOn() {
     SetStackingHint(Qt::WindowStaysOnTopHint, Qt::WindowStaysOnBottomHint);
 }
 
-// Off keeps the window below the others, not merely unpinned.
+// Off is the ordinary stacking of a window: a click brings it to the front
+// and other windows may cover it. (A window kept below all others could
+// never be brought to the front.)
 void KvPlayer::KvPlayerShowOnWindowTopOff() {
-    SetStackingHint(Qt::WindowStaysOnBottomHint, Qt::WindowStaysOnTopHint);
+    SetStackingHint(Qt::WindowFlags(), Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint);
 }
 
 // The cursor in full screen.
@@ -432,6 +448,10 @@ bool KvPlayer::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     if (watched == VideoView && type == QEvent::Resize) {
+        // The video area changes without the window's size when the title
+        // bar and the margins go or come back (full screen from and to the
+        // maximised state on a screen without panels).
+        FitRenderViewToPicture();
         VideoRenderViewResize();
     }
 

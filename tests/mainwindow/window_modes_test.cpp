@@ -397,7 +397,8 @@ private slots:
         QVERIFY(hide->isSingleShot());
     }
 
-    // On keeps the window above the others, off below them; either way it
+    // On keeps the window above the others, off leaves it stacked as any
+    // window (neither above nor below the others); either way it
     // is shown again, never off the screen's top or left, in the same native
     // window: an overlay shown before stays above it on the screen.
     void alwaysOnTop() {
@@ -422,9 +423,9 @@ private slots:
         QVERIFY(window_->isVisible());
         QCOMPARE(window_->pos(), QPoint(0, 0));
         QVERIFY(Invoke("KvPlayerShowOnWindowTopOff"));
-        QVERIFY(!(window_->windowFlags() & Qt::WindowStaysOnTopHint));
-        QVERIFY(window_->windowFlags() & Qt::WindowStaysOnBottomHint);
-        QVERIFY(window_->windowHandle()->flags() & Qt::WindowStaysOnBottomHint);
+        const Qt::WindowFlags pinned = Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint;
+        QVERIFY(!(window_->windowFlags() & pinned));
+        QVERIFY(!(window_->windowHandle()->flags() & pinned));
         QVERIFY(window_->isVisible());
 
         QCOMPARE(window_->windowHandle()->winId(), native);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 
 #include <xcb/xcb.h>
 
@@ -63,6 +64,80 @@ inline QList<QByteArray> ShownWindowTitles() {
         std::free(name);
     });
     return titles;
+}
+
+// Calls ask(connection, root) on a connection of its own.
+template <typename Ask> auto AskServer(Ask ask) {
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_connection_has_error(connection)
+                                  ? xcb_window_t{XCB_WINDOW_NONE}
+                                  : xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto answer = ask(connection, root);
+    xcb_disconnect(connection);
+    return answer;
+}
+
+// Whether a window manager runs (it names its check window on the root).
+inline bool WindowManagerRuns() {
+    return AskServer([](xcb_connection_t *connection, xcb_window_t root) {
+        if (root == XCB_WINDOW_NONE) {
+            return false;
+        }
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+        bool named = false;
+        if (atom != nullptr && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_property_reply_t *value = xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            named = value != nullptr && xcb_get_property_value_length(value) == 4;
+            std::free(value);
+        }
+        std::free(atom);
+        return named;
+    });
+}
+
+// The window's rectangle on the screen as the server has it; empty when
+// the server does not know the window.
+inline QRect ServerRect(xcb_window_t window) {
+    return AskServer([window](xcb_connection_t *connection, xcb_window_t root) {
+        xcb_get_geometry_reply_t *geometry =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+        QRect rect;
+        if (geometry != nullptr && origin != nullptr) {
+            rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        }
+        std::free(geometry);
+        std::free(origin);
+        return rect;
+    });
+}
+
+// Where the top-level window holding window (a window manager's frame, or
+// the window itself) lies in the stacking order of the viewable top-level
+// windows, 0 at the bottom; -1 when it is not shown.
+inline int StackIndex(xcb_window_t window) {
+    const xcb_window_t topLevel =
+        AskServer([window](xcb_connection_t *connection, xcb_window_t root) {
+            xcb_window_t current = window;
+            while (current != XCB_WINDOW_NONE) {
+                xcb_query_tree_reply_t *tree =
+                    xcb_query_tree_reply(connection, xcb_query_tree(connection, current), nullptr);
+                const xcb_window_t parent =
+                    tree != nullptr ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
+                std::free(tree);
+                if (parent == root) {
+                    return current;
+                }
+                current = parent;
+            }
+            return xcb_window_t{XCB_WINDOW_NONE};
+        });
+    return topLevel == XCB_WINDOW_NONE ? -1 : ShownWindowStack().indexOf(topLevel);
 }
 
 // Whether a viewable top-level window's title starts with prefix.

@@ -33,7 +33,9 @@ MainMenu::MainMenu(QWidget *parent) : QWidget(parent) {
     SetSignalIcon(0);
     playerUpdate_ = false;
     stickUpdate_ = false;
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // A dialog, as every overlay: on X11 only a dialog's window is transient
+    // for the main window, which a window manager keeps it above.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     RetranslateTexts();
     connect(SearchBt, &QPushButton::clicked, this, &MainMenu::SearchBtClickedSlot);

@@ -6,7 +6,9 @@
 
 MainMenuButton::MainMenuButton(QWidget *parent) : QWidget(parent) {
     setupUi(this);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // A dialog, as every overlay: on X11 only a dialog's window is transient
+    // for the main window, which a window manager keeps it above.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

@@ -1,5 +1,6 @@
 // The stacking a window manager keeps for a program's windows, for the
-// scenarios' X screen, which has none: a window goes on top when it is
+// scenarios' X screen when it has none (the harness leaves it out when a
+// window manager runs): a window goes on top when it is
 // shown, and the main window stays below the windows it owns (the overlays
 // are windows of their own, transient for it) whatever raises or lowers
 // them. Without it the X server keeps the order in which the native windows

@@ -7,6 +7,7 @@
 #include "player_account.h"
 #include "run_player.h"
 #include "start_screen_pages.h"
+#include "x_screen_windows.h"
 
 #include "bgra_converter.h"
 
@@ -51,6 +52,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -227,7 +229,11 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
     }
     int result = 0;
     {
-        const OwnedWindowStacking stacking(PlayerHarness::Window());
+        // A window manager keeps the stacking itself.
+        std::optional<OwnedWindowStacking> stacking;
+        if (!WindowManagerRuns()) {
+            stacking.emplace(PlayerHarness::Window());
+        }
         result = QTest::qExec(&tests, argc, argv);
     }
     StopPlayer();
