@@ -8,7 +8,8 @@
 // text, decoded with the DVB text decoder, matches the pattern (UTF-8),
 // both compared by case folding (so Ä finds ä, ẞ finds ß); % and _ keep
 // their meaning of any run of characters and one character. Each row's
-// text is decoded once; the pattern is folded once per statement.
+// text is decoded once (printable ASCII, the same text decoded, is
+// compared as bytes); the pattern is folded once per statement.
 #ifndef TAVELLO_VIEWS_GUIDE_GUIDE_TEXT_MATCH_H
 #define TAVELLO_VIEWS_GUIDE_GUIDE_TEXT_MATCH_H
 
