@@ -30,6 +30,7 @@
 #define TAVELLO_MAINWINDOW_KV_PLAYER_H
 
 #include "main_window_timings.h"
+#include "scan_service_totals.h"
 #include "shown_event_details.h"
 #include "signal_wiring.h"
 #include "ui_kvplayer.h"
@@ -582,6 +583,8 @@ private:
     bool m_stickUpdateAtStart;
     bool m_scanFromAutoSearch;
     bool m_autoSearchRunning;
+    // What the automatic-scan view's scan has found so far.
+    ScanServiceTotals m_autoSearchTotals;
     // A search started on the start screen runs: from its start until its
     // final record, its cancel or the stick's removal. The end of the update
     // state leaves such a search to bring its own result page.

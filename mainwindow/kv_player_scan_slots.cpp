@@ -52,12 +52,14 @@ void KvPlayer::AutoSearchSearchBtClicked() {
     SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
     m_scanFromAutoSearch = true;
     m_autoSearchRunning = true;
+    m_autoSearchTotals.Clear();
     ClearChannelListsAndSave();
     StopPlayback();
 }
 
 void KvPlayer::AutoSearchScanAgainBtClicked() {
     SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
+    m_autoSearchTotals.Clear();
     m_autoSearchView->SetSearchState(2);
     ClearChannelListsAndSave();
 }
@@ -95,8 +97,11 @@ void KvPlayer::SearchProgressChangedSlot(SearchProgressInfo_t *info) {
         m_initialView->SetSearchProgress(p.percent);
         m_initialView->AddFoundChannels(info);
     } else if (m_scanFromAutoSearch) {
-        m_autoSearchView->SetSearchDTVCount(p.tvCount);
-        m_autoSearchView->SetSearchRadioCount(p.radioCount);
+        // Each record counts the services of one band entry; the view shows
+        // what the scan has found so far.
+        m_autoSearchTotals.Record(p.frequency, p.tvCount, p.radioCount);
+        m_autoSearchView->SetSearchDTVCount(m_autoSearchTotals.TvCount());
+        m_autoSearchView->SetSearchRadioCount(m_autoSearchTotals.RadioCount());
         m_autoSearchView->SetProgreeValue(p.percent);
         m_autoSearchView->SetCurrentChannel(
             m_manualSearchView->ChannelNameOfFrequency(QString::number(p.frequency)));
@@ -109,8 +114,8 @@ void KvPlayer::SearchProgressChangedSlot(SearchProgressInfo_t *info) {
         m_initialView->SetMode(m_foundCount != 0 ? InitialView::kSearchSucceed
                                                  : InitialView::kSearchFailed);
     } else if (m_scanFromAutoSearch) {
-        m_autoSearchView->SetSearchDTVCount(p.tvCount);
-        m_autoSearchView->SetSearchRadioCount(p.radioCount);
+        m_autoSearchView->SetSearchDTVCount(m_autoSearchTotals.TvCount());
+        m_autoSearchView->SetSearchRadioCount(m_autoSearchTotals.RadioCount());
         CreateChannelList(2);
         m_autoSearchView->SetSearchState(3);
         PostVideoWindowRequest(DECODER_CHANGE_VIDEO_HWD, m_autoSearchView->mediaView->winId());

@@ -1,5 +1,7 @@
 #include "search_thread.h"
 
+#include "guide_text_match.h"
+
 #include "kv_player_manager.h"
 
 #include "si/epg_query.h"
@@ -16,23 +18,18 @@ namespace {
 constexpr int kAttempts = 3;
 // The longest wait between two looks at a stop request.
 constexpr int kWaitStepMs = 50;
-// The value of a service-name condition (Latin-1) and of a genre or
-// event-name condition (UTF-8).
+// The value of a service-name condition and of a genre or event-name
+// condition, in UTF-8: the contains-match compares it with the decoded
+// stored text (guide_text_match.h).
 constexpr int kServiceNameValueBytes = 31;
 constexpr int kTextValueBytes = 255;
 
-// The text in Latin-1, cut to the service name's bytes (one byte a
-// character).
-QByteArray ServiceNameValue(const QString &text) {
-    return text.toLatin1().left(kServiceNameValueBytes);
-}
-
 // The text in UTF-8, cut to a value's bytes before the character that
 // would not fit whole.
-QByteArray TextValue(const QString &text) {
+QByteArray TextValue(const QString &text, int maxBytes = kTextValueBytes) {
     QByteArray bytes = text.toUtf8();
-    if (bytes.size() > kTextValueBytes) {
-        int cut = kTextValueBytes;
+    if (bytes.size() > maxBytes) {
+        int cut = maxBytes;
         while (cut > 0 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80) {
             --cut;
         }
@@ -240,6 +237,7 @@ void SetTimes(ChannelsItem *record, int64_t start, uint32_t duration) {
 
 SearchThread::SearchThread() : QObject(nullptr) {
     qRegisterMetaType<QList<pSearchListItemInfo_t> *>("QList<pSearchListItemInfo_t>*");
+    InstallGuideTextMatch();
 }
 
 SearchThread::~SearchThread() = default;
@@ -273,7 +271,7 @@ void SearchThread::SearchByServiceName(const QString &text) {
         return;
     }
     Conditions conditions;
-    conditions.Add("service_name", ServiceNameValue(text));
+    conditions.Add("service_name", TextValue(text, kServiceNameValueBytes));
     const ServiceRows rows = QueryServices(EPG_MATCH_LIKE, conditions);
     for (uint32_t r = 0; r < rows.Count(); ++r) {
         const EPG_SingleService_t &row = rows.At(r);

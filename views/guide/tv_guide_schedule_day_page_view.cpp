@@ -114,6 +114,12 @@ int TvGuideScheduleDayPageView::GetEventCount(int row) const {
     return blanks < cells ? cells - blanks : cells;
 }
 
+int TvGuideScheduleDayPageView::MarkedRunningEvent(int row) const {
+    const TvGuideScheduleListItem *rowWidget = RowWidget(row);
+    const int cell = rowWidget != nullptr ? rowWidget->NowCellIndex(m_nLeadingBlanks) : -1;
+    return cell >= 0 ? cell - m_nLeadingBlanks : -1;
+}
+
 void TvGuideScheduleDayPageView::ScrollToRow(int row) {
     if (QListWidgetItem *item = listWidget->item(row)) {
         listWidget->scrollToItem(item, QAbstractItemView::EnsureVisible);

@@ -44,6 +44,9 @@ public:
     // The row's cells less the blank cells (a row without events counts 1);
     // 0 for a missing row.
     int GetEventCount(int row) const;
+    // The index among the row's events of the one marked running, -1 for
+    // none or a missing row.
+    int MarkedRunningEvent(int row) const;
     void ScrollToRow(int row);
     void SetScrollValue(int value);
     bool IsOpen() const;

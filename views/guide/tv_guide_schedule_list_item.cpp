@@ -98,13 +98,20 @@ void TvGuideScheduleListItem::ScrollCellToTop(int index) {
 }
 
 void TvGuideScheduleListItem::ScrollToNow(int leadingBlanks) {
+    const int now = NowCellIndex(leadingBlanks);
+    if (now >= 0) {
+        ScrollCellToTop(now - leadingBlanks);
+    }
+}
+
+int TvGuideScheduleListItem::NowCellIndex(int from) const {
     const QString now = tr("NOW");
-    for (int i = qMax(0, leadingBlanks); i < ScheduleListWidget->count(); ++i) {
+    for (int i = qMax(0, from); i < ScheduleListWidget->count(); ++i) {
         if (ScheduleListWidget->item(i)->text().startsWith(now)) {
-            ScrollCellToTop(i - leadingBlanks);
-            return;
+            return i;
         }
     }
+    return -1;
 }
 
 void TvGuideScheduleListItem::ItemClickedSlot(int index) {

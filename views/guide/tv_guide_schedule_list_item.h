@@ -48,6 +48,9 @@ public:
     // Scrolls the first running cell at or below leadingBlanks so that it
     // stands leadingBlanks cells below the top; nothing without one.
     void ScrollToNow(int leadingBlanks);
+    // The index of the first cell at or below `from` marked "NOW", -1 for
+    // none.
+    int NowCellIndex(int from = 0) const;
 
 public slots:
     void ItemClickedSlot(int index);

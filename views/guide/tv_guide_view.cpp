@@ -429,7 +429,10 @@ void TvGuideView::RightPushButtonClickedSlot() {
     if (m_pLeftPushButton->isHidden()) {
         ShowLeftButton();
     }
-    TvGuideToolBox->ScrollAllPagesToRow(target);
+    // The pages follow the logos by scroll value, as for the left arrow and
+    // a drag: a page not laid out at its width yet would place a row of
+    // its own elsewhere than the logo column places the logo.
+    SyncDayPagesScroll();
 }
 
 void TvGuideView::LeftPushButtonClickedSlot() {
@@ -455,7 +458,7 @@ void TvGuideView::LeftPushButtonClickedSlot() {
     if (m_pRightPushButton->isHidden()) {
         ShowRightButton();
     }
-    TvGuideToolBox->SetAllPagesScrollValue(ChannelLogoIconList->horizontalScrollBar()->value());
+    SyncDayPagesScroll();
 }
 
 void TvGuideView::RightButtonTimerSlot() {

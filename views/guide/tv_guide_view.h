@@ -119,7 +119,18 @@ private:
     // Reloads one day of one service. False, with the cached day left as
     // it was, when the guide did not answer.
     bool LoadChannelDayEvents(EpgServiceEntry *service, int year, int month, int day, int week);
+    // The PROGRAMS rows in step with the cache and the file: today's count
+    // checked, a row refilled when its count differs or when it marks
+    // another programme running than the one running now; with force,
+    // every day of the pages first (BringWeekInStep) and today's rows
+    // refilled.
     void RefreshProgramRows(bool force);
+    // Every day of the pages of every service in step with the file: one
+    // count of the file's rows per service and day; a day whose count
+    // differs from the cache's, cached or not, is loaded and its row
+    // filled. Guide data written while the guide was hidden, also for
+    // channels and days the cache lacked, shows when PROGRAMS opens.
+    void BringWeekInStep();
 
     PlayListDataBase *m_pPlayListDataBase = nullptr;
     EpgProgramsListDataBase *m_pEpgDataBase = nullptr;

@@ -13,6 +13,8 @@
 #include "stick/db/db_connection.h"
 
 #include <cstdio>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -20,9 +22,7 @@ constexpr int64_t kDaySeconds = 86400;
 // The count query runs on the GUI thread: it waits this long for a busy
 // file, then gives up for this round.
 constexpr int kCountBusyTimeoutMs = 50;
-// Today's row is refilled when one of its events began less than this many
-// seconds ago, so that its running mark moves.
-constexpr int64_t kJustBegunSeconds = 10;
+constexpr int kWeekDays = 7;
 
 // The service checked by the next RefreshNextChannel.
 int g_nextChannel = 0;
@@ -61,6 +61,76 @@ void AddOrReplaceEvent(EpgProgramsListDataBase *cache, EpgEventList *events, Epg
     std::swap(kept->timeText, event->timeText);
     EpgEventList discard{event};
     cache->ClearEvents(&discard);
+}
+
+// The event a row marks running at `now` (start < now < end, the rule its
+// cells are made by), -1 for none.
+int RunningEventIndex(const EpgEventList &events, int64_t now) {
+    for (int e = 0; e < events.size(); ++e) {
+        const EpgEventEntry *event = events.at(e);
+        if (event != nullptr && event->startTime < now && now < event->endTime) {
+            return e;
+        }
+    }
+    return -1;
+}
+
+// Runs a query on the database file and hands each row to onRow; false
+// when the file could not be read. The queries run on the GUI thread: a
+// busy file is waited for this long only, then left for a later round.
+template <typename OnRow> bool ReadGuideRows(const char *statement, OnRow onRow) {
+    sqlite3 *db = nullptr;
+    if (DB_Open(DB_FILE_NAME, &db) != SQLITE_OK) {
+        DB_Close(db);
+        return false;
+    }
+    // On this connection only: the receiver's own connections keep their
+    // longer wait.
+    sqlite3_busy_timeout(db, kCountBusyTimeoutMs);
+    sqlite3_stmt *select = nullptr;
+    int result = sqlite3_prepare_v2(db, statement, -1, &select, nullptr);
+    while (result == SQLITE_OK || result == SQLITE_ROW) {
+        result = sqlite3_step(select);
+        if (result == SQLITE_ROW) {
+            onRow(select);
+        }
+    }
+    sqlite3_finalize(select);
+    DB_Close(db);
+    return result == SQLITE_DONE;
+}
+
+// A service and a day of the pages (0 today, up to 6).
+struct ServiceDay {
+    uint16_t originalNetworkId;
+    uint16_t transportStreamId;
+    uint16_t serviceId;
+    int day;
+    bool operator<(const ServiceDay &other) const {
+        return std::tie(originalNetworkId, transportStreamId, serviceId, day) <
+               std::tie(other.originalNetworkId, other.transportStreamId, other.serviceId,
+                        other.day);
+    }
+};
+
+// The schedule rows of the file per service and day of the week from
+// `midnight` on, in one query; false when the file could not be read.
+bool CountWeekRows(int64_t midnight, std::map<ServiceDay, int> *counts) {
+    char statement[512] = {};
+    std::snprintf(statement, sizeof(statement),
+                  "select original_network_id, tansport_stream_id, service_id, (start_time - "
+                  "%lld) / %lld, count(*) from eit_Schedule_table where start_time >= %lld and "
+                  "start_time < %lld group by 1, 2, 3, 4",
+                  static_cast<long long>(midnight), static_cast<long long>(kDaySeconds),
+                  static_cast<long long>(midnight),
+                  static_cast<long long>(midnight + kWeekDays * kDaySeconds));
+    return ReadGuideRows(statement, [counts](sqlite3_stmt *row) {
+        const ServiceDay key{static_cast<uint16_t>(sqlite3_column_int(row, 0)),
+                             static_cast<uint16_t>(sqlite3_column_int(row, 1)),
+                             static_cast<uint16_t>(sqlite3_column_int(row, 2)),
+                             sqlite3_column_int(row, 3)};
+        (*counts)[key] = sqlite3_column_int(row, 4);
+    });
 }
 
 void SortService(EpgProgramsListDataBase *cache, EpgDayList *days) {
@@ -195,29 +265,47 @@ int TvGuideView::CountEventsInWindow(uint16_t originalNetworkId, uint16_t transp
                   "%lld and start_time < %lld ",
                   int{originalNetworkId}, int{transportStreamId}, int{serviceId},
                   static_cast<long long>(start), static_cast<long long>(end));
-    sqlite3 *db = nullptr;
-    if (DB_Open(DB_FILE_NAME, &db) != SQLITE_OK) {
-        DB_Close(db);
-        return -1;
-    }
-    // On this connection only: the receiver's own connections keep their
-    // longer wait.
-    sqlite3_busy_timeout(db, kCountBusyTimeoutMs);
     int rows = 0;
-    sqlite3_stmt *select = nullptr;
-    int result = sqlite3_prepare_v2(db, statement, -1, &select, nullptr);
-    while (result == SQLITE_OK || result == SQLITE_ROW) {
-        result = sqlite3_step(select);
-        if (result == SQLITE_ROW) {
-            ++rows;
+    return ReadGuideRows(statement, [&rows](sqlite3_stmt *) { ++rows; }) ? rows : -1;
+}
+
+void TvGuideView::BringWeekInStep() {
+    const int64_t now = EPG_GetCurrentTime();
+    const GuideDate today = GuideDateOf(now);
+    const int64_t midnight = EPG_DateToSeconds(today.year, today.month, today.day, 0, 0, 0);
+    std::map<ServiceDay, int> stored;
+    if (!CountWeekRows(midnight, &stored)) {
+        return;
+    }
+    for (int i = 0; i < m_pEpgDataBase->GetServiceCount(); ++i) {
+        EpgServiceEntry *service = m_pEpgDataBase->GetService(i);
+        const ServiceKey &key = service->serviceKey;
+        for (int k = 0; k < kWeekDays; ++k) {
+            const GuideDate date = GuideDateOf(midnight + k * kDaySeconds);
+            TvGuideScheduleDayPageView *page =
+                FindDayPage(date.year, date.month, date.day, date.week);
+            if (page == nullptr) {
+                continue;
+            }
+            const auto found = stored.find(ServiceDay{static_cast<uint16_t>(key.m_dwNetId),
+                                                      static_cast<uint16_t>(key.m_dwTsId),
+                                                      static_cast<uint16_t>(key.m_dwServiceId), k});
+            const int rows = found != stored.end() ? found->second : 0;
+            if (rows == EventCount(FindDay(m_pEpgDataBase, service->dayList, date)) ||
+                !LoadChannelDayEvents(service, date.year, date.month, date.day, date.week)) {
+                continue;
+            }
+            const EpgDayEntry *day = FindDay(m_pEpgDataBase, service->dayList, date);
+            page->FillRow(i, day != nullptr && day->eventList != nullptr ? *day->eventList
+                                                                         : EpgEventList());
         }
     }
-    sqlite3_finalize(select);
-    DB_Close(db);
-    return result == SQLITE_DONE ? rows : -1;
 }
 
 void TvGuideView::RefreshProgramRows(bool force) {
+    if (force) {
+        BringWeekInStep();
+    }
     const int64_t now = EPG_GetCurrentTime();
     const GuideDate today = GuideDateOf(now);
     for (int i = 0; i < m_pEpgDataBase->GetServiceCount(); ++i) {
@@ -229,7 +317,8 @@ void TvGuideView::RefreshProgramRows(bool force) {
                 continue;
             }
             const bool isToday = IsDay(day, today);
-            if (isToday) {
+            // With force the whole week has just been counted.
+            if (isToday && !force) {
                 const int64_t midnight =
                     EPG_DateToSeconds(today.year, today.month, today.day, 0, 0, 0);
                 const ServiceKey &key = service->serviceKey;
@@ -249,15 +338,11 @@ void TvGuideView::RefreshProgramRows(bool force) {
             if (page->GetEventCount(i) != EventCount(day)) {
                 page->FillRow(i, *day->eventList);
             }
-            if (!isToday) {
-                continue;
-            }
-            for (const EpgEventEntry *event : *day->eventList) {
-                if (force ||
-                    (event->startTime <= now && now < event->startTime + kJustBegunSeconds)) {
-                    page->FillRow(i, *day->eventList);
-                    break;
-                }
+            // Today's row marks the programme running now, and none that
+            // has ended.
+            if (isToday &&
+                (force || page->MarkedRunningEvent(i) != RunningEventIndex(*day->eventList, now))) {
+                page->FillRow(i, *day->eventList);
             }
         }
     }

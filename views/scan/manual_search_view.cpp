@@ -55,6 +55,12 @@ void ManualSearchView::InitMembers() {
     searchingMoviePath_ = SkinFile(QStringLiteral("image/search/Searching.gif"));
     ChannelComboBox->setInsertPolicy(QComboBox::NoInsert);
     FrequencyComboBox->setInsertPolicy(QComboBox::NoInsert);
+    // An editable box completes typed text inline with its first matching
+    // item while it has the focus: typing 866 would show 802MHZ after the
+    // 8, and that frequency would be tuned. The boxes take what is typed
+    // as it stands.
+    ChannelComboBox->setCompleter(nullptr);
+    FrequencyComboBox->setCompleter(nullptr);
 }
 
 void ManualSearchView::InitView() {

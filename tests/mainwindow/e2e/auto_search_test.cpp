@@ -1,11 +1,14 @@
 // The automatic scan of the band while a service plays: the automatic-scan
 // view (which no menu opens; the window's own operation shows it) scans
-// the band with its Search button. When the scan completes the lists are
-// built anew and the view's preview shows the picture of the new current
-// service; Exit gives the picture back to the render view and opens the
-// play list.
+// the band with its Search button. Its counts grow with the scan and end
+// at the band's TV and radio services. When the scan completes the lists
+// are built anew and the view's preview shows the picture of the new
+// current service; Exit gives the picture back to the render view and
+// opens the play list.
 #include "demo_services.h"
 #include "player_harness.h"
+
+#include "kv_controller.h"
 
 #include "overlays/play_list.h"
 #include "scan/auto_search_view.h"
@@ -18,6 +21,14 @@ namespace {
 
 // Upper bound only: the scan of the band under the sanitizers.
 constexpr int kScanWaitMs = 600000;
+
+int RadioServiceCount() {
+    int count = 0;
+    for (const tavello::test::DemoServicePicture &service : tavello::test::DemoServicePictures()) {
+        count += service.video ? 0 : 1;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -34,11 +45,27 @@ private slots:
         QTRY_VERIFY(view->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QVERIFY(view->searchBt->isEnabled());
+        // The TV count shown after each progress record: connected after the
+        // window, this sees each record's effect.
+        QStringList tvCounts;
+        const QMetaObject::Connection counting =
+            connect(&PlayerHarness::Controller(), &KvController::SearchProgressChangedSig, view,
+                    [&] { tvCounts << view->DTVChannelNumber->text(); });
         QTest::mouseClick(view->searchBt, Qt::LeftButton);
         QCOMPARE(view->ControlStacked->currentWidget(), view->searching);
         QTRY_VERIFY_WITH_TIMEOUT(view->ControlStacked->currentWidget() == view->searchcomplete,
                                  kScanWaitMs);
+        disconnect(counting);
         QCOMPARE(view->searchDescStacked_2->currentWidget(), view->descrip5);
+        const QString tvTotal = QString::number(tavello::test::DemoTvServiceCount());
+        QCOMPARE(view->DTVChannelNumber_2->text(), tvTotal);
+        QCOMPARE(view->RadioChannelNumber_2->text(), QString::number(RadioServiceCount()));
+        QVERIFY(view->RadioChannelLabel_2->isVisible());
+        for (int i = 1; i < tvCounts.size(); ++i) {
+            QVERIFY2(tvCounts[i].toInt() >= tvCounts[i - 1].toInt(),
+                     qPrintable(tvCounts.join(QLatin1Char(' '))));
+        }
+        QCOMPARE(tvCounts.last(), tvTotal);
         QCOMPARE(tavello::test::PlayListNames(), tavello::test::DemoServiceNames());
         QCOMPARE(tavello::test::CurrentPlayListIndex(), 0);
         const auto problems = tavello::test::WaitForCurrentServicePicture(

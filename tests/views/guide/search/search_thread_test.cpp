@@ -11,6 +11,7 @@
 
 #include "si/epg_query_records.h"
 
+#include <QTextCodec>
 #include <QThread>
 #include <QtTest>
 
@@ -66,6 +67,29 @@ std::set<std::string> DemoProgrammes(const std::string &service, const std::stri
     return texts;
 }
 
+// A title as broadcast in ISO 8859-9: the table byte 0x05, then the text.
+std::string TableFive(const QString &text) {
+    return "\x05" + QTextCodec::codecForName("ISO8859-9")->fromUnicode(text).toStdString();
+}
+
+// A title as broadcast in the default table (no table byte): an umlaut is
+// the diaeresis byte 0xC8 before its letter, ß is 0xFB.
+std::string DefaultTable(const QString &text) {
+    std::string bytes;
+    for (const QChar c : text) {
+        const QString parts = QString(c).normalized(QString::NormalizationForm_D);
+        if (c == QChar(0xDF)) {
+            bytes += '\xFB';
+        } else if (parts.size() == 2 && parts.at(1) == QChar(0x0308)) {
+            bytes += '\xC8';
+            bytes += parts.at(0).toLatin1();
+        } else {
+            bytes += c.toLatin1();
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 class SearchThreadTest : public QObject {
@@ -82,6 +106,8 @@ private slots:
     void bindsQuotedTextsAsTyped_data();
     void bindsQuotedTextsAsTyped();
     void percentStaysAWildcard();
+    void matchesDecodedTitlesIgnoringCase_data();
+    void matchesDecodedTitlesIgnoringCase();
     void cutsLongValuesOnCharacterBoundaries();
     void mergesGenreFindsPerService();
     void mergesEventNameFindsPerService();
@@ -250,6 +276,58 @@ void SearchThreadTest::percentStaysAWildcard() {
     QCOMPARE(titles, (std::vector<std::string>{"100 Jahre", "100% Musik"}));
 }
 
+// Titles as broadcast: in ISO 8859-9 (table byte 0x05) and in the default
+// table, where an umlaut is a diaeresis byte (0xC8) before its letter and
+// 0xFB is ß. The search compares the texts a user reads.
+void SearchThreadTest::matchesDecodedTitlesIgnoringCase_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("börse") << QStringLiteral("börse")
+                           << QStringList{QStringLiteral("Börse vor acht"),
+                                          QStringLiteral("Börse am Abend")};
+    QTest::newRow("BÖRSE") << QStringLiteral("BÖRSE")
+                           << QStringList{QStringLiteral("Börse vor acht"),
+                                          QStringLiteral("Börse am Abend")};
+    QTest::newRow("ÜBER") << QStringLiteral("ÜBER") << QStringList{QStringLiteral("über Land")};
+    QTest::newRow("straße") << QStringLiteral("straße")
+                            << QStringList{QStringLiteral("Die Straße")};
+    QTest::newRow("capital sharp s")
+        << QStringLiteral("STRA\u1E9EE") << QStringList{QStringLiteral("Die Straße")};
+    QTest::newRow("fußball") << QStringLiteral("fußball")
+                             << QStringList{QStringLiteral("FUßBALL heute")};
+    QTest::newRow("ASCII part") << QStringLiteral("rse vor")
+                                << QStringList{QStringLiteral("Börse vor acht")};
+    QTest::newRow("wildcard") << QStringLiteral("b_rse")
+                              << QStringList{QStringLiteral("Börse vor acht"),
+                                             QStringLiteral("Börse am Abend"),
+                                             QStringLiteral("Borse")};
+}
+
+void SearchThreadTest::matchesDecodedTitlesIgnoringCase() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, titles);
+    constexpr uint16_t kTitlesService = 0x2004;
+    const auto at = [](int hour) { return kDemoGuideUtc + 10 * 3600 + hour * 3600; };
+    QVERIFY(WriteSchedule(kGuideNetworkId, kGuideTsId, kTitlesService,
+                          {{at(0), 1800, TableFive(QStringLiteral("Börse vor acht"))},
+                           {at(1), 1800, DefaultTable(QStringLiteral("Börse am Abend"))},
+                           {at(2), 1800, TableFive(QStringLiteral("über Land"))},
+                           {at(3), 1800, DefaultTable(QStringLiteral("Die Straße"))},
+                           {at(4), 1800, TableFive(QStringLiteral("FUßBALL heute"))},
+                           {at(5), 1800, "Borse"}}));
+    Search(text);
+    QStringList found;
+    for (const pSearchListItemInfo_t result : results_) {
+        if (result->key.m_dwServiceId != kTitlesService || result->programmes == nullptr) {
+            continue;
+        }
+        for (const ChannelsItem *programme : *result->programmes) {
+            found << DvbStringToQString(programme->eventName);
+        }
+    }
+    QCOMPARE(found, titles);
+}
+
 void SearchThreadTest::cutsLongValuesOnCharacterBoundaries() {
     Search(QString(300, QChar(0xE4)));
     const std::string twoByteA = QString(QChar(0xE4)).toUtf8().toStdString();
@@ -261,12 +339,12 @@ void SearchThreadTest::cutsLongValuesOnCharacterBoundaries() {
              expected);
     QCOMPARE(FirstValue(EventQueryOf(EPG_TABLE_SCHEDULE, EPG_RESULT_SHORT_EVENT), EPG_MATCH_LIKE),
              expected);
-    QCOMPARE(FirstValue(kServiceQuery, EPG_MATCH_LIKE).size(), size_t{31});
+    QCOMPARE(FirstValue(kServiceQuery, EPG_MATCH_LIKE), expected.substr(0, 30));
 
     cleanup();
-    const QString latin = QString(40, QChar(0xE9));
-    Search(latin);
-    QCOMPARE(FirstValue(kServiceQuery, EPG_MATCH_LIKE), latin.left(31).toLatin1().toStdString());
+    const QString mixed = QStringLiteral("a") + QString(40, QChar(0xE9));
+    Search(mixed);
+    QCOMPARE(FirstValue(kServiceQuery, EPG_MATCH_LIKE), mixed.left(16).toUtf8().toStdString());
 }
 
 void SearchThreadTest::mergesGenreFindsPerService() {

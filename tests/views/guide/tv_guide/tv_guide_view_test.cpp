@@ -22,6 +22,7 @@
 
 #include "stick/db/db_connection.h"
 
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -279,6 +280,86 @@ private slots:
         SetReceiverTime(GuideTime(0, 16));
         view->RefreshVisiblePage();
         QCOMPARE(EventCells(today, 0).at(3), QStringLiteral("NOW S0 D0 E3"));
+    }
+
+    // A programme that has ended is never marked NOW: each check of the
+    // visible page marks the programme running then, or none in a gap,
+    // however long ago it began.
+    void endedProgrammeIsNeverNow() {
+        QVERIFY(Write(0, {{GuideTime(0, 6), 2 * 3600, "A"},
+                          {GuideTime(0, 12), 2 * 3600, "B"},
+                          {GuideTime(0, 14), 3600, "C"},
+                          {GuideTime(0, 18), 3600, "D"}}));
+        std::unique_ptr<TvGuideView> view = ShowGuide(1);
+        TvGuideScheduleDayPageView *today = view->TvGuideToolBox->PageAt(0);
+        const struct {
+            int64_t time;
+            QStringList cells;
+        } checks[] = {
+            {GuideTime(0, 12, 30), {"06:00 A", "NOW B", "14:00 C", "18:00 D"}},
+            {GuideTime(0, 14) + 30, {"06:00 A", "12:00 B", "NOW C", "18:00 D"}},
+            {GuideTime(0, 15, 30), {"06:00 A", "12:00 B", "14:00 C", "18:00 D"}},
+            {GuideTime(0, 18) + 5, {"06:00 A", "12:00 B", "14:00 C", "NOW D"}},
+            {GuideTime(0, 18, 40), {"06:00 A", "12:00 B", "14:00 C", "NOW D"}},
+        };
+        for (const auto &check : checks) {
+            SetReceiverTime(check.time);
+            view->RefreshVisiblePage();
+            QCOMPARE(EventCells(today, 0), check.cells);
+        }
+    }
+
+    // Guide data written while the guide is hidden, for a channel that had
+    // none and for days the cache lacked, shows when PROGRAMS is opened
+    // after the guide is shown again.
+    void dataWrittenWhileHiddenShowsWhenProgramsOpens() {
+        QVERIFY(WriteWeek(0, 3));
+        std::unique_ptr<TvGuideView> view = ShowGuide(2, false);
+        TvGuideToolBoxView *box = view->TvGuideToolBox;
+        QCOMPARE(CachedEvents(0, 4), -1);
+        view->hide();
+        view->ResetToNowPage();
+        QVERIFY(WriteWeek(0));
+        QVERIFY(WriteWeek(1));
+        view->show();
+        view->ReloadNowPage();
+        view->ProgramPushButtonClickedSlot();
+        for (int d = 0; d < 7; ++d) {
+            for (int s = 0; s < 2; ++s) {
+                const QStringList cells = EventCells(box->PageAt(d), s);
+                QCOMPARE(cells.size(), 6);
+                QVERIFY2(cells.at(5).endsWith(QStringLiteral("S%1 D%2 E5").arg(s).arg(d)),
+                         qPrintable(cells.at(5)));
+            }
+        }
+    }
+
+    // After steps of the right arrow with every day closed, a day opened
+    // afterwards stands each channel's column under the channel's logo.
+    void rightArrowKeepsColumnsUnderLogos_data() {
+        QTest::addColumn<int>("steps");
+        QTest::newRow("0") << 0;
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("5") << 5;
+    }
+    void rightArrowKeepsColumnsUnderLogos() {
+        QFETCH(int, steps);
+        std::unique_ptr<TvGuideView> view = ShowGuide(16, false);
+        auto *right = view->findChild<QPushButton *>(QStringLiteral("RightPushButton"));
+        QTRY_VERIFY(right->isVisible());
+        for (int i = 0; i < steps; ++i) {
+            QTest::mouseClick(right, Qt::LeftButton);
+        }
+        TvGuideLogoIconList *logos = view->ChannelLogoIconList;
+        QCOMPARE(logos->horizontalScrollBar()->value() > 0, steps > 0);
+        TvGuideScheduleDayPageView *day = view->TvGuideToolBox->PageAt(2);
+        QTest::mouseClick(day->PageBar, Qt::LeftButton);
+        QVERIFY(day->IsOpen());
+        const auto globalLeft = [](QWidget *widget) { return widget->mapToGlobal(QPoint()).x(); };
+        for (int row = 0; row < logos->count(); ++row) {
+            QTRY_COMPARE(globalLeft(day->RowWidget(row)), globalLeft(logos->RowWidget(row)));
+        }
     }
 
     // While the file is locked the counts are unknown: nothing is reloaded

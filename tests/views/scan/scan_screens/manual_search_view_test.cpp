@@ -31,11 +31,24 @@ QStringList Sent(const QSignalSpy &spy) {
     return sent;
 }
 
-// Types into an editable box over its whole text, as a user who selected
-// the text first.
-void TypeInto(QComboBox *box, const QString &text) {
+// Types into an editable box over its whole text, as a user does: the
+// screen shown and active, the box holding the focus, its text selected,
+// then one key press and release per character. Only a box with the focus
+// completes what is typed; false when the box did not get the focus.
+bool TypeInto(QComboBox *box, const QString &text) {
+    QWidget *window = box->window();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        return false;
+    }
+    box->setFocus(Qt::MouseFocusReason);
+    if (!QTest::qWaitFor([box] { return box->lineEdit()->hasFocus(); })) {
+        return false;
+    }
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), text);
+    return true;
 }
 
 // Picks an item through the box's drop-down list, with the mouse.
@@ -219,7 +232,7 @@ private slots:
         QFETCH(QString, channel);
         view_->SetComboBoxIndex(10);
         QSignalSpy spy(view_, &ManualSearchView::FrequencyChanged);
-        TypeInto(view_->FrequencyComboBox, typed);
+        QVERIFY(TypeInto(view_->FrequencyComboBox, typed));
         QCOMPARE(Sent(spy), sent);
         QCOMPARE(view_->ChannelComboBox->currentText(), channel);
     }
@@ -236,7 +249,7 @@ private slots:
         QFETCH(QStringList, sent);
         QFETCH(QString, frequency);
         QSignalSpy spy(view_, &ManualSearchView::FrequencyChanged);
-        TypeInto(view_->ChannelComboBox, typed);
+        QVERIFY(TypeInto(view_->ChannelComboBox, typed));
         QCOMPARE(Sent(spy), sent);
         QCOMPARE(view_->FrequencyComboBox->currentText(), frequency);
     }
@@ -333,7 +346,7 @@ private slots:
         QCOMPARE(spy.count(), 0);
         QCOMPARE(indexes.count(), 0);
         // The boxes are connected again afterwards.
-        TypeInto(view_->ChannelComboBox, QStringLiteral("36"));
+        QVERIFY(TypeInto(view_->ChannelComboBox, QStringLiteral("36")));
         QCOMPARE(Sent(spy), (QStringList{"594000/7"}));
     }
 
@@ -359,7 +372,7 @@ private slots:
         view_->EmitCurrentFrequency();
         QCOMPARE(Sent(spy), (QStringList{"594000/8", "594000/8"}));
         // A typed frequency off the band is sent again as it stands.
-        TypeInto(view_->FrequencyComboBox, QStringLiteral("500"));
+        QVERIFY(TypeInto(view_->FrequencyComboBox, QStringLiteral("500")));
         view_->EmitCurrentFrequency();
         QCOMPARE(Sent(spy).mid(2), (QStringList{"500000/8", "500000/8"}));
     }
