@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 namespace tavello::os {
 
@@ -21,9 +22,20 @@ namespace {
 constexpr std::chrono::microseconds kFirstLookInterval{200};
 constexpr std::chrono::microseconds kLongestLookInterval{2000};
 
-// The state letter of /proc/<pid>/task/<tid>/stat; 0 when the thread has
-// gone. The name in parentheses may hold anything, so the state is the
-// first letter after its last ')'.
+// The state letter in the text of /proc/<pid>/task/<tid>/stat; 0 when the
+// text is empty. The name in parentheses may hold anything, so the state is
+// the first letter after its last ')'.
+char stateOf(char *text, ssize_t length) {
+    if (length <= 0) {
+        return 0;
+    }
+    text[length] = '\0';
+    const char *end = std::strrchr(text, ')');
+    return end != nullptr && end[1] == ' ' ? end[2] : 0;
+}
+
+// The state letter of /proc/self/task/<tid>/stat; 0 when the thread has
+// gone.
 char threadState(const std::string &tid) {
     const std::string path = "/proc/self/task/" + tid + "/stat";
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -33,12 +45,7 @@ char threadState(const std::string &tid) {
     char text[512];
     const ssize_t length = read(fd, text, sizeof(text) - 1);
     close(fd);
-    if (length <= 0) {
-        return 0;
-    }
-    text[length] = '\0';
-    const char *end = std::strrchr(text, ')');
-    return end != nullptr && end[1] == ' ' ? end[2] : 0;
+    return stateOf(text, length);
 }
 
 // Running or ready to run ('R'), or in an uninterruptible wait for the disk
@@ -47,6 +54,86 @@ bool busy(char state) {
     return state == 'R' || state == 'D';
 }
 
+// The process's task folder and the stat files of its threads, kept open
+// between looks: a wait looks thousands of times, and opening a file per
+// thread on each look cost the kernel more than reading it. Reading an open
+// stat file again from its start gives the thread's state now. A file whose
+// thread has gone reads nothing and is dropped (its id may come back as a
+// new thread's, which is then opened anew). Each looking thread keeps its
+// own; a forked child drops what its parent kept: those files show the
+// parent's threads.
+class TaskFiles {
+public:
+    TaskFiles() = default;
+    TaskFiles(const TaskFiles &) = delete;
+    TaskFiles &operator=(const TaskFiles &) = delete;
+    ~TaskFiles() { drop(); }
+
+    bool otherThreadsWait() {
+        if (owner_ != getpid()) {
+            drop();
+            owner_ = getpid();
+            tasks_ = opendir("/proc/self/task");
+        }
+        if (tasks_ == nullptr) {
+            return true; // nothing to look at: step as if every thread waited
+        }
+        rewinddir(tasks_);
+        const pid_t self = gettid();
+        while (const dirent *entry = readdir(tasks_)) {
+            if (entry->d_name[0] == '.') {
+                continue;
+            }
+            const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+            if (tid != self && busy(state(tid, entry->d_name))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    char state(pid_t tid, const char *name) {
+        auto kept = files_.find(tid);
+        char text[512];
+        if (kept != files_.end()) {
+            const char letter = stateOf(text, pread(kept->second, text, sizeof(text) - 1, 0));
+            if (letter != 0) {
+                return letter;
+            }
+            close(kept->second);
+            files_.erase(kept);
+        }
+        const std::string path = std::string("/proc/self/task/") + name + "/stat";
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return 0;
+        }
+        const char letter = stateOf(text, pread(fd, text, sizeof(text) - 1, 0));
+        if (letter == 0) {
+            close(fd);
+        } else {
+            files_.emplace(tid, fd);
+        }
+        return letter;
+    }
+
+    void drop() {
+        for (const auto &[tid, fd] : files_) {
+            close(fd);
+        }
+        files_.clear();
+        if (tasks_ != nullptr) {
+            closedir(tasks_);
+            tasks_ = nullptr;
+        }
+    }
+
+    pid_t owner_ = 0;
+    DIR *tasks_ = nullptr;
+    std::unordered_map<pid_t, int> files_;
+};
+
 } // namespace
 
 bool ThreadRuns(pid_t tid) {
@@ -54,21 +141,8 @@ bool ThreadRuns(pid_t tid) {
 }
 
 bool OtherThreadsWait() {
-    DIR *tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) {
-        return true; // nothing to look at: step as if every thread waited
-    }
-    const std::string self = std::to_string(gettid());
-    bool quiet = true;
-    while (const dirent *entry = readdir(tasks)) {
-        const std::string tid = entry->d_name;
-        if (tid[0] != '.' && tid != self && busy(threadState(tid))) {
-            quiet = false;
-            break;
-        }
-    }
-    closedir(tasks);
-    return quiet;
+    thread_local TaskFiles files;
+    return files.otherThreadsWait();
 }
 
 bool WaitForOtherThreads(std::chrono::milliseconds timeout) {
