@@ -74,6 +74,14 @@ public:
     void SetCurrentChannelList(const QString &folder);
     QString GetCurrentChannelList() const;
     void SetPlayListChanged(bool changed);
+    // Whether the play-list stores hold the current channel list's custom
+    // and deleted lists (true at start). The main window clears it when it
+    // empties the stores for a search and sets it once they hold whole
+    // lists again (loaded from the files, or made from a finished scan).
+    // Meanwhile the two saves write nothing: a list rebuilt from that state
+    // never replaces the user's files.
+    void SetPlayListsHeld(bool held);
+    bool PlayListsHeld() const;
     // Releases every entry of the deleted list and empties it; the caller
     // holds PlayListMutex.
     void ClearDeletePlayList();
@@ -144,6 +152,8 @@ private:
     void InitDatabasePath();
     void OpenSettings();
     void LoadOsdLanguage();
+    // Whether a play-list save may write; logs the step when it may not.
+    bool MayWritePlayLists(const char *step) const;
 
     PlayerLocations locations_;
     QString appPath_;
@@ -159,6 +169,7 @@ private:
     QString updateServerUrl_;
     QString currentChannelList_;
     bool playListChanged_ = false;
+    bool playListsHeld_ = true;
     std::unique_ptr<QTranslator> translator_;
     std::unique_ptr<PlayListFileWriter> playListFiles_;
     int osdLanguage_ = kEnglish;

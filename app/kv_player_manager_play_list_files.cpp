@@ -49,8 +49,18 @@ void AppendEntries(PlayListDataBase *store, const QList<PlaylistItemInfo *> &ent
 
 } // namespace
 
+bool KvPlayerManager::MayWritePlayLists(const char *step) const {
+    if (!playListsHeld_) {
+        qDebug("%s: the play lists are not loaded; the files stay", step);
+    }
+    return playListsHeld_;
+}
+
 void KvPlayerManager::SaveCustomPlayList() {
     AssertPlayListLocked("KvPlayerManager::SaveCustomPlayList");
+    if (!MayWritePlayLists("SaveCustomPlayList")) {
+        return;
+    }
     const QString folder = ChannelListFolder(currentChannelList_, "SaveCustomPlayList");
     if (folder.isEmpty()) {
         return;
@@ -74,6 +84,9 @@ void KvPlayerManager::LoadCustomPlayList() {
 
 void KvPlayerManager::SaveDeletePlayList() {
     AssertPlayListLocked("KvPlayerManager::SaveDeletePlayList");
+    if (!MayWritePlayLists("SaveDeletePlayList")) {
+        return;
+    }
     const QString folder = ChannelListFolder(currentChannelList_, "SaveDeletePlayList");
     if (folder.isEmpty()) {
         return;

@@ -1,6 +1,7 @@
 // The settings singleton's part in the channel lists and play lists: the
-// channel list in use, the play-lists-changed mark and the deleted list it
-// empties at the end.
+// channel list in use, the play-lists-changed mark, whether the stores hold
+// the lists that the saves write, and the deleted list it empties at the
+// end.
 #include "kv_player_manager.h"
 
 #include "play_list_mutex.h"
@@ -22,6 +23,14 @@ QString KvPlayerManager::GetCurrentChannelList() const {
 
 void KvPlayerManager::SetPlayListChanged(bool changed) {
     playListChanged_ = changed;
+}
+
+void KvPlayerManager::SetPlayListsHeld(bool held) {
+    playListsHeld_ = held;
+}
+
+bool KvPlayerManager::PlayListsHeld() const {
+    return playListsHeld_;
 }
 
 void KvPlayerManager::ClearDeletePlayList() {

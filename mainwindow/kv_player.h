@@ -446,6 +446,14 @@ private:
     void SendStickUpdateParams();
     // The start page once the stick's update question cannot be asked.
     void ChooseStartPageWithoutStickUpdate();
+    // The current channel list's custom and deleted lists from their files
+    // into the stores (emptied before), which the saves may then write.
+    void LoadPlayListFiles();
+    // After a search that emptied the lists was cancelled: the play-list
+    // files, then the receiver's list of the current channel list, whose
+    // load event rebuilds the play lists. Nothing while the stores still
+    // hold the lists.
+    void ReloadCurrentChannelList();
     void SetStickState(int state);
     // Channel switching. SwitchToChannel takes PlayListMutex;
     // SwitchToChannelLocked is its body, for callers that hold it.
@@ -464,6 +472,8 @@ private:
     void ForgetShownEventDetails();
     int TuneWithoutDecoding();
     int StopPlayback();
+    // m_currentIndex := the current channel's row in the current play list
+    // (-1 when it is not in it), also into *out: after the rows moved.
     int *SyncCurrentIndex(int *out);
     // Play-list creation and channel sorting. ApplyChannelSorting takes
     // PlayListMutex; ApplyChannelSortingLocked is its body.

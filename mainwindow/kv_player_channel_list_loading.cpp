@@ -27,16 +27,31 @@ void SendLoadChannelList(const QString &folder) {
 
 } // namespace
 
+void KvPlayer::LoadPlayListFiles() {
+    KvPlayerManager *manager = KvPlayerManager::GetInstance();
+    PlayListLock lock;
+    manager->LoadCustomPlayList();
+    manager->LoadDeletePlayList();
+    manager->SetPlayListsHeld(true);
+}
+
+void KvPlayer::ReloadCurrentChannelList() {
+    KvPlayerManager *manager = KvPlayerManager::GetInstance();
+    // Lists that were not emptied are not loaded a second time over
+    // themselves.
+    if (manager->PlayListsHeld()) {
+        return;
+    }
+    LoadPlayListFiles();
+    SendLoadChannelList(manager->GetCurrentChannelList());
+}
+
 void KvPlayer::LoadCurrentChannelList() {
     ClearChannelLists();
     m_playListChanged = false;
     KvPlayerManager *manager = KvPlayerManager::GetInstance();
     manager->SetPlayListChanged(false);
-    {
-        PlayListLock lock;
-        manager->LoadCustomPlayList();
-        manager->LoadDeletePlayList();
-    }
+    LoadPlayListFiles();
     const QString folder = manager->GetCurrentChannelList();
     m_playbackEnabled = true;
     m_startDone = true;
@@ -58,11 +73,7 @@ void KvPlayer::LoadPlayListChannelListPro(const QString &strName) {
     ClearChannelLists();
     m_playListChanged = false;
     manager->SetPlayListChanged(false);
-    {
-        PlayListLock lock;
-        manager->LoadCustomPlayList();
-        manager->LoadDeletePlayList();
-    }
+    LoadPlayListFiles();
     m_playbackEnabled = true;
     m_startDone = true;
     m_startSignalRegained = false;

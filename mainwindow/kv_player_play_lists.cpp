@@ -133,6 +133,8 @@ void KvPlayer::SyncCustomList(int mode) {
         if (mode == 1 && m_originalList->GetCount() > 0) {
             *m_currentEntry->pServiceInfo = *m_originalList->GetItemInfo(0)->pServiceInfo;
         }
+        // A whole list again, made from the scan: the saves may write it.
+        KvPlayerManager::GetInstance()->SetPlayListsHeld(true);
         break;
     case 2:
     case 3: {
@@ -287,6 +289,9 @@ void KvPlayer::ClearChannelLists() {
         FreeCustomList();
         FreeOriginalList();
         FreeDeletedList();
+        // Until the lists are loaded again or made anew, nothing built from
+        // what is left replaces their files.
+        KvPlayerManager::GetInstance()->SetPlayListsHeld(false);
         m_originalList->ClearNode();
         m_currentList->ClearNode();
         m_customList->ClearNode();
@@ -315,8 +320,22 @@ void KvPlayer::ChannelSortingCustomHaveChanageItem() {
 }
 
 void KvPlayer::PlayListHaveChanage() {
-    // The rows moved under the current index.
+    // The rows moved under the current index: it follows the current
+    // channel to its new row, so that the strips, the panels, the row
+    // selected and the channel keys go on from that channel, and a restart
+    // plays it again. The guide's channels take the new order when it is
+    // shown next.
     ForgetShownEventDetails();
+    {
+        PlayListLock lock;
+        int index = -1;
+        SyncCurrentIndex(&index);
+    }
+    m_playList->SetCurrentIndex(m_currentIndex);
+    if (m_currentIndex >= 0) {
+        SaveCurrentPlayListIndex();
+    }
+    TvGuideViewNeedUpdate();
     m_playListChanged = true;
     KvPlayerManager::GetInstance()->SetPlayListChanged(true);
 }

@@ -12,8 +12,6 @@
 
 #include "kv_player_manager.h"
 #include "kv_update_manager.h"
-#include "play_list_mutex.h"
-#include "si/search.h"
 
 #include <QDateTime>
 
@@ -103,20 +101,16 @@ void KvPlayer::SaveChannelListPro() {
 }
 
 void KvPlayer::CancelBackToNoSignalViewPro() {
+    // The search emptied the lists: the current channel list comes back,
+    // as after a search cancelled from the menu.
+    ReloadCurrentChannelList();
     m_statusLayer->SetMode(Layer::kNoSignal);
     ShowlayerView();
     m_initialView->SetMode(InitialView::kWelcomeGetStarted);
 }
 
 void KvPlayer::CancelBackToMenuAutoSearchPro() {
-    KvPlayerManager *manager = KvPlayerManager::GetInstance();
-    {
-        PlayListLock lock;
-        manager->LoadCustomPlayList();
-        manager->LoadDeletePlayList();
-    }
-    const QByteArray folder = manager->GetCurrentChannelList().toUtf8();
-    SEARCH_SendCmd(SEARCH_CMD_LOAD_CHANNEL_LIST, folder.constData(), folder.size());
+    ReloadCurrentChannelList();
     HideInitialView();
 }
 

@@ -3,6 +3,8 @@
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 
+#include <QScrollBar>
+
 PlayList::PlayList(QWidget *parent) : QWidget(parent) {
     setupUi(this);
     currentList_ = GetCurrentPlayListDataBase();
@@ -83,6 +85,13 @@ void PlayList::ItemMove(int startIndex, int endIndex) {
         if (syncCustomList_ == 1) {
             customList_->MoveNode(startIndex, endIndex);
         }
+        // The list widget only reported the drop: its rows are filled again
+        // in the entries' new order (which also takes the drag's look off
+        // them), where the user was looking.
+        QScrollBar *scroll = listWidget->verticalScrollBar();
+        const int shown = scroll->value();
+        Reload();
+        scroll->setValue(shown);
     }
     emit ItemHaveMoved();
 }

@@ -2,7 +2,9 @@
 // holding the play-list list widget, one row per entry of the current play
 // list. Clicks and double clicks on rows go to the main window as entry
 // indices; a row dragged to another place moves the entry in the current
-// play list and, while the sync flag is 1, in the custom channel list too.
+// play list and, while the sync flag is 1, in the custom channel list too,
+// and the rows are filled again in the new order; the selection is then
+// the main window's to set.
 //
 // Reload and RefreshItems read the entries' display records: the caller
 // holds PlayListMutex around them. ItemMove takes the lock itself.
@@ -52,7 +54,8 @@ signals:
 public slots:
     void ItemClicked(int nIndex);
     void ItemDoubleClicked(int nIndex);
-    // After the list widget moved the row: the same move in the stores.
+    // After the list widget reported a drop: the move in the stores, then
+    // the rows in the new order at the same scroll position.
     void ItemMove(int startIndex, int endIndex);
 
 protected:

@@ -7,13 +7,25 @@
 
 namespace tavello::test {
 
-Layer *ShownNoStickPage() {
+namespace {
+
+Layer *ShownPage(int mode) {
     for (Layer *layer : PlayerHarness::Window().findChildren<Layer *>()) {
-        if (layer->isVisible() && layer->GetMode() == Layer::kNoStick) {
+        if (layer->isVisible() && layer->GetMode() == mode) {
             return layer;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+Layer *ShownNoStickPage() {
+    return ShownPage(Layer::kNoStick);
+}
+
+Layer *ShownNoSignalPage() {
+    return ShownPage(Layer::kNoSignal);
 }
 
 NoSignalLayer &NoSignalOverlay() {

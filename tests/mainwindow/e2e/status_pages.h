@@ -10,6 +10,9 @@ namespace tavello::test {
 
 // A status layer shown on its no-stick page; null while none is.
 Layer *ShownNoStickPage();
+// A status layer shown on its no-signal page (the channel search and the
+// saved-list chooser); null while none is.
+Layer *ShownNoSignalPage();
 // The overlay over the picture while the tuner has no lock.
 NoSignalLayer &NoSignalOverlay();
 

@@ -18,6 +18,7 @@
 #include "skin_path.h"
 #include "view_list_items.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -152,6 +153,31 @@ private slots:
         QVERIFY(!lockedAtSignal);
         QCOMPARE(ThreeEntries::Names(GetCurrentPlayListDataBase()), QByteArray("ADBC"));
         QCOMPARE(ThreeEntries::Names(GetCustomPlayListDataBase()), custom);
+    }
+
+    // The rows show the new order once the move is reported, at the place
+    // the list was scrolled to.
+    void rowsFollowTheMove() {
+        ThreeEntries three;
+        PlayList panel;
+        {
+            PlayListLock lock;
+            panel.Reload();
+        }
+        panel.setFixedHeight(200);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QScrollBar *scroll = panel.listWidget->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 0);
+        scroll->setValue(scroll->maximum());
+        const int shown = scroll->value();
+        emit panel.listWidget->ChannelsItemMoveSig(3, 1);
+        QByteArray rows;
+        for (int row = 0; row < panel.listWidget->count(); ++row) {
+            rows += Row(panel, row)->LogoLabel->text().toLatin1();
+        }
+        QCOMPARE(rows, QByteArray("ADBC"));
+        QCOMPARE(scroll->value(), shown);
     }
 
     void refreshRewritesEventTextsOnly() {
