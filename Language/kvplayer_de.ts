@@ -171,6 +171,17 @@ Klicken Sie auf Suchen, um zu beginnen.</translation>
     </message>
 </context>
 <context>
+    <name>CiMenuList</name>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>Alle löschen</translation>
+    </message>
+</context>
+<context>
     <name>CommonSettingView</name>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-family:'Calibri,sans-serif'; font-size:18pt; font-weight:600; color:#ffffff;"&gt;Warning&lt;/span&gt;&lt;span style=" font-family:'Open Sans'; font-size:18pt; font-weight:600; color:#ffffff;"&gt;！&lt;/span&gt;&lt;/p&gt;&lt;p&gt;&lt;span style=" font-family:'Calibri,sans-serif'; font-size:16pt; color:#ffffff;"&gt;Activating the hardware acceleration might result in problems with the display of audio and video&lt;/span&gt;&lt;span style=" font-family:'Open Sans'; font-size:16pt; color:#ffffff;"&gt;！&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
@@ -519,6 +530,10 @@ während dieses Vorgangs nicht</translation>
         <source>The installer could not be started.</source>
         <translation>Das Installationsprogramm konnte nicht gestartet werden.</translation>
     </message>
+    <message>
+        <source>The update server offers no software for this stick (variant %1).</source>
+        <translation>Der Update-Server bietet keine Software für diesen Stick (Variante %1) an.</translation>
+    </message>
 </context>
 <context>
     <name>KvPlayerClass</name>
@@ -775,6 +790,10 @@ Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.</translat
         <source>No Message</source>
         <translation>Keine Nachricht</translation>
     </message>
+    <message>
+        <source>[NEW]</source>
+        <translation>[NEU]</translation>
+    </message>
 </context>
 <context>
     <name>MailMessageNotifyView</name>
@@ -965,6 +984,10 @@ Bitte prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.</translat
         <source>FR(TXT)</source>
         <translation>FR(TXT)</translation>
     </message>
+    <message>
+        <source>Next </source>
+        <translation>Danach </translation>
+    </message>
 </context>
 <context>
     <name>MenuListView</name>
@@ -1123,6 +1146,10 @@ verfügbar</translation>
 (recommended)</source>
         <translation>Neue Version herunterladen
 (empfohlen)</translation>
+    </message>
+    <message>
+        <source>Last online-syncronization date: none yet</source>
+        <translation>Letzte Online-Synchronisierung: noch keine</translation>
     </message>
 </context>
 <context>

@@ -152,7 +152,7 @@ void KvPlayer::ShowMailMessageView(CaMsgInfo_t *CaMsgInfo) {
         break;
     case 5:
         m_mailMessageView->SetMainPage(CaMsgInfo->m_bBanner != 0 ? 0 : 1);
-        if (CaMsgInfo->m_bFlashing == 0) {
+        if (CaMsgInfo->m_bFlashing != 0) { // the message's flashing bit
             m_mailMessageView->StartFlashingTimer(0);
         }
         if (CaMsgInfo->m_bCoverage >= 1 && CaMsgInfo->m_bCoverage <= 100) {

@@ -59,6 +59,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 void KvPlayer::CreateChildren() {
     // The stored stacking choice is in the flags before the window has a
     // native window, so the settings load's choice changes nothing: a change
@@ -136,8 +138,11 @@ void KvPlayer::CreateChildren() {
 }
 
 void KvPlayer::ScaleTitleBar() {
-    // Before the first show the form's fixed sizes are the present ones.
-    const int T = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    // Before the first show the form's fixed sizes are the present ones. The
+    // style's title-bar height may grow the bar, never shrink it below the
+    // form's: a smaller one (25 in the Fusion style) cramps the buttons.
+    const int T =
+        std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), TitleWidget->minimumHeight());
     const double r = static_cast<double>(T) / TitleWidget->minimumHeight();
     TitleWidget->setMinimumHeight(T);
     TitleWidget->setMaximumHeight(T);
@@ -163,7 +168,7 @@ void KvPlayer::SetInitialGeometry() {
     const int W = area.width();
     const int H = area.height();
     const int X = virtualDesktop ? area.x() : 0;
-    const int T = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int T = TitleWidget->minimumHeight(); // as ScaleTitleBar left it
     double w = W > m_defaultWidth ? m_defaultWidth : minimumWidth();
     double h = H > m_defaultHeight + T ? m_defaultHeight : minimumHeight();
     const double ratio = static_cast<double>(m_defaultWidth) / m_defaultHeight;

@@ -19,6 +19,7 @@
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
 #include "overlays/media_info_view.h"
+#include "overlays/no_signal_layer.h"
 #include "overlays/play_list.h"
 #include "overlays/play_list_noitem_view.h"
 #include "overlays/progress_view.h"
@@ -247,6 +248,7 @@ void KvPlayer::RetranslateAllViews(int language) {
     m_initialView->RetranslateTexts();
     m_statusLayer->RetranslateTexts();
     m_noStickLayer->RetranslateTexts();
+    m_noSignalLayer->RetranslateTexts();
 
     m_insertStickBox->SetTitle(tr("Warning"));
     m_insertStickBox->SetContent(tr("Please insert USB Stick!"));

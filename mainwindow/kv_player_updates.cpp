@@ -82,6 +82,14 @@ void KvPlayer::DownLoadfiles() {
                 &KvPlayer::DownLoadProgressSlot);
     }
 
+    // The description offers no software for this stick's sub-variant:
+    // nothing can be fetched, and the network is not at fault.
+    if (m_stickUpdateAvailable && m_stickDownloadUrl.isEmpty()) {
+        m_pendingDownloads = 0;
+        ShowUpdateFailure(tr("The update server offers no software for this stick (variant %1).")
+                              .arg(m_stickSubvariant.toUpper()));
+        return;
+    }
     m_pendingDownloads = (m_stickUpdateAvailable ? 1 : 0) + (m_playerUpdateAvailable ? 1 : 0);
     if (m_stickUpdateAvailable) {
         m_stickDownloader->DownloadFile(m_stickDownloadUrl, m_stickFirmwarePath);

@@ -139,14 +139,15 @@ private slots:
     }
 
     // A type-5 mail takes the coverage's share of the window (centred);
-    // without a valid coverage the size stays. Flashing 0 blinks.
+    // without a valid coverage the size stays. A mail whose flashing bit is
+    // set blinks; one without it stays.
     void bannerMailSize_data() {
         QTest::addColumn<int>("coverage");
         QTest::addColumn<int>("flashing");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("half") << 50 << 0 << QSize(700, 400);
-        QTest::newRow("no coverage") << 0 << 1 << QSize();
-        QTest::newRow("above 100") << 101 << 1 << QSize();
+        QTest::newRow("half, flashing") << 50 << 1 << QSize(700, 400);
+        QTest::newRow("no coverage") << 0 << 0 << QSize();
+        QTest::newRow("above 100") << 101 << 0 << QSize();
     }
     void bannerMailSize() {
         QFETCH(int, coverage);
@@ -163,7 +164,7 @@ private slots:
         QVERIFY(mail_->isVisible());
         QCOMPARE(mail_->size(), size.isValid() ? size : before);
         QCOMPARE(mail_->geometry().center(), window_->geometry().center());
-        QCOMPARE(mail_->FlashingTimer()->isActive(), flashing == 0);
+        QCOMPARE(mail_->FlashingTimer()->isActive(), flashing != 0);
         QVERIFY(mail_->DurationTimer()->isActive());
         QCOMPARE(mail_->MainStackedWidget->currentIndex(), 1); // no banner: no title
         QCOMPARE(Shown(), QStringLiteral("banner"));

@@ -333,7 +333,7 @@ private slots:
         auto *subtitle = window_->findChild<KvUpMediaView *>();
         window_->ShowTeletextView();
         QVERIFY(teletext->TeleTextViewPort->IsShown());
-        subtitle->DrawPixmapDone(QImage(8, 8, QImage::Format_ARGB32_Premultiplied), 0, 0, 8, 8);
+        subtitle->ShowSubtitle();
         QVERIFY(subtitle->IsSubtitleVisible());
         for (QPushButton *button : {media->TeleteTextBt, media->SubtitleBt, media->audioBt}) {
             button->setEnabled(true);

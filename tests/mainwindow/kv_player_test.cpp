@@ -90,8 +90,9 @@ QString Normalised(const QString &signature) {
     return QString::fromLatin1(QMetaObject::normalizedSignature(signature.toLatin1().constData()));
 }
 
+// The style's title-bar height, never below the form's 27.
 int TitleBarHeight() {
-    return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 27);
 }
 
 } // namespace

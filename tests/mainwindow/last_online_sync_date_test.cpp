@@ -1,5 +1,6 @@
 // The date of the last online synchronisation: the stored count of seconds
-// is read with all its 64 bits, so a date after 2038 is not wrapped.
+// is read with all its 64 bits, so a date after 2038 is not wrapped; none
+// yet gives no date.
 #include "last_online_sync_date.h"
 
 #include <QDateTime>
@@ -21,10 +22,12 @@ private slots:
         QVERIFY(text != QLocale::system().toString(wrapped, QLocale::ShortFormat));
     }
 
-    void zeroIsTheEpoch() {
-        QCOMPARE(
-            LastOnlineSyncDateText(0),
-            QLocale::system().toString(QDateTime::fromSecsSinceEpoch(0), QLocale::ShortFormat));
+    // Before the first synchronisation the stored count is 0: no date, not
+    // the first day of 1970.
+    void noSynchronisationYet() {
+        QVERIFY(LastOnlineSyncDateText(0).isEmpty());
+        QVERIFY(LastOnlineSyncDateText(-1).isEmpty());
+        QVERIFY(!LastOnlineSyncDateText(1).isEmpty());
     }
 };
 

@@ -221,6 +221,19 @@ private:
         window_->StickStoredSlot(true);
     }
 
+    // Online, a newer player and a stick image for sub-variant 6 on the
+    // server, the player's update at start chosen, and the stick (of the
+    // chip id) reporting.
+    void OfferBothUpdates(const char *chipId = "ff") {
+        Serve(QStringLiteral("99.0.0.0"), true);
+        g_online = true;
+        Build(server_->Url("/x"));
+        KvPlayerManager::GetInstance()->SetPlayerUpdateAtStart(true);
+        window_->KvPlayerConnectInternet(true);
+        window_->KvPlayerCheckUpdate(true);
+        StickReports("1-2-3", chipId);
+    }
+
 private slots:
     void initTestCase() {
         SM_Init();
@@ -484,13 +497,7 @@ private slots:
     void bothUpdatesEndInTheInstaller() {
         QFETCH(int, answer);
         launcher_.answer = static_cast<LauncherAnswer>(answer);
-        Serve(QStringLiteral("99.0.0.0"), true);
-        g_online = true;
-        Build(server_->Url("/x"));
-        KvPlayerManager::GetInstance()->SetPlayerUpdateAtStart(true);
-        window_->KvPlayerConnectInternet(true);
-        window_->KvPlayerCheckUpdate(true);
-        StickReports();
+        OfferBothUpdates();
         QCOMPARE(UpgradeMessages(SAS_UPGRADE_CMD_NOTIFY_NEW_SW_PARAM),
                  QList<QByteArray>({"7#2#1#0#3"}));
         window_->StickUpdateAvailableSlot(true);
@@ -548,6 +555,23 @@ private slots:
             QVERIFY(window_->isVisible());
             QCOMPARE(manager->GetPlayerUpdateAtStart(), true);
         }
+    }
+
+    // A stick whose sub-variant (a, chip id 9) has no firmware entry in the
+    // description: the failure page names that, and nothing is fetched.
+    void stickWithoutFirmwareEntry() {
+        OfferBothUpdates("9");
+        const int requests = server_->Requests().size();
+        window_->StickUpdateAvailableSlot(true);
+        emit startScreen()->UpdateSinal();
+        QCOMPARE(statusLayer()->GetMode(), int(Layer::kUpdateFail));
+        QCOMPARE(window_->setUpStack->currentWidget(), window_->update4);
+        QCOMPARE(
+            window_->descriptionlabel_16->text(),
+            QStringLiteral("The update server offers no software for this stick (variant A)."));
+        QVERIFY(!downloader(0)->IsDownloading());
+        QVERIFY(!downloader(1)->IsDownloading());
+        QCOMPARE(server_->Requests().size(), requests);
     }
 
     // Player only: the reported progress is shown as it is; a failed

@@ -29,14 +29,14 @@ inline CaMsgInfo_t StoredMail(const std::string &text, uint8_t status, uint16_t 
     return record;
 }
 
-// A steady fingerprint of 10 s: type 0 text in a box, 1 dot pattern; the
-// option block as given (position, box and text colours).
+// A steady fingerprint (flashing bit clear) of 10 s: type 0 text in a box,
+// 1 dot pattern; the option block as given (position, box and text colours).
 inline CaMsgInfo_t FingerprintRecord(const std::string &text, uint8_t type, uint8_t coverage,
                                      const uint8_t (&options)[10]) {
     CaMsgInfo_t record = CaRecord(text);
     record.m_wMsgType = CCAMSG_TYPE_FINGERPRINT;
     record.m_wDuration = 10;
-    record.m_bFlashing = 1;
+    record.m_bFlashing = 0;
     record.m_bCoverage = coverage;
     record.m_bFingerPrintType = type;
     std::memcpy(record.m_stFpOption, options, sizeof(options));

@@ -46,13 +46,15 @@ QImage SignalIcon(int level) {
     QImage image = TransparentCanvas(20, 20);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor unlit = kTrack;
-    unlit.setAlpha(120);
+    // The icon sits on the menu's green column: lit bars in the navy of the
+    // checked entry, unlit ones a light shade of the green.
+    QColor unlit = kText;
+    unlit.setAlpha(110);
     for (int bar = 0; bar < 4; ++bar) {
         const int height = 5 + bar * 4;
         const QRectF rect(1 + bar * 5, 19 - height, 3, height);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(bar < level ? kAccent : unlit);
+        painter.setBrush(bar < level ? kNavyDeep : unlit);
         painter.drawRoundedRect(rect, 0.8, 0.8);
     }
     return image;

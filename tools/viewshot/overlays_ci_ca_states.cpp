@@ -120,7 +120,7 @@ CaMsgInfo_t TextFingerPrint(const char *text, uint8_t x, uint8_t y, uint8_t cove
     CaMsgInfo_t record = Record(text);
     record.m_wMsgType = CCAMSG_TYPE_FINGERPRINT;
     record.m_wDuration = 10;
-    record.m_bFlashing = 1;
+    record.m_bFlashing = 0;
     record.m_bCoverage = coverage;
     record.m_stFpOption[0] = x;
     record.m_stFpOption[1] = y;
@@ -196,7 +196,7 @@ void RegisterCiCaStates() {
              CaMsgInfo_t record = Record("A");
              record.m_wMsgType = CCAMSG_TYPE_FINGERPRINT;
              record.m_wDuration = 10;
-             record.m_bFlashing = 1;
+             record.m_bFlashing = 0;
              record.m_bCoverage = 25;
              record.m_bFingerPrintType = 1;
              BuildFingerPrint(host, record);

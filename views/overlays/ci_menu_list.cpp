@@ -6,9 +6,9 @@
 #include <QMenu>
 
 CiMenuList::CiMenuList(QWidget *parent)
-    : QListWidget(parent), m_menu(new QMenu(this)),
-      m_deleteAction(new QAction(QStringLiteral("Delete"), this)),
-      m_deleteAllAction(new QAction(QStringLiteral("Delete all"), this)) {
+    : QListWidget(parent), m_menu(new QMenu(this)), m_deleteAction(new QAction(this)),
+      m_deleteAllAction(new QAction(this)) {
+    RetranslateTexts();
     m_menu->setObjectName(QStringLiteral("MoutseRightButtonMenu"));
     m_menu->setProperty("CiMenuListMenu", QStringLiteral("CiMenuListRightMenu"));
     m_menu->setAutoFillBackground(false);
@@ -19,6 +19,11 @@ CiMenuList::CiMenuList(QWidget *parent)
     connect(m_deleteAction, &QAction::triggered, this, &CiMenuList::MoutseRightButtonDeleteSlot);
     connect(m_deleteAllAction, &QAction::triggered, this,
             &CiMenuList::MoutseRightButtonDeleteAllSlot);
+}
+
+void CiMenuList::RetranslateTexts() {
+    m_deleteAction->setText(tr("Delete"));
+    m_deleteAllAction->setText(tr("Delete all"));
 }
 
 void CiMenuList::AddItem(const QString &text) {

@@ -20,6 +20,8 @@ public:
     void RemoveItem(int row);
     void ClearItems();
     void SetRightMenuEnabled(bool on);
+    // The right-button menu's entries in the current display language.
+    void RetranslateTexts();
 
 signals:
     void MenuItemClickedSig(int index);

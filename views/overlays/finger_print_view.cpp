@@ -121,9 +121,9 @@ void FingerPrintView::paintEvent(QPaintEvent *) {
     if (m_pictureShown) {
         painter.drawPixmap(m_pictureAt, m_picture);
     }
-    // Only a record on display blinks; the zeroed record after a display
-    // (length 0) keeps the overlay idle.
-    if (m_message.m_bFlashing == 0 && m_message.m_wDataLen != 0) {
+    // Only a record on display that the message marks flashing blinks; the
+    // zeroed record after a display (length 0) keeps the overlay idle.
+    if (m_message.m_bFlashing != 0 && m_message.m_wDataLen != 0) {
         StartFlashingTimer(0);
     }
 }

@@ -91,6 +91,9 @@ void KvUpMediaView::DrawBitmapSlot(unsigned short w, unsigned short h, unsigned 
                                    unsigned short y, Bitmap_T *pBitmapFont) {
     const CaptionTaskGate gate(this);
     if (gate) {
+        // Before the hand-over, so that the page's drawing is never taken
+        // for one from before a switch-off.
+        m_drawingsWanted = true;
         m_worker->SetBitmap(w, h, x, y, pBitmapFont);
     }
 }
@@ -155,6 +158,9 @@ void KvUpMediaView::DrawTransparentBox(Rect_T *pRect) {
 }
 
 void KvUpMediaView::DrawPixmapDone(QImage m_pix, int, int, int, int) {
+    if (!m_drawingsWanted) {
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_overlayMutex);
         m_overlayPicture = m_pix;
@@ -167,6 +173,7 @@ void KvUpMediaView::DrawPixmapDone(QImage m_pix, int, int, int, int) {
 // The frames stay until the next transparent box.
 void KvUpMediaView::CloseTeleTextObject() {
     ST_StopDvbSubtitle();
+    m_drawingsWanted = false;
     m_visible = false;
     m_worker->ClearBitmap();
     {

@@ -4,6 +4,9 @@
 // drawn into the controller's display planes (rendered by the worker
 // KvSubtitleDrawPixmap) and encoded pictures (PNG) of parts of a page, laid
 // over the earlier pictures of the page; a transparent box empties it.
+// Switching off (CloseTeleTextObject) also drops the worker's drawings that
+// are still on their way: a drawing is shown again only once a new page
+// has been handed over.
 //
 // The three controller slots run on the caption task (direct connections,
 // emitted with the controller's planes lock held). The destructor first
@@ -66,6 +69,8 @@ public slots:
                         long long size, void *pBitmapBuffer);
     // Caption task.
     void DrawTransparentBox(Rect_T *pRect);
+    // GUI thread: the worker's drawing of a page; dropped after a switch-off
+    // until the next page is handed over.
     void DrawPixmapDone(QImage m_pix, int x, int y, int width, int height);
 
 protected:
@@ -81,6 +86,8 @@ private:
     KvSubtitleDrawPixmap *m_worker;
     KvController *m_controller = nullptr;
     std::atomic<bool> m_visible{false};
+    // False from a switch-off until a page is handed over again.
+    std::atomic<bool> m_drawingsWanted{true};
     QImage m_overlayPicture;
     QList<SubtitleFrame> m_frames;
     mutable std::mutex m_overlayMutex;

@@ -28,6 +28,8 @@ MailMessageList::MailMessageList(QWidget *parent) : MenuListView(parent) {
 }
 
 void MailMessageList::RetranslateTexts() {
+    MenuListView::RetranslateTexts();
+    listWidget->RetranslateTexts();
     SetTitle(tr("Conditional Access"));
     SetSubtitle(tr("Message"));
 }
@@ -50,7 +52,7 @@ void MailMessageList::Reload() {
         }
         QString text = QString::number(i + 1) + QLatin1Char(' ');
         if (record.m_bStatus == CCAMSG_STATUS_NEW) {
-            text += QStringLiteral("[NEW]") + MessageText(record);
+            text += tr("[NEW]") + MessageText(record);
         } else if (record.m_bStatus == CCAMSG_STATUS_READ) {
             text += MessageText(record);
         }

@@ -27,10 +27,10 @@ void MailMessageView::InitWindow() {
     setWindowModality(Qt::WindowModal);
     SetButtonPage(1);
     SetMainPage(0);
-    SetTitleText(tr("Message"));
 }
 
 void MailMessageView::RetranslateTexts() {
+    SetTitleText(tr("Message"));
     YesPushButon->setText(tr("YES"));
     NoPushButton->setText(tr("NO"));
     OkPushButton->setText(tr("OK"));

@@ -154,7 +154,7 @@ void MediaInfoView::LoadEventDetails(PlaylistItemInfo *info) {
                     }
                 } else if (start >= record.startTime && start > now) {
                     SetNextTitle(DvbStringToQString(name, item->m_bEventNameLen));
-                    SetNextTimeText(QStringLiteral("Next ") + time);
+                    SetNextTimeText(tr("Next ") + time);
                     nextFound = true;
                 }
             }

@@ -30,10 +30,10 @@ NoSignalLayer::NoSignalLayer(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     HideHelpLinks();
-    SetTexts();
+    RetranslateTexts();
 }
 
-void NoSignalLayer::SetTexts() {
+void NoSignalLayer::RetranslateTexts() {
     noSignalHead->setText(tr("Sorry, currently no TV-Signal available."));
     noSignalSub->setText(
         tr("Please check the connection between your TV stick and the antenna. \nIn addition, "

@@ -2,7 +2,7 @@
 // headline, an antenna hint and a help line whose links to the service's
 // web site a click on "Require assistance?" reveals. The content stays in a
 // centred 16:9 area; the fonts follow the scale factor the main window sets.
-// The texts are set once, at construction.
+// The texts follow the display language (RetranslateTexts).
 #ifndef TAVELLO_VIEWS_OVERLAYS_NO_SIGNAL_LAYER_H
 #define TAVELLO_VIEWS_OVERLAYS_NO_SIGNAL_LAYER_H
 
@@ -19,6 +19,8 @@ public:
     explicit NoSignalLayer(QWidget *parent = nullptr);
 
     void SetScaleFactor(double scale);
+    // The texts in the current display language.
+    void RetranslateTexts();
 
     // The 16:9 area (at 0,0) for an overlay of the given width and height.
     static QRect CalcVideoRect(int width, int height);
@@ -32,7 +34,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void SetTexts();
     void HideHelpLinks();
     void ApplyFontSizes();
     QString FontSizeStyle(int pixels) const;

@@ -47,6 +47,9 @@ SWUpdatesView::SWUpdatesView(QWidget *parent) : QWidget(parent) {
 }
 
 QString SWUpdatesView::LastSyncLine() const {
+    if (lastSyncDate_.isEmpty()) {
+        return tr("Last online-syncronization date: none yet");
+    }
     return tr("Last online-syncronization date: %1").arg(lastSyncDate_);
 }
 

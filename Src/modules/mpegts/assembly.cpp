@@ -38,14 +38,37 @@ void ResetAssembly(Assembly &assembly) {
     DiscardBuffer(assembly);
     assembly.pendingLength = 0;
     assembly.lastCounter = Assembly::kNoCounter;
+    assembly.lastPayloadLength = 0;
 }
 
 namespace {
 
-// A packet may be sent twice in a row with the same counter and payload;
-// the repeat carries nothing new and is skipped.
+uint32_t PayloadLength(const uint8_t *packet) {
+    const uint32_t offset = PayloadOffset(packet);
+    return offset < kPacketSize ? kPacketSize - offset : 0;
+}
+
+// A packet may be sent twice in a row: the same counter and the same bytes
+// (only a PCR in the adaptation field may differ). The repeat carries
+// nothing new and is skipped. A packet with the last counter but other
+// bytes is new data (after a loss of a multiple of 16 packets, or where a
+// recording starts over) and is taken.
 bool IsDuplicate(const Assembly &assembly, const uint8_t *packet) {
-    return ContinuityCounter(packet) == assembly.lastCounter;
+    if (ContinuityCounter(packet) != assembly.lastCounter ||
+        UnitStart(packet) != assembly.lastUnitStart) {
+        return false;
+    }
+    const uint32_t length = PayloadLength(packet);
+    return length == assembly.lastPayloadLength &&
+           std::memcmp(packet + kPacketSize - length, assembly.lastPayload, length) == 0;
+}
+
+void RememberPacket(Assembly &assembly, const uint8_t *packet) {
+    assembly.lastCounter = ContinuityCounter(packet);
+    assembly.lastUnitStart = UnitStart(packet);
+    assembly.lastPayloadLength = PayloadLength(packet);
+    std::memcpy(assembly.lastPayload, packet + kPacketSize - assembly.lastPayloadLength,
+                assembly.lastPayloadLength);
 }
 
 } // namespace
@@ -134,7 +157,7 @@ void Filter_SectionCopyData(Assembly &assembly, const uint8_t *packet, Completed
     bool continues = assembly.assembled > 0 && assembly.assembled < kMaxSectionBytes &&
                      counter == ((assembly.lastCounter + 1) & 0x0F);
     bool unitStart = UnitStart(packet);
-    assembly.lastCounter = counter;
+    RememberPacket(assembly, packet);
 
     uint32_t offset = PayloadOffset(packet);
     uint32_t sectionStart = unitStart && offset < kPacketSize ? offset + 1 + packet[offset] : 0;
@@ -250,7 +273,7 @@ void Filter_PesCopyData(Assembly &assembly, const uint8_t *packet, CompletedData
     if (!HasPayload(packet) || IsDuplicate(assembly, packet)) {
         return;
     }
-    assembly.lastCounter = ContinuityCounter(packet);
+    RememberPacket(assembly, packet);
     uint32_t offset = PayloadOffset(packet);
     if (offset >= kPacketSize) {
         std::printf("[%s] invalid adaption length1\n", "Filter_PesCopyData");

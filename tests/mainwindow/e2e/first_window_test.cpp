@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QStyle>
 #include <QTest>
 
 #include <csignal>
@@ -38,7 +37,7 @@ private slots:
         KvPlayer &window = PlayerHarness::Window();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1920, 1080));
-        const int T = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int T = window.TitleWidget->height();
         QCOMPARE(window.geometry(), QRect(291, 163, 1338, 753 + T));
         const QString title = QStringLiteral("Tavello TV Player (v" TAVELLO_PROJECT_VERSION ")");
         QCOMPARE(window.windowTitle(), title);
@@ -53,7 +52,7 @@ private slots:
             QSKIP("the window creates no start screen yet");
         }
         QVERIFY(QTest::qWaitForWindowExposed(start));
-        const int T = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int T = window.TitleWidget->height();
         const QRect W = window.geometry();
         QCOMPARE(start->geometry(),
                  QRect(W.x() + 2, W.y() + T + 2, W.width() - 4, W.height() - T - 4));

@@ -11,8 +11,10 @@
 #include "player_harness.h"
 
 #include "channels_bt.h"
+#include "overlays/mail_message_view.h"
 #include "overlays/main_menu.h"
 #include "overlays/main_menu_button.h"
+#include "overlays/no_signal_layer.h"
 #include "settings/common_setting_view.h"
 #include "settings/setting_view.h"
 #include "start/initial_view.h"
@@ -35,11 +37,16 @@ QAbstractButton *Button(QWidget *panel, const char *name) {
     return panel->findChild<QAbstractButton *>(QLatin1String(name));
 }
 
-// The window's text and main-menu picture are German.
+// The window's text and main-menu picture are German, the overlays that are
+// not on screen too.
 void VerifyGerman() {
     KvPlayer &window = PlayerHarness::Window();
     auto *settings = window.findChild<SettingView *>();
     QCOMPARE(Button(settings, "OSDlanguageBt")->text(), kGermanOsdEntry);
+    QCOMPARE(window.findChild<NoSignalLayer *>()->noSignalHead->text(),
+             QStringLiteral("Leider ist derzeit kein TV-Signal verfügbar."));
+    QCOMPARE(window.findChild<MailMessageView *>()->TitleLabel->text(),
+             QStringLiteral("Nachricht"));
     QVERIFY(window.findChild<MainMenu *>()->styleSheet().contains(
         QStringLiteral("MainMenu/MAIN-MENU-de.png")));
 }

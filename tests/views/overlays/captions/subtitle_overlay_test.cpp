@@ -1,7 +1,8 @@
 // The subtitle overlay: encoded pictures laid over each other with Source
 // composition, the transparent box, switching off and back, pages in the
 // controller's display planes rendered by the worker, sizes beyond the
-// planes, and the caption task's calls while the overlay is destroyed.
+// planes, drawings on their way at a switch-off, and the caption task's
+// calls while the overlay is destroyed.
 #include "caption_fixture.h"
 #include "caption_pictures.h"
 #include "off_gui_pixmap_guard.h"
@@ -13,10 +14,12 @@
 #include "offscreen_screen.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -130,6 +133,37 @@ private slots:
         QCOMPARE(picture.pixel(16, 4), qRgba(1, 2, 3, 1));
         QCOMPARE(picture.pixel(8, 5), qRgba(1, 2, 3, 1));
         QVERIFY(overlay.IsSubtitleVisible());
+    }
+
+    // A page drawn by the worker while the subtitles are switched off (its
+    // drawing already on its way to the overlay) is not shown; the next
+    // page handed over is.
+    void drawingOnItsWayAtSwitchOffIsDropped() {
+        KvUpMediaView overlay;
+        std::atomic<bool> drawn{false};
+        // Connected after the overlay's own queued connection: once this
+        // runs, the drawing is posted to the overlay.
+        connect(
+            overlay.Worker(), &KvSubtitleDrawPixmap::UpdateSubtitlePixmap, &overlay,
+            [&drawn] { drawn = true; }, Qt::DirectConnection);
+        SubtitlePage page(64, 32);
+        page.SetColour(200, 10, 20, 30, 255);
+        page.Set(8, 4, 200);
+        overlay.DrawBitmapSlot(64, 32, 0, 0, &page.region.bitmap);
+        QDeadlineTimer deadline(kWaitMs);
+        while (!drawn && !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        QVERIFY(drawn);
+
+        overlay.CloseTeleTextObject();
+        QCoreApplication::sendPostedEvents(&overlay);
+        QVERIFY(!overlay.IsSubtitleVisible());
+        QVERIFY(overlay.OverlayPicture().isNull());
+
+        overlay.DrawBitmapSlot(64, 32, 0, 0, &page.region.bitmap);
+        QTRY_VERIFY_WITH_TIMEOUT(overlay.IsSubtitleVisible(), kWaitMs);
+        QCOMPARE(overlay.OverlayPicture().pixel(8, 4), qRgba(10, 20, 30, 255));
     }
 
     // Sizes beyond the controller's planes, or empty, are dropped.

@@ -15,6 +15,7 @@
 
 #include "shell_test_main.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -55,7 +56,8 @@ private slots:
     void BlinkingShowsLongAndHidesShort();
     void ClearWhileHiddenKeepsThePopupHidden();
     void DurationExpiryStopsBothTimersOnce();
-    void LanguageChangeRenamesButtonsNotTitle();
+    void LanguageChangeRenamesButtonsAndTitle();
+    void LanguageChangeReachesTheListsMarksAndMenu();
     void NotifyButtonPagesAndClicks();
 };
 
@@ -237,15 +239,35 @@ void CaMailViewsTest::DurationExpiryStopsBothTimersOnce() {
     QCOMPARE(expired.count(), 1);
 }
 
-void CaMailViewsTest::LanguageChangeRenamesButtonsNotTitle() {
+void CaMailViewsTest::LanguageChangeRenamesButtonsAndTitle() {
     MailMessageView view;
     GermanTexts german;
     QVERIFY(german.Loaded());
     view.RetranslateTexts();
-    QCOMPARE(view.TitleLabel->text(), QStringLiteral("Message"));
+    QCOMPARE(view.TitleLabel->text(), QStringLiteral("Nachricht"));
     QVERIFY(view.YesPushButon->text() != QStringLiteral("YES"));
     QVERIFY(view.NoPushButton->text() != QStringLiteral("NO"));
     QCOMPARE(view.OkPushButton->text(), QCoreApplication::translate("MailMessageView", "OK"));
+}
+
+// The list made in English follows a change to German: its OK button, the
+// unread mark of its rows and its right-button menu.
+void CaMailViewsTest::LanguageChangeReachesTheListsMarksAndMenu() {
+    Store(StoredMail("second", CCAMSG_STATUS_NEW, 2));
+    MailMessageList list;
+    list.Reload();
+    GermanTexts german;
+    QVERIFY(german.Loaded());
+    list.RetranslateTexts();
+    list.Reload();
+    QCOMPARE(Rows(list), QStringList{QStringLiteral("1 [NEU]second")});
+    QCOMPARE(list.OkButton->text(), QCoreApplication::translate("MenuListView", "OK"));
+    QStringList entries;
+    for (const QAction *action :
+         list.listWidget->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        entries << action->text();
+    }
+    QCOMPARE(entries, (QStringList{QStringLiteral("Löschen"), QStringLiteral("Alle löschen")}));
 }
 
 void CaMailViewsTest::NotifyButtonPagesAndClicks() {

@@ -267,7 +267,7 @@ void FingerPrintViewTest::SteadyRecordReplacingABlinkingOneStaysSteady() {
     FingerPrintView view;
     view.resize(800, 400);
     CaMsgInfo_t blinking = TextAt(255, 255, 50);
-    blinking.m_bFlashing = 0;
+    blinking.m_bFlashing = 1;
     view.SetMessage(&blinking);
     Paint(view);
     QVERIFY(view.FlashingTimer()->isActive());
@@ -284,7 +284,7 @@ void FingerPrintViewTest::BlinkingAlternatesEvery200Ms() {
     FingerPrintView view;
     view.resize(800, 400);
     CaMsgInfo_t blinking = TextAt(255, 255, 50);
-    blinking.m_bFlashing = 0;
+    blinking.m_bFlashing = 1;
     view.SetMessage(&blinking);
     QVERIFY(!Ink(Paint(view)).isNull());
     view.FlashingTimerExpireSlot();
@@ -307,7 +307,7 @@ void FingerPrintViewTest::StopDisplayLeavesATransparentOverlay() {
     view.resize(800, 400);
     view.show();
     CaMsgInfo_t blinking = TextAt(255, 255, 50);
-    blinking.m_bFlashing = 0;
+    blinking.m_bFlashing = 1;
     view.SetMessage(&blinking);
     view.StartDurationTimer(10);
     Paint(view);
@@ -366,7 +366,7 @@ void FingerPrintViewTest::ShapeKeepsToTheDrawnPixels() {
 
     CaMsgInfo_t record = Record(text.toStdString(), static_cast<uint8_t>(type), 25);
     record.m_stFpOption[2] = static_cast<uint8_t>(boxAlpha);
-    record.m_bFlashing = 0;
+    record.m_bFlashing = 1;
     view.SetMessage(&record);
     QCOMPARE(ShapeMismatch(view), QString());
     if (boxAlpha == 0) {

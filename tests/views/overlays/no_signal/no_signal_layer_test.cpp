@@ -70,11 +70,17 @@ private slots:
         QVERIFY(overlay_->helpLabel2->isHidden());
     }
 
-    void textsStayInTheLanguageOfConstruction() {
+    // An overlay made in English follows a change of the display language.
+    void textsFollowTheDisplayLanguage() {
+        QCOMPARE(overlay_->noSignalHead->text(),
+                 QStringLiteral("Sorry, currently no TV-Signal available."));
         KvPlayerManager::GetInstance()->SetOsdLanguage(KvPlayerManager::kGerman);
-        NoSignalLayer german;
-        QVERIFY(german.noSignalHead->text() != overlay_->noSignalHead->text());
-        QVERIFY(german.customer_account_link->text().contains(">Kundenkonto<"));
+        overlay_->RetranslateTexts();
+        QCOMPARE(overlay_->noSignalHead->text(),
+                 QStringLiteral("Leider ist derzeit kein TV-Signal verfügbar."));
+        QVERIFY(overlay_->customer_account_link->text().contains(">Kundenkonto<"));
+        KvPlayerManager::GetInstance()->SetOsdLanguage(KvPlayerManager::kEnglish);
+        overlay_->RetranslateTexts();
         QCOMPARE(overlay_->noSignalHead->text(),
                  QStringLiteral("Sorry, currently no TV-Signal available."));
     }

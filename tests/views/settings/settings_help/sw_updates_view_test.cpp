@@ -25,7 +25,7 @@ private slots:
         QCOMPARE(view.stackedWidget->currentWidget(), view.NoNewVersion);
         QVERIFY(view.windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(view.LastOnLineDate_4->text(),
-                 QStringLiteral("Last online-syncronization date: "));
+                 QStringLiteral("Last online-syncronization date: none yet"));
         QCOMPARE(view.PlayerCurrentVersion_3->text(), QStringLiteral("Current player version"));
         QCOMPARE(view.PlayerCurrentVersionValue_3->text(),
                  KvPlayerManager::GetInstance()->GetPlayerVersion());

@@ -16,6 +16,11 @@ struct Assembly {
     // the first one.
     static constexpr uint8_t kNoCounter = 0xFF;
     uint8_t lastCounter = kNoCounter;
+    // The unit-start flag and payload of that packet, to tell a repeat of it
+    // from a new packet that carries the same counter.
+    bool lastUnitStart = false;
+    uint32_t lastPayloadLength = 0;
+    uint8_t lastPayload[kPacketSize];
     uint32_t assembled;
     uint32_t capacity;
     uint8_t *buffer;
