@@ -1,6 +1,7 @@
 #include "main_menu.h"
 
 #include "skin_path.h"
+#include "see_through_shape.h"
 
 #include <QDir>
 #include <QPainter>
@@ -35,6 +36,7 @@ MainMenu::MainMenu(QWidget *parent) : QWidget(parent) {
     stickUpdate_ = false;
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    LeaveShadowStripOutUnlessComposited(this, kMainMenuShadowWidth);
     RetranslateTexts();
     connect(SearchBt, &QPushButton::clicked, this, &MainMenu::SearchBtClickedSlot);
     connect(TvGuideBt, &QPushButton::clicked, this, &MainMenu::TvGuideBtClickedSlot);

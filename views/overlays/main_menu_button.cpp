@@ -1,6 +1,7 @@
 #include "main_menu_button.h"
 
 #include "main_menu.h"
+#include "see_through_shape.h"
 
 #include <QPainter>
 
@@ -8,6 +9,7 @@ MainMenuButton::MainMenuButton(QWidget *parent) : QWidget(parent) {
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    LeaveShadowStripOutUnlessComposited(this, kMainMenuShadowWidth);
 }
 
 void MainMenuButton::paintEvent(QPaintEvent *event) {
