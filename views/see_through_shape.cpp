@@ -64,5 +64,6 @@ bool SeeThroughShape::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void LeaveShadowStripOutUnlessComposited(QWidget *panel, int stripWidth) {
-    new SeeThroughShape(panel, [panel, stripWidth] { return WithoutRightStrip(*panel, stripWidth); });
+    new SeeThroughShape(panel,
+                        [panel, stripWidth] { return WithoutRightStrip(*panel, stripWidth); });
 }

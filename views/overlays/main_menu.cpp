@@ -1,7 +1,7 @@
 #include "main_menu.h"
 
-#include "skin_path.h"
 #include "see_through_shape.h"
+#include "skin_path.h"
 
 #include <QDir>
 #include <QPainter>

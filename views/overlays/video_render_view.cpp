@@ -5,9 +5,8 @@
 #include <QResizeEvent>
 
 VideoRenderView::VideoRenderView(QWidget *parent)
-    : QWidget(parent),
-      surface_([this](const tavello::dshow::VideoFrame &) { RepaintSoon(); },
-               [this] { RepaintSoon(); }) {
+    : QWidget(parent), surface_([this](const tavello::dshow::VideoFrame &) { RepaintSoon(); },
+                                [this] { RepaintSoon(); }) {
     // The background the main window gives the view by style sheet is
     // painted under the picture.
     setAttribute(Qt::WA_StyledBackground);

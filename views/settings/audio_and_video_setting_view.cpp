@@ -1,7 +1,7 @@
 #include "audio_and_video_setting_view.h"
 
-#include "setting_panel_paint.h"
 #include "see_through_shape.h"
+#include "setting_panel_paint.h"
 
 #include "skin_path.h"
 

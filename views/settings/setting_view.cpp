@@ -1,7 +1,7 @@
 #include "setting_view.h"
 
-#include "setting_panel_paint.h"
 #include "see_through_shape.h"
+#include "setting_panel_paint.h"
 
 #include "overlays/main_menu.h"
 
