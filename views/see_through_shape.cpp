@@ -42,7 +42,15 @@ void SeeThroughShape::Update() {
         }
         return;
     }
-    KeepShapeToDrawnPixels(window_, shown_());
+    // Working out the shown parts may render the window, which sends it
+    // the resize it still has pending: that one is not followed again.
+    if (updating_) {
+        return;
+    }
+    updating_ = true;
+    const QRegion shown = shown_();
+    updating_ = false;
+    KeepShapeToDrawnPixels(window_, shown);
 }
 
 void SeeThroughShape::UpdateSoon() {

@@ -54,6 +54,7 @@ private:
     QWidget *window_;
     ShownParts shown_;
     bool updatePending_ = false;
+    bool updating_ = false;
 };
 
 // The usual case: a panel whose right strip of stripWidth pixels holds
