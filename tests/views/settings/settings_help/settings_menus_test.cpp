@@ -52,8 +52,11 @@ QString SheetPicture(const QString &sheet) {
 QImage Painted(QWidget *panel, int height) {
     panel->resize(panel->width(), height);
     // The test's screen has no compositing manager, so the panel's shape
-    // leaves the shadow strip out (see_through_shape.h), and rendering
-    // keeps to the shape: the painting is looked at without it.
+    // leaves the shadow strip out (see_through_shape.h) once it has taken
+    // its size, and rendering keeps to the shape: the painting is looked
+    // at without it.
+    panel->show();
+    static_cast<void>(QTest::qWaitForWindowExposed(panel));
     panel->clearMask();
     QImage image(panel->size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
