@@ -75,6 +75,17 @@ bool PresentVideoFrame(OAHWND window, const VideoFrame &frame) {
     return true;
 }
 
+bool ClearVideoWindow(OAHWND window) {
+    SinkTable &table = Sinks();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    auto entry = table.sinks.find(window);
+    if (entry == table.sinks.end()) {
+        return false;
+    }
+    entry->second->Clear();
+    return true;
+}
+
 void SetPresentationObserver(PresentationObserver observer, void *context) {
     SinkTable &table = Sinks();
     std::lock_guard<std::mutex> lock(table.mutex);

@@ -27,6 +27,11 @@ public:
     // Called on the renderer's thread; copies what it needs and returns at
     // once (it must not wait for the GUI thread).
     virtual void Present(const VideoFrame &frame) = 0;
+    // The renderer lost its picture source (the service has no video, or
+    // the next one's decoder is not connected yet): a sink that keeps the
+    // last frame for its window drops it, so the window shows no picture
+    // rather than an old one. Same thread rules as Present.
+    virtual void Clear() {}
 };
 
 // Registers (or replaces) the sink of a window; the caller keeps it alive
@@ -38,6 +43,9 @@ void UnregisterVideoSink(OAHWND window);
 bool VideoSinkClientSize(OAHWND window, int *width, int *height);
 // Presents a frame to the window's sink; false without a sink.
 bool PresentVideoFrame(OAHWND window, const VideoFrame &frame);
+// Tells the window's sink that no picture is shown any more; false without
+// a sink.
+bool ClearVideoWindow(OAHWND window);
 
 // Tests and benchmarks watch the frames presented to windows: the observer
 // runs on the renderer's thread after the window's sink took the frame,

@@ -8,8 +8,9 @@ namespace tavello::dshow {
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "BGRA bytes are read as 0xAARRGGBB words");
 
-VideoFrameSurface::VideoFrameSurface(std::function<void(const VideoFrame &)> frameArrived)
-    : frameArrived_(std::move(frameArrived)) {}
+VideoFrameSurface::VideoFrameSurface(std::function<void(const VideoFrame &)> frameArrived,
+                                     std::function<void()> cleared)
+    : frameArrived_(std::move(frameArrived)), cleared_(std::move(cleared)) {}
 
 VideoFrameSurface::~VideoFrameSurface() {
     Detach();
@@ -65,6 +66,16 @@ void VideoFrameSurface::Present(const VideoFrame &frame) {
     }
     if (frameArrived_) {
         frameArrived_(frame);
+    }
+}
+
+void VideoFrameSurface::Clear() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        frame_ = QImage();
+    }
+    if (cleared_) {
+        cleared_();
     }
 }
 

@@ -21,9 +21,10 @@ namespace tavello::dshow {
 class VideoFrameSurface : public VideoSink {
 public:
     // frameArrived runs on the renderer's thread after each copy, with the
-    // presented frame (valid during the call only); it must not wait for
-    // the GUI thread.
-    explicit VideoFrameSurface(std::function<void(const VideoFrame &)> frameArrived);
+    // presented frame (valid during the call only), and cleared after the
+    // latest frame was dropped (Clear); neither may wait for the GUI thread.
+    explicit VideoFrameSurface(std::function<void(const VideoFrame &)> frameArrived,
+                               std::function<void()> cleared = nullptr);
     ~VideoFrameSurface() override;
     VideoFrameSurface(const VideoFrameSurface &) = delete;
     VideoFrameSurface &operator=(const VideoFrameSurface &) = delete;
@@ -37,15 +38,17 @@ public:
     // GUI thread.
     void SetClientSize(int width, int height);
     // Draws the latest frame with its top left corner at (x, y); false,
-    // drawing nothing, before the first frame.
+    // drawing nothing, before the first frame and after a Clear.
     bool Draw(QPainter &painter, int x, int y);
 
     // Renderer's thread.
     void ClientSize(int *width, int *height) override;
     void Present(const VideoFrame &frame) override;
+    void Clear() override;
 
 private:
     std::function<void(const VideoFrame &)> frameArrived_;
+    std::function<void()> cleared_;
     OAHWND window_ = 0;
     bool attached_ = false;
     std::atomic<int> width_{0};

@@ -1,6 +1,7 @@
 #include "kv_teletext_view.h"
 
 #include "kv_teletext_draw_pixmap.h"
+#include "see_through_shape.h"
 #include "settings.h"
 
 #include "play/caption_glue.h"
@@ -39,6 +40,14 @@ KvTeletextView::KvTeletextView(QWidget *parent) : QWidget(parent), m_exitTimer(n
     allPage->setText(QStringLiteral("/899"));
     zoomBt->hide();
     TeleTextViewPort->installEventFilter(this);
+    // Without compositing, the page's transparent background would hide the
+    // picture: the window keeps the tool bar and the page's solid part.
+    auto *shape = new SeeThroughShape(this, [this] {
+        return QRegion(ToolWidget->geometry()) +
+               TeleTextViewPort->SolidPart().translated(TeleTextViewPort->mapTo(this, QPoint()));
+    });
+    connect(TeleTextViewPort, &KvTeletextViewport::SolidPartChanged, shape,
+            [shape] { shape->Update(); });
     setMouseTracking(true);
     m_exitTimer->setSingleShot(true);
     m_exitTimer->setInterval(kExitDelayMs);

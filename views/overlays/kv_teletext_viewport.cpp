@@ -1,6 +1,7 @@
 #include "kv_teletext_viewport.h"
 
 #include "kv_teletext_draw_pixmap.h"
+#include "see_through_shape.h"
 
 #include <QPainter>
 
@@ -27,6 +28,7 @@ void KvTeletextViewport::SetAlpha(int alpha) {
     m_alpha = alpha;
     m_worker->SetAlpha(alpha);
     update();
+    emit SolidPartChanged();
 }
 
 void KvTeletextViewport::SetAlphaMode(int mode) {
@@ -40,6 +42,7 @@ void KvTeletextViewport::DrawPixmapDone(QImage m_pix) {
     m_pagePicture = QPixmap::fromImage(m_pix);
     m_newPage = true;
     update();
+    emit SolidPartChanged();
 }
 
 // A picture of the current size filled with the fill colour.
@@ -55,6 +58,7 @@ void KvTeletextViewport::ClearViewPort() {
     FillPicture();
     m_shown = false;
     update();
+    emit SolidPartChanged();
 }
 
 void KvTeletextViewport::showEvent(QShowEvent *event) {
@@ -62,6 +66,23 @@ void KvTeletextViewport::showEvent(QShowEvent *event) {
     FillPicture();
     m_shown = true;
     update();
+    emit SolidPartChanged();
+}
+
+void KvTeletextViewport::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    emit SolidPartChanged();
+}
+
+QRegion KvTeletextViewport::SolidPart() const {
+    constexpr int kHalfOpaque = 128;
+    if (m_alpha >= kHalfOpaque) {
+        return rect();
+    }
+    if (m_pagePicture.isNull()) {
+        return QRegion();
+    }
+    return SolidPixels(m_pagePicture.toImage().scaled(size()), QPoint());
 }
 
 // The page is stretched over the widget; its aspect ratio is not kept.

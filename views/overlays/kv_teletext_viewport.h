@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 class KvTeletextDrawPixmap;
@@ -31,6 +32,10 @@ public:
     bool IsShown() const { return m_shown; }
     // The page picture painted last (null before the first).
     const QPixmap &PagePicture() const { return m_pagePicture; }
+    // What stays visible on a screen that cannot blend the fill over the
+    // picture: the whole area when the fill is at least half opaque, else
+    // the page's pixels that are.
+    QRegion SolidPart() const;
 
 public slots:
     // A rendered page: kept and painted while shown, else dropped.
@@ -43,9 +48,12 @@ signals:
     // After a taken page has been painted (tests and benchmarks wait on
     // it).
     void PagePainted();
+    // The page, the fill or the size changed, and with them SolidPart().
+    void SolidPartChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

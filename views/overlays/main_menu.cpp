@@ -1,5 +1,6 @@
 #include "main_menu.h"
 
+#include "see_through_shape.h"
 #include "skin_path.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ MainMenu::MainMenu(QWidget *parent) : QWidget(parent) {
     // for the main window, which a window manager keeps it above.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    LeaveShadowStripOutUnlessComposited(this, kMainMenuShadowWidth);
     RetranslateTexts();
     connect(SearchBt, &QPushButton::clicked, this, &MainMenu::SearchBtClickedSlot);
     connect(TvGuideBt, &QPushButton::clicked, this, &MainMenu::TvGuideBtClickedSlot);

@@ -1,6 +1,7 @@
 #include "main_menu_button.h"
 
 #include "main_menu.h"
+#include "see_through_shape.h"
 
 #include <QPainter>
 
@@ -10,6 +11,7 @@ MainMenuButton::MainMenuButton(QWidget *parent) : QWidget(parent) {
     // for the main window, which a window manager keeps it above.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    LeaveShadowStripOutUnlessComposited(this, kMainMenuShadowWidth);
 }
 
 void MainMenuButton::paintEvent(QPaintEvent *event) {

@@ -5,10 +5,8 @@
 #include <QResizeEvent>
 
 VideoRenderView::VideoRenderView(QWidget *parent)
-    : QWidget(parent), surface_([this](const tavello::dshow::VideoFrame &) {
-          QMetaObject::invokeMethod(
-              this, [this] { update(); }, Qt::QueuedConnection);
-      }) {
+    : QWidget(parent), surface_([this](const tavello::dshow::VideoFrame &) { RepaintSoon(); },
+                                [this] { RepaintSoon(); }) {
     // The background the main window gives the view by style sheet is
     // painted under the picture.
     setAttribute(Qt::WA_StyledBackground);
@@ -18,6 +16,11 @@ VideoRenderView::VideoRenderView(QWidget *parent)
 
 VideoRenderView::~VideoRenderView() {
     surface_.Detach();
+}
+
+void VideoRenderView::RepaintSoon() {
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 void VideoRenderView::paintEvent(QPaintEvent *event) {

@@ -1,8 +1,9 @@
 // The widget the decoded picture is drawn into. Its native window handle is
 // what the main window gives the play-control task as the video window; the
 // renderer draws each frame into it through a video sink registered for
-// that handle. Until the first frame it paints nothing over the background
-// the main window sets. Every resize emits viewResize(), so that the main
+// that handle. Until the first frame, and once the renderer has lost its
+// picture source (a service without video), it paints nothing over the
+// background the main window sets. Every resize emits viewResize(), so that the main
 // window can hand the handle over again.
 #ifndef TAVELLO_VIEWS_OVERLAYS_VIDEO_RENDER_VIEW_H
 #define TAVELLO_VIEWS_OVERLAYS_VIDEO_RENDER_VIEW_H
@@ -29,6 +30,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // From the renderer's thread: a new frame, or none any more.
+    void RepaintSoon();
+
     tavello::dshow::VideoFrameSurface surface_;
 };
 

@@ -6,10 +6,9 @@
 #include <QWidget>
 
 WidgetVideoSurface::WidgetVideoSurface(QWidget *widget)
-    : QObject(widget), widget_(widget), surface_([this](const tavello::dshow::VideoFrame &) {
-          QMetaObject::invokeMethod(
-              this, [this] { widget_->update(); }, Qt::QueuedConnection);
-      }) {
+    : QObject(widget), widget_(widget),
+      surface_([this](const tavello::dshow::VideoFrame &) { RepaintSoon(); },
+               [this] { RepaintSoon(); }) {
     widget_->installEventFilter(this);
     if (widget_->internalWinId() != 0) {
         AttachToWindow();
@@ -18,6 +17,11 @@ WidgetVideoSurface::WidgetVideoSurface(QWidget *widget)
 
 WidgetVideoSurface::~WidgetVideoSurface() {
     surface_.Detach();
+}
+
+void WidgetVideoSurface::RepaintSoon() {
+    QMetaObject::invokeMethod(
+        this, [this] { widget_->update(); }, Qt::QueuedConnection);
 }
 
 void WidgetVideoSurface::AttachToWindow() {

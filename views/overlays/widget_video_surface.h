@@ -24,6 +24,8 @@ protected:
 
 private:
     void AttachToWindow();
+    // From the renderer's thread: a new frame, or none any more.
+    void RepaintSoon();
 
     QWidget *widget_;
     tavello::dshow::VideoFrameSurface surface_;

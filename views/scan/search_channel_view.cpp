@@ -1,5 +1,6 @@
 #include "search_channel_view.h"
 
+#include "see_through_shape.h"
 #include "skin_path.h"
 
 #include <QPainter>
@@ -16,6 +17,7 @@ SearchChannelView::SearchChannelView(QWidget *parent) : QWidget(parent) {
     shadowPath_ = SkinFile(QStringLiteral("image/MainMenu/MENU3-shadow.png"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    LeaveShadowStripOutUnlessComposited(this, kShadowWidth);
     RetranslateTexts();
     connect(ManualBt, &QPushButton::clicked, this, &SearchChannelView::ManualBtClickedSlot);
     connect(AutomaticBt, &QPushButton::clicked, this, &SearchChannelView::AutomaticBtClickedSlot);

@@ -1,5 +1,6 @@
 #include "audio_and_video_setting_view.h"
 
+#include "see_through_shape.h"
 #include "setting_panel_paint.h"
 
 #include "skin_path.h"
@@ -9,6 +10,7 @@ AudioAndVideoSettingView::AudioAndVideoSettingView(QWidget *parent) : QWidget(pa
     shadowPath_ = SkinFile(QStringLiteral("image/MainMenu/MENU3-shadow.png"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setAttribute(Qt::WA_TranslucentBackground);
+    LeaveShadowStripOutUnlessComposited(this, kSettingPanelShadowWidth);
     ZoomBt->hide();
     HardwareAccelerationBt->hide();
     RetranslateTexts();

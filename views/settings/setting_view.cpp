@@ -1,5 +1,6 @@
 #include "setting_view.h"
 
+#include "see_through_shape.h"
 #include "setting_panel_paint.h"
 
 #include "overlays/main_menu.h"
@@ -18,6 +19,7 @@ SettingView::SettingView(QWidget *parent) : QWidget(parent) {
     stickUpdate_ = false;
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
     setAttribute(Qt::WA_TranslucentBackground);
+    LeaveShadowStripOutUnlessComposited(this, kSettingPanelShadowWidth);
     CIMenuBt->hide();
     TextMessageBt->hide();
     RetranslateTexts();

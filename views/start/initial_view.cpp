@@ -121,6 +121,10 @@ void InitialView::SetHomePageLinks() {
 void InitialView::InitWindow() {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    m_shape = new SeeThroughShape(this, [this] {
+        return m_nMode == kWelcomeGetStarted ? SolidPixels(grab().toImage(), QPoint())
+                                             : QRegion(rect());
+    });
     m_strSkinPath = KvPlayerManager::GetInstance()->GetSkinPath();
     m_pSaveChannelListView = nullptr;
     m_bSaveBoxShown = false;
@@ -217,6 +221,7 @@ void InitialView::RetranslateTexts() {
         footer.labels[3]->setText(account);
     }
     m_pSaveChannelListView->RetranslateTexts();
+    m_shape->UpdateSoon();
 }
 
 // Page switching ----------------------------------------------------------
@@ -322,6 +327,7 @@ void InitialView::handleResults() {
     }
     HideSaveBox();
     ApplyScale(m_dScale);
+    m_shape->UpdateSoon();
 }
 
 void InitialView::SetGetStartEnabled(bool enabled) {
@@ -377,6 +383,7 @@ void InitialView::resizeEvent(QResizeEvent *event) {
     const int horizontalMargin = (width() - box.width()) / 2;
     const int verticalMargin = (height() - box.height()) / 2;
     SetCentringPads(horizontalLayout_24, verticalLayout_13, horizontalMargin, verticalMargin);
+    m_shape->UpdateSoon();
 }
 
 void InitialView::paintEvent(QPaintEvent *event) {
@@ -395,11 +402,13 @@ void InitialView::paintEvent(QPaintEvent *event) {
 
 void InitialView::showEvent(QShowEvent *) {
     ApplyScale(m_dScale);
+    m_shape->UpdateSoon();
 }
 
 void InitialView::mouseReleaseEvent(QMouseEvent *) {
     HideLinkRows();
     HideSaveBox();
+    m_shape->UpdateSoon();
 }
 
 // Help footers, links and loading dots -------------------------------------
@@ -413,6 +422,7 @@ void InitialView::HideLinkRows() {
 void InitialView::ShowFooterLinks(FooterIndex footer) {
     ShowLinkRow(m_footers[footer]);
     HideSaveBox();
+    m_shape->UpdateSoon();
 }
 
 void InitialView::on_helpTextButton_clicked() {
@@ -459,6 +469,7 @@ void InitialView::SetStartWaitingPixmap(int nIndex) {
 void InitialView::SetScaleFactor(double factor) {
     m_dScale = factor;
     ApplyScale(factor);
+    m_shape->UpdateSoon();
 }
 
 void InitialView::ApplyScale(double s) {

@@ -13,6 +13,7 @@
 #include "ui_initial_view.h"
 
 #include "help_row.h"
+#include "see_through_shape.h"
 
 #include "si/search.h"
 
@@ -173,6 +174,9 @@ private:
     int m_nRadius = 0;
     QRect m_lastPaintedRect;
     QMovie m_loadingMovie;
+    // The "Get started" page lies over the picture: without compositing
+    // the window keeps only what that page draws solidly.
+    SeeThroughShape *m_shape = nullptr;
     HelpRow m_footers[kFooters]{};
     std::function<QDateTime()> m_clock;
 };

@@ -30,6 +30,12 @@ HRESULT CRendererInputPin::BeginFlush() {
     return hr;
 }
 
+HRESULT CRendererInputPin::BreakConnect() {
+    HRESULT hr = CBaseInputPin::BreakConnect();
+    target_->OnBreakConnect();
+    return hr;
+}
+
 int64_t TimeAnchor::Place(int64_t time, bool discontinuity, int64_t now) {
     int64_t early = time + offset_ - now;
     bool farOff = discontinuity ? (early > kDiscontinuityWindow || early < -kDiscontinuityWindow)

@@ -19,6 +19,8 @@ public:
     virtual HRESULT Render(IMediaSample *sample) = 0;
     // Drops what waits: a flush began.
     virtual void OnBeginFlush() = 0;
+    // The pin's connection ended (its upstream filter was taken away).
+    virtual void OnBreakConnect() {}
 
 protected:
     ~RendererSampleTarget() = default;
@@ -33,6 +35,7 @@ public:
     HRESULT Receive(IMediaSample *sample) override;
     HRESULT EndOfStream() override;
     HRESULT BeginFlush() override;
+    HRESULT BreakConnect() override;
 
 private:
     CBaseFilter *renderer_;

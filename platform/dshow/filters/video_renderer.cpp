@@ -85,6 +85,13 @@ void CVideoRenderer::OnBeginFlush() {
     wake_.notify_all();
 }
 
+void CVideoRenderer::OnBreakConnect() {
+    const OAHWND owner = window_.Snapshot().owner;
+    if (owner != 0) {
+        dshow::ClearVideoWindow(owner);
+    }
+}
+
 HRESULT CVideoRenderer::Stop() {
     // A picture waiting for its time lets go first, so the upstream thread
     // is not held while the pins go inactive.

@@ -129,6 +129,10 @@ private:
     bool Accepts(const AM_MEDIA_TYPE &type) override;
     HRESULT Render(IMediaSample *sample) override;
     void OnBeginFlush() override;
+    // The decoder was taken away (a service without video, or the next
+    // service's decoder not there yet): the window shows no picture rather
+    // than the last one of the service before.
+    void OnBreakConnect() override;
     // Waits until the picture of time `start` is due; false when the wait
     // ended by a stop or a flush. late: how late it is then.
     bool WaitForPresentation(REFERENCE_TIME start, bool discontinuity, REFERENCE_TIME *late);

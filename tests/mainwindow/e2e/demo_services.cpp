@@ -3,6 +3,7 @@
 #include "player_harness.h"
 
 #include "overlays/play_list.h"
+#include "overlays/video_render_view.h"
 
 #include "demo_band.h"
 #include "play_list_mutex.h"
@@ -113,12 +114,10 @@ std::vector<std::string> WaitForCurrentServicePicture(const QString &shotName, Q
         return {"the current service is not one of the band's: " + names[index].toStdString()};
     }
     const DemoServicePicture &service = *found;
-    if (!service.video) {
-        return {};
-    }
+    QWidget &shown = view != nullptr ? *view : PlayerHarness::RenderView();
     std::vector<std::string> problems =
-        view != nullptr ? PlayerHarness::WaitForPictureIn(*view, service.marks, shotName)
-                        : PlayerHarness::WaitForPicture(service.marks, shotName);
+        service.video ? PlayerHarness::WaitForPictureIn(shown, service.marks, shotName)
+                      : PlayerHarness::WaitForNoPictureIn(shown, shotName);
     if (!problems.empty()) {
         problems.insert(problems.begin(), service.name.toStdString());
     }

@@ -42,9 +42,10 @@ QStringList PlayListNames();
 int CurrentPlayListIndex();
 
 // Waits until the render view shows the picture of the play list's current
-// service, found by its name (PlayerHarness::WaitForPicture); what it did
-// not show, empty once it did. A radio service passes at once. The view is
-// the render view unless another is given.
+// service, found by its name (PlayerHarness::WaitForPicture), or for a radio
+// service no picture at all (not the one of the service before); what it
+// did not show, empty once it did. The view is the render view unless
+// another is given.
 std::vector<std::string> WaitForCurrentServicePicture(const QString &shotName = QString(),
                                                       QWidget *view = nullptr);
 

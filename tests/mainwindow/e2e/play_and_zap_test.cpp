@@ -2,10 +2,13 @@
 // the found list saved and loaded, the current service playing in the
 // render view. The arrow keys then visit every service of the demo band,
 // across its three multiplexes and both PLPs of 594 MHz, and each TV
-// service's test pattern appears in turn. A restart in the same account
-// plays the service of the last index again.
+// service's test pattern appears in turn, while the radio service shows no
+// picture (not the last one of the service before). A restart in the same
+// account plays the service of the last index again.
 #include "demo_services.h"
 #include "player_harness.h"
+
+#include "overlays/video_render_view.h"
 
 #include <QTest>
 
@@ -44,11 +47,13 @@ private slots:
         const int last = static_cast<int>(patterns.size()) - 1;
         auto check = [&](int index) {
             const tavello::test::DemoServicePicture &service = patterns[static_cast<size_t>(index)];
-            if (!service.video) {
-                return;
-            }
-            const auto problems = PlayerHarness::WaitForPicture(
-                service.marks, QStringLiteral("zap/%1.png").arg(index));
+            const QString shot = QStringLiteral("zap/%1.png").arg(index);
+            // The radio service shows no picture, not the one of the
+            // service before.
+            const auto problems =
+                service.video
+                    ? PlayerHarness::WaitForPicture(service.marks, shot)
+                    : PlayerHarness::WaitForNoPictureIn(PlayerHarness::RenderView(), shot);
             QVERIFY2(
                 problems.empty(),
                 (service.name.toUtf8() + ": " + tavello::test::ProblemText(problems)).constData());

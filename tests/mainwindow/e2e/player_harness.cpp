@@ -421,6 +421,20 @@ std::vector<std::string> PlayerHarness::WaitForPicture(const PictureMarks &marks
     return WaitForPictureIn(RenderView(), marks, shotName);
 }
 
+namespace {
+
+// The view's last drawing, saved in the screenshots' folder unless the name
+// is empty.
+void SaveViewDrawing(const QImage &picture, const QString &shotName) {
+    if (!shotName.isEmpty() && !picture.isNull()) {
+        const QString path = QStringLiteral(TAVELLO_TEST_ARTIFACTS "/") + shotName;
+        QDir().mkpath(QFileInfo(path).path());
+        picture.save(path, "PNG");
+    }
+}
+
+} // namespace
+
 std::vector<std::string> PlayerHarness::WaitForPictureIn(QWidget &view, const PictureMarks &marks,
                                                          const QString &shotName) {
     const WId window = view.winId();
@@ -456,12 +470,25 @@ std::vector<std::string> PlayerHarness::WaitForPictureIn(QWidget &view, const Pi
         problems.push_back("frames presented meanwhile: " +
                            std::to_string(FramesPresentedTo(window) - framesBefore));
     }
-    if (!shotName.isEmpty() && !picture.isNull()) {
-        const QString path = QStringLiteral(TAVELLO_TEST_ARTIFACTS "/") + shotName;
-        QDir().mkpath(QFileInfo(path).path());
-        picture.save(path, "PNG");
-    }
+    SaveViewDrawing(picture, shotName);
     return problems;
+}
+
+std::vector<std::string> PlayerHarness::WaitForNoPictureIn(QWidget &view, const QString &shotName) {
+    QImage picture;
+    const bool none = QTest::qWaitFor(
+        [&] {
+            picture = view.grab().toImage();
+            return IsOneColour(picture, picture.rect()) &&
+                   QColor(picture.pixel(0, 0)) == QColor(Qt::black);
+        },
+        kStepWaitMs);
+    SaveViewDrawing(picture, shotName);
+    if (none) {
+        return {};
+    }
+    return {"a picture is shown (frames presented since the start: " +
+            std::to_string(FramesPresentedTo(view.winId())) + ")"};
 }
 
 } // namespace tavello::test

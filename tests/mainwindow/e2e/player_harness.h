@@ -121,6 +121,12 @@ public:
     // scan's preview).
     static std::vector<std::string> WaitForPictureIn(QWidget &view, const PictureMarks &marks,
                                                      const QString &shotName = QString());
+    // Waits until the view shows no picture: its drawing is its black
+    // background alone (a service without video); what it showed instead
+    // when time ran out, empty once it showed none. Saved as WaitForPicture
+    // saves it.
+    static std::vector<std::string> WaitForNoPictureIn(QWidget &view,
+                                                       const QString &shotName = QString());
 };
 
 } // namespace tavello::test

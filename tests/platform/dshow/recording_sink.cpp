@@ -43,6 +43,16 @@ void RecordingSink::Present(const dshow::VideoFrame &frame) {
     }
 }
 
+void RecordingSink::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++clears_;
+}
+
+size_t RecordingSink::Clears() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return clears_;
+}
+
 size_t RecordingSink::Frames() {
     std::lock_guard<std::mutex> lock(mutex_);
     return frames_;

@@ -22,8 +22,11 @@ public:
     void Resize(int width, int height);
     void ClientSize(int *width, int *height) override;
     void Present(const dshow::VideoFrame &frame) override;
+    void Clear() override;
 
     size_t Frames();
+    // How often the renderer told the window it shows no picture any more.
+    size_t Clears();
     // BGRA of the last picture at (x, y).
     std::array<uint8_t, 4> Pixel(int x, int y);
     int LastWidth();
@@ -35,6 +38,7 @@ private:
     int width_;
     int height_;
     size_t frames_ = 0;
+    size_t clears_ = 0;
     std::vector<uint8_t> last_;
     int lastWidth_ = 0;
     int lastHeight_ = 0;

@@ -1,6 +1,7 @@
 // When the video renderer shows pictures: each waits for its time on the
 // graph's clock, except the first one of a run or after a flush, which is
-// shown as soon as it comes. The graph's clock here is the test's own, and
+// shown as soon as it comes; and that it leaves its window without a
+// picture once its decoder is taken away. The graph's clock here is the test's own, and
 // it stands still unless the test moves it.
 #include "es_decoder.h"
 #include "fake_filters.h"
@@ -159,6 +160,18 @@ TEST_F(VideoRendererTest, AfterAFlushThePictureThatComesIsShownAtOnce) {
     ASSERT_EQ(S_OK, rendererIn->EndFlush());
     EXPECT_TRUE(ShownAtOnce(1500 * kMs));
     EXPECT_EQ(2u, sink.Frames());
+}
+
+// A service without video: the graph stops and takes the video decoder
+// away. The window must not keep showing that decoder's last picture.
+TEST_F(VideoRendererTest, TakingTheDecoderAwayClearsTheWindowsPicture) {
+    EXPECT_TRUE(ShownAtOnce(500 * kMs));
+    ASSERT_EQ(S_OK, control->Stop());
+    EXPECT_EQ(0u, sink.Clears()); // a stopped graph keeps its picture
+    ASSERT_EQ(S_OK, graph->Disconnect(source->Out()));
+    ASSERT_EQ(S_OK, graph->Disconnect(rendererIn.Get()));
+    EXPECT_EQ(1u, sink.Clears());
+    EXPECT_EQ(1u, sink.Frames());
 }
 
 } // namespace

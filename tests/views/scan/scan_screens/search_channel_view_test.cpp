@@ -41,7 +41,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         QCOMPARE(chooser.size(), QSize(297, height));
         // The panel is translucent: it is drawn into a picture with alpha,
-        // as the window system composes it over the video.
+        // as the window system composes it over the video. (Without a
+        // compositing manager, as on the test's screen, the panel's shape
+        // leaves the strip out, and rendering keeps to the shape: the
+        // painting is looked at without it.)
+        chooser.clearMask();
         QImage shot(chooser.size(), QImage::Format_ARGB32);
         shot.fill(Qt::transparent);
         chooser.render(&shot);

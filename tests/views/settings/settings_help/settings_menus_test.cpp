@@ -51,6 +51,13 @@ QString SheetPicture(const QString &sheet) {
 
 QImage Painted(QWidget *panel, int height) {
     panel->resize(panel->width(), height);
+    // The test's screen has no compositing manager, so the panel's shape
+    // leaves the shadow strip out (see_through_shape.h) once it has taken
+    // its size, and rendering keeps to the shape: the painting is looked
+    // at without it.
+    panel->show();
+    static_cast<void>(QTest::qWaitForWindowExposed(panel));
+    panel->clearMask();
     QImage image(panel->size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     panel->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
