@@ -20,9 +20,11 @@ QImage Picture(const QString &relative) {
     return QImage(kSkin + relative).convertToFormat(QImage::Format_ARGB32);
 }
 
-bool IsAccent(QRgb pixel) {
-    return qAlpha(pixel) > 200 && qAbs(qRed(pixel) - 0x84) < 24 &&
-           qAbs(qGreen(pixel) - 0xbc) < 24 && qAbs(qBlue(pixel) - 0x34) < 24;
+// The deep navy of the pages, which the lit signal bars take on the
+// menu's green column.
+bool IsNavy(QRgb pixel) {
+    return qAlpha(pixel) > 200 && qAbs(qRed(pixel) - 0x11) < 24 &&
+           qAbs(qGreen(pixel) - 0x1b) < 24 && qAbs(qBlue(pixel) - 0x2f) < 24;
 }
 
 bool IsWhite(QRgb pixel) {
@@ -95,7 +97,7 @@ private slots:
             int lit = 0;
             for (int y = 0; y < icon.height(); ++y) {
                 for (int x = 0; x < icon.width(); ++x) {
-                    lit += IsAccent(icon.pixel(x, y)) ? 1 : 0;
+                    lit += IsNavy(icon.pixel(x, y)) ? 1 : 0;
                 }
             }
             if (level == 0) {

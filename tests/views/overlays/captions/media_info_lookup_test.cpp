@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(panel.CurrTimeLabel->text(), QStringLiteral("11:50 - 12:20"));
         QCOMPARE(panel.progressBar->value(), 33);
         QCOMPARE(panel.NextTitleLabel->GetText(), QStringLiteral("Danach"));
-        QCOMPARE(panel.NextTimeLabel->text(), QStringLiteral("Next 12:20 - 12:50"));
+        QCOMPARE(panel.NextTimeLabel->text(), QStringLiteral("Danach 12:20 - 12:50"));
         QCOMPARE(panel.DescriptionLabel->toPlainText(), QStringLiteral("Lange Beschreibung"));
         QCOMPARE(panel.KindLabel->text(), QStringLiteral("Show  Kultur"));
 
@@ -200,6 +200,7 @@ private slots:
         };
         const Entry before = ServiceEntry(5, "Vorher", change - 1800);
         const Entry after = ServiceEntry(5, "Jetzt", change);
+        KvPlayerManager::GetInstance()->SetOsdLanguage(KvPlayerManager::kEnglish);
         PlayListLock lock;
         SetReceiverTime(change - 60);
         panel.UpdateChannelInfo(before.get());
