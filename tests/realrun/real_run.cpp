@@ -152,6 +152,16 @@ std::string PassName(bool desktop) {
     return desktop ? "desktop" : "bare";
 }
 
+// The words as execve takes them: pointers into the strings, then null.
+std::vector<char *> NullEnded(const std::vector<std::string> &words) {
+    std::vector<char *> pointers;
+    for (const std::string &word : words) {
+        pointers.push_back(const_cast<char *>(word.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 } // namespace
 
 Scenario::Scenario(const std::string &name, int argc, char **argv) : name_(name) {
@@ -215,16 +225,8 @@ pid_t Scenario::Spawn(const std::vector<std::string> &command,
                       const std::vector<std::string> &environment, const std::string &log) {
     // Everything the child needs is made before the fork: the child of a
     // process with threads may not allocate.
-    std::vector<char *> arguments;
-    for (const std::string &word : command) {
-        arguments.push_back(const_cast<char *>(word.c_str()));
-    }
-    arguments.push_back(nullptr);
-    std::vector<char *> variables;
-    for (const std::string &variable : environment) {
-        variables.push_back(const_cast<char *>(variable.c_str()));
-    }
-    variables.push_back(nullptr);
+    std::vector<char *> arguments = NullEnded(command);
+    std::vector<char *> variables = NullEnded(environment);
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -249,11 +251,7 @@ pid_t Scenario::SpawnReporting(const std::vector<std::string> &command, const st
     if (pipe2(pipe, O_CLOEXEC) != 0) {
         return 0;
     }
-    std::vector<char *> arguments;
-    for (const std::string &word : command) {
-        arguments.push_back(const_cast<char *>(word.c_str()));
-    }
-    arguments.push_back(nullptr);
+    std::vector<char *> arguments = NullEnded(command);
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
