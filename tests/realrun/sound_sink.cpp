@@ -33,6 +33,15 @@ void SoundSink::Stop() {
     }
 }
 
+double SoundSink::ToneSince(const Mark &mark) const {
+    const Mark now = Now();
+    if (now.frames <= mark.frames) {
+        return 0.0;
+    }
+    return static_cast<double>(now.rises - mark.rises) * kRate /
+           static_cast<double>(now.frames - mark.frames);
+}
+
 void SoundSink::Read() {
     using Clock = std::chrono::steady_clock;
     // Open for reading without waiting for a writer: a player that opens
@@ -49,6 +58,12 @@ void SoundSink::Read() {
     bool pendingSet = false;
     Clock::time_point started{};
     long paced = 0;
+    // Which sample of the frame comes next (0 left, 1 right), and whether
+    // the left channel was last well below zero: its next rise well above
+    // zero is one period of the tone (noise near zero counts none).
+    int channel = 0;
+    bool below = false;
+    constexpr int kRise = 500;
     while (!stop_) {
         if (paced > 0) {
             const double played =
@@ -72,6 +87,7 @@ void SoundSink::Read() {
             started = Clock::now();
         }
         long loud = 0;
+        long rises = 0;
         for (ssize_t i = 0; i < got; ++i) {
             const long byte = static_cast<uint8_t>(buffer[i]);
             if (!pendingSet) {
@@ -82,12 +98,22 @@ void SoundSink::Read() {
             pendingSet = false;
             const auto sample = static_cast<int16_t>(pending | (byte << 8));
             loud += (sample > 1000 || sample < -1000) ? 1 : 0;
+            if (channel == 0) {
+                if (sample < -kRise) {
+                    below = true;
+                } else if (sample > kRise && below) {
+                    below = false;
+                    ++rises;
+                }
+            }
+            channel ^= 1;
         }
         const long frames = got / kFrameBytes;
         paced += frames;
         frames_ += frames;
         // A sample in two of a frame's channels: half the loud samples.
         loudFrames_ += loud / 2;
+        rises_ += rises;
     }
     close(fd);
 }

@@ -24,6 +24,15 @@ public:
     // (samples far from zero).
     double HeardSeconds() const { return static_cast<double>(frames_) / kRate; }
     double LoudSeconds() const { return static_cast<double>(loudFrames_) / kRate; }
+    // The pitch a listener hears: a mark of what was read so far, and the
+    // tone's frequency in Hz since a mark (the left channel's rises through
+    // zero a second), 0 when nothing was read since.
+    struct Mark {
+        long frames = 0;
+        long rises = 0;
+    };
+    Mark Now() const { return {frames_, rises_}; }
+    double ToneSince(const Mark &mark) const;
     const std::string &Pipe() const { return pipe_; }
 
 private:
@@ -35,6 +44,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<long> frames_{0};
     std::atomic<long> loudFrames_{0};
+    std::atomic<long> rises_{0};
 };
 
 } // namespace realrun
