@@ -44,17 +44,17 @@ TopLevel OpenMediaInfo(Scenario &scenario, const MainWindowLayout &layout) {
     return realrun::WaitForPlayerWindow(scenario, "MediaInfoView", "the MORE INFO panel");
 }
 
-// A click on the picture closes an open list; a second one the panel.
+// Escape closes an open list (a click on the picture would, but a second
+// click soon after it makes a double click: full screen); a click on the
+// picture closes the panel.
 void ClosePanel(Scenario &scenario, const MainWindowLayout &layout) {
-    const Rect W = layout.Window();
-    const int x = W.CentreX();
-    const int y = W.y + W.h / 3;
     if (realrun::PlayerWindow(scenario, "SubTitleLanguageView")) {
-        scenario.Click(x, y);
-        scenario.WaitFor("the list closed by a click on the picture", 30,
+        scenario.Key("Escape");
+        scenario.WaitFor("the list closed by Escape", 30,
                          [&] { return !realrun::PlayerWindow(scenario, "SubTitleLanguageView"); });
     }
-    scenario.Click(x, y);
+    const Rect W = layout.Window();
+    scenario.Click(W.CentreX(), W.y + W.h / 3);
     scenario.WaitFor("the MORE INFO panel closed by a click on the picture", 30,
                      [&] { return !realrun::PlayerWindow(scenario, "MediaInfoView"); });
     realrun::RestOnPicture(scenario, layout);
@@ -110,9 +110,10 @@ void ChooseAudio(Scenario &scenario, const MainWindowLayout &layout) {
     scenario.Step("audio list");
     const TopLevel panel = OpenMediaInfo(scenario, layout);
     ClickPanelButton(scenario, panel.rect, kAudioButton);
-    realrun::WaitForPhrase(scenario, "SubTitleLanguageView", "Audio Options", 30);
-    const Rect german = realrun::WaitForPhrase(scenario, "SubTitleLanguageView", kGerman.row, 30);
-    const Rect english = realrun::WaitForPhrase(scenario, "SubTitleLanguageView", kEnglish.row, 30);
+    const std::vector<Rect> rows = realrun::WaitForPhrases(
+        scenario, "SubTitleLanguageView", {"Audio Options", kGerman.row, kEnglish.row}, 30);
+    const Rect german = rows[1];
+    const Rect english = rows[2];
     const ScreenImage list = scenario.Shot();
     const std::string listShot = scenario.Save(list, "audio-list");
     scenario.Check(Marked(list, german) != Marked(list, english),
@@ -128,14 +129,21 @@ void ChooseAudio(Scenario &scenario, const MainWindowLayout &layout) {
     scenario.Step(std::string("choose ") + other.row);
     const double loud = scenario.Sound().LoudSeconds();
     scenario.Click(otherRow.CentreX(), otherRow.CentreY());
-    scenario.WaitFor(std::string("the mark on ") + other.row, 30, [&] {
+    // The list closes with the choice.
+    scenario.WaitFor("the audio list closed by the choice", 30,
+                     [&] { return !realrun::PlayerWindow(scenario, "SubTitleLanguageView"); });
+    WaitForTone(scenario, other, 60);
+    scenario.WaitFor("the sound going on after the change of language (a second of it)", 30,
+                     [&] { return scenario.Sound().LoudSeconds() > loud + 1.0; });
+
+    scenario.Step(std::string("the audio list marks ") + other.row);
+    ClickPanelButton(scenario, panel.rect, kAudioButton);
+    scenario.WaitFor(std::string("the audio list with the mark on ") + other.row, 30, [&] {
         const ScreenImage shot = scenario.Shot();
-        return Marked(shot, otherRow) && !Marked(shot, heardRow);
+        return realrun::PlayerWindow(scenario, "SubTitleLanguageView") && Marked(shot, otherRow) &&
+               !Marked(shot, heardRow);
     });
     scenario.Save(scenario.Shot(), "audio-chosen");
-    WaitForTone(scenario, other, 60);
-    scenario.Check(scenario.Sound().LoudSeconds() > loud + 1.0,
-                   "the sound going on after the change of language");
     ClosePanel(scenario, layout);
 }
 
@@ -256,9 +264,8 @@ void ShowTeletext(Scenario &scenario, const MainWindowLayout &layout) {
                                                        layout.FullArea().Text() + " (it is at " +
                                                        view.rect.Text() + ")");
     const Rect page{0, kToolBar, view.rect.w, view.rect.h - kToolBar};
-    for (const char *text : {"Nachrichten", "Wetter", "Untertitel"}) {
-        realrun::WaitForPhrase(scenario, "KvTeletextView", text, 60, page);
-    }
+    realrun::WaitForPhrases(scenario, "KvTeletextView", {"Nachrichten", "Sport", "Untertitel"}, 60,
+                            page);
     const ScreenImage shot = scenario.Shot();
     const std::string path = scenario.Save(shot, "teletext");
     const Rect V = view.rect;

@@ -14,13 +14,22 @@ namespace {
 // The OCR program reads small letters better drawn twice as large.
 constexpr int kScale = 2;
 
-ScreenImage Enlarged(const ScreenImage &shot, const Rect &r) {
+uint32_t Shown(uint32_t pixel, Letters letters) {
+    if (letters == Letters::AsShown) {
+        return pixel;
+    }
+    const uint32_t weakest = std::min({(pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff});
+    return (weakest << 16) | (weakest << 8) | weakest;
+}
+
+ScreenImage Enlarged(const ScreenImage &shot, const Rect &r, Letters letters) {
     std::vector<uint32_t> pixels(static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * kScale *
                                  kScale);
     for (int y = 0; y < r.h * kScale; ++y) {
         for (int x = 0; x < r.w * kScale; ++x) {
             pixels[static_cast<size_t>(y) * static_cast<size_t>(r.w * kScale) +
-                   static_cast<size_t>(x)] = shot.At(r.x + x / kScale, r.y + y / kScale);
+                   static_cast<size_t>(x)] =
+                Shown(shot.At(r.x + x / kScale, r.y + y / kScale), letters);
         }
     }
     return ScreenImage({0, 0, r.w * kScale, r.h * kScale}, std::move(pixels));
@@ -49,14 +58,15 @@ std::vector<std::string> Split(const std::string &text) {
 
 } // namespace
 
-std::vector<Word> ReadWords(const ScreenImage &shot, const Rect &area, const std::string &folder) {
+std::vector<Word> ReadWords(const ScreenImage &shot, const Rect &area, const std::string &folder,
+                            Letters letters) {
     const Rect r = area.Intersected(shot.Area());
     std::vector<Word> words;
     if (r.Empty()) {
         return words;
     }
     const std::string input = folder + "/ocr-input.png";
-    if (!Enlarged(shot, r).SavePng(input)) {
+    if (!Enlarged(shot, r, letters).SavePng(input)) {
         return words;
     }
     // Sparse text: menus and panels, not a page of prose. One thread: its
@@ -138,27 +148,50 @@ std::optional<Rect> FindPhrase(const std::vector<Word> &words, const std::string
     return std::nullopt;
 }
 
-Rect WaitForPhrase(Scenario &scenario, const std::string &window, const std::string &phrase,
-                   int seconds, const Rect &part) {
-    std::optional<Rect> found;
-    std::string read;
-    scenario.WaitFor("\"" + phrase + "\" read in the window \"" + window + "\"", seconds, [&] {
+std::vector<Rect> WaitForPhrases(Scenario &scenario, const std::string &window,
+                                 const std::vector<std::string> &phrases, int seconds,
+                                 const Rect &part) {
+    std::vector<Rect> found;
+    // What each way of showing the letters read last.
+    std::string read[2];
+    Letters letters = Letters::White;
+    std::string what;
+    for (const std::string &phrase : phrases) {
+        what += (what.empty() ? "\"" : " and \"") + phrase + "\"";
+    }
+    scenario.WaitFor(what + " read in the window \"" + window + "\"", seconds, [&] {
         const std::optional<TopLevel> shown = PlayerWindow(scenario, window);
         if (!shown) {
             return false;
         }
         const Rect &w = shown->rect;
         const Rect area = part.Empty() ? w : Rect{w.x + part.x, w.y + part.y, part.w, part.h};
-        const std::vector<Word> words = ReadWords(scenario.Shot(), area, scenario.Folder());
+        letters = letters == Letters::White ? Letters::AsShown : Letters::White;
+        const std::vector<Word> words =
+            ReadWords(scenario.Shot(), area, scenario.Folder(), letters);
         // What was read, each time it changes, for the failure's reader.
-        if (TextOf(words) != read) {
-            read = TextOf(words);
-            std::printf("  read in \"%s\": \"%s\"\n", window.c_str(), read.c_str());
+        std::string &last = read[letters == Letters::White ? 1 : 0];
+        if (TextOf(words) != last) {
+            last = TextOf(words);
+            std::printf("  read in \"%s\"%s: \"%s\"\n", window.c_str(),
+                        letters == Letters::White ? " (white letters)" : "", last.c_str());
         }
-        found = FindPhrase(words, phrase);
-        return found.has_value();
+        found.clear();
+        for (const std::string &phrase : phrases) {
+            const std::optional<Rect> box = FindPhrase(words, phrase);
+            if (!box) {
+                return false;
+            }
+            found.push_back(*box);
+        }
+        return true;
     });
-    return *found;
+    return found;
+}
+
+Rect WaitForPhrase(Scenario &scenario, const std::string &window, const std::string &phrase,
+                   int seconds, const Rect &part) {
+    return WaitForPhrases(scenario, window, {phrase}, seconds, part).front();
 }
 
 void ClickPhrase(Scenario &scenario, const std::string &window, const std::string &phrase,
