@@ -5,8 +5,8 @@
 // typed digit as a dot, never the digit, and takes no more than the four
 // the module asks for; OK gives the answer to the module, which closes its
 // dialogue: the enquiry and the menu go. The CA Menu then shows the
-// module's menu again. Desktop pass only: the stacking of these windows is
-// the window manager's, and the bare server shows them alike.
+// module's menu again. On the desktop only, where the window manager
+// stacks these windows.
 #include "player_steps.h"
 #include "real_run.h"
 #include "text_reading.h"
@@ -40,28 +40,12 @@ void CheckAbove(Scenario &scenario, const std::string &upper, const std::string 
                    "the window \"" + upper + "\" stacked above \"" + lower + "\"");
 }
 
-// The main menu, as a user opens it: the channels button at the left edge,
-// the main-menu button beside the play list, its button at the top.
-void OpenMainMenu(Scenario &scenario, const MainWindowLayout &layout) {
-    scenario.Step("main menu");
-    const Rect W = layout.Window();
-    scenario.MoveMouse(W.x + 40, W.y + W.h / 3);
-    const TopLevel button =
-        realrun::WaitForPlayerWindow(scenario, "ChannelsBt", "the channels button");
-    scenario.MoveMouse(button.rect.CentreX(), button.rect.CentreY());
-    const TopLevel playList = realrun::WaitForPlayerWindow(scenario, "PlayList", "the play list");
-    const Rect column = layout.FullArea();
-    scenario.Click(column.x + (playList.rect.x - column.x) / 2, column.y + playList.rect.h / 2);
-    realrun::WaitForPlayerWindow(scenario, "MainMenu", "the main menu");
-}
-
 // The service page's CA Menu button: the module's menu comes up above the
 // settings panels.
 void OpenModuleMenu(Scenario &scenario, const std::string &shot) {
     scenario.Step("CA Menu");
     realrun::ClickPhrase(scenario, "TavelloTVServiceView", "CA Menu");
-    realrun::WaitForPhrase(scenario, "CiMenu", "Tavello CAM", 60);
-    realrun::WaitForPhrase(scenario, "CiMenu", "Change PIN", 30);
+    realrun::WaitForPhrases(scenario, "CiMenu", {"Tavello CAM", "Change PIN"}, 60);
     CheckAbove(scenario, "CiMenu", "Form");
     CheckAbove(scenario, "CiMenu", "TavelloTVServiceView");
     scenario.Save(scenario.Shot(), shot);
@@ -77,7 +61,7 @@ int main(int argc, char **argv) {
     Scenario scenario("ci_change_pin", argc, argv);
     const MainWindowLayout layout = realrun::FirstStartToPicture(scenario);
     realrun::RestOnPicture(scenario, layout);
-    OpenMainMenu(scenario, layout);
+    realrun::OpenMainMenu(scenario, layout);
     scenario.Step("SETTINGS");
     realrun::ClickPhrase(scenario, "MainMenu", "SETTINGS");
     scenario.Step("Tavello TV Service");

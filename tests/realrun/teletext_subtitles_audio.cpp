@@ -242,16 +242,30 @@ void ShowSubtitles(Scenario &scenario, const MainWindowLayout &layout) {
 
 // --- Teletext ----------------------------------------------------------------
 
-// The page's 25 rows stretched over the view below its tool bar.
+// A band of the page, stretched over the view below its tool bar, from
+// and to a percentage of its height: the title in the top 15 %, the index
+// rows at 18 % to 35 %, nothing at 45 % to 85 %, the coloured keys' row in
+// the last 8 %.
 constexpr int kToolBar = 30;
-Rect PageRows(const Rect &view, int first, int count) {
+Rect PageBand(const Rect &view, int fromPercent, int toPercent) {
     const int height = view.h - kToolBar;
-    const int top = view.y + kToolBar + first * height / 25;
-    return {view.x, top, view.w, view.y + kToolBar + (first + count) * height / 25 - top};
+    const int top = view.y + kToolBar + height * fromPercent / 100;
+    return {view.x, top, view.w, view.y + kToolBar + height * toPercent / 100 - top};
 }
 
 int Pixels(const ScreenImage &shot, const Rect &r, uint32_t colour) {
     return static_cast<int>(shot.ColourShare(r, colour, 60) * r.w * r.h);
+}
+
+// The tool bar's "Exit" closes the view; the picture moves on.
+void ExitTeletext(Scenario &scenario, const MainWindowLayout &layout) {
+    scenario.Step("teletext Exit");
+    const TopLevel view =
+        realrun::WaitForPlayerWindow(scenario, "KvTeletextView", "the teletext view");
+    realrun::ClickPhrase(scenario, "KvTeletextView", "Exit", 30, {0, 0, view.rect.w, kToolBar});
+    scenario.WaitFor("the teletext view closed", 30,
+                     [&] { return !realrun::PlayerWindow(scenario, "KvTeletextView"); });
+    realrun::WaitForMovingPicture(scenario, layout, "after-teletext", 30);
 }
 
 void ShowTeletext(Scenario &scenario, const MainWindowLayout &layout) {
@@ -269,9 +283,10 @@ void ShowTeletext(Scenario &scenario, const MainWindowLayout &layout) {
     const ScreenImage shot = scenario.Shot();
     const std::string path = scenario.Save(shot, "teletext");
     const Rect V = view.rect;
-    scenario.Check(Pixels(shot, PageRows(V, 1, 2), 0xffff00) > 200,
-                   "the page's title in yellow in " + PageRows(V, 1, 2).Text() + " (" + path + ")");
-    const Rect keys = PageRows(V, 24, 1);
+    scenario.Check(Pixels(shot, PageBand(V, 0, 15), 0xffff00) > 200,
+                   "the page's title in yellow in " + PageBand(V, 0, 15).Text() + " (" + path +
+                       ")");
+    const Rect keys = PageBand(V, 92, 100);
     for (const auto &[colour, name] : {std::pair<uint32_t, const char *>{0xff0000, "red"},
                                        {0x00ff00, "green"},
                                        {0xffff00, "yellow"},
@@ -280,41 +295,53 @@ void ShowTeletext(Scenario &scenario, const MainWindowLayout &layout) {
                                                              " key in the last row " + keys.Text() +
                                                              " (" + path + ")");
     }
-    const Rect empty = PageRows(V, 12, 9);
+    const Rect empty = PageBand(V, 45, 85);
     scenario.Check(shot.ColourShare(empty, 0x000000, 8) > 0.95,
                    "the page's black ground in its empty rows " + empty.Text());
 
-    scenario.Step("clear teletext ground");
-    const Rect toolBar{0, 0, V.w, kToolBar};
-    const Rect alpha = realrun::WaitForPhrase(scenario, "KvTeletextView", "0%", 30, toolBar);
-    scenario.Click(alpha.CentreX(), alpha.CentreY());
-    // The list opens below the field.
-    std::optional<Rect> clear;
-    scenario.WaitFor("\"100%\" in the list below the transparency field", 30, [&] {
-        const std::vector<realrun::Word> words = realrun::ReadWords(
-            scenario.Shot(), {alpha.x - 20, alpha.Bottom(), 140, 240}, scenario.Folder());
-        clear = realrun::FindPhrase(words, "100%");
-        return clear.has_value();
-    });
-    scenario.Save(scenario.Shot(), "transparency-list");
-    scenario.Click(clear->CentreX(), clear->CentreY());
-    // The picture between the rows: many colours, and moving.
-    ScreenImage first;
-    scenario.WaitFor("the moving picture in the page's empty rows " + empty.Text(), 30, [&] {
-        first = scenario.Shot();
-        scenario.Settle(1000);
-        const ScreenImage second = scenario.Shot();
-        return first.Colours(empty) > 16 && second.ChangedShare(first, empty) > 0.001;
-    });
-    const std::string clearShot = scenario.Save(first, "teletext-clear");
-    scenario.Check(Pixels(first, PageRows(V, 4, 4), 0xffffff) > 500,
-                   "the page's white rows still drawn over the picture (" + clearShot + ")");
+    ExitTeletext(scenario, layout);
+}
 
-    scenario.Step("teletext Exit");
-    realrun::ClickPhrase(scenario, "KvTeletextView", "Exit", 30, toolBar);
-    scenario.WaitFor("the teletext view closed", 30,
-                     [&] { return !realrun::PlayerWindow(scenario, "KvTeletextView"); });
-    realrun::WaitForMovingPicture(scenario, layout, "after-teletext", 30);
+// Settings, Teletext, "TransParent": the page's ground clear, its letters
+// opaque; the moving picture shows between the rows, on the desktop and
+// (the window cut to the letters) on a bare server alike.
+void ShowClearTeletext(Scenario &scenario, const MainWindowLayout &layout) {
+    realrun::RestOnPicture(scenario, layout);
+    realrun::OpenMainMenu(scenario, layout);
+    scenario.Step("teletext setting TransParent");
+    realrun::ClickPhrase(scenario, "MainMenu", "SETTINGS");
+    realrun::ClickPhrase(scenario, "Form", "Teletext");
+    realrun::ClickPhrase(scenario, "CommonSettingView", "TransParent");
+    scenario.Save(scenario.Shot(), "teletext-setting");
+    // A click on the main menu's empty green closes the menus (the
+    // settings cover the picture).
+    const TopLevel menu = realrun::WaitForPlayerWindow(scenario, "MainMenu", "the main menu");
+    scenario.Click(menu.rect.CentreX(), menu.rect.y + menu.rect.h * 2 / 5);
+    scenario.WaitFor("the settings closed by a click on the main menu", 30, [&] {
+        return !realrun::PlayerWindow(scenario, "CommonSettingView") &&
+               !realrun::PlayerWindow(scenario, "MainMenu");
+    });
+
+    scenario.Step("clear teletext");
+    const TopLevel panel = OpenMediaInfo(scenario, layout);
+    ClickPanelButton(scenario, panel.rect, kTeletextButton);
+    const TopLevel view =
+        realrun::WaitForPlayerWindow(scenario, "KvTeletextView", "the teletext view");
+    const Rect V = view.rect;
+    const Rect rows = PageBand(V, 18, 35);
+    const Rect empty = PageBand(V, 45, 85);
+    ScreenImage first;
+    scenario.WaitFor("the index rows' white letters in " + rows.Text() +
+                         " and the moving picture in the empty rows " + empty.Text(),
+                     60, [&] {
+                         first = scenario.Shot();
+                         scenario.Settle(1000);
+                         const ScreenImage second = scenario.Shot();
+                         return Pixels(first, rows, 0xffffff) > 500 && first.Colours(empty) > 16 &&
+                                second.ChangedShare(first, empty) > 0.001;
+                     });
+    scenario.Save(first, "teletext-clear");
+    ExitTeletext(scenario, layout);
 }
 
 } // namespace
@@ -325,5 +352,6 @@ int main(int argc, char **argv) {
     ChooseAudio(scenario, layout);
     ShowSubtitles(scenario, layout);
     ShowTeletext(scenario, layout);
+    ShowClearTeletext(scenario, layout);
     return scenario.Finish();
 }
