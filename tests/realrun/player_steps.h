@@ -33,6 +33,9 @@ std::optional<TopLevel> PlayerWindow(Scenario &scenario, const std::string &name
 // in when the main window is maximised), within seconds.
 TopLevel WaitForPlayerWindow(Scenario &scenario, const std::string &name, const std::string &what,
                              int seconds = 30);
+// The main menu, as a user opens it: the channels button at the left
+// edge, the main-menu button beside the play list, its button at the top.
+TopLevel OpenMainMenu(Scenario &scenario, const MainWindowLayout &layout);
 // Moves the mouse onto the picture, away from every hover zone, and waits
 // until no strip, menu or play list is shown.
 void RestOnPicture(Scenario &scenario, const MainWindowLayout &layout);

@@ -33,6 +33,15 @@ void SoundSink::Stop() {
     }
 }
 
+double SoundSink::ToneSince(const Mark &mark) const {
+    const Mark now = Now();
+    if (now.periodFrames <= mark.periodFrames) {
+        return 0.0;
+    }
+    return static_cast<double>(now.periods - mark.periods) * kRate /
+           static_cast<double>(now.periodFrames - mark.periodFrames);
+}
+
 void SoundSink::Read() {
     using Clock = std::chrono::steady_clock;
     // Open for reading without waiting for a writer: a player that opens
@@ -49,6 +58,15 @@ void SoundSink::Read() {
     bool pendingSet = false;
     Clock::time_point started{};
     long paced = 0;
+    // Which sample of the frame comes next (0 left, 1 right), and whether
+    // the left channel was last well below zero: its next rise well above
+    // zero ends one period of the tone (noise near zero counts none). A
+    // period longer than a 50 Hz tone's held a pause.
+    int channel = 0;
+    bool below = false;
+    long sinceRise = 0;
+    constexpr int kRise = 500;
+    constexpr long kLongestPeriod = kRate / 50;
     while (!stop_) {
         if (paced > 0) {
             const double played =
@@ -72,6 +90,8 @@ void SoundSink::Read() {
             started = Clock::now();
         }
         long loud = 0;
+        long periods = 0;
+        long periodFrames = 0;
         for (ssize_t i = 0; i < got; ++i) {
             const long byte = static_cast<uint8_t>(buffer[i]);
             if (!pendingSet) {
@@ -82,12 +102,28 @@ void SoundSink::Read() {
             pendingSet = false;
             const auto sample = static_cast<int16_t>(pending | (byte << 8));
             loud += (sample > 1000 || sample < -1000) ? 1 : 0;
+            if (channel == 0) {
+                ++sinceRise;
+                if (sample < -kRise) {
+                    below = true;
+                } else if (sample > kRise && below) {
+                    below = false;
+                    if (sinceRise <= kLongestPeriod) {
+                        ++periods;
+                        periodFrames += sinceRise;
+                    }
+                    sinceRise = 0;
+                }
+            }
+            channel ^= 1;
         }
         const long frames = got / kFrameBytes;
         paced += frames;
         frames_ += frames;
         // A sample in two of a frame's channels: half the loud samples.
         loudFrames_ += loud / 2;
+        periodFrames_ += periodFrames;
+        periods_ += periods;
     }
     close(fd);
 }

@@ -24,6 +24,18 @@ public:
     // (samples far from zero).
     double HeardSeconds() const { return static_cast<double>(frames_) / kRate; }
     double LoudSeconds() const { return static_cast<double>(loudFrames_) / kRate; }
+    // The pitch a listener hears: a mark of what was read so far, and the
+    // tone's frequency in Hz since a mark, from the left channel's periods
+    // (from one rise through zero to the next; the pauses of silence
+    // between are no periods), 0 when no tone was read since.
+    struct Mark {
+        long frames = 0;
+        long periods = 0;
+        long periodFrames = 0;
+    };
+    Mark Now() const { return {frames_, periods_, periodFrames_}; }
+    double ToneSince(const Mark &mark) const;
+
     const std::string &Pipe() const { return pipe_; }
 
 private:
@@ -35,6 +47,8 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<long> frames_{0};
     std::atomic<long> loudFrames_{0};
+    std::atomic<long> periods_{0};
+    std::atomic<long> periodFrames_{0};
 };
 
 } // namespace realrun
