@@ -1,0 +1,163 @@
+// The TV guide and the programme search, as a user finds a programme and
+// watches it: the main menu's "TV GUIDE", its "PROGRAMS" page, today's
+// schedule, the running programme of Tavello Drei HD, its details and
+// "WATCH", which switches the picture to that channel. Then the main
+// menu's "SEARCH", a title read in the guide's schedule of Rock'n'Roll HD
+// typed in, the results (the channel and the programme), and the channel's
+// tile, which switches the picture to that channel. The texts are read from
+// the screen (screen_text.h); the channel that plays is what the programme
+// strip names.
+#include "menu_steps.h"
+#include "player_steps.h"
+#include "real_run.h"
+#include "text_steps.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using realrun::MainWindowLayout;
+using realrun::Rect;
+using realrun::Scenario;
+using realrun::ScreenImage;
+using realrun::ScreenText;
+using realrun::TopLevel;
+using realrun::Word;
+
+namespace {
+
+// The TV guide's form: the row of its two page buttons, then on the
+// programmes page the row of channel logos (names), then the day bars.
+constexpr int kGuideTabsHeight = 46;
+constexpr int kGuideLogoRowHeight = 100;
+
+Rect Band(const Rect &r, int top, int height) {
+    return {r.x, top, r.w, height};
+}
+Rect Below(const Rect &r, int y) {
+    return {r.x, y, r.w, r.Bottom() + 1 - y};
+}
+
+// A channel's running programme in today's schedule: the "NOW" of the
+// channel's column (the logo's column, columnWidth wide) and the title
+// after it on its line.
+struct RunningTile {
+    Rect now;
+    std::string title;
+};
+
+RunningTile RunningTileOf(Scenario &scenario, const ScreenText &schedule, const Rect &logo,
+                          int columnWidth, const std::string &channel) {
+    const int left = logo.CentreX() - columnWidth / 2;
+    const int right = left + columnWidth;
+    RunningTile tile;
+    for (const Word &word : schedule.Words()) {
+        if (word.text == "NOW" && word.box.x >= left && word.box.x < right) {
+            tile.now = word.box;
+        }
+    }
+    scenario.Check(!tile.now.Empty(), "\"NOW ...\" in the column of " + channel +
+                                          " (the schedule reads \"" + schedule.Text() + "\")");
+    for (const Word &word : schedule.Words()) {
+        if (word.box.x > tile.now.Right() && word.box.Right() < right &&
+            std::abs(word.box.CentreY() - tile.now.CentreY()) < tile.now.h / 2 + 2) {
+            tile.title += (tile.title.empty() ? "" : " ") + word.text;
+        }
+    }
+    scenario.Check(!tile.title.empty(), "the title of " + channel + "'s running programme");
+    std::printf("  %s runs \"%s\"\n", channel.c_str(), tile.title.c_str());
+    return tile;
+}
+
+// The picture no longer the one before (the overlays gone), and the
+// programme strip, brought up at the window's bottom, naming the channel.
+void CheckPlaying(Scenario &scenario, const MainWindowLayout &layout, const ScreenImage &before,
+                  const std::string &channel, const std::string &name) {
+    realrun::RestOnPicture(scenario, layout);
+    scenario.WaitFor("a picture other than the one before", 60, [&] {
+        return scenario.Shot().ChangedShare(before, layout.PictureMiddle()) > 0.3;
+    });
+    scenario.Save(scenario.Shot(), name);
+    const Rect W = layout.Window();
+    scenario.MoveMouse(W.x + 260, W.Bottom() - 60);
+    const TopLevel strip =
+        realrun::WaitForPlayerWindow(scenario, "ProgressView", "the programme strip");
+    // The channel's name at the strip's left, over the picture: the strip
+    // has no background of its own.
+    realrun::WaitForText(scenario, {strip.rect.x, strip.rect.y, strip.rect.w / 3, strip.rect.h},
+                         channel, name + "-strip");
+    realrun::RestOnPicture(scenario, layout);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Scenario scenario("guide_and_search", argc, argv);
+    const MainWindowLayout layout = realrun::FirstStartToPicture(scenario);
+    const ScreenImage eins = scenario.Shot();
+
+    scenario.Step("main menu, TV GUIDE");
+    const TopLevel menu = realrun::OpenMainMenu(scenario, layout);
+    realrun::ClickText(scenario, menu.rect, "TV GUIDE", "main-menu");
+    const TopLevel guide = realrun::WaitForPlayerWindow(scenario, "TvGuideView", "the TV guide");
+    // Right of the main menu, over its shadow, as high as it.
+    const Rect expected{menu.rect.Right() + 1 - 38, menu.rect.y, guide.rect.w, menu.rect.h};
+    scenario.Check(guide.rect == expected,
+                   "the TV guide at " + expected.Text() + " (it is at " + guide.rect.Text() + ")");
+
+    scenario.Step("PROGRAMS, today");
+    const Rect G = guide.rect;
+    realrun::ClickText(scenario, Band(G, G.y, kGuideTabsHeight), "PROGRAMS", "guide-now");
+    const int bars = G.y + kGuideTabsHeight + kGuideLogoRowHeight;
+    const Rect today = realrun::ClickText(scenario, Band(G, bars, 60), "TODAY", "guide-programs");
+    const ScreenText logos =
+        realrun::WaitForPhrases(scenario, Band(G, G.y + kGuideTabsHeight, kGuideLogoRowHeight),
+                                {"Tavello Drei HD", "Rock'n'Roll HD"}, "guide-logos");
+    const Rect drei = *logos.Find("Tavello Drei HD");
+    const Rect rock = *logos.Find("Rock'n'Roll HD");
+    const int columnWidth = rock.CentreX() - drei.CentreX();
+    const ScreenText schedule =
+        realrun::WaitForPhrases(scenario, Below(G, today.Bottom() + 4), {"NOW"}, "guide-today");
+    const RunningTile running =
+        RunningTileOf(scenario, schedule, drei, columnWidth, "Tavello Drei HD");
+    const RunningTile rockRunning =
+        RunningTileOf(scenario, schedule, rock, columnWidth, "Rock'n'Roll HD");
+
+    scenario.Step("\"" + running.title + "\" on Tavello Drei HD: its details");
+    scenario.Click(running.now.Right() + 20, running.now.CentreY());
+    // The details cover the guide below the logo row.
+    const Rect details = Below(layout.FullArea(), today.Bottom() + 4);
+    const ScreenText shown = realrun::WaitForPhrases(
+        scenario, details, {"Tavello Drei HD", running.title, "WATCH"}, "details");
+    const Rect watch = *shown.Find("WATCH");
+    scenario.Click(watch.CentreX(), watch.CentreY());
+
+    scenario.Step("WATCH: Tavello Drei HD plays");
+    CheckPlaying(scenario, layout, eins, "Tavello Drei", "watching-drei");
+    const ScreenImage dreiPicture = scenario.Shot();
+
+    scenario.Step("main menu, SEARCH");
+    const TopLevel searchMenu = realrun::OpenMainMenu(scenario, layout);
+    realrun::ClickText(scenario, searchMenu.rect, "SEARCH", "main-menu-again");
+    const TopLevel search = realrun::WaitForPlayerWindow(scenario, "SearchView", "the search");
+    realrun::WaitForText(scenario, search.rect, "What are you looking for?", "search");
+
+    scenario.Step("type \"" + rockRunning.title + "\", seen in the guide");
+    // The search field has the keyboard focus.
+    realrun::TypeText(scenario, rockRunning.title);
+    scenario.Key("Return");
+    const ScreenText results = realrun::WaitForPhrases(
+        scenario, search.rect, {"CHANNELS", "SHOWS", "Rock'n'Roll HD"}, "results", 60);
+    const Rect channels = *results.Find("CHANNELS");
+    // "TV SHOWS": its "TV" is read as "T¥" at times.
+    const Rect shows = *results.Find("SHOWS");
+    realrun::WaitForText(scenario, Below(search.rect, shows.Bottom()), rockRunning.title,
+                         "results-programmes");
+
+    scenario.Step("the channel's tile: Rock'n'Roll HD plays");
+    realrun::ClickText(
+        scenario, {search.rect.x, channels.Bottom(), search.rect.w, shows.y - channels.Bottom()},
+        "Rock'n'Roll HD", "results-channels");
+    CheckPlaying(scenario, layout, dreiPicture, "Rock'n'Roll HD", "watching-rock");
+    return scenario.Finish();
+}
