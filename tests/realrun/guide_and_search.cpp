@@ -38,33 +38,46 @@ Rect Below(const Rect &r, int y) {
     return {r.x, y, r.w, r.Bottom() + 1 - y};
 }
 
+// The titles of the programmes of Tavello Drei HD and of Rock'n'Roll HD in
+// the demo band (tools/demo-mux): the one the guide shows running is
+// taken as written here, so that a letter the OCR program misreads is not
+// typed into the search.
+const std::vector<std::string> kDreiTitles = {"Nachrichten",   "Wetterbericht", "Die lange Reise",
+                                              "Quiz am Abend", "Sport kompakt", "Tod am Hafen",
+                                              "Magazin"};
+const std::vector<std::string> kRockTitles = {"Rock Classics", "Live im Studio", "Charts",
+                                              "Konzert"};
+
 // A channel's running programme in today's schedule: the "NOW" of the
-// channel's column (the logo's column, columnWidth wide) and the title
-// after it on its line.
+// channel's column (the logo's column, columnWidth wide) and, of titles,
+// the one that follows it on its line.
 struct RunningTile {
     Rect now;
     std::string title;
 };
 
 RunningTile RunningTileOf(Scenario &scenario, const ScreenText &schedule, const Rect &logo,
-                          int columnWidth, const std::string &channel) {
+                          int columnWidth, const std::string &channel,
+                          const std::vector<std::string> &titles) {
     const int left = logo.CentreX() - columnWidth / 2;
-    const int right = left + columnWidth;
     RunningTile tile;
     for (const Word &word : schedule.Words()) {
-        if (word.text == "NOW" && word.box.x >= left && word.box.x < right) {
+        if (word.text == "NOW" && word.box.x >= left && word.box.x < left + columnWidth) {
             tile.now = word.box;
         }
     }
     scenario.Check(!tile.now.Empty(), "\"NOW ...\" in the column of " + channel +
                                           " (the schedule reads \"" + schedule.Text() + "\")");
-    for (const Word &word : schedule.Words()) {
-        if (word.box.x > tile.now.Right() && word.box.Right() < right &&
-            std::abs(word.box.CentreY() - tile.now.CentreY()) < tile.now.h / 2 + 2) {
-            tile.title += (tile.title.empty() ? "" : " ") + word.text;
+    const Rect line{tile.now.Right(), tile.now.y - tile.now.h / 2,
+                    left + columnWidth - tile.now.Right(), tile.now.h * 2};
+    for (const std::string &title : titles) {
+        if (schedule.Find(title, line)) {
+            tile.title = title;
         }
     }
-    scenario.Check(!tile.title.empty(), "the title of " + channel + "'s running programme");
+    scenario.Check(!tile.title.empty(), "one of " + channel + "'s titles after its \"NOW\" at " +
+                                            tile.now.Text() + " (the schedule reads \"" +
+                                            schedule.Text() + "\")");
     std::printf("  %s runs \"%s\"\n", channel.c_str(), tile.title.c_str());
     return tile;
 }
@@ -119,9 +132,9 @@ int main(int argc, char **argv) {
     const ScreenText schedule =
         realrun::WaitForPhrases(scenario, Below(G, today.Bottom() + 4), {"NOW"}, "guide-today");
     const RunningTile running =
-        RunningTileOf(scenario, schedule, drei, columnWidth, "Tavello Drei HD");
+        RunningTileOf(scenario, schedule, drei, columnWidth, "Tavello Drei HD", kDreiTitles);
     const RunningTile rockRunning =
-        RunningTileOf(scenario, schedule, rock, columnWidth, "Rock'n'Roll HD");
+        RunningTileOf(scenario, schedule, rock, columnWidth, "Rock'n'Roll HD", kRockTitles);
 
     scenario.Step("\"" + running.title + "\" on Tavello Drei HD: its details");
     scenario.Click(running.now.Right() + 20, running.now.CentreY());

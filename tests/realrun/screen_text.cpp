@@ -166,6 +166,34 @@ std::vector<std::string> Split(const std::string &phrase) {
     return words;
 }
 
+// The box around the first run of words that reads phrase.
+std::optional<Rect> FindAmong(const std::vector<Word> &words, const std::string &phrase) {
+    const std::vector<std::string> wanted = Split(phrase);
+    if (wanted.empty()) {
+        return std::nullopt;
+    }
+    for (size_t first = 0; first + wanted.size() <= words.size(); ++first) {
+        bool same = true;
+        for (size_t i = 0; i < wanted.size() && same; ++i) {
+            same = Comparable(words[first + i].text) == wanted[i];
+        }
+        if (!same) {
+            continue;
+        }
+        Rect box = words[first].box;
+        for (size_t i = 1; i < wanted.size(); ++i) {
+            const Rect &next = words[first + i].box;
+            const int left = std::min(box.x, next.x);
+            const int top = std::min(box.y, next.y);
+            const int right = std::max(box.x + box.w, next.x + next.w);
+            const int bottom = std::max(box.y + box.h, next.y + next.h);
+            box = {left, top, right - left, bottom - top};
+        }
+        return box;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<ScreenText> ScreenText::Read(const ScreenImage &shot, const Rect &r,
@@ -222,30 +250,17 @@ std::string ScreenText::Text() const {
 }
 
 std::optional<Rect> ScreenText::Find(const std::string &phrase) const {
-    const std::vector<std::string> wanted = Split(phrase);
-    if (wanted.empty()) {
-        return std::nullopt;
+    return FindAmong(words_, phrase);
+}
+
+std::optional<Rect> ScreenText::Find(const std::string &phrase, const Rect &within) const {
+    std::vector<Word> inside;
+    for (const Word &word : words_) {
+        if (within.Contains(word.box.CentreX(), word.box.CentreY())) {
+            inside.push_back(word);
+        }
     }
-    for (size_t first = 0; first + wanted.size() <= words_.size(); ++first) {
-        bool same = true;
-        for (size_t i = 0; i < wanted.size() && same; ++i) {
-            same = Comparable(words_[first + i].text) == wanted[i];
-        }
-        if (!same) {
-            continue;
-        }
-        Rect box = words_[first].box;
-        for (size_t i = 1; i < wanted.size(); ++i) {
-            const Rect &next = words_[first + i].box;
-            const int left = std::min(box.x, next.x);
-            const int top = std::min(box.y, next.y);
-            const int right = std::max(box.x + box.w, next.x + next.w);
-            const int bottom = std::max(box.y + box.h, next.y + next.h);
-            box = {left, top, right - left, bottom - top};
-        }
-        return box;
-    }
-    return std::nullopt;
+    return FindAmong(inside, phrase);
 }
 
 } // namespace realrun

@@ -35,6 +35,8 @@ public:
     // (its words compared by their letters and digits, without case);
     // none when no such run is there.
     std::optional<Rect> Find(const std::string &phrase) const;
+    // The same among the words whose middle is inside within.
+    std::optional<Rect> Find(const std::string &phrase, const Rect &within) const;
     bool Has(const std::string &phrase) const { return Find(phrase).has_value(); }
 
 private:
