@@ -12,8 +12,12 @@
 #include "real_run.h"
 #include "text_steps.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using realrun::MainWindowLayout;
@@ -56,9 +60,8 @@ struct RunningTile {
     std::string title;
 };
 
-RunningTile RunningTileOf(Scenario &scenario, const ScreenText &schedule, const Rect &logo,
-                          int columnWidth, const std::string &channel,
-                          const std::vector<std::string> &titles) {
+std::optional<RunningTile> RunningTileOf(const ScreenText &schedule, const Rect &logo,
+                                         int columnWidth, const std::vector<std::string> &titles) {
     const int left = logo.CentreX() - columnWidth / 2;
     RunningTile tile;
     for (const Word &word : schedule.Words()) {
@@ -66,20 +69,48 @@ RunningTile RunningTileOf(Scenario &scenario, const ScreenText &schedule, const 
             tile.now = word.box;
         }
     }
-    scenario.Check(!tile.now.Empty(), "\"NOW ...\" in the column of " + channel +
-                                          " (the schedule reads \"" + schedule.Text() + "\")");
+    if (tile.now.Empty()) {
+        return std::nullopt;
+    }
     const Rect line{tile.now.Right(), tile.now.y - tile.now.h / 2,
                     left + columnWidth - tile.now.Right(), tile.now.h * 2};
     for (const std::string &title : titles) {
         if (schedule.Find(title, line)) {
             tile.title = title;
+            return tile;
         }
     }
-    scenario.Check(!tile.title.empty(), "one of " + channel + "'s titles after its \"NOW\" at " +
-                                            tile.now.Text() + " (the schedule reads \"" +
-                                            schedule.Text() + "\")");
-    std::printf("  %s runs \"%s\"\n", channel.c_str(), tile.title.c_str());
-    return tile;
+    return std::nullopt;
+}
+
+// The running programmes of both channels under the schedule's "NOW" band.
+// The guide fills a channel's column as the stick receives its schedule:
+// the running programme of a channel of another multiplex than the one
+// that plays may come some seconds after the start.
+std::pair<RunningTile, RunningTile> WaitForRunningTiles(Scenario &scenario, const Rect &schedule,
+                                                        const Rect &drei, const Rect &rock) {
+    const int columnWidth = rock.CentreX() - drei.CentreX();
+    std::optional<RunningTile> dreiTile;
+    std::optional<RunningTile> rockTile;
+    std::string read;
+    ScreenImage shot;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!dreiTile || !rockTile) {
+        if (std::chrono::steady_clock::now() >= end) {
+            scenario.Fail("\"NOW\" and a title of theirs in the columns of Tavello Drei HD and "
+                          "Rock'n'Roll HD, within 120 s (the schedule reads \"" +
+                          read + "\")");
+        }
+        shot = scenario.Shot();
+        const ScreenText text = realrun::ReadText(scenario, shot, schedule, "eng");
+        read = text.Text();
+        dreiTile = RunningTileOf(text, drei, columnWidth, kDreiTitles);
+        rockTile = RunningTileOf(text, rock, columnWidth, kRockTitles);
+    }
+    scenario.Save(shot, "guide-today");
+    std::printf("  Tavello Drei HD runs \"%s\", Rock'n'Roll HD \"%s\"\n", dreiTile->title.c_str(),
+                rockTile->title.c_str());
+    return {*dreiTile, *rockTile};
 }
 
 // The picture no longer the one before (the overlays gone), and the
@@ -128,18 +159,16 @@ int main(int argc, char **argv) {
                                 {"Tavello Drei HD", "Rock'n'Roll HD"}, "guide-logos");
     const Rect drei = *logos.Find("Tavello Drei HD");
     const Rect rock = *logos.Find("Rock'n'Roll HD");
-    const int columnWidth = rock.CentreX() - drei.CentreX();
-    const ScreenText schedule =
-        realrun::WaitForPhrases(scenario, Below(G, today.Bottom() + 4), {"NOW"}, "guide-today");
-    const RunningTile running =
-        RunningTileOf(scenario, schedule, drei, columnWidth, "Tavello Drei HD", kDreiTitles);
-    const RunningTile rockRunning =
-        RunningTileOf(scenario, schedule, rock, columnWidth, "Rock'n'Roll HD", kRockTitles);
+    const auto [running, rockRunning] =
+        WaitForRunningTiles(scenario, Below(G, today.Bottom() + 4), drei, rock);
 
     scenario.Step("\"" + running.title + "\" on Tavello Drei HD: its details");
     scenario.Click(running.now.Right() + 20, running.now.CentreY());
-    // The details cover the guide below the logo row.
-    const Rect details = Below(layout.FullArea(), today.Bottom() + 4);
+    // The details window covers the video area; its texts are read below
+    // the guide's logo row, which shows through.
+    const TopLevel detailsWindow =
+        realrun::WaitForPlayerWindow(scenario, "ChannelDetailedInfo", "the details");
+    const Rect details = Below(detailsWindow.rect, today.Bottom() + 4);
     const ScreenText shown = realrun::WaitForPhrases(
         scenario, details, {"Tavello Drei HD", running.title, "WATCH"}, "details");
     const Rect watch = *shown.Find("WATCH");
@@ -153,7 +182,8 @@ int main(int argc, char **argv) {
     const TopLevel searchMenu = realrun::OpenMainMenu(scenario, layout);
     realrun::ClickText(scenario, searchMenu.rect, "SEARCH", "main-menu-again");
     const TopLevel search = realrun::WaitForPlayerWindow(scenario, "SearchView", "the search");
-    realrun::WaitForText(scenario, search.rect, "What are you looking for?", "search");
+    realrun::WaitForText(scenario, Band(search.rect, search.rect.y, search.rect.h / 3),
+                         "What are you looking for?", "search");
 
     scenario.Step("type \"" + rockRunning.title + "\", seen in the guide");
     // The search field has the keyboard focus.
