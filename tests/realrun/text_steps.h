@@ -24,8 +24,7 @@ ScreenText WaitForPhrases(Scenario &scenario, const Rect &r,
                           int seconds = 30, const std::string &languages = "eng");
 // The box of phrase once r reads it.
 Rect WaitForText(Scenario &scenario, const Rect &r, const std::string &phrase,
-                 const std::string &name, int seconds = 30,
-                 const std::string &languages = "eng");
+                 const std::string &name, int seconds = 30, const std::string &languages = "eng");
 // Waits for phrase in r and clicks its middle.
 Rect ClickText(Scenario &scenario, const Rect &r, const std::string &phrase,
                const std::string &name, int seconds = 30);
