@@ -1,12 +1,14 @@
 // The TV guide and the programme search, as a user finds a programme and
 // watches it: the main menu's "TV GUIDE", its "PROGRAMS" page, today's
-// schedule, the running programme of Tavello Drei HD, its details and
+// schedule, the running programme of Tavello Zwei HD, its details and
 // "WATCH", which switches the picture to that channel. Then the main
-// menu's "SEARCH", a title read in the guide's schedule of Rock'n'Roll HD
+// menu's "SEARCH", the title the guide shows running on Tavello Eins HD
 // typed in, the results (the channel and the programme), and the channel's
-// tile, which switches the picture to that channel. The texts are read from
-// the screen (screen_text.h); the channel that plays is what the programme
-// strip names.
+// tile, which switches the picture to that channel. The two channels share
+// the multiplex that plays, whose guide the stick receives all the time
+// (a channel of another multiplex has only what the channel search
+// gathered). The texts are read from the screen (screen_text.h); the
+// channel that plays is what the programme strip names.
 #include "menu_steps.h"
 #include "player_steps.h"
 #include "real_run.h"
@@ -42,15 +44,16 @@ Rect Below(const Rect &r, int y) {
     return {r.x, y, r.w, r.Bottom() + 1 - y};
 }
 
-// The titles of the programmes of Tavello Drei HD and of Rock'n'Roll HD in
-// the demo band (tools/demo-mux): the one the guide shows running is
+// The titles of the programmes of Tavello Eins HD and of Tavello Zwei HD
+// in the demo band (tools/demo-mux), each told by its first word (a long
+// title is cut short in the schedule): the one the guide shows running is
 // taken as written here, so that a letter the OCR program misreads is not
 // typed into the search.
-const std::vector<std::string> kDreiTitles = {"Nachrichten",   "Wetterbericht", "Die lange Reise",
+const std::vector<std::string> kEinsTitles = {"Nachrichten",   "Wetterbericht", "Die lange Reise",
                                               "Quiz am Abend", "Sport kompakt", "Tod am Hafen",
                                               "Magazin"};
-const std::vector<std::string> kRockTitles = {"Rock Classics", "Live im Studio", "Charts",
-                                              "Konzert"};
+const std::vector<std::string> kZweiTitles = {"Expedition Alpen", "Technik erklaert",
+                                              "Unterwegs in Norwegen", "Nachrichten"};
 
 // A channel's running programme in today's schedule: the "NOW" of the
 // channel's column (the logo's column, columnWidth wide) and, of titles,
@@ -75,7 +78,7 @@ std::optional<RunningTile> RunningTileOf(const ScreenText &schedule, const Rect 
     const Rect line{tile.now.Right(), tile.now.y - tile.now.h / 2,
                     left + columnWidth - tile.now.Right(), tile.now.h * 2};
     for (const std::string &title : titles) {
-        if (schedule.Find(title, line)) {
+        if (schedule.Find(title.substr(0, title.find(' ')), line)) {
             tile.title = title;
             return tile;
         }
@@ -83,34 +86,33 @@ std::optional<RunningTile> RunningTileOf(const ScreenText &schedule, const Rect 
     return std::nullopt;
 }
 
-// The running programmes of both channels under the schedule's "NOW" band.
-// The guide fills a channel's column as the stick receives its schedule:
-// the running programme of a channel of another multiplex than the one
-// that plays may come some seconds after the start.
+// The running programmes of both channels under the schedule's "NOW" band,
+// each in the column under its name (eins and zwei, the centres of the
+// names in the logo row).
 std::pair<RunningTile, RunningTile> WaitForRunningTiles(Scenario &scenario, const Rect &schedule,
-                                                        const Rect &drei, const Rect &rock) {
-    const int columnWidth = rock.CentreX() - drei.CentreX();
-    std::optional<RunningTile> dreiTile;
-    std::optional<RunningTile> rockTile;
+                                                        int eins, int zwei) {
+    const int columnWidth = zwei - eins;
+    std::optional<RunningTile> einsTile;
+    std::optional<RunningTile> zweiTile;
     std::string read;
     ScreenImage shot;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!dreiTile || !rockTile) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!einsTile || !zweiTile) {
         if (std::chrono::steady_clock::now() >= end) {
-            scenario.Fail("\"NOW\" and a title of theirs in the columns of Tavello Drei HD and "
-                          "Rock'n'Roll HD, within 120 s (the schedule reads \"" +
+            scenario.Fail("\"NOW\" and a title of theirs in the columns of Tavello Eins HD and "
+                          "Tavello Zwei HD, within 60 s (the schedule reads \"" +
                           read + "\")");
         }
         shot = scenario.Shot();
-        const ScreenText text = realrun::ReadText(scenario, shot, schedule, "eng");
+        const ScreenText text = realrun::ReadText(scenario, shot, schedule);
         read = text.Text();
-        dreiTile = RunningTileOf(text, drei, columnWidth, kDreiTitles);
-        rockTile = RunningTileOf(text, rock, columnWidth, kRockTitles);
+        einsTile = RunningTileOf(text, {eins, 0, 1, 1}, columnWidth, kEinsTitles);
+        zweiTile = RunningTileOf(text, {zwei, 0, 1, 1}, columnWidth, kZweiTitles);
     }
     scenario.Save(shot, "guide-today");
-    std::printf("  Tavello Drei HD runs \"%s\", Rock'n'Roll HD \"%s\"\n", dreiTile->title.c_str(),
-                rockTile->title.c_str());
-    return {*dreiTile, *rockTile};
+    std::printf("  Tavello Eins HD runs \"%s\", Tavello Zwei HD \"%s\"\n", einsTile->title.c_str(),
+                zweiTile->title.c_str());
+    return {*einsTile, *zweiTile};
 }
 
 // The picture no longer the one before (the overlays gone), and the
@@ -138,7 +140,7 @@ void CheckPlaying(Scenario &scenario, const MainWindowLayout &layout, const Scre
 int main(int argc, char **argv) {
     Scenario scenario("guide_and_search", argc, argv);
     const MainWindowLayout layout = realrun::FirstStartToPicture(scenario);
-    const ScreenImage eins = scenario.Shot();
+    const ScreenImage einsPicture = scenario.Shot();
 
     scenario.Step("main menu, TV GUIDE");
     const TopLevel menu = realrun::OpenMainMenu(scenario, layout);
@@ -154,29 +156,32 @@ int main(int argc, char **argv) {
     realrun::ClickText(scenario, Band(G, G.y, kGuideTabsHeight), "PROGRAMS", "guide-now");
     const int bars = G.y + kGuideTabsHeight + kGuideLogoRowHeight;
     const Rect today = realrun::ClickText(scenario, Band(G, bars, 60), "TODAY", "guide-programs");
+    // The names in the logo row: Tavello Zwei HD's column lies halfway
+    // between those of Eins and Drei (its name is too small for the OCR
+    // program at times).
     const ScreenText logos =
         realrun::WaitForPhrases(scenario, Band(G, G.y + kGuideTabsHeight, kGuideLogoRowHeight),
-                                {"Tavello Drei HD", "Rock'n'Roll HD"}, "guide-logos");
-    const Rect drei = *logos.Find("Tavello Drei HD");
-    const Rect rock = *logos.Find("Rock'n'Roll HD");
-    const auto [running, rockRunning] =
-        WaitForRunningTiles(scenario, Below(G, today.Bottom() + 4), drei, rock);
+                                {"Tavello Eins HD", "Tavello Drei HD"}, "guide-logos");
+    const int eins = logos.Find("Tavello Eins HD")->CentreX();
+    const int zwei = (eins + logos.Find("Tavello Drei HD")->CentreX()) / 2;
+    const auto [einsRunning, zweiRunning] =
+        WaitForRunningTiles(scenario, Below(G, today.Bottom() + 4), eins, zwei);
 
-    scenario.Step("\"" + running.title + "\" on Tavello Drei HD: its details");
-    scenario.Click(running.now.Right() + 20, running.now.CentreY());
+    scenario.Step("\"" + zweiRunning.title + "\" on Tavello Zwei HD: its details");
+    scenario.Click(zweiRunning.now.Right() + 20, zweiRunning.now.CentreY());
     // The details window covers the video area; its texts are read below
     // the guide's logo row, which shows through.
     const TopLevel detailsWindow =
         realrun::WaitForPlayerWindow(scenario, "ChannelDetailedInfo", "the details");
     const Rect details = Below(detailsWindow.rect, today.Bottom() + 4);
     const ScreenText shown = realrun::WaitForPhrases(
-        scenario, details, {"Tavello Drei HD", running.title, "WATCH"}, "details");
+        scenario, details, {"Tavello Zwei HD", zweiRunning.title, "WATCH"}, "details");
     const Rect watch = *shown.Find("WATCH");
     scenario.Click(watch.CentreX(), watch.CentreY());
 
-    scenario.Step("WATCH: Tavello Drei HD plays");
-    CheckPlaying(scenario, layout, eins, "Tavello Drei", "watching-drei");
-    const ScreenImage dreiPicture = scenario.Shot();
+    scenario.Step("WATCH: Tavello Zwei HD plays");
+    CheckPlaying(scenario, layout, einsPicture, "Tavello Zwei", "watching-zwei");
+    const ScreenImage zweiPicture = scenario.Shot();
 
     scenario.Step("main menu, SEARCH");
     const TopLevel searchMenu = realrun::OpenMainMenu(scenario, layout);
@@ -185,22 +190,22 @@ int main(int argc, char **argv) {
     realrun::WaitForText(scenario, Band(search.rect, search.rect.y, search.rect.h / 3),
                          "What are you looking for?", "search");
 
-    scenario.Step("type \"" + rockRunning.title + "\", seen in the guide");
+    scenario.Step("type \"" + einsRunning.title + "\", seen in the guide");
     // The search field has the keyboard focus.
-    realrun::TypeText(scenario, rockRunning.title);
+    realrun::TypeText(scenario, einsRunning.title);
     scenario.Key("Return");
     const ScreenText results = realrun::WaitForPhrases(
-        scenario, search.rect, {"CHANNELS", "SHOWS", "Rock'n'Roll HD"}, "results", 60);
+        scenario, search.rect, {"CHANNELS", "SHOWS", "Tavello Eins HD"}, "results", 60);
     const Rect channels = *results.Find("CHANNELS");
-    // "TV SHOWS": its "TV" is read as "T¥" at times.
+    // "TV SHOWS": its "TV" is read as "T\u00a5" at times.
     const Rect shows = *results.Find("SHOWS");
-    realrun::WaitForText(scenario, Below(search.rect, shows.Bottom()), rockRunning.title,
+    realrun::WaitForText(scenario, Below(search.rect, shows.Bottom()), einsRunning.title,
                          "results-programmes");
 
-    scenario.Step("the channel's tile: Rock'n'Roll HD plays");
+    scenario.Step("the channel's tile: Tavello Eins HD plays");
     realrun::ClickText(
         scenario, {search.rect.x, channels.Bottom(), search.rect.w, shows.y - channels.Bottom()},
-        "Rock'n'Roll HD", "results-channels");
-    CheckPlaying(scenario, layout, dreiPicture, "Rock'n'Roll HD", "watching-rock");
+        "Tavello Eins HD", "results-channels");
+    CheckPlaying(scenario, layout, zweiPicture, "Tavello Eins", "watching-eins");
     return scenario.Finish();
 }
