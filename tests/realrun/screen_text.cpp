@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 extern char **environ;
@@ -136,19 +137,27 @@ std::vector<std::string> Fields(const std::string &line) {
     return fields;
 }
 
-// Lower case, letters and digits only: the OCR program reads an
-// apostrophe as a typographic one now and then, and a colon as a dot
-// ("Rock'n'Roll" and "Rock\u2019n\u2019Roll" both read "rocknroll").
+// Lower case, letters and digits only, German letters without their marks
+// and the digits that the OCR program reads for look-alike letters as
+// those letters: it reads an apostrophe as a typographic one now and then,
+// "Menüsprache" as "Menusprache" and "Zwei" as "7wei" ("Rock'n'Roll" and
+// "Rock\u2019n\u2019Roll" both read "rocknroll", "Zwei" and "7wei" "zwei").
 std::string Comparable(const std::string &word) {
+    static const std::map<std::string, std::string> kFolded = {
+        {"\u00e4", "a"}, {"\u00c4", "a"},  {"\u00f6", "o"}, {"\u00d6", "o"}, {"\u00fc", "u"},
+        {"\u00dc", "u"}, {"\u00df", "ss"}, {"\u2018", ""},  {"\u2019", ""},  {"7", "z"},
+        {"0", "o"},      {"1", "l"},       {"5", "s"}};
     std::string out;
-    for (size_t i = 0; i < word.size(); ++i) {
-        const auto c = static_cast<unsigned char>(word[i]);
-        // U+2018 and U+2019, the typographic apostrophes.
-        if (c == 0xe2 && i + 2 < word.size() && static_cast<unsigned char>(word[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(word[i + 2]) & 0xfe) == 0x98) {
-            i += 2;
+    for (size_t i = 0; i < word.size();) {
+        const auto folded = std::find_if(kFolded.begin(), kFolded.end(), [&](const auto &entry) {
+            return word.compare(i, entry.first.size(), entry.first) == 0;
+        });
+        if (folded != kFolded.end()) {
+            out += folded->second;
+            i += folded->first.size();
             continue;
         }
+        const auto c = static_cast<unsigned char>(word[i++]);
         if (c >= 0x80 || std::isalnum(c)) {
             out += static_cast<char>(std::tolower(c));
         }
