@@ -147,12 +147,15 @@ MainWindowLayout FirstStartToPicture(Scenario &scenario, ResultPage *resultPage)
 
 namespace realrun {
 
-MainWindowLayout StartAgainToPicture(Scenario &scenario) {
+MainWindowLayout StartAgainToPicture(Scenario &scenario, ResultPage *welcomePage) {
     scenario.Step("start again");
     scenario.StartPlayer();
     const MainWindowLayout layout = WaitForLayout(scenario, 120);
     scenario.Step("welcome page with the saved list");
     const Rect started = WaitForStartButton(scenario, layout, "\"Get started\"", 180);
+    if (welcomePage != nullptr) {
+        *welcomePage = {scenario.Shot(), started};
+    }
     LeavePage(scenario, started, "the start screen to give way to the picture");
     WaitForMovingPicture(scenario, layout, "playing-again", 180);
     return layout;

@@ -49,8 +49,10 @@ struct ResultPage {
 };
 MainWindowLayout FirstStartToPicture(Scenario &scenario, ResultPage *resultPage = nullptr);
 // A start with the list of an earlier run: the welcome page's "Get
-// started", then a moving picture, with no channel search.
-MainWindowLayout StartAgainToPicture(Scenario &scenario);
+// started", then a moving picture, with no channel search. welcomePage,
+// when given, gets the welcome page's screenshot and the place of its
+// "Get started".
+MainWindowLayout StartAgainToPicture(Scenario &scenario, ResultPage *welcomePage = nullptr);
 // The title bar's close button (it turns red under the mouse) ends the
 // player with exit status 0 within seconds.
 void CloseByButton(Scenario &scenario, const MainWindowLayout &layout, int seconds);

@@ -1,0 +1,275 @@
+#include "screen_text.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+extern char **environ;
+
+namespace realrun {
+namespace {
+
+// The OCR program reads letters best at about three times a screen's
+// size.
+constexpr int kScale = 3;
+// A brightness up to kPaperContrast from the background is paper (the
+// panels and bars of other shades behind the letters), from kInkContrast
+// on full ink, with shades of grey between.
+constexpr int kPaperContrast = 30;
+constexpr int kInkContrast = 90;
+
+int Luminance(uint32_t pixel) {
+    const int r = static_cast<int>((pixel >> 16) & 0xff);
+    const int g = static_cast<int>((pixel >> 8) & 0xff);
+    const int b = static_cast<int>(pixel & 0xff);
+    return (r * 299 + g * 587 + b * 114) / 1000;
+}
+
+// How far a pixel is from paper: by brightness from the background, or by
+// colour from the ink when the ink is given.
+int Distance(uint32_t pixel, int background, const std::optional<uint32_t> &ink) {
+    if (!ink) {
+        return std::abs(Luminance(pixel) - background);
+    }
+    int largest = 0;
+    for (int shift : {0, 8, 16}) {
+        largest = std::max(largest, std::abs(static_cast<int>((pixel >> shift) & 0xff) -
+                                             static_cast<int>((*ink >> shift) & 0xff)));
+    }
+    // Near the ink is far from paper.
+    return kPaperContrast + kInkContrast - largest;
+}
+
+// The part as black letters on white, enlarged: a pixel is black when its
+// brightness is far from the part's commonest brightness (the background
+// of its letters, whether they are light on dark or dark on light), or
+// when it has the ink's colour.
+ScreenImage Prepared(const ScreenImage &shot, const Rect &part,
+                     const std::optional<uint32_t> &ink) {
+    std::array<long, 256> counts{};
+    for (int y = 0; y < part.h; ++y) {
+        for (int x = 0; x < part.w; ++x) {
+            ++counts[static_cast<size_t>(Luminance(shot.At(part.x + x, part.y + y)))];
+        }
+    }
+    const int background =
+        static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    std::vector<int> levels(static_cast<size_t>(part.w) * part.h);
+    for (int y = 0; y < part.h; ++y) {
+        for (int x = 0; x < part.w; ++x) {
+            const int distance = Distance(shot.At(part.x + x, part.y + y), background, ink);
+            levels[static_cast<size_t>(y) * part.w + x] =
+                255 -
+                std::clamp((distance - kPaperContrast) * 255 / (kInkContrast - kPaperContrast), 0,
+                           255);
+        }
+    }
+    const Rect area{0, 0, part.w * kScale, part.h * kScale};
+    std::vector<uint32_t> pixels(static_cast<size_t>(area.w) * area.h);
+    for (int y = 0; y < area.h; ++y) {
+        for (int x = 0; x < area.w; ++x) {
+            const auto level = static_cast<uint32_t>(
+                levels[static_cast<size_t>(y / kScale) * part.w + x / kScale]);
+            pixels[static_cast<size_t>(y) * area.w + x] = level << 16 | level << 8 | level;
+        }
+    }
+    return ScreenImage(area, std::move(pixels));
+}
+
+// Runs the OCR program on the picture file; its words as tab-separated
+// rows in <base>.tsv.
+bool RunOcr(const std::string &picture, const std::string &base, const std::string &languages,
+            std::string *error) {
+    const std::vector<std::string> words = {"tesseract", picture, base, "-l",
+                                            languages,   "--psm", "11", "tsv"};
+    std::vector<char *> arguments;
+    for (const std::string &word : words) {
+        arguments.push_back(const_cast<char *>(word.c_str()));
+    }
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string log = base + ".log";
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // On one thread it takes a second; its threads spin on a busy machine
+    // for ten times as long.
+    std::vector<char *> environment;
+    std::string oneThread = "OMP_THREAD_LIMIT=1";
+    for (char **variable = environ; *variable != nullptr; ++variable) {
+        environment.push_back(*variable);
+    }
+    environment.push_back(oneThread.data());
+    environment.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawnp(&pid, "tesseract", &actions, nullptr, arguments.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        *error = "the OCR program tesseract cannot be started (tools/packages.txt names it)";
+        return false;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = "the OCR program tesseract failed on " + picture + " (see " + log + ")";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Fields(const std::string &line) {
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    std::string field;
+    while (std::getline(stream, field, '\t')) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+// Lower case, letters and digits only, German letters without their marks
+// and the digits that the OCR program reads for look-alike letters as
+// those letters: it reads an apostrophe as a typographic one now and then,
+// "Menüsprache" as "Menusprache" and "Zwei" as "7wei" ("Rock'n'Roll" and
+// "Rock\u2019n\u2019Roll" both read "rocknroll", "Zwei" and "7wei" "zwei").
+std::string Comparable(const std::string &word) {
+    static const std::map<std::string, std::string> kFolded = {
+        {"\u00e4", "a"}, {"\u00c4", "a"},  {"\u00f6", "o"}, {"\u00d6", "o"}, {"\u00fc", "u"},
+        {"\u00dc", "u"}, {"\u00df", "ss"}, {"\u2018", ""},  {"\u2019", ""},  {"7", "z"},
+        {"0", "o"},      {"1", "l"},       {"5", "s"}};
+    std::string out;
+    for (size_t i = 0; i < word.size();) {
+        const auto folded = std::find_if(kFolded.begin(), kFolded.end(), [&](const auto &entry) {
+            return word.compare(i, entry.first.size(), entry.first) == 0;
+        });
+        if (folded != kFolded.end()) {
+            out += folded->second;
+            i += folded->first.size();
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(word[i++]);
+        if (c >= 0x80 || std::isalnum(c)) {
+            out += static_cast<char>(std::tolower(c));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Split(const std::string &phrase) {
+    std::vector<std::string> words;
+    std::stringstream stream(phrase);
+    std::string word;
+    while (stream >> word) {
+        words.push_back(Comparable(word));
+    }
+    return words;
+}
+
+// The box around the first run of words that reads phrase.
+std::optional<Rect> FindAmong(const std::vector<Word> &words, const std::string &phrase) {
+    const std::vector<std::string> wanted = Split(phrase);
+    if (wanted.empty()) {
+        return std::nullopt;
+    }
+    for (size_t first = 0; first + wanted.size() <= words.size(); ++first) {
+        bool same = true;
+        for (size_t i = 0; i < wanted.size() && same; ++i) {
+            same = Comparable(words[first + i].text) == wanted[i];
+        }
+        if (!same) {
+            continue;
+        }
+        Rect box = words[first].box;
+        for (size_t i = 1; i < wanted.size(); ++i) {
+            const Rect &next = words[first + i].box;
+            const int left = std::min(box.x, next.x);
+            const int top = std::min(box.y, next.y);
+            const int right = std::max(box.x + box.w, next.x + next.w);
+            const int bottom = std::max(box.y + box.h, next.y + next.h);
+            box = {left, top, right - left, bottom - top};
+        }
+        return box;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ScreenText> ScreenText::Read(const ScreenImage &shot, const Rect &r,
+                                           const std::string &languages, std::string *error,
+                                           std::optional<uint32_t> ink) {
+    const Rect part = r.Intersected(shot.Area());
+    ScreenText text;
+    if (part.Empty()) {
+        return text;
+    }
+    const char *tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/realrun-ocr.XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        *error = "a folder for the OCR program's files";
+        return std::nullopt;
+    }
+    const std::string picture = folder + "/part.png";
+    const std::string base = folder + "/words";
+    const bool ran =
+        Prepared(shot, part, ink).SavePng(picture) && RunOcr(picture, base, languages, error);
+    std::ifstream rows(base + ".tsv");
+    std::string line;
+    // level page block paragraph line word left top width height confidence text
+    while (ran && std::getline(rows, line)) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.size() < 12 || f[0] != "5" || Comparable(f[11]).empty()) {
+            continue;
+        }
+        const int left = std::atoi(f[6].c_str());
+        const int top = std::atoi(f[7].c_str());
+        const int right = left + std::atoi(f[8].c_str());
+        const int bottom = top + std::atoi(f[9].c_str());
+        text.words_.push_back(
+            {f[11],
+             {part.x + left / kScale, part.y + top / kScale, (right - left + kScale - 1) / kScale,
+              (bottom - top + kScale - 1) / kScale}});
+    }
+    for (const char *file : {"/part.png", "/words.tsv", "/words.log"}) {
+        unlink((folder + file).c_str());
+    }
+    rmdir(folder.c_str());
+    if (!ran) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::string ScreenText::Text() const {
+    std::string joined;
+    for (const Word &word : words_) {
+        joined += (joined.empty() ? "" : " ") + word.text;
+    }
+    return joined;
+}
+
+std::optional<Rect> ScreenText::Find(const std::string &phrase) const {
+    return FindAmong(words_, phrase);
+}
+
+std::optional<Rect> ScreenText::Find(const std::string &phrase, const Rect &within) const {
+    std::vector<Word> inside;
+    for (const Word &word : words_) {
+        if (within.Contains(word.box.CentreX(), word.box.CentreY())) {
+            inside.push_back(word);
+        }
+    }
+    return FindAmong(inside, phrase);
+}
+
+} // namespace realrun

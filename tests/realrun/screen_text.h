@@ -1,0 +1,49 @@
+// The words a part of a screenshot shows, read by OCR (Debian's tesseract,
+// tools/packages.txt): what a user reads on a button, a heading or a strip,
+// with each word's box in screen coordinates.
+#ifndef TAVELLO_TESTS_REALRUN_SCREEN_TEXT_H
+#define TAVELLO_TESTS_REALRUN_SCREEN_TEXT_H
+
+#include "screen_image.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace realrun {
+
+struct Word {
+    std::string text;
+    Rect box;
+};
+
+class ScreenText {
+public:
+    // The words of r in the picture, in reading order; languages as the
+    // OCR program names them ("eng", "deu", "eng+deu"). The letters are
+    // what stands out from the commonest shade of r, or, with ink given,
+    // what has the ink's colour (white letters over a picture). None when
+    // the program could not be run (*error says why).
+    static std::optional<ScreenText> Read(const ScreenImage &shot, const Rect &r,
+                                          const std::string &languages, std::string *error,
+                                          std::optional<uint32_t> ink = std::nullopt);
+
+    const std::vector<Word> &Words() const { return words_; }
+    // The words joined by spaces, for a message.
+    std::string Text() const;
+    // The box around the first run of consecutive words that reads phrase
+    // (its words compared by their letters and digits, without case and
+    // without the OCR program's usual confusions); none when no such run
+    // is there.
+    std::optional<Rect> Find(const std::string &phrase) const;
+    // The same among the words whose middle is inside within.
+    std::optional<Rect> Find(const std::string &phrase, const Rect &within) const;
+    bool Has(const std::string &phrase) const { return Find(phrase).has_value(); }
+
+private:
+    std::vector<Word> words_;
+};
+
+} // namespace realrun
+
+#endif
