@@ -5,6 +5,7 @@
 #include "device_change_notice.h"
 #include "mpegts/ts_packet.h"
 #include "stick_identity.h"
+#include "test_clock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,7 +42,13 @@ std::shared_ptr<VirtualStickDevice> VirtualStickDevice::create(VirtualStickConfi
     return std::shared_ptr<VirtualStickDevice>(new VirtualStickDevice(std::move(config)));
 }
 
-VirtualStickDevice::VirtualStickDevice(VirtualStickConfig config) : config_(std::move(config)) {}
+VirtualStickDevice::VirtualStickDevice(VirtualStickConfig config)
+    : config_(std::move(config)), clockMoves_(std::make_unique<os::ClockMoveWatch>([this] {
+          Lock held(mutex_);
+          changed(held);
+      })) {}
+
+VirtualStickDevice::~VirtualStickDevice() = default;
 
 void VirtualStickDevice::plug() {
     std::lock_guard<std::mutex> commands(commandLock_);

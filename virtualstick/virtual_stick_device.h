@@ -20,6 +20,10 @@
 #include <utility>
 #include <vector>
 
+namespace tavello::os {
+class ClockMoveWatch;
+}
+
 namespace tavello::vstick {
 
 inline constexpr uint16_t kOutMaxPacketSize = 512;
@@ -30,6 +34,7 @@ class VirtualStickDevice : public CiModuleOutlet,
 public:
     // Starts unplugged.
     static std::shared_ptr<VirtualStickDevice> create(VirtualStickConfig config);
+    ~VirtualStickDevice() override;
 
     // Commands of tests.
     void plug();
@@ -118,6 +123,9 @@ private:
     // the configured ones.
     std::optional<std::pair<uint32_t, int>> playing_;
     std::map<std::pair<uint32_t, int>, std::string> replacedStreams_;
+    // Wakes the transfers waiting on changed_ whenever a test clock moves
+    // (waitOnClock). Last, so that it goes first.
+    std::unique_ptr<os::ClockMoveWatch> clockMoves_;
 };
 
 } // namespace tavello::vstick

@@ -73,19 +73,34 @@ public:
         if (owner_ != getpid()) {
             drop();
             owner_ = getpid();
+            lastBusy_ = 0;
             tasks_ = opendir("/proc/self/task");
         }
         if (tasks_ == nullptr) {
             return true; // nothing to look at: step as if every thread waited
         }
-        rewinddir(tasks_);
         const pid_t self = gettid();
+        // The thread found at work last time is likely still at work: a
+        // look while work goes on then reads one file instead of all the
+        // idle threads' before it.
+        if (lastBusy_ != 0 && lastBusy_ != self) {
+            const char last = state(lastBusy_, lastBusyName_.c_str());
+            if (busy(last)) {
+                return false;
+            }
+            if (last == 0) {
+                lastBusy_ = 0; // gone
+            }
+        }
+        rewinddir(tasks_);
         while (const dirent *entry = readdir(tasks_)) {
             if (entry->d_name[0] == '.') {
                 continue;
             }
             const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
-            if (tid != self && busy(state(tid, entry->d_name))) {
+            if (tid != self && tid != lastBusy_ && busy(state(tid, entry->d_name))) {
+                lastBusy_ = tid;
+                lastBusyName_ = entry->d_name;
                 return false;
             }
         }
@@ -130,6 +145,8 @@ private:
     }
 
     pid_t owner_ = 0;
+    pid_t lastBusy_ = 0;
+    std::string lastBusyName_;
     DIR *tasks_ = nullptr;
     std::unordered_map<pid_t, int> files_;
 };

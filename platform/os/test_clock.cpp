@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tavello::os {
@@ -92,7 +93,38 @@ SleeperDeadlines &sleeperDeadlines() {
     return deadlines;
 }
 
+// The living watches; the lock is held while they are told.
+struct ClockMoveWatches {
+    std::mutex mutex;
+    std::vector<ClockMoveWatch *> watches;
+};
+
+ClockMoveWatches &clockMoveWatches() {
+    static ClockMoveWatches &watches = *new ClockMoveWatches;
+    return watches;
+}
+
 } // namespace
+
+ClockMoveWatch::ClockMoveWatch(std::function<void()> moved) : moved_(std::move(moved)) {
+    ClockMoveWatches &all = clockMoveWatches();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    all.watches.push_back(this);
+}
+
+ClockMoveWatch::~ClockMoveWatch() {
+    ClockMoveWatches &all = clockMoveWatches();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    all.watches.erase(std::remove(all.watches.begin(), all.watches.end(), this), all.watches.end());
+}
+
+void ClockMoveWatch::tellAll() {
+    ClockMoveWatches &all = clockMoveWatches();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    for (ClockMoveWatch *watch : all.watches) {
+        watch->moved_();
+    }
+}
 
 TestClock::TestClock(uint64_t startMs, int64_t utcStart)
     : nowMs_(startMs), startMs_(startMs), utcStart_(utcStart) {}
@@ -132,6 +164,7 @@ void TestClock::advance(uint64_t ms) {
         nowMs_ += ms;
     }
     changed_.notify_all();
+    ClockMoveWatch::tellAll();
 }
 
 void TestClock::advanceInSteps(uint64_t totalMs, uint64_t stepMs, uint32_t settleMs) {
@@ -147,6 +180,7 @@ void TestClock::advanceInSteps(uint64_t totalMs, uint64_t stepMs, uint32_t settl
             woken = sleeperDeadlines().due(this, nowMs_);
         }
         changed_.notify_all();
+        ClockMoveWatch::tellAll();
         settle(woken, settleMs);
         done += step;
     }
@@ -190,6 +224,7 @@ void TestClock::retire() {
         retired_ = true;
     }
     changed_.notify_all();
+    ClockMoveWatch::tellAll();
 }
 
 int TestClock::sleepers() {

@@ -6,6 +6,7 @@
 #include "clock.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -50,6 +51,28 @@ private:
     int64_t utcStart_;
     int sleepers_ = 0;
     bool retired_ = false;
+};
+
+// Tells its owner of every move of a test clock (and of a clock's retirement),
+// from the thread that moved it, after the move, for as long as it lives. A
+// thread that waits on a condition of its own for a time of the clock in
+// force (a transfer's time-out, a stream's pacing) is woken by it to look at
+// the time again, instead of looking every millisecond. The call is made
+// without the clock's lock; the owner may lock its own state in it, as long
+// as no thread holding that state makes or drops a watch.
+class ClockMoveWatch {
+public:
+    explicit ClockMoveWatch(std::function<void()> moved);
+    // Waits for a call in progress to end.
+    ~ClockMoveWatch();
+    ClockMoveWatch(const ClockMoveWatch &) = delete;
+    ClockMoveWatch &operator=(const ClockMoveWatch &) = delete;
+
+private:
+    friend class TestClock;
+    static void tellAll();
+
+    std::function<void()> moved_;
 };
 
 // Installs a TestClock for the scope of a test and restores the real clock.

@@ -171,6 +171,7 @@ TEST_F(GuideRealEit, CzechT2MultiplexFillsTheGuideOfAllItsServices) {
     if (!play(k7070)) {
         GTEST_SKIP() << "capture not found: " << path_;
     }
+    ASSERT_FALSE(HasFailure());
     loopUntilComplete();
     expectWholeGuide(k7070);
     const std::vector<NameRow> expected = expectedNames(k7070.serviceId);
@@ -184,6 +185,7 @@ TEST_F(GuideRealEit, EitOnlyCaptureIsStoredWholeWhileTheZapperWaitsForAPat) {
     if (!play(kPid18)) {
         GTEST_SKIP() << "capture not found: " << path_;
     }
+    ASSERT_FALSE(HasFailure());
     loopUntilComplete();
     expectWholeGuide(kPid18);
     int inWindow = 0;

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 namespace tavello::test {
 
@@ -23,9 +22,6 @@ namespace {
 constexpr uint32_t kNoPlpChosen = 0xFFFF0000u;
 constexpr uint64_t kManualScanMs = 120000;
 constexpr uint64_t kStepMs = 10;
-// The stick's stream and transfers look at the test clock every millisecond
-// of real time: after a step they are given that long to notice it.
-constexpr auto kStickLook = std::chrono::milliseconds(2);
 // A thread that never waits cannot hold the clock for longer than this.
 constexpr auto kQuietLimit = std::chrono::milliseconds(1000);
 
@@ -64,8 +60,9 @@ bool ScanScenario::advanceUntil(const std::function<bool()> &condition, uint64_t
         if (waited >= maxMs) {
             return condition();
         }
+        // The step wakes the stick's stream and transfers (their clock
+        // watch); they run until they wait again.
         clock_->advanceInSteps(kStepMs, kStepMs);
-        std::this_thread::sleep_for(kStickLook);
         os::WaitForOtherThreads(kQuietLimit);
     }
     return true;

@@ -1,6 +1,7 @@
 #include "usb_link_harness.h"
 
 #include "device_change_notice.h"
+#include "quiet_threads.h"
 #include "runtime/event.h"
 #include "runtime/sm.h"
 #include "usb_backend_choice.h"
@@ -9,7 +10,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace tavello::test {
 
@@ -43,6 +43,8 @@ void recordEvent(uint32_t, uint32_t eventId, void *, void *, uint32_t) {
 }
 
 constexpr int kSleepersDuringStartupReset = 3;
+// A thread that never waits cannot hold a step for longer than this.
+constexpr auto kQuietLimit = std::chrono::milliseconds(1000);
 
 // What the main window will do on the platform's device-change notice.
 void checkStick() {
@@ -129,16 +131,15 @@ LinkReports UsbLinkTest::AdvanceUntilReports(size_t states, size_t events, uint6
 
 bool UsbLinkTest::AdvanceUntil(const std::function<bool()> &done, uint64_t maxMs) {
     constexpr uint64_t kStepMs = 100;
-    // Threads that wait in the virtual stick are no sleepers of the clock,
-    // so each step leaves them some real time to catch up.
+    // Threads that wait in the virtual stick are no sleepers of the clock:
+    // the step's work has been done once every other thread waits, however
+    // long a busy machine keeps them from the processor.
     auto settled = [&] {
-        for (int look = 0; look < 20; ++look) {
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (done()) {
+            return true;
         }
-        return false;
+        os::WaitForOtherThreads(kQuietLimit);
+        return done();
     };
     for (uint64_t advanced = 0; advanced < maxMs; advanced += kStepMs) {
         if (settled()) {

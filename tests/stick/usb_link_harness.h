@@ -45,9 +45,9 @@ protected:
     // Moves the test clock on in steps, letting the link's threads run.
     void Advance(uint64_t ms, uint64_t stepMs = 100);
     // Moves the clock on in steps of 100 ms until so many states and events
-    // were reported, for at most maxMs. A thread woken by a step may go back
-    // to sleep some steps late (seconds of clock on a loaded machine), so its
-    // deadlines can only come later than exact.
+    // were reported, for at most maxMs. Each step is looked at once every
+    // other thread waits (quiet_threads.h), however long a loaded machine
+    // keeps the link's threads from the processor.
     LinkReports AdvanceUntilReports(size_t states, size_t events, uint64_t maxMs);
     // The same until done() holds; whether it did.
     bool AdvanceUntil(const std::function<bool()> &done, uint64_t maxMs);

@@ -8,9 +8,6 @@ namespace tavello::test {
 
 namespace {
 
-// The stick's stream and transfers look at the test clock every millisecond
-// of real time: after a step they are given that long to notice it.
-constexpr auto kStickLook = std::chrono::milliseconds(2);
 // A thread that never waits cannot hold the clock for longer than this.
 constexpr auto kQuietLimit = std::chrono::milliseconds(1000);
 
@@ -28,7 +25,8 @@ void ClockPump::Run() {
     while (!m_stop) {
         m_clock.advanceInSteps(m_stepMs, m_stepMs);
         m_moved += m_stepMs;
-        std::this_thread::sleep_for(kStickLook);
+        // The step has woken the threads it concerns (the stick's transfers
+        // through their clock watch): they run until they wait again.
         os::WaitForOtherThreads(kQuietLimit);
     }
 }

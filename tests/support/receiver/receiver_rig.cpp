@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -78,6 +79,14 @@ void ReceiverRig::playIntoGuideUntilComplete(uint64_t loopMs, uint64_t stepMs, i
 }
 
 bool ReceiverRig::start() {
+    // Its tasks, lists and guide database last until the process ends: a
+    // second start would play on the first one's state.
+    static std::atomic<bool> started{false};
+    if (started.exchange(true)) {
+        ADD_FAILURE() << "the receiver starts once per process: run each test of this program in "
+                         "a process of its own (--gtest_filter, as ctest does)";
+        return false;
+    }
     InstallDataFolder();
     StickApp_RegisterSasReceivers();
     SI_RegisterTunerListener();

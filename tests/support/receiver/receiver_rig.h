@@ -25,7 +25,8 @@ public:
     ReceiverRig(os::TestClock &clock, vstick::VirtualStickConfig config);
 
     // Starts the receiver, plugs the stick in and waits until its private
-    // application is connected; false when it did not connect.
+    // application is connected; false when it did not connect, or (a test
+    // failure) when a rig of this process started it already.
     bool start();
     // The service goes into the original list.
     void addService(const dvb_service_t &service);

@@ -13,14 +13,11 @@
 
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace tavello::test {
 
 namespace {
 
-// How long the stick's threads take at most to look at the test clock.
-constexpr auto kStickLook = std::chrono::milliseconds(2);
 // A thread that never waits cannot hold the clock for longer than this.
 constexpr auto kQuietLimit = std::chrono::milliseconds(1000);
 
@@ -73,12 +70,10 @@ void StickRig::startLink(bool stickPlugged) {
 }
 
 // A step of the test clock is taken only once the receiver has handled
-// what the step before brought: the stick's stream and transfers look at
-// the test clock every millisecond of real time, so they are first given
-// that long to notice the step; then every other thread must wait (for a
-// message, a lock, a time or a transfer). A busy machine slows the scenario
-// down instead of letting time run ahead of an answer on its way through
-// the tasks.
+// what the step before brought: the step wakes the threads it concerns (the
+// stick's stream and transfers through their clock watch), and every other
+// thread must then wait (for a message, a lock, a time or a transfer). A busy machine slows the
+// scenario down instead of letting time run ahead of an answer on its way through the tasks.
 bool StickRig::advanceUntil(const std::function<bool()> &condition, uint64_t maxMs,
                             uint64_t stepMs) {
     for (uint64_t waited = 0; !condition(); waited += stepMs) {
@@ -92,7 +87,6 @@ bool StickRig::advanceUntil(const std::function<bool()> &condition, uint64_t max
 }
 
 void StickRig::settle() {
-    std::this_thread::sleep_for(kStickLook);
     os::WaitForOtherThreads(kQuietLimit);
 }
 

@@ -30,8 +30,8 @@ public:
     // handled what the step before brought (settle()).
     bool advanceUntil(const std::function<bool()> &condition, uint64_t maxMs = 30000,
                       uint64_t stepMs = 10);
-    // Returns once the stick's threads have looked at the test clock and
-    // every other thread waits (quiet_threads.h).
+    // Returns once every other thread waits (quiet_threads.h); a move of the
+    // test clock has woken the stick's threads already (their clock watch).
     static void settle();
 
     vstick::VirtualStickDevice &device() { return *device_; }
