@@ -215,7 +215,13 @@ HRESULT CDecoderFilter::Decode(IMediaSample *sample) {
     if (length <= 0 || FAILED(sample->GetPointer(&data))) {
         return S_OK;
     }
-    pendingDiscontinuity_ |= sample->IsDiscontinuity() == S_OK;
+    const bool discontinuity = sample->IsDiscontinuity() == S_OK;
+    if (discontinuity && decoder_ && IsVideo()) {
+        // The stream was spliced: the pictures held for reordering belong
+        // to the stream before, and the new one starts its own order.
+        decoder_->Drain([this](const AVFrame *frame) { DeliverFrame(frame); });
+    }
+    pendingDiscontinuity_ |= discontinuity;
     if (!EnsureDecoder(data, static_cast<size_t>(length))) {
         return S_OK;
     }
