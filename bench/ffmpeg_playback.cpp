@@ -4,7 +4,8 @@
 #include "bgra_converter.h"
 #include "es_decoder.h"
 #include "pcm_converter.h"
-#include "streamkit/ts_reader.h"
+#include "pts_timeline.h"
+#include "ts_loop_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -38,11 +39,13 @@ constexpr int kChunkBytes = 0xBC00;
 // Sound queued beyond this is dropped (the reader never waits for it).
 constexpr size_t kMostQueuedChunks = 64;
 
-// The multiplex's file, looped, read no faster than the stick plays it.
+// The multiplex's file, looped as the virtual stick loops it (each PID's
+// continuity counter going on across the seam), read no faster than the
+// stick plays it.
 class PacedStream {
 public:
-    PacedStream(std::vector<uint8_t> bytes, uint32_t packetsPerSecond)
-        : bytes_(std::move(bytes)), packetsPerSecond_(packetsPerSecond) {}
+    PacedStream(std::shared_ptr<const vstick::TsLoopFile> file, uint32_t packetsPerSecond)
+        : cursor_(std::move(file)), packetsPerSecond_(packetsPerSecond) {}
 
     void Stop() { stopped_ = true; }
 
@@ -52,31 +55,26 @@ public:
 
 private:
     int Read(uint8_t *buffer, int size) {
-        size = std::min(size, kChunkBytes) / kPacketBytes * kPacketBytes;
-        if (stopped_ || size <= 0 || bytes_.size() < kPacketBytes) {
+        const int packets = std::min(size, kChunkBytes) / kPacketBytes;
+        if (stopped_ || packets <= 0) {
             return AVERROR_EOF;
         }
         if (delivered_ == 0) {
             start_ = Clock::now();
         }
-        const uint64_t packets = (delivered_ + static_cast<uint64_t>(size)) / kPacketBytes;
+        delivered_ += static_cast<uint64_t>(packets);
         std::this_thread::sleep_until(
-            start_ + std::chrono::nanoseconds(packets * 1000000000ull / packetsPerSecond_));
-        for (int put = 0; put < size;) {
-            const size_t piece = std::min<size_t>(size - put, bytes_.size() - at_);
-            std::memcpy(buffer + put, bytes_.data() + at_, piece);
-            put += static_cast<int>(piece);
-            at_ = (at_ + piece) % bytes_.size();
+            start_ + std::chrono::nanoseconds(delivered_ * 1000000000ull / packetsPerSecond_));
+        for (int i = 0; i < packets; ++i) {
+            cursor_.next(buffer + i * kPacketBytes);
         }
-        delivered_ += static_cast<uint64_t>(size);
-        return size;
+        return packets * kPacketBytes;
     }
 
-    std::vector<uint8_t> bytes_;
+    vstick::TsLoopCursor cursor_;
     uint32_t packetsPerSecond_;
     std::atomic<bool> stopped_{false};
-    size_t at_ = 0;
-    uint64_t delivered_ = 0;
+    uint64_t delivered_ = 0; // packets
     Clock::time_point start_;
 };
 
@@ -218,6 +216,10 @@ struct FfmpegPlayback::Impl {
               std::string *error);
     void Run();
     void Decode(AVCodecContext *decoder, const AVPacket *packet);
+    // At a jump of the video's time stamps (the looped file's seam), as the
+    // player does: the pictures held for reordering are shown, and the
+    // decoder starts afresh.
+    void RestartVideoAtJump(const AVPacket *packet);
     void Present(const AVFrame *picture);
 
     PlainVideoWindow window;
@@ -227,6 +229,7 @@ struct FfmpegPlayback::Impl {
     AVCodecContext *audio = nullptr;
     int videoIndex = -1;
     int audioIndex = -1;
+    int64_t lastVideoPts = AV_NOPTS_VALUE;
     SwsContext *scaler = nullptr;
     filters::PictureRect placement{0, 0, 0, 0};
     filters::PcmConverter pcm;
@@ -238,7 +241,12 @@ struct FfmpegPlayback::Impl {
 
 bool FfmpegPlayback::Impl::Open(const std::string &multiplex, uint32_t packetsPerSecond,
                                 uint16_t program, std::string *error) {
-    paced = std::make_unique<PacedStream>(streamkit::ReadFileBytes(multiplex), packetsPerSecond);
+    std::shared_ptr<const vstick::TsLoopFile> file = vstick::loadTsLoopFile(multiplex);
+    if (!file) {
+        *error = "cannot read " + multiplex;
+        return false;
+    }
+    paced = std::make_unique<PacedStream>(std::move(file), packetsPerSecond);
     format = avformat_alloc_context();
     auto *buffer = static_cast<uint8_t *>(av_malloc(kChunkBytes));
     AVIOContext *io = avio_alloc_context(buffer, kChunkBytes, 0, paced.get(), &PacedStream::Read,
@@ -255,6 +263,9 @@ bool FfmpegPlayback::Impl::Open(const std::string &multiplex, uint32_t packetsPe
         *error = "libavformat could not read " + multiplex;
         return false;
     }
+    // What it read to learn the streams would be decoded in a burst; playback
+    // goes on from the stream's present pace instead.
+    avformat_flush(format);
     for (unsigned i = 0; i < format->nb_programs; ++i) {
         const AVProgram *entry = format->programs[i];
         if (entry->id != program) {
@@ -275,8 +286,7 @@ bool FfmpegPlayback::Impl::Open(const std::string &multiplex, uint32_t packetsPe
         format->streams[i]->discard =
             index == videoIndex || index == audioIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
-    if (videoIndex < 0 ||
-        (video = OpenDecoder(format->streams[videoIndex]->codecpar)) == nullptr) {
+    if (videoIndex < 0 || (video = OpenDecoder(format->streams[videoIndex]->codecpar)) == nullptr) {
         *error = "no video to decode in programme " + std::to_string(program);
         return false;
     }
@@ -291,6 +301,7 @@ void FfmpegPlayback::Impl::Run() {
     AVPacket *packet = av_packet_alloc();
     while (packet != nullptr && av_read_frame(format, packet) >= 0) {
         if (packet->stream_index == videoIndex) {
+            RestartVideoAtJump(packet);
             Decode(video, packet);
         } else if (packet->stream_index == audioIndex && audio != nullptr) {
             Decode(audio, packet);
@@ -298,6 +309,24 @@ void FfmpegPlayback::Impl::Run() {
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+}
+
+void FfmpegPlayback::Impl::RestartVideoAtJump(const AVPacket *packet) {
+    if (packet->pts == AV_NOPTS_VALUE) {
+        return;
+    }
+    const int64_t last = lastVideoPts;
+    lastVideoPts = packet->pts;
+    if (last == AV_NOPTS_VALUE) {
+        return;
+    }
+    const int64_t step =
+        filters::PtsDifference(static_cast<uint64_t>(packet->pts), static_cast<uint64_t>(last));
+    if (step >= -filters::PtsTimeline::kMaxBackward && step <= filters::PtsTimeline::kMaxForward) {
+        return;
+    }
+    Decode(video, nullptr);
+    avcodec_flush_buffers(video);
 }
 
 void FfmpegPlayback::Impl::Decode(AVCodecContext *decoder, const AVPacket *packet) {
@@ -319,13 +348,12 @@ void FfmpegPlayback::Impl::Decode(AVCodecContext *decoder, const AVPacket *packe
 
 void FfmpegPlayback::Impl::Present(const AVFrame *picture) {
     QImage &image = window.Back();
-    const filters::PictureRect rect = filters::FitPicture(
-        picture->width, picture->height, picture->sample_aspect_ratio.num,
-        picture->sample_aspect_ratio.den, image.width(), image.height(), true);
-    scaler = sws_getCachedContext(scaler, picture->width, picture->height,
-                                  static_cast<AVPixelFormat>(picture->format), rect.width,
-                                  rect.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                  nullptr);
+    const filters::PictureRect rect =
+        filters::FitPicture(picture->width, picture->height, picture->sample_aspect_ratio.num,
+                            picture->sample_aspect_ratio.den, image.width(), image.height(), true);
+    scaler = sws_getCachedContext(
+        scaler, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
+        rect.width, rect.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (scaler == nullptr || rect.width <= 0) {
         return;
     }

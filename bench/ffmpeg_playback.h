@@ -1,6 +1,7 @@
 // The playback benchmark's baseline: a plain FFmpeg player in one process
 // doing the work the player does for one service. libavformat reads the
-// multiplex's transport stream, looped, at the rate the stick plays it
+// multiplex's transport stream, looped as the virtual stick loops it, at
+// the rate the stick plays it
 // (chunks of the stick's transfer size, each when it is due); the
 // programme's first video and first audio stream are decoded by
 // libavcodec with the player's decoder thread settings; each picture is

@@ -3,7 +3,7 @@
 // work in one process (ffmpeg_playback.h), for the demo band's HEVC and
 // MPEG-2 services and test-108's HEVC and MPEG-2 programmes. Each side runs
 // in a fresh process of this program, the two taking turns round after
-// round; each plays until its first picture, settles for a second and is
+// round; each plays until its first picture, settles for 2 s and is
 // then measured for the playing time (60 s; a smoke run 1 s;
 // TAVELLO_BENCH_PLAYBACK_SECONDS sets another): CPU seconds per second of
 // video, peak RSS and the pictures presented, which must agree within 5 %
@@ -29,6 +29,7 @@
 #include "runtime/sm_heap.h"
 #include "runtime/sm_task.h"
 #include "si/zapper.h"
+#include "streamkit/ts_reader.h"
 #include "vendor_filters.h"
 #include "video_sink.h"
 #include "virtual_usb_backend.h"
@@ -63,7 +64,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
-constexpr int kSettleMs = 1000;
+constexpr int kSettleMs = 2000;
 constexpr int kFirstPictureWaitMs = 30000;
 constexpr double kFrameTolerance = 0.05;
 constexpr double kFramesAlwaysTolerated = 3;
@@ -84,6 +85,39 @@ struct Service {
     BenchService service;
     std::string stickConfig;
 };
+
+// The rate a capture was broadcast at, from the first and the last clock
+// reference of the first PID that carries one; 0 without two. Played at
+// another rate its pictures would come early or late against the sound's
+// clock, and the player, which keeps to that clock, would drop them.
+uint32_t BroadcastPacketsPerSecond(const std::string &file) {
+    const std::vector<uint8_t> bytes = tavello::streamkit::ReadFileBytes(file);
+    int pcrPid = -1;
+    size_t firstAt = 0, lastAt = 0;
+    uint64_t first = 0, last = 0;
+    for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
+        const uint8_t *p = &bytes[at];
+        const int pid = ((p[1] & 0x1F) << 8) | p[2];
+        const bool hasPcr = p[0] == 0x47 && (p[3] & 0x20) != 0 && p[4] >= 7 && (p[5] & 0x10) != 0;
+        if (!hasPcr || (pcrPid >= 0 && pid != pcrPid)) {
+            continue;
+        }
+        const uint64_t base = (uint64_t{p[6]} << 25) | (uint64_t{p[7]} << 17) |
+                              (uint64_t{p[8]} << 9) | (uint64_t{p[9]} << 1) | (p[10] >> 7);
+        const uint64_t pcr = base * 300 + (((p[10] & 1u) << 8) | p[11]);
+        if (pcrPid < 0) {
+            pcrPid = pid;
+            firstAt = at;
+            first = pcr;
+        }
+        lastAt = at;
+        last = pcr;
+    }
+    if (last <= first) {
+        return 0;
+    }
+    return static_cast<uint32_t>((lastAt - firstAt) / 188 * 27000000ull / (last - first));
+}
 
 std::string CaptureStickConfig(const std::string &folder, const BenchService &capture) {
     const std::string config = folder + "/capture-stick.json";
@@ -117,10 +151,9 @@ std::vector<Service> ReadServices(const std::string &folder) {
             fields.push_back(field);
         }
         if (fields.size() == 5) {
-            services.push_back(
-                {{fields[0], fields[1], static_cast<uint16_t>(std::stoul(fields[2])),
-                  static_cast<uint32_t>(std::stoul(fields[3]))},
-                 fields[4]});
+            services.push_back({{fields[0], fields[1], static_cast<uint16_t>(std::stoul(fields[2])),
+                                 static_cast<uint32_t>(std::stoul(fields[3]))},
+                                fields[4]});
         }
     }
     return services;
@@ -352,10 +385,10 @@ Measured Parse(const std::string &report) {
         } else {
             double value = 0;
             fields >> value;
-            (key == "cpu"      ? measured.cpu
-             : key == "frames" ? measured.frames
+            (key == "cpu"       ? measured.cpu
+             : key == "frames"  ? measured.frames
              : key == "decoded" ? measured.decoded
-                               : measured.rss) = value;
+                                : measured.rss) = value;
         }
     }
     std::sort(measured.threads.rbegin(), measured.threads.rend());
@@ -388,8 +421,9 @@ void MeasureService(char *self, const std::string &folder, size_t index, const S
             last[side] = measured;
         }
         const double apart = std::fabs(frames[0].back() - frames[1].back());
-        std::printf("  round %d: pictures presented (decoded) baseline %.0f (%.0f), player %.0f (%.0f)\n",
-                    round + 1, frames[0].back(), last[0].decoded, frames[1].back(), last[1].decoded);
+        std::printf(
+            "  round %d: pictures presented (decoded) baseline %.0f (%.0f), player %.0f (%.0f)\n",
+            round + 1, frames[0].back(), last[0].decoded, frames[1].back(), last[1].decoded);
         if (apart > std::max(kFramesAlwaysTolerated, kFrameTolerance * frames[0].back())) {
             FailBench(entry.service.name + ", round " + std::to_string(round + 1) + ": " +
                       std::to_string(frames[0].back()) + " pictures presented by the baseline, " +
@@ -438,8 +472,16 @@ int main(int argc, char **argv) {
     if (captured.empty()) {
         FailBench("captures missing below " TAVELLO_TESTDATA);
     }
-    const std::string captureConfig = CaptureStickConfig(folder, captured.front());
-    for (const BenchService &service : captured) {
+    const uint32_t broadcastRate = BroadcastPacketsPerSecond(captured.front().multiplex);
+    if (broadcastRate == 0) {
+        FailBench("no clock references in " + captured.front().multiplex);
+    }
+    std::vector<BenchService> paced = captured;
+    for (BenchService &service : paced) {
+        service.packetsPerSecond = broadcastRate;
+    }
+    const std::string captureConfig = CaptureStickConfig(folder, paced.front());
+    for (const BenchService &service : paced) {
         services.push_back({service, captureConfig});
     }
     WriteServices(folder, services);
