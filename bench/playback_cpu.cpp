@@ -7,8 +7,7 @@
 // then measured for the playing time (60 s; a smoke run 1 s;
 // TAVELLO_BENCH_PLAYBACK_SECONDS sets another): CPU seconds per second of
 // video, peak RSS and the pictures presented, which must agree within 5 %
-// (or 3 pictures) between the two sides of a round. Below each table the
-// CPU of each side's threads, by name, in the last round.
+// (or 3 pictures) between the two sides of a round.
 //
 // The window is 1280 x 720 on an X server: run it on one, for example
 //   tests/support/on_virtual_display.sh build/release/bench/playback_cpu
@@ -38,7 +37,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -52,7 +50,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,44 +174,6 @@ double PeakRssMb() {
     return usage.ru_maxrss / 1024.0;
 }
 
-// CPU seconds of the process's threads, summed by thread name.
-std::map<std::string, double> ThreadCpuByName() {
-    std::map<std::string, double> byName;
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    DIR *tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) {
-        return byName;
-    }
-    while (dirent *entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.') {
-            continue;
-        }
-        std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
-        const size_t open = text.find('(');
-        const size_t close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) {
-            continue;
-        }
-        std::string name = text.substr(open + 1, close - open - 1);
-        // Numbered workers of one pool count as one.
-        while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) {
-            name.pop_back();
-        }
-        std::stringstream rest(text.substr(close + 2));
-        std::string field;
-        double ticks = 0;
-        for (int index = 3; rest >> field && index <= 15; ++index) {
-            if (index >= 14) {
-                ticks += std::atof(field.c_str());
-            }
-        }
-        byName[name] += ticks / tick;
-    }
-    closedir(tasks);
-    return byName;
-}
-
 // Runs the GUI thread until the condition holds or the time is up.
 bool RunEventsUntil(const std::function<bool()> &condition, int longestMs) {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(longestMs);
@@ -245,7 +204,6 @@ void RunEventsFor(int ms) {
     }
     RunEventsFor(kSettleMs);
     const int seconds = PlayingSeconds();
-    const std::map<std::string, double> threadsBefore = ThreadCpuByName();
     const uint64_t framesBefore = presented();
     const uint64_t decodedBefore = decoded();
     const double cpuBefore = ProcessCpuSeconds();
@@ -257,14 +215,6 @@ void RunEventsFor(int ms) {
     std::ostringstream report;
     report << "cpu " << cpu / wall << "\nframes " << frames << "\ndecoded "
            << decoded() - decodedBefore << "\nrss " << PeakRssMb() << '\n';
-    std::map<std::string, double> threads = ThreadCpuByName();
-    for (auto &[name, value] : threads) {
-        const auto before = threadsBefore.find(name);
-        const double used = value - (before != threadsBefore.end() ? before->second : 0);
-        if (used > 0) {
-            report << "thread " << used / wall << ' ' << name << '\n';
-        }
-    }
     ReportToParent(report.str());
     std::fflush(nullptr);
     _exit(0);
@@ -366,7 +316,6 @@ struct Measured {
     double frames = 0;
     double decoded = 0;
     double rss = 0;
-    std::vector<std::pair<double, std::string>> threads;
 };
 
 Measured Parse(const std::string &report) {
@@ -376,32 +325,14 @@ Measured Parse(const std::string &report) {
         std::stringstream fields(line);
         std::string key;
         fields >> key;
-        if (key == "thread") {
-            double cpu = 0;
-            std::string name;
-            fields >> cpu;
-            std::getline(fields >> std::ws, name);
-            measured.threads.emplace_back(cpu, name);
-        } else {
-            double value = 0;
-            fields >> value;
-            (key == "cpu"       ? measured.cpu
-             : key == "frames"  ? measured.frames
-             : key == "decoded" ? measured.decoded
-                                : measured.rss) = value;
-        }
+        double value = 0;
+        fields >> value;
+        (key == "cpu"       ? measured.cpu
+         : key == "frames"  ? measured.frames
+         : key == "decoded" ? measured.decoded
+                            : measured.rss) = value;
     }
-    std::sort(measured.threads.rbegin(), measured.threads.rend());
     return measured;
-}
-
-void PrintThreads(const char *side, const Measured &measured) {
-    std::printf("  %s threads, s CPU per s:", side);
-    for (size_t i = 0; i < measured.threads.size() && i < 10; ++i) {
-        std::printf("%s %s %.4f", i == 0 ? "" : ",", measured.threads[i].second.c_str(),
-                    measured.threads[i].first);
-    }
-    std::printf("\n");
 }
 
 void MeasureService(char *self, const std::string &folder, size_t index, const Service &entry) {
@@ -444,8 +375,6 @@ void MeasureService(char *self, const std::string &folder, size_t index, const S
     table.Print();
     const double rssAbove = SpreadOf(rss[1]).median - SpreadOf(rss[0]).median;
     std::printf("  peak RSS: player %+.1f MB against the baseline (median)\n", rssAbove);
-    PrintThreads(sides[0], last[0]);
-    PrintThreads(sides[1], last[1]);
     std::fflush(stdout);
 }
 
