@@ -216,8 +216,8 @@ struct FfmpegPlayback::Impl {
               std::string *error);
     void Run();
     void Decode(AVCodecContext *decoder, const AVPacket *packet);
-    // At a jump of the video's time stamps (the looped file's seam), as the
-    // player does: the pictures held for reordering are shown, and the
+    // At a jump of the HEVC video's time stamps (the looped file's seam), as
+    // the player does: the pictures held for reordering are shown, and the
     // decoder starts afresh.
     void RestartVideoAtJump(const AVPacket *packet);
     void Present(const AVFrame *picture);
@@ -312,7 +312,7 @@ void FfmpegPlayback::Impl::Run() {
 }
 
 void FfmpegPlayback::Impl::RestartVideoAtJump(const AVPacket *packet) {
-    if (packet->pts == AV_NOPTS_VALUE) {
+    if (packet->pts == AV_NOPTS_VALUE || video->codec_id != AV_CODEC_ID_HEVC) {
         return;
     }
     const int64_t last = lastVideoPts;
