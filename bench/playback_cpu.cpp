@@ -155,9 +155,12 @@ bool RunEventsUntil(const std::function<bool()> &condition, int longestMs) {
     return true;
 }
 
+// One timer for the whole stretch: the measuring wakes the GUI thread no
+// more than the playing does.
 void RunEventsFor(int ms) {
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-    RunEventsUntil([end] { return Clock::now() >= end; }, ms + 1000);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Waits for the first picture, settles, measures, reports and ends the
