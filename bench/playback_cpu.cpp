@@ -3,12 +3,13 @@
 // work in one process (ffmpeg_playback.h), for the demo band's HEVC and
 // MPEG-2 services and test-108's HEVC and MPEG-2 programmes. Each side runs
 // in a fresh process of this program, the two taking turns round after
-// round; each plays until its first picture, settles for 2 s and is
-// then measured for the playing time (60 s; a smoke run 1 s;
-// TAVELLO_BENCH_PLAYBACK_SECONDS sets another): CPU seconds per second of
-// video, peak RSS and the pictures decoded, which must agree within 5 % (or
-// 3 pictures) between the two sides of a round, and presented (the player
-// drops a picture that comes too late for its time, as under load).
+// round; each plays until its first picture, settles for 2 s and is then
+// measured for the playing time (60 s, or TAVELLO_BENCH_PLAYBACK_SECONDS):
+// CPU seconds per second of video, peak RSS and the pictures decoded, which
+// must agree within 5 % (or 3 pictures) between the two sides of a round,
+// and presented (the player drops a picture that comes too late for its
+// time, as under load). A smoke run plays the demo band's HEVC service for
+// 1 s after half a second and does not compare the pictures.
 //
 // The window is 1280 x 720 on an X server: run it on one, for example
 //   tests/support/on_virtual_display.sh build/release/bench/playback_cpu
@@ -172,7 +173,7 @@ void RunEventsFor(int ms) {
         FailBench(side + ": no picture within " + std::to_string(kFirstPictureWaitMs / 1000) +
                   " s");
     }
-    RunEventsFor(kSettleMs);
+    RunEventsFor(SmokeRun() ? kSettleMs / 4 : kSettleMs);
     const int seconds = PlayingSeconds();
     const uint64_t framesBefore = presented();
     const uint64_t decodedBefore = decoded();
@@ -326,7 +327,10 @@ void MeasureService(char *self, const std::string &folder, size_t index, const S
         std::printf(
             "  round %d: pictures presented (decoded) baseline %.0f (%.0f), player %.0f (%.0f)\n",
             round + 1, frames[0].back(), last[0].decoded, frames[1].back(), last[1].decoded);
-        if (apart > std::max(kFramesAlwaysTolerated, kFrameTolerance * decoded[0].back())) {
+        // A smoke run (sanitizers, a loaded machine) only checks that both
+        // sides play.
+        if (!SmokeRun() &&
+            apart > std::max(kFramesAlwaysTolerated, kFrameTolerance * decoded[0].back())) {
             FailBench(entry.service.name + ", round " + std::to_string(round + 1) + ": " +
                       std::to_string(decoded[0].back()) + " pictures decoded by the baseline, " +
                       std::to_string(decoded[1].back()) + " by the player");
@@ -379,10 +383,13 @@ int main(int argc, char **argv) {
     }
     WriteServices(folder, services);
     setenv(kFolderVariable, folder, 1);
-    // TAVELLO_BENCH_PLAYBACK_ONLY=<n> measures the n-th service alone (from 0).
+    // TAVELLO_BENCH_PLAYBACK_ONLY=<n> measures the n-th service alone (from
+    // 0); a smoke run plays the first alone.
     const char *only = std::getenv("TAVELLO_BENCH_PLAYBACK_ONLY");
     for (size_t index = 0; index < services.size(); ++index) {
-        if (only != nullptr && std::strtoul(only, nullptr, 10) != index) {
+        const bool wanted =
+            only != nullptr ? std::strtoul(only, nullptr, 10) == index : !SmokeRun() || index == 0;
+        if (!wanted) {
             continue;
         }
         MeasureService(argv[0], folder, index, services[index]);
