@@ -6,7 +6,7 @@
 // round; each plays until its first picture, settles for 2 s and is then
 // measured for the playing time (60 s, or TAVELLO_BENCH_PLAYBACK_SECONDS):
 // CPU seconds per second of video, peak RSS and the pictures decoded, which
-// must agree within 5 % (or 3 pictures) between the two sides of a round,
+// must agree within 12 % (or 3 pictures) between the two sides of a round,
 // and presented (the player drops a picture that comes too late for its
 // time, as under load). A smoke run plays the demo band's HEVC service for
 // 1 s after half a second and does not compare the pictures.
@@ -64,7 +64,11 @@ constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
 constexpr int kSettleMs = 2000;
 constexpr int kFirstPictureWaitMs = 30000;
-constexpr double kFrameTolerance = 0.05;
+// The looped test-108 is spliced every 1.25 s: after each splice the
+// player's HEVC decoder starts afresh and skips the pictures that lean on
+// the stream before it, which FFmpeg's decoder, not restarted at the same
+// unit, still gives out: about 7 of 60.
+constexpr double kFrameTolerance = 0.12;
 constexpr double kFramesAlwaysTolerated = 3;
 constexpr double kGoalCpuRatio = 1.1;
 constexpr double kGoalRssAboveMb = 30;
