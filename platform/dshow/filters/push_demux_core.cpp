@@ -65,21 +65,10 @@ void PushDemuxCore::SetWanted(uint16_t pid, bool wanted) {
 }
 
 void PushDemuxCore::Feed(const uint8_t *data, size_t length) {
-    if (pending_.empty()) {
-        // The usual case, whole packets: cut straight from the caller's bytes.
-        const size_t used = CutPackets(data, length);
-        pending_.assign(data + used, data + length);
-        return;
-    }
     pending_.insert(pending_.end(), data, data + length);
-    const size_t used = CutPackets(pending_.data(), pending_.size());
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
-}
-
-size_t PushDemuxCore::CutPackets(const uint8_t *bytes, size_t size) {
     size_t offset = 0;
-    while (size - offset >= mpegts::kPacketSize) {
-        if (bytes[offset] != mpegts::kSyncByte) {
+    while (pending_.size() - offset >= mpegts::kPacketSize) {
+        if (pending_[offset] != mpegts::kSyncByte) {
             ++offset;
             inSync_ = false;
             continue;
@@ -87,8 +76,8 @@ size_t PushDemuxCore::CutPackets(const uint8_t *bytes, size_t size) {
         // A sync byte is trusted when the next packet starts where it should;
         // at the end of the bytes so far, only while the stream was in step.
         size_t next = offset + mpegts::kPacketSize;
-        if (next < size) {
-            if (bytes[next] != mpegts::kSyncByte) {
+        if (next < pending_.size()) {
+            if (pending_[next] != mpegts::kSyncByte) {
                 ++offset;
                 inSync_ = false;
                 continue;
@@ -97,10 +86,10 @@ size_t PushDemuxCore::CutPackets(const uint8_t *bytes, size_t size) {
         } else if (!inSync_) {
             break; // wait for the byte that confirms it
         }
-        ProcessPacket(bytes + offset);
+        ProcessPacket(pending_.data() + offset);
         offset = next;
     }
-    return offset;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 void PushDemuxCore::ProcessPacket(const uint8_t *packet) {

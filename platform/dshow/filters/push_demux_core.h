@@ -77,9 +77,6 @@ private:
     struct EsPid;
     enum class PidRole : uint8_t { None, Pat, Pmt, Es };
 
-    // Cuts the packets out of the bytes; returns how many bytes were used
-    // (the rest wait for more).
-    size_t CutPackets(const uint8_t *bytes, size_t size);
     void ProcessPacket(const uint8_t *packet);
     void OnPatSection(const uint8_t *section, size_t length);
     void OnPmtSection(const uint8_t *section, size_t length);
