@@ -350,7 +350,7 @@ void MeasureService(char *self, const std::string &folder, size_t index, const S
     table.Add("s CPU per s of video", cpu[0], cpu[1], goal);
     std::snprintf(goal, sizeof(goal), "base + %.0f MB", kGoalRssAboveMb);
     table.Add("peak RSS, MB", rss[0], rss[1], goal);
-    table.Add("pictures decoded", decoded[0], decoded[1], "same");
+    table.Add("pictures decoded", decoded[0], decoded[1], "within 12 %");
     table.Add("pictures presented", frames[0], frames[1], "");
     table.Print();
     const double rssAbove = SpreadOf(rss[1]).median - SpreadOf(rss[0]).median;
