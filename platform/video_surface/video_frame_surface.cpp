@@ -44,6 +44,11 @@ bool VideoFrameSurface::Draw(QPainter &painter, int x, int y) {
     return true;
 }
 
+bool VideoFrameSurface::Covers(int width, int height) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !frame_.isNull() && frame_.width() >= width && frame_.height() >= height;
+}
+
 void VideoFrameSurface::ClientSize(int *width, int *height) {
     *width = width_.load();
     *height = height_.load();

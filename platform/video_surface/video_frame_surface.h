@@ -40,6 +40,9 @@ public:
     // Draws the latest frame with its top left corner at (x, y); false,
     // drawing nothing, before the first frame and after a Clear.
     bool Draw(QPainter &painter, int x, int y);
+    // Whether the latest frame drawn at (0, 0) covers a width x height area
+    // (it is opaque): false before the first frame and after a Clear.
+    bool Covers(int width, int height);
 
     // Renderer's thread.
     void ClientSize(int *width, int *height) override;

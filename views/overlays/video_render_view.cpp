@@ -20,7 +20,18 @@ VideoRenderView::~VideoRenderView() {
 
 void VideoRenderView::RepaintSoon() {
     QMetaObject::invokeMethod(
-        this, [this] { update(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            FollowFrameCover();
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+// A frame that covers the whole view hides its background: Qt then paints
+// no background under it (a fill of the whole view per frame).
+void VideoRenderView::FollowFrameCover() {
+    setAttribute(Qt::WA_OpaquePaintEvent, surface_.Covers(width(), height()));
 }
 
 void VideoRenderView::paintEvent(QPaintEvent *event) {
@@ -31,5 +42,6 @@ void VideoRenderView::paintEvent(QPaintEvent *event) {
 
 void VideoRenderView::resizeEvent(QResizeEvent *event) {
     surface_.SetClientSize(event->size().width(), event->size().height());
+    FollowFrameCover();
     emit viewResize();
 }

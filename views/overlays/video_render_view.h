@@ -32,6 +32,7 @@ protected:
 private:
     // From the renderer's thread: a new frame, or none any more.
     void RepaintSoon();
+    void FollowFrameCover();
 
     tavello::dshow::VideoFrameSurface surface_;
 };

@@ -215,7 +215,15 @@ HRESULT CDecoderFilter::Decode(IMediaSample *sample) {
     if (length <= 0 || FAILED(sample->GetPointer(&data))) {
         return S_OK;
     }
-    pendingDiscontinuity_ |= sample->IsDiscontinuity() == S_OK;
+    const bool discontinuity = sample->IsDiscontinuity() == S_OK;
+    if (discontinuity && decoder_ && std::strcmp(decoder_->CodecName(), "hevc") == 0) {
+        // The stream was spliced. HEVC orders pictures by a count that starts
+        // again in the new stream: the pictures held for reordering belong to
+        // the stream before and come out first. (MPEG-2 orders by the
+        // pictures' kind and decodes on across the splice.)
+        decoder_->Drain([this](const AVFrame *frame) { DeliverFrame(frame); });
+    }
+    pendingDiscontinuity_ |= discontinuity;
     if (!EnsureDecoder(data, static_cast<size_t>(length))) {
         return S_OK;
     }

@@ -1,8 +1,10 @@
+#include "fake_filters.h"
 #include "filter_rig.h"
 #include "graph_inspection.h"
 #include "pin_walk.h"
 #include "recording_sink.h"
 #include "ts_fixture.h"
+#include "ts_loop_file.h"
 #include "vendor_filters.h"
 #include "video_renderer.h"
 #include "wait_until.h"
@@ -10,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <vector>
 
 namespace tavello::test {
 namespace {
@@ -116,6 +122,80 @@ TEST_F(FilterGraphTest, HevcServicePlaysLetterboxedIntoTheWindowsSinkAcrossTheLo
     EXPECT_TRUE(WaitUntil([&] { return renderer->FramesDropped() >= dropped + 10; }, 20s));
     EXPECT_EQ(rig->Stop(), S_OK);
     EXPECT_EQ(renderer->FramesPresented(), sink.Frames());
+}
+
+// Takes pictures as fast as they come and keeps their times.
+class PictureTimes : public CBaseFilter {
+public:
+    PictureTimes() : CBaseFilter(L"picture times", &lock_, GUID_NULL) {
+        input_ = std::make_unique<FakeInputPin>(this, &lock_, L"In", MEDIATYPE_Video);
+        input_->onSample = [this](IMediaSample *sample) {
+            REFERENCE_TIME start = 0;
+            REFERENCE_TIME end = 0;
+            if (sample->GetTime(&start, &end) == S_OK) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                times_.push_back(start);
+            }
+        };
+    }
+    int GetPinCount() override { return 1; }
+    CBasePin *GetPin(int n) override { return n == 0 ? input_.get() : nullptr; }
+    std::vector<REFERENCE_TIME> Times() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return times_;
+    }
+
+private:
+    CCritSec lock_;
+    std::unique_ptr<FakeInputPin> input_;
+    std::mutex mutex_;
+    std::vector<REFERENCE_TIME> times_;
+};
+
+// The capture looped three times as the virtual stick loops it: each PID's
+// counter goes on across the seam, so the demultiplexer sees no gap and
+// the stream is spliced there, its time stamps jumping back.
+TEST_F(FilterGraphTest, HevcPicturesKeepTheirOrderWhereTheStreamIsSpliced) {
+    const char *capture = "tsduck-test/input/test-108.ts";
+    const std::string path = CapturePath(capture);
+    if (path.empty()) {
+        GTEST_SKIP() << "capture " << capture << " not found under " << TAVELLO_TESTDATA;
+    }
+    std::shared_ptr<const vstick::TsLoopFile> file = vstick::loadTsLoopFile(path);
+    ASSERT_TRUE(file);
+    vstick::TsLoopCursor cursor(file);
+    std::vector<uint8_t> spliced(file->bytes.size() * 3);
+    for (size_t at = 0; at < spliced.size(); at += 188) {
+        cursor.next(&spliced[at]);
+    }
+    const std::string splicedPath = ::testing::TempDir() + "spliced-test-108.ts";
+    std::ofstream(splicedPath, std::ios::binary)
+        .write(reinterpret_cast<const char *>(spliced.data()),
+               static_cast<std::streamsize>(spliced.size()));
+    auto rig = std::make_unique<FilterRig>(splicedPath, 1);
+    ASSERT_TRUE(rig->Ready());
+    ASSERT_TRUE(rig->Discover(500));
+    ComPtr<IBaseFilter> decoder = rig->Add(CLSID_HEVCDecoder);
+    ComPtr<IBaseFilter> recorder;
+    ASSERT_EQ(CreateComObject<PictureTimes>(
+                  IID_IBaseFilter, reinterpret_cast<void **>(recorder.ReleaseAndGetAddressOf())),
+              S_OK);
+    auto *times = static_cast<PictureTimes *>(recorder.Get());
+    ASSERT_EQ(rig->graph->AddFilter(recorder.Get(), L"picture times"), S_OK);
+    ASSERT_EQ(rig->Connect(rig->DemuxPin(500).Get(), decoder.Get()), S_OK);
+    ASSERT_EQ(rig->Connect(decoder.Get(), recorder.Get()), S_OK);
+
+    ASSERT_EQ(rig->Run(), S_OK);
+    // Past two seams: the loop's pictures of the time before the seam are
+    // still held for reordering when the first one after it comes.
+    EXPECT_TRUE(WaitUntil([&] { return times->Times().size() >= 120; }, 20s));
+    EXPECT_EQ(rig->Stop(), S_OK);
+    const std::vector<REFERENCE_TIME> shown = times->Times();
+    for (size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_GT(shown[i], shown[i - 1]) << "picture " << i;
+    }
+    rig.reset();
+    std::remove(splicedPath.c_str());
 }
 
 TEST_F(FilterGraphTest, CorruptedHevcPlaysWithoutHarm) {

@@ -67,6 +67,16 @@ private slots:
         const Frame frame(200, 100, 0xFF2080C0u);
         QVERIFY(PresentVideoFrame(static_cast<OAHWND>(view->winId()), frame.View()));
         QTRY_COMPARE(view->grab().toImage().pixelColor(100, 50), QColor(0x20, 0x80, 0xC0));
+        QTRY_VERIFY(view->testAttribute(Qt::WA_OpaquePaintEvent));
+
+        // A frame smaller than the view (the window grew before the renderer
+        // followed): the background shows around it.
+        const Frame smaller(100, 50, 0xFF2080C0u);
+        QVERIFY(PresentVideoFrame(static_cast<OAHWND>(view->winId()), smaller.View()));
+        QTRY_VERIFY(!view->testAttribute(Qt::WA_OpaquePaintEvent));
+        const QImage shown = view->grab().toImage();
+        QCOMPARE(shown.pixelColor(50, 25), QColor(0x20, 0x80, 0xC0));
+        QCOMPARE(shown.pixelColor(150, 75), QColor(Qt::black));
     }
 
     // Frames presented from a renderer thread while the view goes: none is
