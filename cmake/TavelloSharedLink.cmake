@@ -10,8 +10,8 @@
 # linker's --wrap (its own option or one that a library it links passes
 # on): --wrap rewrites only the references inside the link itself, and the
 # modules' own calls of the wrapped function, which such tests redirect,
-# lie inside the shared library. So does the program for users,
-# tavello-tv-player, which the tests run as it ships.
+# lie inside the shared library. The program for users, tavello-tv-player,
+# stays static too: the tests run it as it ships.
 #
 # The shared library comes first on a program's link line: every symbol of
 # the modules is then defined when the linker reaches the static libraries,
@@ -59,7 +59,8 @@ function(tavello_modules_list out)
     set(modules "")
     foreach(library IN LISTS libraries)
         get_target_property(folder ${library} SOURCE_DIR)
-        if(NOT folder MATCHES "^${CMAKE_SOURCE_DIR}/tests(/|$)")
+        string(FIND "${folder}/" "${CMAKE_SOURCE_DIR}/tests/" at)
+        if(NOT at EQUAL 0)
             list(APPEND modules ${library})
         endif()
     endforeach()
