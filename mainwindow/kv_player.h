@@ -517,6 +517,10 @@ private:
     // Re-places the overlays and the picture after a change of the window
     // mode.
     void PlaceForModeChange();
+    // Without a window manager: the window takes the rectangle of the
+    // state it asks for itself (full screen: the screen; maximised: the
+    // screen's work area). Nothing when a window manager runs.
+    void TakeUnmanagedModeRectangle(Qt::WindowState state);
     // Gives an overlay the full area (position and fixed size), or only
     // its position.
     void PlaceFullArea(QWidget *overlay, bool withSize);
