@@ -587,6 +587,21 @@ private slots:
         QCOMPARE(start->GetMode(), int(InitialView::kSearchFailed));
     }
 
+    // Records queued before a Cancel on the start screen change nothing
+    // once it ended the search, the last one (100 %) neither.
+    void progressAfterCancelOnTheStartScreen() {
+        Build();
+        auto *start = window_->findChild<InitialView *>();
+        window_->StartAutoSearchPro();
+        const int before = start->GetMode();
+        window_->CancelAutoSearchPro();
+        SearchProgressInfo_t partial = Progress(1, 60, 2, 0);
+        SearchProgressInfo_t done = Progress(1, 100, 1, 0);
+        window_->SearchProgressChangedSlot(&partial);
+        window_->SearchProgressChangedSlot(&done);
+        QCOMPARE(start->GetMode(), before);
+    }
+
     // The manual lock record from the view's texts.
     void manualLockRecord_data() {
         QTest::addColumn<QString>("frequency");
