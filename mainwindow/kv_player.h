@@ -603,6 +603,9 @@ private:
     // final record, its cancel or the stick's removal. The end of the update
     // state leaves such a search to bring its own result page.
     bool m_startScreenSearchRuns = false;
+    // Counts the searches started from the status layer's no-signal page
+    // and their cancels: the layer's delayed hide belongs to the latest.
+    unsigned m_layerSearchStarts = 0;
     bool m_customListChanged;
     bool m_playListChanged;
     bool m_switchingLocked;

@@ -756,6 +756,23 @@ private slots:
         QVERIFY(!status->isVisible());
     }
 
+    // A search started from the no-signal page and cancelled before the
+    // page's delayed hide keeps the page shown.
+    void searchCancelledAtOnceFromTheNoSignalPage() {
+        Build();
+        Layer *status = window_->findChildren<Layer *>().value(0);
+        window_->ShowlayerView();
+        QVERIFY(status->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "LayerChannelSearchPro",
+                                          Qt::DirectConnection));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "CancelBackToNoSignalViewPro",
+                                          Qt::DirectConnection));
+        QVERIFY(status->isVisible());
+        QTest::qWait(400); // past the hide's 200 ms
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->GetMode(), int(Layer::kNoSignal));
+    }
+
     // "Service Not Exist!" only while playing and without the manual scan.
     void serviceMissing() {
         Build();
