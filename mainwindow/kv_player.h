@@ -517,6 +517,10 @@ private:
     // Re-places the overlays and the picture after a change of the window
     // mode.
     void PlaceForModeChange();
+    // Without a window manager: the window takes the rectangle of the
+    // state it asks for itself (full screen: the screen; maximised: the
+    // screen's work area). Nothing when a window manager runs.
+    void TakeUnmanagedModeRectangle(Qt::WindowState state);
     // Gives an overlay the full area (position and fixed size), or only
     // its position.
     void PlaceFullArea(QWidget *overlay, bool withSize);
@@ -599,6 +603,9 @@ private:
     // final record, its cancel or the stick's removal. The end of the update
     // state leaves such a search to bring its own result page.
     bool m_startScreenSearchRuns = false;
+    // Counts the searches started from the status layer's no-signal page
+    // and their cancels: the layer's delayed hide belongs to the latest.
+    unsigned m_layerSearchStarts = 0;
     bool m_customListChanged;
     bool m_playListChanged;
     bool m_switchingLocked;

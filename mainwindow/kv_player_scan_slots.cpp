@@ -91,6 +91,11 @@ void KvPlayer::SearchProgressChangedSlot(SearchProgressInfo_t *info) {
     if (p.state != kProgressRecord || p.percent > 100) {
         return;
     }
+    if (m_initialViewShown && !m_startScreenSearchRuns) {
+        // Queued before a Cancel (or the stick's loss) ended the search:
+        // the page keeps what the Cancel left.
+        return;
+    }
     if (m_initialViewShown) {
         m_foundCount += p.tvCount;
         m_initialView->SetFoundChannelCount(static_cast<int>(m_foundCount));

@@ -101,6 +101,7 @@ void KvPlayer::SaveChannelListPro() {
 }
 
 void KvPlayer::CancelBackToNoSignalViewPro() {
+    ++m_layerSearchStarts; // the layer's pending hide is void
     // The search emptied the lists: the current channel list comes back,
     // as after a search cancelled from the menu.
     ReloadCurrentChannelList();
@@ -117,8 +118,13 @@ void KvPlayer::CancelBackToMenuAutoSearchPro() {
 void KvPlayer::LayerChannelSearchPro() {
     m_initialView->StartSearchFromLayer();
     // Through the window's own hide, so that the layer is no longer
-    // counted as shown and placed again.
-    QTimer::singleShot(200, this, &KvPlayer::HidelayerView);
+    // counted as shown and placed again; not when the search was cancelled
+    // meanwhile and the layer shows its no-signal page again.
+    QTimer::singleShot(200, this, [this, start = ++m_layerSearchStarts] {
+        if (start == m_layerSearchStarts) {
+            HidelayerView();
+        }
+    });
 }
 
 void KvPlayer::MenuAoutSearchClickedPro() {

@@ -6,6 +6,7 @@
 #include "kv_player.h"
 
 #include "window_frame_geometry.h"
+#include "window_manager_presence.h"
 
 #include "channels_bt.h"
 #include "guide/search_view.h"
@@ -89,12 +90,17 @@ void KvPlayer::KvPlayerShowmax() {
     m_isMaximized = true;
     MaxNorSatcke->setCurrentIndex(1);
     m_normalGeometry = geometry();
+    TakeUnmanagedModeRectangle(Qt::WindowMaximized);
     showMaximized();
 }
 
 void KvPlayer::KvPlayerShowFullScrenn() {
+    if (!m_isMaximized) {
+        m_normalGeometry = geometry();
+    }
     m_isFullScreen = true;
     gridLayout_2->setContentsMargins(0, 0, 0, 0);
+    TakeUnmanagedModeRectangle(Qt::WindowFullScreen);
     showFullScreen();
     PlaceForModeChange();
     m_cursorHideTimer.start(m_options.timings.cursorHideMs);
@@ -105,12 +111,16 @@ void KvPlayer::KvPlayerShownor() {
     if (m_isFullScreen && m_isMaximized) {
         m_isFullScreen = false;
         g_restoreNormalGeometry = true;
+        TakeUnmanagedModeRectangle(Qt::WindowMaximized);
         showMaximized();
     } else {
         m_isFullScreen = false;
         MaxNorSatcke->setCurrentIndex(0);
         showNormal();
-        if (m_isMaximized && g_restoreNormalGeometry && !m_normalGeometry.isNull()) {
+        // A window manager puts the window back itself, except after full
+        // screen left into the maximised state.
+        const bool restore = (m_isMaximized && g_restoreNormalGeometry) || !WindowManagerRuns();
+        if (restore && !m_normalGeometry.isNull()) {
             setGeometry(m_normalGeometry);
             g_restoreNormalGeometry = false;
         }
@@ -120,6 +130,16 @@ void KvPlayer::KvPlayerShownor() {
     if (m_cursorHideTimer.isActive()) {
         m_cursorHideTimer.stop();
     }
+}
+
+// Set before the state: QWidget::setGeometry drops the widget's maximised
+// and full-screen states.
+void KvPlayer::TakeUnmanagedModeRectangle(Qt::WindowState state) {
+    if (WindowManagerRuns()) {
+        return;
+    }
+    const QScreen *on = screen();
+    setGeometry(state == Qt::WindowFullScreen ? on->geometry() : on->availableGeometry());
 }
 
 // Full screen from the maximised state and back may keep the window's size

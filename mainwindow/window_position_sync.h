@@ -13,8 +13,17 @@
 // goes astray.
 //
 // Once the window manager has mapped a window (its first exposure after a
-// show), the server's answer is final; this filter asks it then and moves
-// the widget to that position when Qt holds another one.
+// show), the server's answer is final; this filter asks it at each exposure
+// and, when Qt holds another position, tells Qt the server's rectangle with
+// the notice a window manager sends when it moves a window (a synthetic
+// ConfigureNotify to the window itself), asked and sent while the server is
+// held so that no later notice of the window manager's comes before it. Qt
+// takes it as the window's place; nothing is asked of the window manager.
+// (Moving the widget there instead would ask the window manager to move the
+// window back to where the server had it at the question, over a move still
+// on its way, and QWidget::move drops the widget's maximised and full-screen
+// states while the window keeps them, so that showNormal() then finds
+// nothing to undo.)
 #ifndef TAVELLO_MAINWINDOW_WINDOW_POSITION_SYNC_H
 #define TAVELLO_MAINWINDOW_WINDOW_POSITION_SYNC_H
 

@@ -587,6 +587,21 @@ private slots:
         QCOMPARE(start->GetMode(), int(InitialView::kSearchFailed));
     }
 
+    // Records queued before a Cancel on the start screen change nothing
+    // once it ended the search, the last one (100 %) neither.
+    void progressAfterCancelOnTheStartScreen() {
+        Build();
+        auto *start = window_->findChild<InitialView *>();
+        window_->StartAutoSearchPro();
+        const int before = start->GetMode();
+        window_->CancelAutoSearchPro();
+        SearchProgressInfo_t partial = Progress(1, 60, 2, 0);
+        SearchProgressInfo_t done = Progress(1, 100, 1, 0);
+        window_->SearchProgressChangedSlot(&partial);
+        window_->SearchProgressChangedSlot(&done);
+        QCOMPARE(start->GetMode(), before);
+    }
+
     // The manual lock record from the view's texts.
     void manualLockRecord_data() {
         QTest::addColumn<QString>("frequency");
@@ -739,6 +754,23 @@ private slots:
         QCOMPARE(welcome->interval(), 30000);
         window_->SignalQualityStrengthChangedSlot(&lost);
         QVERIFY(!status->isVisible());
+    }
+
+    // A search started from the no-signal page and cancelled before the
+    // page's delayed hide keeps the page shown.
+    void searchCancelledAtOnceFromTheNoSignalPage() {
+        Build();
+        Layer *status = window_->findChildren<Layer *>().value(0);
+        window_->ShowlayerView();
+        QVERIFY(status->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "LayerChannelSearchPro",
+                                          Qt::DirectConnection));
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "CancelBackToNoSignalViewPro",
+                                          Qt::DirectConnection));
+        QVERIFY(status->isVisible());
+        QTest::qWait(400); // past the hide's 200 ms
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->GetMode(), int(Layer::kNoSignal));
     }
 
     // "Service Not Exist!" only while playing and without the manual scan.

@@ -3,8 +3,9 @@
 // above it: the channels button at the left edge, the play list beside the
 // main-menu button, the main menu in the left column, the programme strip at
 // the bottom, the volume control at the right edge. Checked in the first
-// window, after a move and after a resize; on the desktop also maximised,
-// in full screen (which fills the screen) and back to the window.
+// window, after a move and after a resize, maximised, in full screen (which
+// fills the screen) and back to the window; full screen entered from the
+// window fills the screen too and Escape brings the window back.
 #include "player_steps.h"
 #include "real_run.h"
 
@@ -129,19 +130,21 @@ MainWindowLayout WaitForWindow(Scenario &scenario, bool fullScreen, int titleBar
 }
 
 // In full screen the picture fills the screen: its outer 8 px are not the
-// black of the window's background.
+// black of the window's background (once the picture is drawn at the new
+// size).
 void CheckFillsScreen(Scenario &scenario) {
-    const realrun::ScreenImage shot = scenario.Shot();
     const Rect s = scenario.Screen();
-    double black = 0.0;
-    for (const Rect &edge : {Rect{s.x, s.y, s.w, 8}, Rect{s.x, s.Bottom() - 7, s.w, 8},
-                             Rect{s.x, s.y, 8, s.h}, Rect{s.Right() - 7, s.y, 8, s.h}}) {
-        black = std::max(black, shot.ColourShare(edge, 0x000000, 16));
-    }
-    const std::string path = scenario.Save(shot, "full-screen");
-    scenario.Check(black < 0.5, "the picture to fill the screen in full screen (an edge is " +
-                                    std::to_string(static_cast<int>(black * 100)) +
-                                    " % black: " + path + ")");
+    realrun::ScreenImage shot;
+    scenario.WaitFor("the picture to fill the screen in full screen", 30, [&] {
+        shot = scenario.Shot();
+        double black = 0.0;
+        for (const Rect &edge : {Rect{s.x, s.y, s.w, 8}, Rect{s.x, s.Bottom() - 7, s.w, 8},
+                                 Rect{s.x, s.y, 8, s.h}, Rect{s.Right() - 7, s.y, 8, s.h}}) {
+            black = std::max(black, shot.ColourShare(edge, 0x000000, 16));
+        }
+        return black < 0.5;
+    });
+    scenario.Save(shot, "full-screen");
 }
 
 } // namespace
@@ -168,10 +171,8 @@ int main(int argc, char **argv) {
                            [&](const Rect &r) { return r.w < W.w && r.h < W.h; });
     CheckOverlays(scenario, layout, "resized");
 
-    if (!scenario.Desktop()) {
-        // Maximised and full screen are the window manager's to carry out.
-        return scenario.Finish();
-    }
+    // With openbox the window manager carries out maximised and full screen;
+    // on the bare server the window takes the rectangles itself.
     scenario.Step("maximise");
     const Rect windowed = layout.Window();
     const Rect maximise = layout.TitleButton(1);
@@ -201,5 +202,15 @@ int main(int argc, char **argv) {
     layout = WaitForWindow(scenario, false, T, "the window back to its place and size",
                            [&](const Rect &r) { return r == windowed; });
     CheckOverlays(scenario, layout, "restored");
+
+    scenario.Step("full screen from the window, Escape back to it");
+    W = layout.Window();
+    scenario.DoubleClick(W.CentreX(), W.y + W.h / 2 - 40);
+    layout = WaitForWindow(scenario, true, T, "the window in full screen (the whole screen)",
+                           [&](const Rect &r) { return r == scenario.Screen(); });
+    CheckFillsScreen(scenario);
+    scenario.Key("Escape");
+    layout = WaitForWindow(scenario, false, T, "full screen left for the window's place and size",
+                           [&](const Rect &r) { return r == windowed; });
     return scenario.Finish();
 }

@@ -245,25 +245,45 @@ private slots:
         QVERIFY(CloseChain());
     }
 
-    // The picture and the subtitle view cover the video area: the whole
-    // screen in full screen, and back. On the bare screen no mode is
-    // granted: the window keeps its size while the title bar and the
-    // margins go and come back.
+    // Full screen entered from the window and from the maximised state: the
+    // window covers the screen and stays in full screen, the picture and the
+    // subtitle view cover the video area, and leaving it goes back to the
+    // state it came from, the window to its place; with a window manager
+    // carrying out the states and on the bare screen, where the window takes
+    // the rectangles itself.
     void fullScreenFillsTheScreen() {
-        if (tavello::test::WindowManagerRuns()) {
-            QSKIP("open: under openbox the window does not stay in full screen (the state "
-                  "drops back at once), so the overlays keep the windowed rules");
-        }
         KvPlayer &window = PlayerHarness::Window();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QTRY_COMPARE(VideoAreaUncovered(), QString());
-        window.TitleWidget->hide();
-        QVERIFY(Invoke("KvPlayerShowFullScrenn"));
-        QTRY_VERIFY(window.windowState() & Qt::WindowFullScreen);
-        QTRY_COMPARE(VideoAreaUncovered(), QString());
-        PlayerHarness::Screenshot(QStringLiteral("on-screen/full-screen.png"));
-        window.TitleWidget->show();
-        QVERIFY(Invoke("KvPlayerShownor"));
-        QTRY_COMPARE(VideoAreaUncovered(), QString());
+        const QRect windowed = OnScreen(&window);
+        for (const bool fromMaximised : {false, true}) {
+            if (fromMaximised) {
+                QVERIFY(Invoke("KvPlayerShowmax"));
+                QTRY_COMPARE(OnScreen(&window).width(), screen.width());
+            }
+            window.TitleWidget->hide();
+            QVERIFY(Invoke("KvPlayerShowFullScrenn"));
+            QTRY_COMPARE(OnScreen(&window), screen);
+            // Qt holds the server's rectangle: the notices are in.
+            QTRY_COMPARE(window.geometry(), screen);
+            QTRY_COMPARE(VideoAreaUncovered(), QString());
+            QVERIFY2(window.windowState() & Qt::WindowFullScreen,
+                     qPrintable(QStringLiteral("left full screen on its own (entered from %1)")
+                                    .arg(fromMaximised ? "maximised" : "the window")));
+            PlayerHarness::Screenshot(
+                QStringLiteral("on-screen/full-screen-%1.png").arg(fromMaximised ? 1 : 0));
+            window.TitleWidget->show();
+            QVERIFY(Invoke("KvPlayerShownor"));
+            if (fromMaximised) {
+                QTRY_VERIFY(window.windowState() & Qt::WindowMaximized);
+                QVERIFY(!(window.windowState() & Qt::WindowFullScreen));
+                QTRY_COMPARE(OnScreen(&window).width(), screen.width());
+                QTRY_COMPARE(VideoAreaUncovered(), QString());
+                QVERIFY(Invoke("KvPlayerShownor"));
+            }
+            QTRY_COMPARE(OnScreen(&window), windowed);
+            QTRY_COMPARE(VideoAreaUncovered(), QString());
+        }
     }
 
     // Settings, "Tavello TV Service", "CA Menu", clicked on the screen.

@@ -68,25 +68,29 @@ private slots:
         QTRY_VERIFY(PictureFollows());
     }
 
-    // The test screen has no window manager: the window asks for the
-    // states, and its geometry follows only where a manager grants them.
+    // The test screen has no window manager: the window takes the
+    // rectangles of the states itself (the work area, the screen).
     void maximiseFullScreenAndBack() {
         KvPlayer &window = PlayerHarness::Window();
         const QRect normal = window.geometry();
+        const QScreen *screen = QGuiApplication::primaryScreen();
         QTest::mouseClick(window.maxBt, Qt::LeftButton);
         QTRY_VERIFY(window.windowState() & Qt::WindowMaximized);
+        QTRY_COMPARE(window.geometry(), screen->availableGeometry());
         QCOMPARE(window.MaxNorSatcke->currentIndex(), 1);
         QTRY_VERIFY(PictureFollows());
         PlayerHarness::Screenshot(QStringLiteral("modes-max.png"));
 
         QTest::mouseDClick(&PlayerHarness::RenderView(), Qt::LeftButton);
         QTRY_VERIFY(window.windowState() & Qt::WindowFullScreen);
+        QTRY_COMPARE(window.geometry(), screen->geometry());
         QVERIFY(window.TitleWidget->isHidden());
         QTRY_VERIFY(PictureFollows());
         PlayerHarness::Screenshot(QStringLiteral("modes-full.png"));
 
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_VERIFY(window.windowState() & Qt::WindowMaximized);
+        QTRY_COMPARE(window.geometry(), screen->availableGeometry());
         QVERIFY(window.TitleWidget->isVisible());
         QCOMPARE(window.MaxNorSatcke->currentIndex(), 1);
         QTRY_VERIFY(PictureFollows());
