@@ -2,7 +2,6 @@
 // main menu German at once, and the next start's welcome page reads German;
 // "Menüsprache" → "English" turns them back. The texts are read from the
 // screen (screen_text.h), each in the language it must be in.
-#include "menu_steps.h"
 #include "player_steps.h"
 #include "real_run.h"
 #include "text_steps.h"

@@ -165,40 +165,29 @@ std::string Comparable(const std::string &word) {
     return out;
 }
 
-std::vector<std::string> Split(const std::string &phrase) {
-    std::vector<std::string> words;
-    std::stringstream stream(phrase);
-    std::string word;
-    while (stream >> word) {
-        words.push_back(Comparable(word));
-    }
-    return words;
-}
-
-// The box around the first run of words that reads phrase.
+// The box around the first run of words that reads phrase, compared
+// without the gaps between words: the OCR program may take two words for
+// one ("CA Menu" on a small button) or split one.
 std::optional<Rect> FindAmong(const std::vector<Word> &words, const std::string &phrase) {
-    const std::vector<std::string> wanted = Split(phrase);
+    const std::string wanted = Comparable(phrase);
     if (wanted.empty()) {
         return std::nullopt;
     }
-    for (size_t first = 0; first + wanted.size() <= words.size(); ++first) {
-        bool same = true;
-        for (size_t i = 0; i < wanted.size() && same; ++i) {
-            same = Comparable(words[first + i].text) == wanted[i];
-        }
-        if (!same) {
-            continue;
-        }
+    for (size_t first = 0; first < words.size(); ++first) {
+        std::string read;
         Rect box = words[first].box;
-        for (size_t i = 1; i < wanted.size(); ++i) {
-            const Rect &next = words[first + i].box;
+        for (size_t i = first; i < words.size() && read.size() < wanted.size(); ++i) {
+            read += Comparable(words[i].text);
+            const Rect &next = words[i].box;
             const int left = std::min(box.x, next.x);
             const int top = std::min(box.y, next.y);
             const int right = std::max(box.x + box.w, next.x + next.w);
             const int bottom = std::max(box.y + box.h, next.y + next.h);
             box = {left, top, right - left, bottom - top};
         }
-        return box;
+        if (read == wanted) {
+            return box;
+        }
     }
     return std::nullopt;
 }

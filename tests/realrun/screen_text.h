@@ -32,9 +32,9 @@ public:
     // The words joined by spaces, for a message.
     std::string Text() const;
     // The box around the first run of consecutive words that reads phrase
-    // (its words compared by their letters and digits, without case and
-    // without the OCR program's usual confusions); none when no such run
-    // is there.
+    // (compared by their letters and digits, without case, without the
+    // gaps between words, which the OCR program may drop or add, and
+    // without its usual confusions); none when no such run is there.
     std::optional<Rect> Find(const std::string &phrase) const;
     // The same among the words whose middle is inside within.
     std::optional<Rect> Find(const std::string &phrase, const Rect &within) const;

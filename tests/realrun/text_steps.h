@@ -28,6 +28,21 @@ Rect WaitForText(Scenario &scenario, const Rect &r, const std::string &phrase,
 // Waits for phrase in r and clicks its middle.
 Rect ClickText(Scenario &scenario, const Rect &r, const std::string &phrase,
                const std::string &name, int seconds = 30);
+// The phrases read together in the player's mapped window of that name
+// (PlayerWindow; in part of it when part, in the window's coordinates, is
+// not empty: small text among large is read better alone), within
+// seconds: their boxes on the screen, in the order asked. The reads take
+// turns at the letters that stand out from the window's commonest shade
+// and at white letters (the ink white: white on the player's coloured
+// buttons). What each of the two read is printed each time it changes.
+std::vector<Rect> WaitForPhrasesInWindow(Scenario &scenario, const std::string &window,
+                                         const std::vector<std::string> &phrases, int seconds = 30,
+                                         const Rect &part = {});
+Rect WaitForTextInWindow(Scenario &scenario, const std::string &window, const std::string &phrase,
+                         int seconds = 30, const Rect &part = {});
+// Clicks the middle of the phrase once it is read in the window.
+Rect ClickTextInWindow(Scenario &scenario, const std::string &window, const std::string &phrase,
+                       int seconds = 30, const Rect &part = {});
 // Types text (letters, digits, spaces, apostrophes) as key presses, with
 // Shift for capitals, into the window that has the keyboard focus.
 void TypeText(Scenario &scenario, const std::string &text);
