@@ -92,7 +92,9 @@ int main(int argc, char **argv) {
     const int dots = Dots(scenario, box) - before;
     scenario.Check(dots == 4, "four dots in the PIN field after a fifth digit (" +
                                   std::to_string(dots) + " there: " + typedShot + ")");
-    const std::string read = realrun::ReadText(scenario, scenario.Shot(), box).Text();
+    const std::string read = realrun::ReadText(scenario, scenario.Shot(), box, "eng", std::nullopt,
+                                               realrun::Letters::AsShown)
+                                 .Text();
     scenario.Check(read.find("123") == std::string::npos && read.find("234") == std::string::npos,
                    "no typed digit readable in the enquiry (it reads \"" + read + "\")");
 

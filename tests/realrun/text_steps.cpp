@@ -11,9 +11,10 @@
 namespace realrun {
 
 ScreenText ReadText(Scenario &scenario, const ScreenImage &shot, const Rect &r,
-                    const std::string &languages, std::optional<uint32_t> ink) {
+                    const std::string &languages, std::optional<uint32_t> ink, Letters letters) {
     std::string error;
-    const std::optional<ScreenText> text = ScreenText::Read(shot, r, languages, &error, ink);
+    const std::optional<ScreenText> text =
+        ScreenText::Read(shot, r, languages, &error, ink, letters);
     if (!text) {
         scenario.Fail(error);
     }
@@ -65,7 +66,6 @@ Rect ClickText(Scenario &scenario, const Rect &r, const std::string &phrase,
 std::vector<Rect> WaitForPhrasesInWindow(Scenario &scenario, const std::string &window,
                                          const std::vector<std::string> &phrases, int seconds,
                                          const Rect &part) {
-    constexpr uint32_t kWhite = 0xffffff;
     std::vector<Rect> found;
     // What each of the two ways of reading read last.
     std::string lastRead[2];
@@ -82,8 +82,8 @@ std::vector<Rect> WaitForPhrasesInWindow(Scenario &scenario, const std::string &
         const Rect &w = shown->rect;
         const Rect area = part.Empty() ? w : Rect{w.x + part.x, w.y + part.y, part.w, part.h};
         white = !white;
-        const ScreenText text = ReadText(scenario, scenario.Shot(), area, "eng",
-                                         white ? std::optional<uint32_t>(kWhite) : std::nullopt);
+        const ScreenText text = ReadText(scenario, scenario.Shot(), area, "eng", std::nullopt,
+                                         white ? Letters::White : Letters::AsShown);
         std::string &last = lastRead[white ? 1 : 0];
         if (text.Text() != last) {
             last = text.Text();

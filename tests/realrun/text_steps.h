@@ -16,7 +16,8 @@ namespace realrun {
 // when the OCR program cannot be run.
 ScreenText ReadText(Scenario &scenario, const ScreenImage &shot, const Rect &r,
                     const std::string &languages = "eng",
-                    std::optional<uint32_t> ink = std::nullopt);
+                    std::optional<uint32_t> ink = std::nullopt,
+                    Letters letters = Letters::StandOut);
 // The words of r once they read every one of phrases, within seconds (the
 // screenshot they were read from is saved under name).
 ScreenText WaitForPhrases(Scenario &scenario, const Rect &r,
@@ -32,9 +33,8 @@ Rect ClickText(Scenario &scenario, const Rect &r, const std::string &phrase,
 // (PlayerWindow; in part of it when part, in the window's coordinates, is
 // not empty: small text among large is read better alone), within
 // seconds: their boxes on the screen, in the order asked. The reads take
-// turns at the letters that stand out from the window's commonest shade
-// and at white letters (the ink white: white on the player's coloured
-// buttons). What each of the two read is printed each time it changes.
+// turns at the letters as shown and as white letters (Letters). What each
+// of the two read is printed each time it changes.
 std::vector<Rect> WaitForPhrasesInWindow(Scenario &scenario, const std::string &window,
                                          const std::vector<std::string> &phrases, int seconds = 30,
                                          const Rect &part = {});
