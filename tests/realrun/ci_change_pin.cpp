@@ -9,7 +9,7 @@
 // stacks these windows.
 #include "player_steps.h"
 #include "real_run.h"
-#include "text_reading.h"
+#include "text_steps.h"
 
 #include <algorithm>
 #include <string>
@@ -44,8 +44,8 @@ void CheckAbove(Scenario &scenario, const std::string &upper, const std::string 
 // settings panels.
 void OpenModuleMenu(Scenario &scenario, const std::string &shot) {
     scenario.Step("CA Menu");
-    realrun::ClickPhrase(scenario, "TavelloTVServiceView", "CA Menu");
-    realrun::WaitForPhrases(scenario, "CiMenu", {"Tavello CAM", "Change PIN"}, 60);
+    realrun::ClickTextInWindow(scenario, "TavelloTVServiceView", "CA Menu");
+    realrun::WaitForPhrasesInWindow(scenario, "CiMenu", {"Tavello CAM", "Change PIN"}, 60);
     CheckAbove(scenario, "CiMenu", "Form");
     CheckAbove(scenario, "CiMenu", "TavelloTVServiceView");
     scenario.Save(scenario.Shot(), shot);
@@ -60,17 +60,18 @@ int Dots(Scenario &scenario, const Rect &box) {
 int main(int argc, char **argv) {
     Scenario scenario("ci_change_pin", argc, argv);
     const MainWindowLayout layout = realrun::FirstStartToPicture(scenario);
+    scenario.Step("main menu");
     realrun::RestOnPicture(scenario, layout);
     realrun::OpenMainMenu(scenario, layout);
     scenario.Step("SETTINGS");
-    realrun::ClickPhrase(scenario, "MainMenu", "SETTINGS");
+    realrun::ClickTextInWindow(scenario, "MainMenu", "SETTINGS");
     scenario.Step("Tavello TV Service");
-    realrun::ClickPhrase(scenario, "Form", "Tavello TV Service");
+    realrun::ClickTextInWindow(scenario, "Form", "Tavello TV Service");
     OpenModuleMenu(scenario, "module-menu");
 
     scenario.Step("Change PIN");
-    realrun::ClickPhrase(scenario, "CiMenu", "Change PIN");
-    realrun::WaitForPhrase(scenario, "EnqInputMessageBox", "Please enter your PIN", 60);
+    realrun::ClickTextInWindow(scenario, "CiMenu", "Change PIN");
+    realrun::WaitForTextInWindow(scenario, "EnqInputMessageBox", "Please enter your PIN", 60);
     const TopLevel enquiry =
         realrun::WaitForPlayerWindow(scenario, "EnqInputMessageBox", "the PIN enquiry");
     CheckAbove(scenario, "EnqInputMessageBox", "CiMenu");
@@ -91,13 +92,14 @@ int main(int argc, char **argv) {
     const int dots = Dots(scenario, box) - before;
     scenario.Check(dots == 4, "four dots in the PIN field after a fifth digit (" +
                                   std::to_string(dots) + " there: " + typedShot + ")");
-    const std::string read =
-        realrun::TextOf(realrun::ReadWords(scenario.Shot(), box, scenario.Folder()));
+    const std::string read = realrun::ReadText(scenario, scenario.Shot(), box, "eng", std::nullopt,
+                                               realrun::Letters::AsShown)
+                                 .Text();
     scenario.Check(read.find("123") == std::string::npos && read.find("234") == std::string::npos,
                    "no typed digit readable in the enquiry (it reads \"" + read + "\")");
 
     scenario.Step("OK");
-    realrun::ClickPhrase(scenario, "EnqInputMessageBox", "OK");
+    realrun::ClickTextInWindow(scenario, "EnqInputMessageBox", "OK");
     // The module's answer to the PIN: it closes its dialogue.
     scenario.WaitFor("the enquiry and the module's menu closed by the module", 60, [&] {
         return !realrun::PlayerWindow(scenario, "EnqInputMessageBox") &&

@@ -2,7 +2,6 @@
 // main menu German at once, and the next start's welcome page reads German;
 // "Menüsprache" → "English" turns them back. The texts are read from the
 // screen (screen_text.h), each in the language it must be in.
-#include "menu_steps.h"
 #include "player_steps.h"
 #include "real_run.h"
 #include "text_steps.h"
@@ -107,13 +106,22 @@ void ChooseLanguage(Scenario &scenario, const TopLevel &menu, const Language &cu
 // The welcome page of a start, read from its screenshot.
 void CheckWelcomePage(Scenario &scenario, const realrun::ResultPage &page,
                       const MainWindowLayout &layout, const Language &language) {
-    // The page's white letters stand over the picture.
-    const ScreenText text =
-        realrun::ReadText(scenario, page.shot, layout.FullArea(), language.ocr, 0xffffff);
+    // The page's white letters stand over the moving picture's colours:
+    // read as white letters on coloured ground, and what that misses as
+    // the letters of the ink white (thin letters over a light colour fray
+    // in one reading or the other).
+    const ScreenText white = realrun::ReadText(scenario, page.shot, layout.FullArea(), language.ocr,
+                                               std::nullopt, realrun::Letters::White);
+    std::optional<ScreenText> ink;
     const std::string path = scenario.Save(page.shot, "welcome-page-" + language.ocr);
     for (const std::string &phrase : language.welcomePage) {
-        scenario.Check(text.Has(phrase), "\"" + phrase + "\" on the welcome page (it reads \"" +
-                                             text.Text() + "\": " + path + ")");
+        if (!white.Has(phrase) && !ink) {
+            ink = realrun::ReadText(scenario, page.shot, layout.FullArea(), language.ocr, 0xffffff);
+        }
+        scenario.Check(white.Has(phrase) || ink->Has(phrase),
+                       "\"" + phrase + "\" on the welcome page (it reads \"" + white.Text() +
+                           "\", as the ink white \"" + (ink ? ink->Text() : "") + "\": " + path +
+                           ")");
     }
 }
 

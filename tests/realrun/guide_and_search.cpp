@@ -9,7 +9,6 @@
 // (a channel of another multiplex has only what the channel search
 // gathered). The texts are read from the screen (screen_text.h); the
 // channel that plays is what the programme strip names.
-#include "menu_steps.h"
 #include "player_steps.h"
 #include "real_run.h"
 #include "text_steps.h"

@@ -18,9 +18,11 @@ extern char **environ;
 namespace realrun {
 namespace {
 
-// The OCR program reads letters best at about three times a screen's
-// size.
-constexpr int kScale = 3;
+// The OCR program reads letters set black on white best at about three
+// times a screen's size, letters as they are shown at twice.
+int ScaleOf(Letters letters) {
+    return letters == Letters::StandOut ? 3 : 2;
+}
 // A brightness up to kPaperContrast from the background is paper (the
 // panels and bars of other shades behind the letters), from kInkContrast
 // on full ink, with shades of grey between.
@@ -49,12 +51,18 @@ int Distance(uint32_t pixel, int background, const std::optional<uint32_t> &ink)
     return kPaperContrast + kInkContrast - largest;
 }
 
-// The part as black letters on white, enlarged: a pixel is black when its
+// A pixel as its weakest colour channel, in grey.
+uint32_t Weakest(uint32_t pixel) {
+    const uint32_t weakest = std::min({(pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff});
+    return weakest << 16 | weakest << 8 | weakest;
+}
+
+// The part as black letters on white: a pixel is black when its
 // brightness is far from the part's commonest brightness (the background
 // of its letters, whether they are light on dark or dark on light), or
 // when it has the ink's colour.
-ScreenImage Prepared(const ScreenImage &shot, const Rect &part,
-                     const std::optional<uint32_t> &ink) {
+std::vector<uint32_t> BlackOnWhite(const ScreenImage &shot, const Rect &part,
+                                   const std::optional<uint32_t> &ink) {
     std::array<long, 256> counts{};
     for (int y = 0; y < part.h; ++y) {
         for (int x = 0; x < part.w; ++x) {
@@ -63,23 +71,41 @@ ScreenImage Prepared(const ScreenImage &shot, const Rect &part,
     }
     const int background =
         static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-    std::vector<int> levels(static_cast<size_t>(part.w) * part.h);
+    std::vector<uint32_t> pixels(static_cast<size_t>(part.w) * part.h);
     for (int y = 0; y < part.h; ++y) {
         for (int x = 0; x < part.w; ++x) {
             const int distance = Distance(shot.At(part.x + x, part.y + y), background, ink);
-            levels[static_cast<size_t>(y) * part.w + x] =
-                255 -
-                std::clamp((distance - kPaperContrast) * 255 / (kInkContrast - kPaperContrast), 0,
-                           255);
+            const auto level =
+                static_cast<uint32_t>(255 - std::clamp((distance - kPaperContrast) * 255 /
+                                                           (kInkContrast - kPaperContrast),
+                                                       0, 255));
+            pixels[static_cast<size_t>(y) * part.w + x] = level << 16 | level << 8 | level;
         }
     }
-    const Rect area{0, 0, part.w * kScale, part.h * kScale};
+    return pixels;
+}
+
+// The part shown as letters asks, enlarged for the OCR program.
+ScreenImage Prepared(const ScreenImage &shot, const Rect &part, Letters letters,
+                     const std::optional<uint32_t> &ink) {
+    std::vector<uint32_t> shown;
+    if (letters == Letters::StandOut) {
+        shown = BlackOnWhite(shot, part, ink);
+    } else {
+        for (int y = 0; y < part.h; ++y) {
+            for (int x = 0; x < part.w; ++x) {
+                const uint32_t pixel = shot.At(part.x + x, part.y + y);
+                shown.push_back(letters == Letters::White ? Weakest(pixel) : pixel);
+            }
+        }
+    }
+    const int scale = ScaleOf(letters);
+    const Rect area{0, 0, part.w * scale, part.h * scale};
     std::vector<uint32_t> pixels(static_cast<size_t>(area.w) * area.h);
     for (int y = 0; y < area.h; ++y) {
         for (int x = 0; x < area.w; ++x) {
-            const auto level = static_cast<uint32_t>(
-                levels[static_cast<size_t>(y / kScale) * part.w + x / kScale]);
-            pixels[static_cast<size_t>(y) * area.w + x] = level << 16 | level << 8 | level;
+            pixels[static_cast<size_t>(y) * area.w + x] =
+                shown[static_cast<size_t>(y / scale) * part.w + x / scale];
         }
     }
     return ScreenImage(area, std::move(pixels));
@@ -165,40 +191,29 @@ std::string Comparable(const std::string &word) {
     return out;
 }
 
-std::vector<std::string> Split(const std::string &phrase) {
-    std::vector<std::string> words;
-    std::stringstream stream(phrase);
-    std::string word;
-    while (stream >> word) {
-        words.push_back(Comparable(word));
-    }
-    return words;
-}
-
-// The box around the first run of words that reads phrase.
+// The box around the first run of words that reads phrase, compared
+// without the gaps between words: the OCR program may take two words for
+// one ("CA Menu" on a small button) or split one.
 std::optional<Rect> FindAmong(const std::vector<Word> &words, const std::string &phrase) {
-    const std::vector<std::string> wanted = Split(phrase);
+    const std::string wanted = Comparable(phrase);
     if (wanted.empty()) {
         return std::nullopt;
     }
-    for (size_t first = 0; first + wanted.size() <= words.size(); ++first) {
-        bool same = true;
-        for (size_t i = 0; i < wanted.size() && same; ++i) {
-            same = Comparable(words[first + i].text) == wanted[i];
-        }
-        if (!same) {
-            continue;
-        }
+    for (size_t first = 0; first < words.size(); ++first) {
+        std::string read;
         Rect box = words[first].box;
-        for (size_t i = 1; i < wanted.size(); ++i) {
-            const Rect &next = words[first + i].box;
+        for (size_t i = first; i < words.size() && read.size() < wanted.size(); ++i) {
+            read += Comparable(words[i].text);
+            const Rect &next = words[i].box;
             const int left = std::min(box.x, next.x);
             const int top = std::min(box.y, next.y);
             const int right = std::max(box.x + box.w, next.x + next.w);
             const int bottom = std::max(box.y + box.h, next.y + next.h);
             box = {left, top, right - left, bottom - top};
         }
-        return box;
+        if (read == wanted) {
+            return box;
+        }
     }
     return std::nullopt;
 }
@@ -207,7 +222,7 @@ std::optional<Rect> FindAmong(const std::vector<Word> &words, const std::string 
 
 std::optional<ScreenText> ScreenText::Read(const ScreenImage &shot, const Rect &r,
                                            const std::string &languages, std::string *error,
-                                           std::optional<uint32_t> ink) {
+                                           std::optional<uint32_t> ink, Letters letters) {
     const Rect part = r.Intersected(shot.Area());
     ScreenText text;
     if (part.Empty()) {
@@ -221,10 +236,11 @@ std::optional<ScreenText> ScreenText::Read(const ScreenImage &shot, const Rect &
     }
     const std::string picture = folder + "/part.png";
     const std::string base = folder + "/words";
-    const bool ran =
-        Prepared(shot, part, ink).SavePng(picture) && RunOcr(picture, base, languages, error);
+    const bool ran = Prepared(shot, part, letters, ink).SavePng(picture) &&
+                     RunOcr(picture, base, languages, error);
     std::ifstream rows(base + ".tsv");
     std::string line;
+    const int scale = ScaleOf(letters);
     // level page block paragraph line word left top width height confidence text
     while (ran && std::getline(rows, line)) {
         const std::vector<std::string> f = Fields(line);
@@ -237,8 +253,8 @@ std::optional<ScreenText> ScreenText::Read(const ScreenImage &shot, const Rect &
         const int bottom = top + std::atoi(f[9].c_str());
         text.words_.push_back(
             {f[11],
-             {part.x + left / kScale, part.y + top / kScale, (right - left + kScale - 1) / kScale,
-              (bottom - top + kScale - 1) / kScale}});
+             {part.x + left / scale, part.y + top / scale, (right - left + scale - 1) / scale,
+              (bottom - top + scale - 1) / scale}});
     }
     for (const char *file : {"/part.png", "/words.tsv", "/words.log"}) {
         unlink((folder + file).c_str());

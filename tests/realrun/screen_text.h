@@ -17,24 +17,33 @@ struct Word {
     Rect box;
 };
 
+// How a part goes to the OCR program: its letters set black on white
+// (what stands out from the part's commonest shade, or what has a given
+// ink's colour), as shown, or each pixel as its weakest colour channel,
+// which leaves white letters alone on any coloured ground (white on the
+// player's green buttons).
+enum class Letters { StandOut, AsShown, White };
+
 class ScreenText {
 public:
     // The words of r in the picture, in reading order; languages as the
     // OCR program names them ("eng", "deu", "eng+deu"). The letters are
     // what stands out from the commonest shade of r, or, with ink given,
-    // what has the ink's colour (white letters over a picture). None when
-    // the program could not be run (*error says why).
+    // what has the ink's colour (white letters over a picture), unless
+    // letters asks for another showing. None when the program could not
+    // be run (*error says why).
     static std::optional<ScreenText> Read(const ScreenImage &shot, const Rect &r,
                                           const std::string &languages, std::string *error,
-                                          std::optional<uint32_t> ink = std::nullopt);
+                                          std::optional<uint32_t> ink = std::nullopt,
+                                          Letters letters = Letters::StandOut);
 
     const std::vector<Word> &Words() const { return words_; }
     // The words joined by spaces, for a message.
     std::string Text() const;
     // The box around the first run of consecutive words that reads phrase
-    // (its words compared by their letters and digits, without case and
-    // without the OCR program's usual confusions); none when no such run
-    // is there.
+    // (compared by their letters and digits, without case, without the
+    // gaps between words, which the OCR program may drop or add, and
+    // without its usual confusions); none when no such run is there.
     std::optional<Rect> Find(const std::string &phrase) const;
     // The same among the words whose middle is inside within.
     std::optional<Rect> Find(const std::string &phrase, const Rect &within) const;

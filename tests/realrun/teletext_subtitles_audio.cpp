@@ -16,7 +16,7 @@
 // windows, drawn otherwise without a compositing manager.
 #include "player_steps.h"
 #include "real_run.h"
-#include "text_reading.h"
+#include "text_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ TopLevel OpenMediaInfo(Scenario &scenario, const MainWindowLayout &layout) {
     const Rect W = layout.Window();
     scenario.MoveMouse(W.x + 260, W.Bottom() - 60);
     realrun::WaitForPlayerWindow(scenario, "ProgressView", "the programme strip");
-    realrun::ClickPhrase(scenario, "ProgressView", "MORE INFO");
+    realrun::ClickTextInWindow(scenario, "ProgressView", "MORE INFO");
     return realrun::WaitForPlayerWindow(scenario, "MediaInfoView", "the MORE INFO panel");
 }
 
@@ -110,7 +110,7 @@ void ChooseAudio(Scenario &scenario, const MainWindowLayout &layout) {
     scenario.Step("audio list");
     const TopLevel panel = OpenMediaInfo(scenario, layout);
     ClickPanelButton(scenario, panel.rect, kAudioButton);
-    const std::vector<Rect> rows = realrun::WaitForPhrases(
+    const std::vector<Rect> rows = realrun::WaitForPhrasesInWindow(
         scenario, "SubTitleLanguageView", {"Audio Options", kGerman.row, kEnglish.row}, 30);
     const Rect german = rows[1];
     const Rect english = rows[2];
@@ -208,8 +208,8 @@ int CaptionWords(const ScreenImage &shot, const CaptionPlace &place) {
 void ChooseSubtitle(Scenario &scenario, const MainWindowLayout &layout, const std::string &row) {
     const TopLevel panel = OpenMediaInfo(scenario, layout);
     ClickPanelButton(scenario, panel.rect, kSubtitleButton);
-    realrun::WaitForPhrase(scenario, "SubTitleLanguageView", "Subtitle Options", 30);
-    realrun::ClickPhrase(scenario, "SubTitleLanguageView", row, 30);
+    realrun::WaitForTextInWindow(scenario, "SubTitleLanguageView", "Subtitle Options", 30);
+    realrun::ClickTextInWindow(scenario, "SubTitleLanguageView", row, 30);
     ClosePanel(scenario, layout);
 }
 
@@ -262,7 +262,8 @@ void ExitTeletext(Scenario &scenario, const MainWindowLayout &layout) {
     scenario.Step("teletext Exit");
     const TopLevel view =
         realrun::WaitForPlayerWindow(scenario, "KvTeletextView", "the teletext view");
-    realrun::ClickPhrase(scenario, "KvTeletextView", "Exit", 30, {0, 0, view.rect.w, kToolBar});
+    realrun::ClickTextInWindow(scenario, "KvTeletextView", "Exit", 30,
+                               {0, 0, view.rect.w, kToolBar});
     scenario.WaitFor("the teletext view closed", 30,
                      [&] { return !realrun::PlayerWindow(scenario, "KvTeletextView"); });
     realrun::WaitForMovingPicture(scenario, layout, "after-teletext", 30);
@@ -278,8 +279,8 @@ void ShowTeletext(Scenario &scenario, const MainWindowLayout &layout) {
                                                        layout.FullArea().Text() + " (it is at " +
                                                        view.rect.Text() + ")");
     const Rect page{0, kToolBar, view.rect.w, view.rect.h - kToolBar};
-    realrun::WaitForPhrases(scenario, "KvTeletextView", {"Nachrichten", "Sport", "Untertitel"}, 60,
-                            page);
+    realrun::WaitForPhrasesInWindow(scenario, "KvTeletextView",
+                                    {"Nachrichten", "Sport", "Untertitel"}, 60, page);
     const ScreenImage shot = scenario.Shot();
     const std::string path = scenario.Save(shot, "teletext");
     const Rect V = view.rect;
@@ -306,12 +307,13 @@ void ShowTeletext(Scenario &scenario, const MainWindowLayout &layout) {
 // opaque; the moving picture shows between the rows, on the desktop and
 // (the window cut to the letters) on a bare server alike.
 void ShowClearTeletext(Scenario &scenario, const MainWindowLayout &layout) {
+    scenario.Step("main menu");
     realrun::RestOnPicture(scenario, layout);
     realrun::OpenMainMenu(scenario, layout);
     scenario.Step("teletext setting TransParent");
-    realrun::ClickPhrase(scenario, "MainMenu", "SETTINGS");
-    realrun::ClickPhrase(scenario, "Form", "Teletext");
-    realrun::ClickPhrase(scenario, "CommonSettingView", "TransParent");
+    realrun::ClickTextInWindow(scenario, "MainMenu", "SETTINGS");
+    realrun::ClickTextInWindow(scenario, "Form", "Teletext");
+    realrun::ClickTextInWindow(scenario, "CommonSettingView", "TransParent");
     scenario.Save(scenario.Shot(), "teletext-setting");
     // A click on the main menu's empty green closes the menus (the
     // settings cover the picture).

@@ -1,5 +1,7 @@
 #include "text_steps.h"
 
+#include "player_steps.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -9,9 +11,10 @@
 namespace realrun {
 
 ScreenText ReadText(Scenario &scenario, const ScreenImage &shot, const Rect &r,
-                    const std::string &languages, std::optional<uint32_t> ink) {
+                    const std::string &languages, std::optional<uint32_t> ink, Letters letters) {
     std::string error;
-    const std::optional<ScreenText> text = ScreenText::Read(shot, r, languages, &error, ink);
+    const std::optional<ScreenText> text =
+        ScreenText::Read(shot, r, languages, &error, ink, letters);
     if (!text) {
         scenario.Fail(error);
     }
@@ -56,6 +59,58 @@ Rect WaitForText(Scenario &scenario, const Rect &r, const std::string &phrase,
 Rect ClickText(Scenario &scenario, const Rect &r, const std::string &phrase,
                const std::string &name, int seconds) {
     const Rect box = WaitForText(scenario, r, phrase, name, seconds);
+    scenario.Click(box.CentreX(), box.CentreY());
+    return box;
+}
+
+std::vector<Rect> WaitForPhrasesInWindow(Scenario &scenario, const std::string &window,
+                                         const std::vector<std::string> &phrases, int seconds,
+                                         const Rect &part) {
+    std::vector<Rect> found;
+    // What each of the two ways of reading read last.
+    std::string lastRead[2];
+    bool white = true;
+    std::string what;
+    for (const std::string &phrase : phrases) {
+        what += (what.empty() ? "\"" : " and \"") + phrase + "\"";
+    }
+    scenario.WaitFor(what + " read in the window \"" + window + "\"", seconds, [&] {
+        const std::optional<TopLevel> shown = PlayerWindow(scenario, window);
+        if (!shown) {
+            return false;
+        }
+        const Rect &w = shown->rect;
+        const Rect area = part.Empty() ? w : Rect{w.x + part.x, w.y + part.y, part.w, part.h};
+        white = !white;
+        const ScreenText text = ReadText(scenario, scenario.Shot(), area, "eng", std::nullopt,
+                                         white ? Letters::White : Letters::AsShown);
+        std::string &last = lastRead[white ? 1 : 0];
+        if (text.Text() != last) {
+            last = text.Text();
+            std::printf("  read in \"%s\"%s: \"%s\"\n", window.c_str(),
+                        white ? " (white letters)" : "", last.c_str());
+        }
+        found.clear();
+        for (const std::string &phrase : phrases) {
+            const std::optional<Rect> box = text.Find(phrase);
+            if (!box) {
+                return false;
+            }
+            found.push_back(*box);
+        }
+        return true;
+    });
+    return found;
+}
+
+Rect WaitForTextInWindow(Scenario &scenario, const std::string &window, const std::string &phrase,
+                         int seconds, const Rect &part) {
+    return WaitForPhrasesInWindow(scenario, window, {phrase}, seconds, part).front();
+}
+
+Rect ClickTextInWindow(Scenario &scenario, const std::string &window, const std::string &phrase,
+                       int seconds, const Rect &part) {
+    const Rect box = WaitForTextInWindow(scenario, window, phrase, seconds, part);
     scenario.Click(box.CentreX(), box.CentreY());
     return box;
 }
