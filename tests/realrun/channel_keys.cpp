@@ -6,9 +6,7 @@
 #include "player_steps.h"
 #include "real_run.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 using realrun::MainWindowLayout;
@@ -42,9 +40,12 @@ Switched SwitchBy(Scenario &scenario, const MainWindowLayout &layout, const std:
         return before.strip.Empty() ||
                now.shot.ChangedShare(before.shot, strip->rect.Inset(8, 8)) > 0.01;
     });
+    // The window goes black while the graph is rebuilt: that is not yet
+    // the new channel's picture.
     scenario.WaitFor("a picture of " + name + " other than the one before", 120, [&] {
         now.shot = scenario.Shot();
-        return now.shot.ChangedShare(before.shot, middle) > 0.3;
+        return now.shot.ColourShare(middle, 0x000000) < 0.5 &&
+               now.shot.ChangedShare(before.shot, middle) > 0.3;
     });
     // Some of the band's pictures stand still (colour bars): the new
     // picture is what the switch shows.
@@ -79,17 +80,18 @@ int main(int argc, char **argv) {
     // The top of the picture: Klassik's colour bars there stand still.
     const Rect area = layout.FullArea();
     const Rect top{area.x, area.y + area.h / 20, area.w, area.h / 6};
-    const ScreenImage klassik = scenario.Shot();
+    const ScreenImage &klassik = at.shot;
     scenario.Step("Right to Radio Tavello");
     scenario.Key("Right");
-    // A few seconds for the radio's own picture; then it must not be the
-    // picture of the channel before, moving or frozen.
-    std::this_thread::sleep_for(std::chrono::seconds(6));
-    const ScreenImage radio = scenario.Shot();
-    const std::string path = scenario.Save(radio, "radio");
-    const double changed = radio.ChangedShare(klassik, top);
-    scenario.Check(changed > 0.3, "the radio service without the picture of Tavello Klassik (" +
-                                      std::to_string(static_cast<int>(changed * 100)) +
-                                      " % of the picture's top changed: " + path + ")");
+    // The picture of the channel before, moving or frozen, gives way to the
+    // radio's black video area.
+    ScreenImage radio;
+    scenario.WaitFor("the radio service without the picture of Tavello Klassik (a black top)", 60,
+                     [&] {
+                         radio = scenario.Shot();
+                         return radio.ColourShare(top, 0x000000) > 0.9 &&
+                                radio.ChangedShare(klassik, top) > 0.3;
+                     });
+    scenario.Save(radio, "radio");
     return scenario.Finish();
 }
