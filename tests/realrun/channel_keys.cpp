@@ -86,12 +86,11 @@ int main(int argc, char **argv) {
     // The picture of the channel before, moving or frozen, gives way to the
     // radio's black video area.
     ScreenImage radio;
-    scenario.WaitFor("the radio service without the picture of Tavello Klassik (a black top)", 60,
-                     [&] {
-                         radio = scenario.Shot();
-                         return radio.ColourShare(top, 0x000000) > 0.9 &&
-                                radio.ChangedShare(klassik, top) > 0.3;
-                     });
+    scenario.WaitFor(
+        "the radio service without the picture of Tavello Klassik (a black top)", 60, [&] {
+            radio = scenario.Shot();
+            return radio.ColourShare(top, 0x000000) > 0.9 && radio.ChangedShare(klassik, top) > 0.3;
+        });
     scenario.Save(radio, "radio");
     return scenario.Finish();
 }
