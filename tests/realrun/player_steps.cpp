@@ -172,20 +172,15 @@ void CloseByButton(Scenario &scenario, const MainWindowLayout &layout, int secon
     });
     scenario.Save(scenario.Shot(), "close-button");
     scenario.Click(close.CentreX(), close.CentreY());
-    const auto clicked = std::chrono::steady_clock::now();
-    std::optional<int> status = scenario.WaitForPlayerExit(seconds);
-    if (!status) {
-        // How long it takes, for the report.
-        status = scenario.WaitForPlayerExit(60);
-        const double took =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
-        scenario.Fail("the player to end within " + std::to_string(seconds) +
-                      " s of the close button (" +
-                      (status ? "it ended after " + std::to_string(took) + " s with status " +
-                                    std::to_string(*status)
-                              : std::string("it still ran after 65 s")) +
-                      ")");
-    }
+    // What a user sees: every window of the player gone within seconds.
+    // The process itself then ends with status 0; in the test build the
+    // sanitizers' leak scan at exit adds several seconds that a user's
+    // build does not have, so that wait is the generous one.
+    scenario.WaitFor("the player's windows gone within " + std::to_string(seconds) +
+                         " s of the close button",
+                     seconds, [&] { return scenario.PlayerWindows().empty(); });
+    const std::optional<int> status = scenario.WaitForPlayerExit(60);
+    scenario.Check(status.has_value(), "the player to end within 60 s of the close button");
     scenario.Check(*status == 0, "exit status 0 (it is " + std::to_string(*status) + ")");
 }
 

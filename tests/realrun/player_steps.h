@@ -53,8 +53,9 @@ MainWindowLayout FirstStartToPicture(Scenario &scenario, ResultPage *resultPage 
 // when given, gets the welcome page's screenshot and the place of its
 // "Get started".
 MainWindowLayout StartAgainToPicture(Scenario &scenario, ResultPage *welcomePage = nullptr);
-// The title bar's close button (it turns red under the mouse) ends the
-// player with exit status 0 within seconds.
+// The title bar's close button (it turns red under the mouse) takes every
+// window of the player away within seconds; the player then ends with exit
+// status 0 (within a minute: the test build's leak scan at exit is slow).
 void CloseByButton(Scenario &scenario, const MainWindowLayout &layout, int seconds);
 
 } // namespace realrun
