@@ -34,6 +34,19 @@ QList<PlaylistItemInfo *> CurrentEntries() {
     return entries;
 }
 
+// Waits until the refresh thread has ended a pass after the first
+// `passes`; the bound catches only a hang.
+bool PassEnds(const RunningRefresh &refresh, int passes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (refresh.Passes() <= passes) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 } // namespace
 
 class SortingRaceTest : public QObject {
@@ -57,10 +70,15 @@ private slots:
 
         RunningRefresh refresh(*clock);
 
-        int round = 0;
-        for (; round < kRounds || (refresh.Passes() < kLeastPasses && round < 100 * kRounds);
-             ++round) {
+        for (int round = 0; round < kRounds || refresh.Passes() < kLeastPasses; ++round) {
+            // Once the edits have had their rounds, each further round waits
+            // for the next pass: on a slow build or a busy machine the passes
+            // lag behind the edits, however many rounds those take.
+            const int passes = refresh.Passes();
             refresh.Thread().RequestRefresh(0, 0, 0);
+            if (round >= kRounds) {
+                QVERIFY2(PassEnds(refresh, passes), "no refresh pass ended within a minute");
+            }
             page.DragItemFromOriToCustom(QString::number(round % 6) + QStringLiteral("|0"));
             // A move as a drop makes it: the page's slot, then the drag's
             // completion removing the old, still selected row.
