@@ -1,25 +1,35 @@
-# The test build's programs link one shared library of every module instead
-# of the modules' static libraries. Under the sanitizers, with debug
+# The test build's programs link shared libraries of the modules instead of
+# the modules' static libraries. Under the sanitizers, with debug
 # information, each static link copied most of the modules into the program
-# again: a few hundred large links and a build tree of about 19 GB. Now the
-# modules are linked once, into tavello_modules, from the objects of their
-# static libraries (nothing is compiled twice), and a program's link holds
-# only its own objects and its test rigs.
+# again: a few hundred large links and a build tree of about 19 GB. Now each
+# module is linked once, into the shared library tavello_<module>, from the
+# objects of its static library (nothing is compiled twice), and a program's
+# link holds only its own objects and its test rigs.
+#
+# One shared library a module, not one of them all: a program loads only
+# the modules it links, and with them only the system libraries those need.
+# Every test case is a process of its own, and under the sanitizers a
+# process pays at its start for every library it loads (their relocations,
+# the sanitizers' records of their globals) and at its exit for the leak
+# scan of their data: a test of a few text functions that loaded the
+# decoders' and the web view's hundred and fifty libraries spent three
+# times the processor time of one that loads the seventy it needs.
 #
 # A program stays static when its link redirects a function with the
 # linker's --wrap (its own option or one that a library it links passes
 # on): --wrap rewrites only the references inside the link itself, and the
 # modules' own calls of the wrapped function, which such tests redirect,
-# lie inside the shared library. The program for users, tavello-tv-player,
-# stays static too: the tests run it as it ships.
+# lie inside the shared libraries. The program for users,
+# tavello-tv-player, stays static too: the tests run it as it ships.
 #
-# The shared library comes first on a program's link line: every symbol of
+# The shared libraries come first on a program's link line: every symbol of
 # the modules is then defined when the linker reaches the static libraries,
 # which still follow through the targets' link interfaces, so that no
-# archive member is copied in beside it. A function that a program defines
-# itself (the fuzz replays' stand-ins for the tasks they leave out) takes
-# the place of the module's one, also for the calls inside the library, as
-# it did when the module's member was left out of the static link.
+# archive member is copied in beside them. A function that a program
+# defines itself (the fuzz replays' stand-ins for the tasks they leave out)
+# takes the place of the module's one, also for the calls inside the
+# libraries, as it did when the module's member was left out of the static
+# link.
 
 set(TAVELLO_STATIC_PROGRAMS tavello-tv-player)
 
@@ -68,14 +78,14 @@ function(tavello_modules_list out)
 endfunction()
 
 # tavello_link_closure(<wraps-var> <modules-var> <target>): whether the link
-# of <target> passes --wrap, itself or through a library it links, and
-# whether it links one of the modules.
+# of <target> passes --wrap, itself or through a library it links, and the
+# modules it links, nearest first.
 function(tavello_link_closure wraps_out modules_out target)
     tavello_modules_list(modules)
     set(pending ${target})
     set(seen "")
     set(wraps FALSE)
-    set(uses_modules FALSE)
+    set(linked "")
     while(pending)
         list(POP_FRONT pending current)
         if(current IN_LIST seen OR NOT TARGET ${current})
@@ -83,7 +93,7 @@ function(tavello_link_closure wraps_out modules_out target)
         endif()
         list(APPEND seen ${current})
         if(current IN_LIST modules)
-            set(uses_modules TRUE)
+            list(APPEND linked ${current})
         endif()
         foreach(property LINK_OPTIONS INTERFACE_LINK_OPTIONS)
             get_target_property(options ${current} ${property})
@@ -99,23 +109,25 @@ function(tavello_link_closure wraps_out modules_out target)
         list(APPEND pending ${items})
     endwhile()
     set(${wraps_out} ${wraps} PARENT_SCOPE)
-    set(${modules_out} ${uses_modules} PARENT_SCOPE)
+    set(${modules_out} ${linked} PARENT_SCOPE)
 endfunction()
 
-# tavello_link_programs_shared(): builds tavello_modules and links every
-# program of the build to it, but for the static ones above.
+# tavello_link_programs_shared(): builds a shared library of each module and
+# links every program of the build to those of the modules it links, but
+# for the static ones above.
 function(tavello_link_programs_shared)
     tavello_modules_list(modules)
-    add_library(tavello_modules SHARED)
-    set(outside "")
     foreach(module IN LISTS modules)
-        target_sources(tavello_modules PRIVATE $<TARGET_OBJECTS:${module}>)
-        tavello_link_items(items ${module} LINK_LIBRARIES)
-        list(APPEND outside ${items})
+        add_library(${module}_shared SHARED)
+        set_target_properties(${module}_shared PROPERTIES OUTPUT_NAME tavello_${module})
+        target_sources(${module}_shared PRIVATE $<TARGET_OBJECTS:${module}>)
+        # A module's calls into the modules it builds on are bound when a
+        # program loads them all; the library itself names only what lies
+        # outside the modules.
+        tavello_link_items(outside ${module} LINK_LIBRARIES)
+        list(REMOVE_ITEM outside ${modules})
+        target_link_libraries(${module}_shared PRIVATE ${outside})
     endforeach()
-    list(REMOVE_DUPLICATES outside)
-    list(REMOVE_ITEM outside ${modules})
-    target_link_libraries(tavello_modules PRIVATE ${outside})
 
     tavello_collect_targets(targets "${CMAKE_SOURCE_DIR}")
     set(linked 0)
@@ -132,14 +144,15 @@ function(tavello_link_programs_shared)
             list(APPEND static ${target})
             continue()
         endif()
+        list(TRANSFORM uses_modules APPEND _shared)
         get_target_property(items ${target} LINK_LIBRARIES)
         if(NOT items)
             set(items "")
         endif()
-        set_property(TARGET ${target} PROPERTY LINK_LIBRARIES tavello_modules ${items})
+        set_property(TARGET ${target} PROPERTY LINK_LIBRARIES ${uses_modules} ${items})
         math(EXPR linked "${linked} + 1")
     endforeach()
     list(LENGTH static static_count)
-    message(STATUS "Programs linked to tavello_modules: ${linked}; "
+    message(STATUS "Programs linked to the modules' shared libraries: ${linked}; "
                    "static (--wrap): ${static_count}")
 endfunction()
