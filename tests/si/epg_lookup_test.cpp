@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,28 @@ TEST_F(EpgLookupTest, StoredVersionOfAnEvent) {
     static const char unreachable[] = "/nonexistent-folder/";
     DB_SetDataDirectory(unreachable);
     EXPECT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version), -1);
+}
+
+// The file removed and made afresh while the guide runs (the data folder
+// cleared beside the player): the look-ups, whose connections stay open
+// between calls, read the new file, and closing the connection to the old
+// one leaves the new file's log, still in use, where it is.
+TEST_F(EpgLookupTest, LookupsFollowAFileReplacedUnderneath) {
+    writeEvents({{1632700000, 1800}});
+    uint8_t version = 0;
+    ASSERT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version), 0);
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(tavello::test::GuideDbPath() + suffix);
+    }
+    ASSERT_EQ(DB_CreateAllTables(), 0);
+    GuideDbFile writer;
+    ASSERT_EQ(writer.exec("create table marker(x); insert into marker values (1);"), SQLITE_OK);
+
+    EXPECT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version), -3);
+    writeEvents({{1632700000, 1800}});
+    GuideDbFile reader;
+    EXPECT_EQ(reader.count("marker"), 1);
+    EXPECT_EQ(reader.count(DB_TABLE_SCH_EVENT), 1);
 }
 
 TEST_F(EpgLookupTest, OverlappingAndOutdatedEventsAreListedForDeletion) {

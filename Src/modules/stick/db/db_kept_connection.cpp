@@ -1,0 +1,181 @@
+#include "stick/db/db_kept_connection.h"
+
+#include "stick/db/db_connection.h"
+#include "stick/db/db_datadir.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tavello::db {
+
+namespace {
+
+// The file a path names now: its device and inode, or none when there is
+// no file.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool exists = false;
+
+    static FileIdentity of(const std::string &path) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0) {
+            return {};
+        }
+        return {info.st_dev, info.st_ino, true};
+    }
+    bool operator==(const FileIdentity &other) const {
+        return exists && other.exists && device == other.device && inode == other.inode;
+    }
+};
+
+std::string databasePath() {
+    const char *directory = DB_GetDataDirectory();
+    return directory != nullptr ? std::string(directory) + DB_FILE_NAME : std::string();
+}
+
+// Idle connections beyond this many are closed: the guide's three section
+// tasks and one reader beside them.
+constexpr size_t kMostIdle = 4;
+
+} // namespace
+
+struct KeptDatabase {
+    sqlite3 *db = nullptr;
+    std::string path;
+    FileIdentity file;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
+
+    KeptDatabase() = default;
+    KeptDatabase(const KeptDatabase &) = delete;
+    KeptDatabase &operator=(const KeptDatabase &) = delete;
+    ~KeptDatabase() {
+        statements.clear();
+        DB_Close(db);
+    }
+
+    // Opens the file the data directory names now: null when it cannot be
+    // opened or is gone again before it could be identified.
+    static std::unique_ptr<KeptDatabase> open(const std::string &path) {
+        auto kept = std::make_unique<KeptDatabase>();
+        const int result = DB_Open(DB_FILE_NAME, &kept->db);
+        kept->path = path;
+        kept->file = FileIdentity::of(path);
+        if (result != SQLITE_OK || !kept->file.exists) {
+            return nullptr;
+        }
+        return kept;
+    }
+
+    bool isAt(const std::string &currentPath) const {
+        return currentPath == path && FileIdentity::of(path) == file;
+    }
+
+    void resetStatements() {
+        for (auto &entry : statements) {
+            entry.second->reset();
+            sqlite3_clear_bindings(entry.second->handle());
+        }
+    }
+
+    // Ends a transaction a failed operation left open, so that no idle
+    // connection holds a read lock that keeps the log from being reused.
+    void endTransaction() {
+        if (sqlite3_get_autocommit(db) == 0) {
+            execute(db, "rollback;");
+        }
+    }
+};
+
+namespace {
+
+class IdlePool {
+public:
+    std::unique_ptr<KeptDatabase> take() {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (idle_.empty()) {
+            return nullptr;
+        }
+        std::unique_ptr<KeptDatabase> kept = std::move(idle_.back());
+        idle_.pop_back();
+        return kept;
+    }
+    void give(std::unique_ptr<KeptDatabase> kept) {
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            if (idle_.size() < kMostIdle) {
+                idle_.push_back(std::move(kept));
+                return;
+            }
+        }
+        kept.reset();
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::unique_ptr<KeptDatabase>> idle_;
+};
+
+// Never destroyed: the guide's tasks may still lease connections while the
+// process ends.
+IdlePool &idlePool() {
+    static IdlePool *const pool = new IdlePool;
+    return *pool;
+}
+
+} // namespace
+
+KeptConnection::KeptConnection() {
+    const std::string path = databasePath();
+    if (path.empty()) {
+        return;
+    }
+    std::unique_ptr<KeptDatabase> kept = idlePool().take();
+    if (kept != nullptr && !kept->isAt(path)) {
+        kept.reset();
+    }
+    database_ = kept != nullptr ? std::move(kept) : KeptDatabase::open(path);
+}
+
+KeptConnection::~KeptConnection() {
+    if (database_ == nullptr) {
+        return;
+    }
+    database_->resetStatements();
+    database_->endTransaction();
+    idlePool().give(std::move(database_));
+}
+
+sqlite3 *KeptConnection::get() const {
+    return database_ != nullptr ? database_->db : nullptr;
+}
+
+Statement *KeptConnection::statement(const std::string &sql) {
+    if (database_ == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<Statement> &statement = database_->statements[sql];
+    if (statement != nullptr) {
+        statement->reset();
+        sqlite3_clear_bindings(statement->handle());
+        return statement.get();
+    }
+    statement = std::make_unique<Statement>();
+    if (statement->prepare(database_->db, sql) != SQLITE_OK) {
+        database_->statements.erase(sql);
+        return nullptr;
+    }
+    return statement.get();
+}
+
+void KeptConnection::resetStatements() {
+    if (database_ != nullptr) {
+        database_->resetStatements();
+    }
+}
+
+} // namespace tavello::db
