@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -107,23 +108,36 @@ public:
     void give(std::unique_ptr<KeptDatabase> kept) {
         {
             const std::lock_guard<std::mutex> guard(lock_);
-            if (idle_.size() < kMostIdle) {
+            if (!closed_ && idle_.size() < kMostIdle) {
                 idle_.push_back(std::move(kept));
                 return;
             }
         }
         kept.reset();
     }
+    // Closes the idle connections, and every connection given back from now
+    // on: the last close writes the log back into the file and removes it.
+    void close() {
+        std::vector<std::unique_ptr<KeptDatabase>> closing;
+        const std::lock_guard<std::mutex> guard(lock_);
+        closed_ = true;
+        closing.swap(idle_);
+    }
 
 private:
     std::mutex lock_;
     std::vector<std::unique_ptr<KeptDatabase>> idle_;
+    bool closed_ = false;
 };
 
-// Never destroyed: the guide's tasks may still lease connections while the
-// process ends.
+// Never destroyed, as the guide's tasks may still lease connections while
+// the process ends; its connections are closed then, so that the file is
+// left whole without its log, as when every operation closed its own.
 IdlePool &idlePool() {
-    static IdlePool *const pool = new IdlePool;
+    static IdlePool *const pool = [] {
+        std::atexit([] { idlePool().close(); });
+        return new IdlePool;
+    }();
     return *pool;
 }
 
