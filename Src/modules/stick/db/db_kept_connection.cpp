@@ -115,12 +115,12 @@ public:
         }
         kept.reset();
     }
-    // Closes the idle connections, and every connection given back from now
-    // on: the last close writes the log back into the file and removes it.
-    void close() {
+    // Closes the idle connections and, once the pool is closed, every
+    // connection given back from then on.
+    void closeIdle(bool closePool) {
         std::vector<std::unique_ptr<KeptDatabase>> closing;
         const std::lock_guard<std::mutex> guard(lock_);
-        closed_ = true;
+        closed_ = closed_ || closePool;
         closing.swap(idle_);
     }
 
@@ -131,17 +131,22 @@ private:
 };
 
 // Never destroyed, as the guide's tasks may still lease connections while
-// the process ends; its connections are closed then, so that the file is
-// left whole without its log, as when every operation closed its own.
+// the process ends; its connections are closed then: the last close writes
+// the log back into the file and removes it, as when every operation
+// closed its own connection.
 IdlePool &idlePool() {
     static IdlePool *const pool = [] {
-        std::atexit([] { idlePool().close(); });
+        std::atexit([] { idlePool().closeIdle(true); });
         return new IdlePool;
     }();
     return *pool;
 }
 
 } // namespace
+
+void CloseIdleKeptConnections() {
+    idlePool().closeIdle(false);
+}
 
 KeptConnection::KeptConnection() {
     const std::string path = databasePath();

@@ -46,6 +46,12 @@ private:
     std::unique_ptr<KeptDatabase> database_;
 };
 
+// Closes the connections that wait in the pool; the next lease opens one
+// afresh. An open connection in WAL mode holds a shared lock on the file,
+// so nothing else can take the file to itself while one is kept (a test
+// that locks the file to see the guide meet a busy file closes them first).
+void CloseIdleKeptConnections();
+
 } // namespace tavello::db
 
 #endif
