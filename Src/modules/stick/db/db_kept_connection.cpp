@@ -3,8 +3,6 @@
 #include "stick/db/db_connection.h"
 #include "stick/db/db_datadir.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
@@ -14,25 +12,6 @@
 namespace tavello::db {
 
 namespace {
-
-// The file a path names now: its device and inode, or none when there is
-// no file.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool exists = false;
-
-    static FileIdentity of(const std::string &path) {
-        struct stat info {};
-        if (stat(path.c_str(), &info) != 0) {
-            return {};
-        }
-        return {info.st_dev, info.st_ino, true};
-    }
-    bool operator==(const FileIdentity &other) const {
-        return exists && other.exists && device == other.device && inode == other.inode;
-    }
-};
 
 std::string databasePath() {
     const char *directory = DB_GetDataDirectory();
@@ -48,7 +27,6 @@ constexpr size_t kMostIdle = 4;
 struct KeptDatabase {
     sqlite3 *db = nullptr;
     std::string path;
-    FileIdentity file;
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
 
     KeptDatabase() = default;
@@ -60,20 +38,20 @@ struct KeptDatabase {
     }
 
     // Opens the file the data directory names now: null when it cannot be
-    // opened or is gone again before it could be identified.
+    // opened.
     static std::unique_ptr<KeptDatabase> open(const std::string &path) {
         auto kept = std::make_unique<KeptDatabase>();
-        const int result = DB_Open(DB_FILE_NAME, &kept->db);
         kept->path = path;
-        kept->file = FileIdentity::of(path);
-        if (result != SQLITE_OK || !kept->file.exists) {
-            return nullptr;
-        }
-        return kept;
+        return DB_Open(DB_FILE_NAME, &kept->db) == SQLITE_OK ? std::move(kept) : nullptr;
     }
 
+    // Still the file at the current path: SQLite compares the file it holds
+    // with the one the path names now (gone or another file: moved).
     bool isAt(const std::string &currentPath) const {
-        return currentPath == path && FileIdentity::of(path) == file;
+        int moved = 1;
+        return currentPath == path &&
+               sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+               moved == 0;
     }
 
     void resetStatements() {
