@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -71,6 +73,63 @@ TEST_F(EpgLookupTest, StoredVersionOfAnEvent) {
     static const char unreachable[] = "/nonexistent-folder/";
     DB_SetDataDirectory(unreachable);
     EXPECT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version), -1);
+}
+
+// The file removed and made afresh while the guide runs (the data folder
+// cleared beside the player): the look-ups, whose connections stay open
+// between calls, read the new file, and closing the connection to the old
+// one leaves the new file's log, still in use, where it is.
+TEST_F(EpgLookupTest, LookupsFollowAFileReplacedUnderneath) {
+    writeEvents({{1632700000, 1800}});
+    uint8_t version = 0;
+    ASSERT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version), 0);
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(tavello::test::GuideDbPath() + suffix);
+    }
+    ASSERT_EQ(DB_CreateAllTables(), 0);
+    GuideDbFile writer;
+    ASSERT_EQ(writer.exec("create table marker(x); insert into marker values (1);"), SQLITE_OK);
+
+    EXPECT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version), -3);
+    writeEvents({{1632700000, 1800}});
+    GuideDbFile reader;
+    EXPECT_EQ(reader.count("marker"), 1);
+    EXPECT_EQ(reader.count(DB_TABLE_SCH_EVENT), 1);
+}
+
+// The look-ups' connections stay open between calls, but not past the
+// program's end: the log is written back into the file and removed then,
+// as when every connection closes, so the file alone holds the guide. The
+// program is a child on a database folder of its own, since the test's
+// data folder goes when a test program ends.
+TEST_F(EpgLookupTest, TheLogIsWrittenBackWhenTheProgramEnds) {
+    namespace fs = std::filesystem;
+    static std::string folder; // the database folder text is kept by reference
+    folder = (fs::temp_directory_path() / "tavello-ended-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    folder += "/";
+    EXPECT_EXIT(
+        {
+            DB_SetDataDirectory(folder.c_str());
+            DB_CreateAllTables();
+            writeEvents({{1632700000, 1800}});
+            uint8_t version = 0;
+            std::exit(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string file = folder + "TavelloTVTS.db";
+    EXPECT_FALSE(fs::exists(file + "-wal"));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt *count = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "select count(*) from " DB_TABLE_SCH_EVENT, -1, &count, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1);
+    sqlite3_finalize(count);
+    sqlite3_close_v2(db);
+    fs::remove_all(folder);
 }
 
 TEST_F(EpgLookupTest, OverlappingAndOutdatedEventsAreListedForDeletion) {

@@ -2,9 +2,9 @@
 
 #include "epg_tables.h"
 #include "si/epg_time.h"
-#include "stick/db/db_connection.h"
 #include "stick/db/db_decimal.h"
 #include "stick/db/db_indexes.h"
+#include "stick/db/db_kept_connection.h"
 #include "stick/db/db_schema.h"
 #include "stick/db/db_statement.h"
 
@@ -12,6 +12,7 @@
 
 using tavello::db::BoundValue;
 using tavello::db::DecimalText;
+using tavello::db::KeptConnection;
 using tavello::db::Statement;
 
 namespace {
@@ -38,38 +39,52 @@ private:
     DecimalText onId_, tsId_, serviceId_, start_;
 };
 
-// Look-ups read in a transaction of their own, so both of their queries see
-// the same state of the file.
+void run(KeptConnection &connection, const char *sql) {
+    if (Statement *statement = connection.statement(sql)) {
+        while (statement->step() == SQLITE_ROW) {
+        }
+    }
+}
+
+// Look-ups run many times a second while sections repeat: they read on a
+// kept connection with its prepared statements, in a transaction of their
+// own, so both of their queries see the same state of the file.
 template <typename Reader> int readInTransaction(Reader read) {
-    tavello::db::Connection connection;
+    KeptConnection connection;
     if (!connection.isOpen()) {
         return kFailed;
     }
-    tavello::db::execute(connection.get(), "begin;");
-    const int result = read(connection.get());
-    tavello::db::execute(connection.get(), "commit;");
+    run(connection, "begin;");
+    const int result = read(connection);
+    connection.resetStatements();
+    run(connection, "commit;");
     return result;
 }
 
-// Prepares the query on the service's events (of the start when withStart
-// is set), binds the condition and takes the first step: SQLITE_ROW,
-// SQLITE_DONE, or -1 when the statement cannot run.
-int firstStep(Statement &statement, sqlite3 *db, const std::string &query,
-              const ServiceCondition &condition, bool withStart) {
+// The query on the service's events (of the start when withStart is set)
+// with the condition bound; null when it cannot run.
+Statement *serviceQuery(KeptConnection &connection, const std::string &query,
+                        const ServiceCondition &condition, bool withStart) {
     const std::string sql = query +
                             " where original_network_id=? and tansport_stream_id=? and "
                             "service_id=?" +
                             (withStart ? " and start_time=?" : "");
-    if (statement.prepare(db, sql) != SQLITE_OK ||
-        condition.bind(statement, withStart) != SQLITE_OK) {
-        return kFailed;
+    Statement *statement = connection.statement(sql);
+    if (statement == nullptr || condition.bind(*statement, withStart) != SQLITE_OK) {
+        return nullptr;
     }
-    return statement.step();
+    return statement;
 }
 
-int serviceHasRows(sqlite3 *db, const std::string &query, const ServiceCondition &condition) {
-    Statement statement;
-    switch (firstStep(statement, db, query, condition, false)) {
+// The first step of the query: SQLITE_ROW, SQLITE_DONE, or -1 when the
+// statement cannot run.
+int firstStep(Statement *statement) {
+    return statement != nullptr ? statement->step() : kFailed;
+}
+
+int serviceHasRows(KeptConnection &connection, const std::string &query,
+                   const ServiceCondition &condition) {
+    switch (firstStep(serviceQuery(connection, query, condition, false))) {
     case SQLITE_ROW:
         return EPG_VERSION_OTHER_START;
     case SQLITE_DONE:
@@ -79,33 +94,34 @@ int serviceHasRows(sqlite3 *db, const std::string &query, const ServiceCondition
     }
 }
 
-int storedVersion(sqlite3 *db, const char *table, const ServiceCondition &condition,
+int storedVersion(KeptConnection &connection, const char *table, const ServiceCondition &condition,
                   uint8_t *version) {
     const std::string query = std::string("select version_number from ") + table;
-    Statement statement;
-    switch (firstStep(statement, db, query, condition, true)) {
+    Statement *statement = serviceQuery(connection, query, condition, true);
+    switch (firstStep(statement)) {
     case SQLITE_ROW:
-        *version = static_cast<uint8_t>(sqlite3_column_int(statement.handle(), 0));
+        *version = static_cast<uint8_t>(sqlite3_column_int(statement->handle(), 0));
         return EPG_VERSION_FOUND;
     case SQLITE_DONE:
-        return serviceHasRows(db, query, condition);
+        return serviceHasRows(connection, query, condition);
     default:
         return kFailed;
     }
 }
 
-int loadEvents(sqlite3 *db, const EPG_ServiceId_t &service, EPG_EventRefList_t *events) {
-    Statement statement;
-    if (statement.prepare(db, "select start_time,duration from eit_Schedule_table where "
-                              "original_network_id = ? and tansport_stream_id = ? and "
-                              "service_id = ?") != SQLITE_OK ||
-        ServiceCondition(service).bind(statement, false) != SQLITE_OK) {
+int loadEvents(KeptConnection &connection, const EPG_ServiceId_t &service,
+               EPG_EventRefList_t *events) {
+    Statement *statement =
+        connection.statement("select start_time,duration from eit_Schedule_table where "
+                             "original_network_id = ? and tansport_stream_id = ? and "
+                             "service_id = ?");
+    if (statement == nullptr || ServiceCondition(service).bind(*statement, false) != SQLITE_OK) {
         return kFailed;
     }
     int result;
-    while ((result = statement.step()) == SQLITE_ROW) {
-        const auto start = static_cast<uint32_t>(sqlite3_column_int64(statement.handle(), 0));
-        const auto duration = static_cast<uint32_t>(sqlite3_column_int64(statement.handle(), 1));
+    while ((result = statement->step()) == SQLITE_ROW) {
+        const auto start = static_cast<uint32_t>(sqlite3_column_int64(statement->handle(), 0));
+        const auto duration = static_cast<uint32_t>(sqlite3_column_int64(statement->handle(), 1));
         if (EPG_EventRefListAppend(events, &service, start, duration) != 0) {
             return kFailed;
         }
@@ -132,32 +148,32 @@ void appendList(EPG_EventRefList_t *to, const EPG_EventRefList_t &from) {
 // with the window flag, those outside the guide window. One look-up in the
 // index of the service's events by their numeric start, which also holds
 // the stored texts, so no row of the table is read.
-int findReplaced(sqlite3 *db, const EPG_ServiceId_t &service, int64_t start, int64_t duration,
-                 bool window, EPG_EventRefList_t *replaced) {
+int findReplaced(KeptConnection &connection, const EPG_ServiceId_t &service, int64_t start,
+                 int64_t duration, bool window, EPG_EventRefList_t *replaced) {
     int64_t windowStart = 0;
     int64_t windowEnd = 0;
     EPG_GetGuideWindow(&windowStart, &windowEnd);
     const std::string s = DB_EVENT_START_NUMBER;
     const std::string end = s + " + " DB_EVENT_DURATION_NUMBER;
-    Statement statement;
-    if (statement.prepare(
-            db, "select start_time, duration from " DB_TABLE_SCH_EVENT
-                " where original_network_id = ? and tansport_stream_id = ? and service_id = ? "
-                "and ((" +
-                    s + " > ?4 and " + s + " < ?5) or (" + s + " < ?4 and " + end +
-                    " > ?4) or (?6 and (" + end + " < ?7 or " + s + " > ?8)))") != SQLITE_OK ||
-        ServiceCondition(service).bind(statement, false) != SQLITE_OK ||
-        statement.bind({BoundValue::ofInteger(start), BoundValue::ofInteger(start + duration),
-                        BoundValue::ofInteger(window ? 1 : 0), BoundValue::ofInteger(windowStart),
-                        BoundValue::ofInteger(windowEnd)},
-                       4) != SQLITE_OK) {
+    Statement *statement = connection.statement(
+        "select start_time, duration from " DB_TABLE_SCH_EVENT
+        " where original_network_id = ? and tansport_stream_id = ? and service_id = ? "
+        "and ((" +
+        s + " > ?4 and " + s + " < ?5) or (" + s + " < ?4 and " + end + " > ?4) or (?6 and (" +
+        end + " < ?7 or " + s + " > ?8)))");
+    if (statement == nullptr || ServiceCondition(service).bind(*statement, false) != SQLITE_OK ||
+        statement->bind({BoundValue::ofInteger(start), BoundValue::ofInteger(start + duration),
+                         BoundValue::ofInteger(window ? 1 : 0), BoundValue::ofInteger(windowStart),
+                         BoundValue::ofInteger(windowEnd)},
+                        4) != SQLITE_OK) {
         return kFailed;
     }
     int result;
-    while ((result = statement.step()) == SQLITE_ROW) {
-        const auto storedStart = static_cast<uint32_t>(sqlite3_column_int64(statement.handle(), 0));
+    while ((result = statement->step()) == SQLITE_ROW) {
+        const auto storedStart =
+            static_cast<uint32_t>(sqlite3_column_int64(statement->handle(), 0));
         const auto storedDuration =
-            static_cast<uint32_t>(sqlite3_column_int64(statement.handle(), 1));
+            static_cast<uint32_t>(sqlite3_column_int64(statement->handle(), 1));
         if (EPG_EventRefListAppend(replaced, &service, storedStart, storedDuration) != 0) {
             return kFailed;
         }
@@ -174,8 +190,9 @@ extern "C" int EPG_GetStoredEventVersion(uint32_t kind, const EPG_ServiceId_t *s
         return kFailed;
     }
     const ServiceCondition condition(*service, startTime);
-    return readInTransaction(
-        [&](sqlite3 *db) { return storedVersion(db, tables->event, condition, version); });
+    return readInTransaction([&](KeptConnection &connection) {
+        return storedVersion(connection, tables->event, condition, version);
+    });
 }
 
 extern "C" int EPG_LoadServiceEvents(const EPG_ServiceId_t *service, EPG_EventRefList_t *events) {
@@ -183,8 +200,8 @@ extern "C" int EPG_LoadServiceEvents(const EPG_ServiceId_t *service, EPG_EventRe
         return kFailed;
     }
     EPG_EventRefList_t loaded{};
-    const int result =
-        readInTransaction([&](sqlite3 *db) { return loadEvents(db, *service, &loaded); });
+    const int result = readInTransaction(
+        [&](KeptConnection &connection) { return loadEvents(connection, *service, &loaded); });
     if (result != 0) {
         EPG_EventRefListFree(&loaded);
         return kFailed;
@@ -200,8 +217,8 @@ extern "C" int EPG_FindOverlappingEvents(const EPG_ServiceId_t *service, uint32_
         return kFailed;
     }
     EPG_EventRefList_t replaced{};
-    const int result = readInTransaction([&](sqlite3 *db) {
-        return findReplaced(db, *service, startTime, duration, windowFlag != 0, &replaced);
+    const int result = readInTransaction([&](KeptConnection &connection) {
+        return findReplaced(connection, *service, startTime, duration, windowFlag != 0, &replaced);
     });
     if (result != 0 || replaced.m_pstHead == nullptr) {
         EPG_EventRefListFree(&replaced);

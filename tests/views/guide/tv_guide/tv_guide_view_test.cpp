@@ -21,6 +21,7 @@
 #include "offscreen_screen.h"
 
 #include "stick/db/db_connection.h"
+#include "stick/db/db_kept_connection.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -102,10 +103,13 @@ EPG_EventChangeInfo_t ChangeOf(int service, std::initializer_list<int> dayOffset
     return info;
 }
 
-// Holds the database file so that no other connection can read it.
+// Holds the database file so that no other connection can read it. The
+// guide's idle kept connections go first: an open connection's shared lock
+// would keep the file from being held.
 class LockedGuideFile {
 public:
     LockedGuideFile() {
+        tavello::db::CloseIdleKeptConnections();
         DB_SetBusyTimeout(20);
         file_.exec("PRAGMA locking_mode=EXCLUSIVE;");
         file_.exec("BEGIN EXCLUSIVE;");

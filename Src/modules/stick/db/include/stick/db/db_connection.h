@@ -1,5 +1,6 @@
 // Connections to the receiver's database file "TavelloTVTS.db" in the data
-// directory. Every operation opens its own connection and closes it again.
+// directory. Every operation opens its own connection and closes it again,
+// but for the guide's frequent look-ups (db_kept_connection.h).
 #ifndef TAVELLO_STICK_DB_CONNECTION_H
 #define TAVELLO_STICK_DB_CONNECTION_H
 
