@@ -7,16 +7,22 @@
 
 #include "com_types.h"
 
+#include <memory>
+
 namespace tavello::dshow {
 
 // A frame in 32-bit BGRA at the size the renderer scaled it to; valid only
-// during the call.
+// during the call, unless the renderer lends its pixels (pixelsOwner).
 struct VideoFrame {
     const uint8_t *bgra;
     int width;
     int height;
     int stride; // bytes per row
     REFERENCE_TIME streamTime;
+    // When set, the pixels stay as they are for as long as a copy of this
+    // lives (on any thread): a sink may keep the copy instead of copying
+    // the pixels, and lets it go once it shows another frame.
+    std::shared_ptr<const void> pixelsOwner = nullptr;
 };
 
 class VideoSink {
@@ -24,8 +30,9 @@ public:
     virtual ~VideoSink() = default;
     // The client area of the window, in pixels.
     virtual void ClientSize(int *width, int *height) = 0;
-    // Called on the renderer's thread; copies what it needs and returns at
-    // once (it must not wait for the GUI thread).
+    // Called on the renderer's thread; copies (or keeps, see pixelsOwner)
+    // what it needs and returns at once (it must not wait for the GUI
+    // thread).
     virtual void Present(const VideoFrame &frame) = 0;
     // The renderer lost its picture source (the service has no video, or
     // the next one's decoder is not connected yet): a sink that keeps the

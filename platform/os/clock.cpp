@@ -49,6 +49,10 @@ Clock &currentClock() {
     return installed != nullptr ? *installed : systemClock();
 }
 
+bool realClockInForce() {
+    return &currentClock() == &systemClock();
+}
+
 void installClock(Clock *clock) {
     installedClock.store(clock, std::memory_order_release);
 }

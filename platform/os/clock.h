@@ -22,6 +22,10 @@ public:
 Clock &systemClock();
 // The clock in force: the installed one, or the real one.
 Clock &currentClock();
+// Whether the real clock is in force. A wait for a time of the real clock
+// may last until that time; a test clock moves only when a test moves it,
+// so a wait for its time looks at it again in short real-time steps.
+bool realClockInForce();
 // Installs a clock process-wide; null restores the real one. The caller keeps
 // the clock alive while it is installed.
 void installClock(Clock *clock);

@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace tavello::dshow {
 
@@ -54,14 +56,37 @@ void VideoFrameSurface::ClientSize(int *width, int *height) {
     *height = height_.load();
 }
 
+namespace {
+
+void ReleasePixels(void *owner) {
+    delete static_cast<std::shared_ptr<const void> *>(owner);
+}
+
+// An image over the renderer's pixels, holding them until its last copy
+// goes: read-only, so any writer gets pixels of its own.
+QImage LentImage(const VideoFrame &frame) {
+    return QImage(frame.bgra, frame.width, frame.height, frame.stride, QImage::Format_RGB32,
+                  &ReleasePixels, new std::shared_ptr<const void>(frame.pixelsOwner));
+}
+
+} // namespace
+
 void VideoFrameSurface::Present(const VideoFrame &frame) {
     if (frame.bgra == nullptr || frame.width <= 0 || frame.height <= 0) {
         return;
     }
-    {
+    QImage previous; // let go of outside the lock
+    if (frame.pixelsOwner) {
+        QImage lent = LentImage(frame);
         std::lock_guard<std::mutex> lock(mutex_);
-        if (frame_.width() != frame.width || frame_.height() != frame.height) {
-            frame_ = QImage(frame.width, frame.height, QImage::Format_RGB32);
+        previous = std::exchange(frame_, std::move(lent));
+        framePixelsOwn_ = false;
+    } else {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!framePixelsOwn_ || frame_.width() != frame.width || frame_.height() != frame.height) {
+            previous =
+                std::exchange(frame_, QImage(frame.width, frame.height, QImage::Format_RGB32));
+            framePixelsOwn_ = true;
         }
         const size_t rowBytes = static_cast<size_t>(frame.width) * 4;
         for (int row = 0; row < frame.height; ++row) {
@@ -78,6 +103,7 @@ void VideoFrameSurface::Clear() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         frame_ = QImage();
+        framePixelsOwn_ = false;
     }
     if (cleared_) {
         cleared_();

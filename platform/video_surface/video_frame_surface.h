@@ -1,8 +1,8 @@
 // The video sink of a Qt window: the renderer asks it for the window's
-// client size and presents frames to it on the renderer's thread; it copies
-// each frame under a mutex, and the window paints the latest copy on the
-// GUI thread. The window reports its size (SetClientSize) from its resize
-// handler and schedules its repaint from frameArrived.
+// client size and presents frames to it on the renderer's thread; it keeps
+// each frame whose pixels the renderer lends (copies any other) under a
+// mutex, and the window paints the latest frame on the GUI thread. The window reports its size
+// (SetClientSize) from its resize handler and schedules its repaint from frameArrived.
 #ifndef TAVELLO_PLATFORM_VIDEO_SURFACE_VIDEO_FRAME_SURFACE_H
 #define TAVELLO_PLATFORM_VIDEO_SURFACE_VIDEO_FRAME_SURFACE_H
 
@@ -20,7 +20,7 @@ namespace tavello::dshow {
 
 class VideoFrameSurface : public VideoSink {
 public:
-    // frameArrived runs on the renderer's thread after each copy, with the
+    // frameArrived runs on the renderer's thread after each frame, with the
     // presented frame (valid during the call only), and cleared after the
     // latest frame was dropped (Clear); neither may wait for the GUI thread.
     explicit VideoFrameSurface(std::function<void(const VideoFrame &)> frameArrived,
@@ -58,6 +58,8 @@ private:
     std::atomic<int> height_{0};
     std::mutex mutex_;
     QImage frame_;
+    // frame_ has pixels of its own (a copy), which the next copy reuses.
+    bool framePixelsOwn_ = false;
 };
 
 } // namespace tavello::dshow

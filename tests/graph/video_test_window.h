@@ -1,7 +1,8 @@
 // A real top-level window for playback tests: it registers a video sink for
 // its native window handle, so the renderer draws into it as into the
-// player's video view. Each frame is copied on the renderer's thread, passed
-// on to a second sink (a recording one) and painted on the GUI thread.
+// player's video view. Each frame is kept (or copied) on the renderer's
+// thread as the view keeps it, passed on to a second sink (a recording one)
+// and painted on the GUI thread.
 #ifndef TAVELLO_TESTS_GRAPH_VIDEO_TEST_WINDOW_H
 #define TAVELLO_TESTS_GRAPH_VIDEO_TEST_WINDOW_H
 

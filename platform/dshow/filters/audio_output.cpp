@@ -1,6 +1,7 @@
 // The audio output on an ALSA playback device.
 #include "audio_output.h"
 
+#include "clock.h"
 #include "osal.h"
 #include "pcm_converter.h"
 
@@ -82,6 +83,7 @@ std::unique_ptr<AudioOutput> OpenAudioOutput() {
 
 namespace {
 
+// How often a wait looks at a test clock.
 constexpr auto kClockLook = std::chrono::milliseconds(5);
 
 int64_t FramesToMs(int64_t frames) {
@@ -119,7 +121,10 @@ void NullAudioOutput::WaitUntil(uint64_t readyAtMs) {
             return;
         }
         auto left = std::chrono::milliseconds(readyAtMs - now);
-        wake_.wait_for(lock, std::min<std::chrono::milliseconds>(kClockLook, left));
+        if (!os::realClockInForce()) {
+            left = std::min<std::chrono::milliseconds>(kClockLook, left);
+        }
+        wake_.wait_for(lock, left);
     }
 }
 

@@ -38,8 +38,9 @@ std::unique_ptr<AudioOutput> OpenAudioOutput();
 
 // An audio output without a device: it accepts sound as fast as a device
 // would play it, measured on the installed clock, and keeps a device-like
-// buffer of a fixed length. Its wait looks at the clock in short real-time
-// steps, so an interrupt ends it even while a test holds the clock still.
+// buffer of a fixed length. On the real clock a write that waits for room
+// sleeps until there is room or an interrupt; on a test clock it looks at
+// the clock in short real-time steps, taking in the test's moves.
 class NullAudioOutput : public AudioOutput {
 public:
     // What a device would hold before it plays: writes beyond it wait.

@@ -6,6 +6,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -14,21 +16,49 @@ namespace {
 
 constexpr int kBytesPerPixel = 4;
 constexpr uint8_t kOpaque = 0xFF;
+// The image a sink shows, the one being converted into, and one spare for
+// a sink that lets go of the image it showed a little late.
+constexpr size_t kMostImages = 3;
+
+// Makes the image black and opaque: the bars stay black whatever the
+// picture covers.
+template <typename Image> void ClearTo(Image &image, int width, int height) {
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width) * height * kBytesPerPixel, 0);
+    for (size_t alpha = 3; alpha < image.pixels.size(); alpha += kBytesPerPixel) {
+        image.pixels[alpha] = kOpaque;
+    }
+}
 
 } // namespace
+
+BgraConverter::BgraConverter() : image_(std::make_shared<Image>()) {}
 
 BgraConverter::~BgraConverter() {
     sws_freeContext(context_);
 }
 
-// A black, opaque image: the bars stay black whatever the picture covers.
-void BgraConverter::ClearTo(int width, int height) {
-    width_ = width;
-    height_ = height;
-    pixels_.assign(static_cast<size_t>(width) * height * kBytesPerPixel, 0);
-    for (size_t alpha = 3; alpha < pixels_.size(); alpha += kBytesPerPixel) {
-        pixels_[alpha] = kOpaque;
+std::shared_ptr<BgraConverter::Image> BgraConverter::FreeImage() {
+    for (const std::shared_ptr<Image> &image : images_) {
+        // Held by the converter alone: whoever else held it has let go,
+        // and what they read of it happened before (the count's decrement
+        // releases, the fence acquires).
+        if (image.use_count() == (image == image_ ? 2 : 1)) {
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return image;
+        }
     }
+    auto image = std::make_shared<Image>();
+    if (images_.size() < kMostImages) {
+        images_.push_back(image);
+    } else {
+        // A sink holds more than it should: the image it keeps stays its
+        // own, the converter goes on with a new one.
+        auto held = std::find(images_.begin(), images_.end(), image_);
+        images_[held == images_.begin() ? 1 : 0] = image;
+    }
+    return image;
 }
 
 bool BgraConverter::Convert(const AVFrame *picture, int width, int height, bool letterbox) {
@@ -43,17 +73,20 @@ bool BgraConverter::Convert(const AVFrame *picture, int width, int height, bool 
     if (context_ == nullptr) {
         return false;
     }
-    bool placementChanged = rect.x != placement_.x || rect.y != placement_.y ||
-                            rect.width != placement_.width || rect.height != placement_.height;
-    if (width != width_ || height != height_ || placementChanged) {
-        ClearTo(width, height);
+    std::shared_ptr<Image> image = FreeImage();
+    const PictureRect &was = image->placement;
+    bool placementChanged =
+        rect.x != was.x || rect.y != was.y || rect.width != was.width || rect.height != was.height;
+    if (width != image->width || height != image->height || placementChanged) {
+        ClearTo(*image, width, height);
     }
-    placement_ = rect;
-    uint8_t *target[4] = {pixels_.data() +
+    image->placement = rect;
+    uint8_t *target[4] = {image->pixels.data() +
                               (static_cast<size_t>(rect.y) * width + rect.x) * kBytesPerPixel,
                           nullptr, nullptr, nullptr};
     int targetStride[4] = {width * kBytesPerPixel, 0, 0, 0};
     sws_scale(context_, picture->data, picture->linesize, 0, picture->height, target, targetStride);
+    image_ = std::move(image);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #define TAVELLO_DSHOW_FILTERS_BGRA_CONVERTER_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Where a picture goes in a window: kept in its shape and centred with
@@ -29,9 +30,12 @@ struct SwsContext;
 
 namespace tavello::filters {
 
+// Converts into one of a few images of its own: one that a video sink
+// still holds (Hold) is never written again, the next picture goes into
+// another, so a sink may keep the pixels instead of copying them.
 class BgraConverter {
 public:
-    BgraConverter() = default;
+    BgraConverter();
     ~BgraConverter();
     BgraConverter(const BgraConverter &) = delete;
     BgraConverter &operator=(const BgraConverter &) = delete;
@@ -41,21 +45,30 @@ public:
     // is empty.
     bool Convert(const AVFrame *picture, int width, int height, bool letterbox);
 
-    const uint8_t *Pixels() const { return pixels_.data(); }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    int Stride() const { return width_ * 4; }
+    // The last image.
+    const uint8_t *Pixels() const { return image_->pixels.data(); }
+    int Width() const { return image_->width; }
+    int Height() const { return image_->height; }
+    int Stride() const { return image_->width * 4; }
     // Where the picture went in the last image.
-    PictureRect Placement() const { return placement_; }
+    PictureRect Placement() const { return image_->placement; }
+    // Keeps the last image's pixels as they are for as long as a copy of
+    // the result lives (on any thread).
+    std::shared_ptr<const void> Hold() const { return image_; }
 
 private:
-    void ClearTo(int width, int height);
+    struct Image {
+        std::vector<uint8_t> pixels;
+        int width = 0;
+        int height = 0;
+        PictureRect placement{0, 0, 0, 0};
+    };
+    // An image no one holds: one made before, or a new one.
+    std::shared_ptr<Image> FreeImage();
 
     SwsContext *context_ = nullptr;
-    std::vector<uint8_t> pixels_;
-    int width_ = 0;
-    int height_ = 0;
-    PictureRect placement_{0, 0, 0, 0};
+    std::vector<std::shared_ptr<Image>> images_;
+    std::shared_ptr<Image> image_;
 };
 
 } // namespace tavello::filters

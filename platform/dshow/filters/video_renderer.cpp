@@ -1,5 +1,6 @@
 #include "video_renderer.h"
 
+#include "clock.h"
 #include "filter_media_types.h"
 #include "video_sink.h"
 
@@ -14,9 +15,16 @@ extern "C" {
 namespace tavello::filters {
 namespace {
 
-// The clock may be the audio renderer's, which moves with the sound
-// played: it is looked at again at least this often while waiting.
-constexpr REFERENCE_TIME kLongestWait = 10 * MILLISECONDS;
+// The graph's clock may be the audio renderer's, which moves with the
+// sound played, or one a test moves by hand: a picture waiting for its time
+// looks at it again at least this often. On the real clock the sound's
+// clock keeps pace with real time, and one look per picture (a 25 Hz
+// picture waits up to 40 ms) is enough; should the clock have leapt
+// meanwhile, the picture is still not late enough to be dropped.
+constexpr REFERENCE_TIME kRealClockLook = CVideoRenderer::kDropLate;
+// A test clock of the program moves the sound's clock when the test moves
+// it.
+constexpr REFERENCE_TIME kTestClockLook = 10 * MILLISECONDS;
 
 const wchar_t *FlavourName(VideoRendererFlavour flavour) {
     switch (flavour) {
@@ -141,7 +149,8 @@ bool CVideoRenderer::WaitForPresentation(REFERENCE_TIME start, bool discontinuit
             *late = std::max<REFERENCE_TIME>(now - due, 0);
             return true;
         }
-        auto wait = std::chrono::microseconds(std::min(due - now, kLongestWait) / 10);
+        const REFERENCE_TIME look = os::realClockInForce() ? kRealClockLook : kTestClockLook;
+        auto wait = std::chrono::microseconds(std::min(due - now, look) / 10);
         wake_.wait_for(lock, wait);
     }
 }
@@ -185,8 +194,9 @@ void CVideoRenderer::Present(const AVFrame *picture, REFERENCE_TIME time) {
         dropped_.fetch_add(1);
         return;
     }
-    dshow::VideoFrame frame{converter_.Pixels(), converter_.Width(), converter_.Height(),
-                            converter_.Stride(), time};
+    dshow::VideoFrame frame{
+        converter_.Pixels(), converter_.Width(), converter_.Height(), converter_.Stride(), time,
+        converter_.Hold()};
     if (dshow::PresentVideoFrame(window.owner, frame)) {
         presented_.fetch_add(1);
     } else {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace tavello::filters {
@@ -65,6 +67,21 @@ TEST(NullAudioOutputTest, TakesSoundAtThePaceOfTheClock) {
     EXPECT_EQ(output.Delay(), 4800);
     clock->advance(1000);
     EXPECT_EQ(output.Delay(), 0);
+}
+
+// On the real clock a write sleeps until the buffer has room: only the
+// interrupt's wake can end it early.
+TEST(NullAudioOutputTest, AnInterruptEndsAWriteWaitingOnTheRealClock) {
+    NullAudioOutput output;
+    const int64_t minute = 60 * kPcmRate;
+    std::vector<int16_t> samples = Tone(NullAudioOutput::kBufferFrames + minute, 0);
+    auto writing = std::async(std::launch::async, [&] {
+        return output.Write(samples.data(), samples.size() / kPcmChannels);
+    });
+    EXPECT_EQ(writing.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    output.Interrupt();
+    EXPECT_EQ(writing.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(writing.get());
 }
 
 TEST(AlsaAudioOutputTest, PlaysOnAnAlsaDeviceWhenOneOpens) {

@@ -9,6 +9,7 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace tavello::filters {
 
@@ -78,6 +79,28 @@ TEST(BgraConverterTest, LetterboxLeavesBlackBarsAndStretchCoversThem) {
     EXPECT_GT(PixelAt(converter, 5, 45)[1], 240);
     EXPECT_EQ(converter.Width(), 160);
     EXPECT_EQ(converter.Height(), 90);
+}
+
+// A sink may keep the last image instead of copying it: the next picture
+// goes into another image, and an image used again gets bars of its own
+// placement, whatever the other images had.
+TEST(BgraConverterTest, AHeldImageStaysAsItIsAndAnImageUsedAgainKeepsItsBarsBlack) {
+    AvFramePtr picture = WhitePicture(64, 48);
+    BgraConverter converter;
+    ASSERT_TRUE(converter.Convert(picture.get(), 160, 90, false));
+    std::shared_ptr<const void> held = converter.Hold();
+    const uint8_t *stretched = converter.Pixels();
+
+    ASSERT_TRUE(converter.Convert(picture.get(), 160, 90, true));
+    EXPECT_NE(converter.Pixels(), stretched);
+    EXPECT_GT(stretched[(45 * 160 + 5) * 4 + 1], 240); // the held image is still stretched
+    EXPECT_EQ(PixelAt(converter, 5, 45)[1], 0);
+
+    held = converter.Hold(); // the letterboxed one; the stretched one is free
+    ASSERT_TRUE(converter.Convert(picture.get(), 160, 90, true));
+    EXPECT_EQ(converter.Pixels(), stretched);
+    EXPECT_EQ(PixelAt(converter, 5, 45)[1], 0);
+    EXPECT_GT(PixelAt(converter, 80, 45)[1], 240);
 }
 
 TEST(TimeAnchorTest, MovesTheAxisOnlyWhenASampleLiesFarOff) {

@@ -162,6 +162,29 @@ TEST_F(VideoRendererTest, AfterAFlushThePictureThatComesIsShownAtOnce) {
     EXPECT_EQ(2u, sink.Frames());
 }
 
+// Between pictures the renderer sleeps until the next one is due: a flush
+// or a stop must end that sleep, or the upstream thread stays held.
+TEST_F(VideoRendererTest, APictureWaitingForItsTimeLetsGoAtAFlushAndAtAStop) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "flush");
+        EXPECT_TRUE(ShownAtOnce(500 * kMs));
+        auto waiting =
+            std::async(std::launch::async, [&] { return source->Send(picture.get(), 2500 * kMs); });
+        EXPECT_EQ(std::future_status::timeout, waiting.wait_for(100ms));
+        if (stop) {
+            ASSERT_EQ(S_OK, control->Stop());
+        } else {
+            ASSERT_EQ(S_OK, rendererIn->BeginFlush());
+        }
+        EXPECT_EQ(std::future_status::ready, waiting.wait_for(10s));
+        EXPECT_NE(S_OK, waiting.get());
+        if (!stop) {
+            ASSERT_EQ(S_OK, rendererIn->EndFlush());
+        }
+    }
+    EXPECT_EQ(2u, sink.Frames());
+}
+
 // A service without video: the graph stops and takes the video decoder
 // away. The window must not keep showing that decoder's last picture.
 TEST_F(VideoRendererTest, TakingTheDecoderAwayClearsTheWindowsPicture) {
