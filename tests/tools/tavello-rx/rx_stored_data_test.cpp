@@ -225,7 +225,10 @@ TEST_F(RxStoredData, ADamagedGuideDatabaseIsReportedPutAsideAndFilledAgain) {
 }
 
 TEST_F(RxStoredData, EveryStartAfterAKillListsTheLastGoodListAndTheGuideIsSound) {
-    RxProcess first({stick_}, args({"scan"}));
+    // Its save held as in the rounds below: the scan ends only once its
+    // list is saved.
+    RxProcess first({stick_, "TAVELLO_TEST_SAVE_PAUSE_MS=" + std::to_string(kSavePauseMs)},
+                    args({"scan"}));
     ASSERT_EQ(0, first.finish(600s)) << first.text();
     std::string startText;
     const std::string good = listedAtStart(&startText);
