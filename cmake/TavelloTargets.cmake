@@ -138,8 +138,11 @@ function(tavello_test name)
     target_compile_definitions(${name} PRIVATE
         TAVELLO_TESTDATA="${TAVELLO_TESTDATA}"
         TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # ctest lists a program's tests before the run (PRE_TEST); on a loaded
+    # machine a sanitized program may take longer than the default 5 s to
+    # list them, and ctest then stops before it runs anything.
     gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial}
                    ${schedule_properties})
 endfunction()
