@@ -115,8 +115,10 @@ endfunction()
 #              [PROCESSORS n] [COST s] [RESOURCE_LOCK name] [DEMO_BAND])
 #   A GoogleTest program; every test runs in its own process with a time-out,
 #   so a deadlock fails instead of stalling the run.
-#   RUN_SERIAL: the tests decode and present on wall time; they run alone,
-#   so that the run's other tests do not starve them.
+#   RUN_SERIAL: the tests decode and present on wall time and check that
+#   sound and pictures keep pace with it; they run alone, because a test
+#   beside them can starve the decoders (an audio underrun beside another
+#   playback test has been seen to fail the sound's clock check).
 #   The others place its tests in a parallel run (above); every test of the
 #   program gets them.
 function(tavello_test name)
@@ -136,8 +138,11 @@ function(tavello_test name)
     target_compile_definitions(${name} PRIVATE
         TAVELLO_TESTDATA="${TAVELLO_TESTDATA}"
         TAVELLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # ctest lists a program's tests before the run (PRE_TEST); on a loaded
+    # machine a sanitized program may take longer than the default 5 s to
+    # list them, and ctest then stops before it runs anything.
     gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial}
                    ${schedule_properties})
 endfunction()
@@ -259,16 +264,16 @@ function(tavello_fuzz_target name)
         LABELS fuzz-replay TIMEOUT 600 SKIP_REGULAR_EXPRESSION "captures not found")
 endfunction()
 
-# tavello_bench(<name> SOURCES ... DEPS ... [SMOKE_ARGS ...] [RUN_SERIAL]
+# tavello_bench(<name> SOURCES ... DEPS ... [SMOKE_ARGS ...]
 #               [PROCESSORS n] [COST s] [RESOURCE_LOCK name] [DEMO_BAND]): a
 # benchmark program. With the tests it also runs as the test
 # bench_smoke.<name>, with TAVELLO_BENCH_SMOKE set (and SMOKE_ARGS), which
-# only checks that it measures something; RUN_SERIAL and the place in a
-# parallel run as for tavello_test. One that links the demo multiplex maker
+# only checks that it measures something; the place in a parallel run as
+# for tavello_test. One that links the demo multiplex maker
 # (tools_demo_mux, or bench_player with it) makes its band from the build's
 # encoder cache: its smoke test waits for the test demo_band (DEMO_BAND).
 function(tavello_bench name)
-    cmake_parse_arguments(ARG "RUN_SERIAL;${TAVELLO_SCHEDULE_OPTIONS}"
+    cmake_parse_arguments(ARG "${TAVELLO_SCHEDULE_OPTIONS}"
                           "${TAVELLO_SCHEDULE_VALUES}" "SOURCES;DEPS;SMOKE_ARGS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tavello_private_headers(${name})
@@ -279,9 +284,6 @@ function(tavello_bench name)
         # The graph's tasks run until the process ends, as in the program.
         set_tests_properties(bench_smoke.${name} PROPERTIES LABELS bench-smoke TIMEOUT 900
             ENVIRONMENT "TAVELLO_BENCH_SMOKE=1;ASAN_OPTIONS=detect_leaks=0;QT_QPA_PLATFORM=offscreen")
-        if(ARG_RUN_SERIAL)
-            set_tests_properties(bench_smoke.${name} PROPERTIES RUN_SERIAL TRUE)
-        endif()
         set(band "")
         if(tools_demo_mux IN_LIST ARG_DEPS OR bench_player IN_LIST ARG_DEPS)
             set(band DEMO_BAND)

@@ -51,11 +51,21 @@ void WaitForMovingPicture(Scenario &scenario, const MainWindowLayout &layout,
     ScreenImage second;
     scenario.WaitFor("a moving picture in " + layout.FullArea().Text(), seconds, [&] {
         first = scenario.Shot();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        second = scenario.Shot();
-        // A picture, not a page of one or two colours, and it moves: some
-        // test patterns only count the seconds.
-        return first.Colours(middle) > 16 && second.ChangedShare(first, layout.FullArea()) > 0.001;
+        // A picture, not a page of one or two colours, and it moves within
+        // 1.2 s (some test patterns only count the seconds): looked at again
+        // every 200 ms, so that a picture that moves at once is seen at once.
+        if (first.Colours(middle) <= 16) {
+            return false;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            second = scenario.Shot();
+            if (second.ChangedShare(first, layout.FullArea()) > 0.001) {
+                return true;
+            }
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
     });
     scenario.Save(first, name + "-a");
     scenario.Save(second, name + "-b");

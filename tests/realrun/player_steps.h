@@ -20,9 +20,9 @@ Rect WaitForStartButton(Scenario &scenario, const MainWindowLayout &layout, cons
                         int seconds);
 // Clicks the start screen's button and waits until it is gone.
 void LeavePage(Scenario &scenario, const Rect &button, const std::string &what);
-// A picture (many colours in its middle) that changes between two
-// screenshots 1.2 s apart (the demo band's pictures move, some only by a
-// seconds counter), within seconds; both are saved.
+// A picture (many colours in its middle) that changes within 1.2 s of a
+// screenshot (the demo band's pictures move, some only by a seconds
+// counter), within seconds; the screenshot and the changed one are saved.
 void WaitForMovingPicture(Scenario &scenario, const MainWindowLayout &layout,
                           const std::string &name, int seconds);
 // The player's mapped window of that name (each overlay's window is named

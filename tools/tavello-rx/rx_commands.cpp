@@ -7,11 +7,13 @@
 
 #include "runtime/event.h"
 #include "si/channel_list.h"
+#include "si/channel_list_folders.h"
 #include "si/search.h"
 #include "si/zapper.h"
 #include "virtual_usb_backend.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -36,6 +38,10 @@ constexpr auto kScanQuiet = 60s;
 // waiting after kScheduleWait (a multiplex without a schedule).
 constexpr auto kScheduleQuiet = 3s;
 constexpr auto kScheduleWait = 40s;
+// How long a scan's list may take to be saved, and how often the scan looks
+// for it (the search task sends no event when a save ends).
+constexpr auto kSaveWait = 20s;
+constexpr auto kSaveLook = 10ms;
 // How long the start waits for the saved list to be loaded.
 constexpr auto kListLoadWait = 20s;
 // How long an unplugged virtual stick stays out unless the command says.
@@ -158,6 +164,18 @@ bool Commands::scan() {
     }
     printLine("saving channel list %s", folder.c_str());
     postFolder(SEARCH_CMD_SAVE_CHANNEL_LIST, folder);
+    // The process may end right after the command: the scan is done once
+    // its list is whole in the folder.
+    const std::string file = folder + CHANNEL_FILE_NAME;
+    const auto giveUp = std::chrono::steady_clock::now() + kSaveWait;
+    std::error_code error;
+    while (!std::filesystem::exists(file, error)) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            printLine("scan: channel list not saved within %ld s", secondsOf(kSaveWait));
+            return false;
+        }
+        std::this_thread::sleep_for(kSaveLook);
+    }
     return true;
 }
 

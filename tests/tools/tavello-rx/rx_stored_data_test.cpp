@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <poll.h>
 #include <random>
 #include <spawn.h>
@@ -174,6 +176,21 @@ protected:
 
     std::string database() const { return data_ + "/SqliteDateBase/TavelloTVTS.db"; }
 
+    // The list folders a kill cut short (no list, only what the save had
+    // written beside it), each with the bytes of what it holds.
+    std::map<std::string, std::string> cutFolders() const {
+        std::map<std::string, std::string> cut;
+        for (const fs::directory_entry &folder :
+             fs::directory_iterator(fs::path(data_) / "ChannelList")) {
+            if (!fs::exists(folder.path() / "channellist.txt")) {
+                std::ifstream written(folder.path() / "channellist.txt.tmp", std::ios::binary);
+                cut[folder.path().string()].assign(std::istreambuf_iterator<char>(written),
+                                                   std::istreambuf_iterator<char>());
+            }
+        }
+        return cut;
+    }
+
     std::string quickCheck() const {
         const std::string db = database();
         if (!fs::exists(db)) {
@@ -225,7 +242,10 @@ TEST_F(RxStoredData, ADamagedGuideDatabaseIsReportedPutAsideAndFilledAgain) {
 }
 
 TEST_F(RxStoredData, EveryStartAfterAKillListsTheLastGoodListAndTheGuideIsSound) {
-    RxProcess first({stick_}, args({"scan"}));
+    // Its save held as in the rounds below: the scan ends only once its
+    // list is saved.
+    RxProcess first({stick_, "TAVELLO_TEST_SAVE_PAUSE_MS=" + std::to_string(kSavePauseMs)},
+                    args({"scan"}));
     ASSERT_EQ(0, first.finish(600s)) << first.text();
     std::string startText;
     const std::string good = listedAtStart(&startText);
@@ -234,7 +254,7 @@ TEST_F(RxStoredData, EveryStartAfterAKillListsTheLastGoodListAndTheGuideIsSound)
 
     std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
     int sound = 0;
-    size_t cutSaves = 0; // folders whose save a kill cut short
+    std::map<std::string, std::string> cutSaves; // folders whose save a kill cut short
     for (int round = 0; round < kSaveKills + kGuideKills; ++round) {
         const bool inSave = round < kSaveKills;
         SCOPED_TRACE((inSave ? "kill inside a save, round " : "kill in guide writes, round ") +
@@ -261,17 +281,20 @@ TEST_F(RxStoredData, EveryStartAfterAKillListsTheLastGoodListAndTheGuideIsSound)
         EXPECT_EQ(good, listed) << all;
         EXPECT_EQ("ok", check);
         sound += listed == good && check == "ok";
-        size_t cut = 0;
-        for (size_t at = all.find("a save that did not finish"); at != std::string::npos;
-             at = all.find("a save that did not finish", at + 1)) {
-            ++cut;
+        // A kill after the save ended leaves a newer good list, and the
+        // start reports the folders cut short only while they are newer
+        // than that: they are looked at on the disk.
+        const std::map<std::string, std::string> cut = cutFolders();
+        for (const auto &[folder, held] : cutSaves) {
+            const auto now = cut.find(folder);
+            EXPECT_TRUE(now != cut.end() && now->second == held)
+                << "the folder cut short " << folder << " was changed or removed";
         }
-        EXPECT_GE(cut, cutSaves) << "a folder cut short was changed or removed";
         cutSaves = cut;
     }
     std::printf("kills: %d (%zu inside a save, leaving its folder without a list), starts "
                 "that listed the last good list with a sound guide: %d\n",
-                kSaveKills + kGuideKills, cutSaves, sound);
+                kSaveKills + kGuideKills, cutSaves.size(), sound);
 }
 
 } // namespace

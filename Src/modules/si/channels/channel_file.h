@@ -4,6 +4,7 @@
 #ifndef TAVELLO_SI_CHANNEL_FILE_H
 #define TAVELLO_SI_CHANNEL_FILE_H
 
+#include "si/channel_list_folders.h"
 #include "si/dvb_service.h"
 
 #include <stdint.h>
@@ -12,7 +13,6 @@
 extern "C" {
 #endif
 
-#define CHANNEL_FILE_NAME "channellist.txt"
 #define CHANNEL_FILE_FORMAT 1
 #define CHANNEL_FILE_HEADER_BYTES 8
 #define CHANNEL_ITEM_SERVICE 2

@@ -10,6 +10,10 @@
 extern "C" {
 #endif
 
+// The list file of a folder; a save writes it beside it first and renames
+// it when it is whole.
+#define CHANNEL_FILE_NAME "channellist.txt"
+
 // The list to load at start: the newest folder below listsFolder (ending in
 // "/") whose "channellist.txt" can be loaded as it stands. A newer folder
 // without one (a save that did not finish, a damaged file) is reported as a
