@@ -17,14 +17,6 @@
 #include <cstring>
 #include <utility>
 
-// gcc says so with __SANITIZE_ADDRESS__, clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVELLO_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVELLO_LEAK_CHECKS 1
-#endif
-#endif
 #if defined(TAVELLO_LEAK_CHECKS)
 #include <sanitizer/lsan_interface.h>
 #endif

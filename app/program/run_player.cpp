@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVELLO_LEAK_CHECKS)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -120,7 +120,7 @@ void StopPlayer() {
 void EndPlayerProcess(int exitCode) {
     std::fflush(stdout);
     std::fflush(stderr);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVELLO_LEAK_CHECKS)
     __lsan_do_leak_check();
 #endif
     std::quick_exit(exitCode);

@@ -13,7 +13,7 @@
 
 // Qt WebKit keeps caches of its own until the process ends; they are not
 // this program's.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVELLO_LEAK_CHECKS)
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libQt5WebKit.so\n";
 }

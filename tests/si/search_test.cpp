@@ -31,7 +31,6 @@ using namespace tavello::streamkit;
 namespace {
 
 constexpr uint32_t kFirstKhz = 474000;
-constexpr uint32_t kLastKhz = 858000;
 constexpr uint16_t kCrowdedTsId = 0x0A01;
 constexpr uint16_t kCrowdedOnId = 8395;
 constexpr uint16_t kCrowdedServices = 120;

@@ -22,8 +22,8 @@ constexpr uint16_t kTextBottom = 34;
 constexpr uint16_t kWordGap = 12;
 constexpr uint16_t kMargin = 20;
 
-// Pixel codes (2-bit) and their CLUT entries.
-constexpr uint8_t kTransparent = 0;
+// Pixel codes (2-bit) and their CLUT entries; code 0, never drawn, stays
+// the default transparent entry.
 constexpr uint8_t kWhite = 1;
 constexpr uint8_t kBox = 2;
 constexpr uint8_t kYellow = 3;

@@ -8,16 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-// GCC says it builds with AddressSanitizer by a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVELLO_OFFSCREEN_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVELLO_OFFSCREEN_LEAK_CHECK 1
-#endif
-#endif
-
-#if defined(TAVELLO_OFFSCREEN_LEAK_CHECK)
+#if defined(TAVELLO_LEAK_CHECKS)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -25,7 +16,7 @@ namespace tavello::skingen {
 
 // Call once after the QGuiApplication (or QApplication) is made.
 inline void KeepOffscreenScreen() {
-#if defined(TAVELLO_OFFSCREEN_LEAK_CHECK)
+#if defined(TAVELLO_LEAK_CHECKS)
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         for (QScreen *screen : QGuiApplication::screens()) {
             __lsan_ignore_object(screen->handle());

@@ -20,7 +20,7 @@ using namespace tavello::skingen;
 
 // The X11 platform's D-Bus connection keeps a buffer that libdbus never
 // frees; it is not this program's.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVELLO_LEAK_CHECKS)
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }

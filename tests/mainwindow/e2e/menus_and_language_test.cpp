@@ -51,10 +51,6 @@ void VerifyGerman() {
         QStringLiteral("MainMenu/MAIN-MENU-de.png")));
 }
 
-// Upper bound only: the stick's start under the sanitizers on a loaded
-// machine.
-constexpr int kStickWaitMs = 120000;
-
 // The stick plugged and ready, no status page and no start screen over the
 // picture.
 void ClearThePicture() {
