@@ -7,6 +7,7 @@
 #include "kv_player_manager.h"
 #include "kv_update_manager.h"
 #include "native_path.h"
+#include "owned_window_stacking.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 #include "refresh_epg_date_thread.h"
@@ -26,6 +27,7 @@ KvPlayer::KvPlayer(const Options &options, QWidget *parent)
       m_defaultHeight(753) {
     setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/Resources/playerlogo.ico")));
+    new OwnedWindowStacking(*this);
     InitMembers();
     CreateChildren();
     RetranslateTexts();

@@ -77,7 +77,7 @@ std::optional<RunningTile> RunningTileOf(const ScreenText &schedule, const Rect 
     const Rect line{tile.now.Right(), tile.now.y - tile.now.h / 2,
                     left + columnWidth - tile.now.Right(), tile.now.h * 2};
     for (const std::string &title : titles) {
-        if (schedule.Find(title.substr(0, title.find(' ')), line)) {
+        if (schedule.FindNear(title.substr(0, title.find(' ')), line)) {
             tile.title = title;
             return tile;
         }

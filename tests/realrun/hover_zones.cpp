@@ -10,6 +10,7 @@
 #include "real_run.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,8 +34,15 @@ void CheckPlaced(Scenario &scenario, const TopLevel &overlay, const Rect &expect
     const std::optional<TopLevel> main = scenario.MainWindow();
     scenario.Check(overlay.rect == expected,
                    what + " at " + expected.Text() + " (it is at " + overlay.rect.Text() + ")");
+    std::string stack;
+    for (const TopLevel &window : windows) {
+        stack += (stack.empty() ? "" : ", ") + window.name;
+    }
     scenario.Check(main && position(overlay.window) > position(main->window),
-                   what + " stacked above the main window");
+                   what +
+                       " stacked above the main window (the player's windows from the "
+                       "bottom up: " +
+                       stack + ")");
     std::printf("  %s at %s, above the main window\n", what.c_str(), overlay.rect.Text().c_str());
 }
 
@@ -167,8 +175,18 @@ int main(int argc, char **argv) {
     // The mouse over the corner with the button up picks the corner.
     scenario.MoveMouse(W.Right() - 2, W.Bottom() - 2);
     scenario.Drag(W.Right() - 2, W.Bottom() - 2, W.Right() - 202, W.Bottom() - 122);
-    layout = WaitForWindow(scenario, false, T, "the window resized by its corner",
-                           [&](const Rect &r) { return r.w < W.w && r.h < W.h; });
+    // The corner follows the mouse down to the smallest size the player
+    // allows; until the player has taken in the last move, the window has a
+    // size between (a starved player takes the moves in one by one).
+    const std::optional<TopLevel> resized = scenario.MainWindow();
+    const auto minimum = resized ? scenario.MinimumSize(resized->window) : std::nullopt;
+    const int endW = std::max(minimum ? minimum->first : 0, W.w - 200);
+    const int endH = std::max(minimum ? minimum->second : 0, W.h - 120);
+    layout = WaitForWindow(
+        scenario, false, T,
+        "the window resized by its corner to about " + std::to_string(endW) + "x" +
+            std::to_string(endH),
+        [&](const Rect &r) { return std::abs(r.w - endW) <= 4 && std::abs(r.h - endH) <= 4; });
     CheckOverlays(scenario, layout, "resized");
 
     // With openbox the window manager carries out maximised and full screen;

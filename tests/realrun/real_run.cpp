@@ -447,6 +447,15 @@ TopLevel Scenario::WaitForMainWindow(int seconds) {
     return *found;
 }
 
+std::optional<std::pair<int, int>> Scenario::MinimumSize(unsigned long window) const {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(X(x_), window, &hints, &supplied) || !(hints.flags & PMinSize)) {
+        return std::nullopt;
+    }
+    return std::make_pair(hints.min_width, hints.min_height);
+}
+
 ScreenImage Scenario::Shot() const {
     Display *x = X(x_);
     XImage *image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(screen_.w),

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace realrun {
@@ -76,6 +77,9 @@ public:
     std::optional<TopLevel> MainWindow() const;
     // The main window once it is mapped and exposed, within seconds.
     TopLevel WaitForMainWindow(int seconds);
+    // The smallest width and height the window's program lets it take (its
+    // size hints), none when it names none.
+    std::optional<std::pair<int, int>> MinimumSize(unsigned long window) const;
 
     ScreenImage Shot() const;
     // Saves the picture as <nn>-<name>.png in the scenario's screenshots

@@ -218,6 +218,24 @@ std::optional<Rect> FindAmong(const std::vector<Word> &words, const std::string 
     return std::nullopt;
 }
 
+// The letters to change, add or leave out to make a read b.
+size_t EditsBetween(const std::string &a, const std::string &b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 } // namespace
 
 std::optional<ScreenText> ScreenText::Read(const ScreenImage &shot, const Rect &r,
@@ -286,6 +304,17 @@ std::optional<Rect> ScreenText::Find(const std::string &phrase, const Rect &with
         }
     }
     return FindAmong(inside, phrase);
+}
+
+std::optional<Rect> ScreenText::FindNear(const std::string &word, const Rect &within) const {
+    const std::string wanted = Comparable(word);
+    for (const Word &read : words_) {
+        if (!wanted.empty() && within.Contains(read.box.CentreX(), read.box.CentreY()) &&
+            EditsBetween(Comparable(read.text), wanted) <= wanted.size() / 4) {
+            return read.box;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace realrun

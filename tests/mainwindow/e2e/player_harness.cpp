@@ -2,7 +2,6 @@
 #include "loopback_host_lookup.h"
 
 #include "clock_pump.h"
-#include "owned_window_stacking.h"
 #include "picture_marks.h"
 #include "player_account.h"
 #include "run_player.h"
@@ -52,7 +51,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,14 +226,7 @@ int RunInside(int argc, char **argv, QObject &tests, const MainWindowTimings &ti
         return 1;
     }
     int result = 0;
-    {
-        // A window manager keeps the stacking itself.
-        std::optional<OwnedWindowStacking> stacking;
-        if (!WindowManagerRuns()) {
-            stacking.emplace(PlayerHarness::Window());
-        }
-        result = QTest::qExec(&tests, argc, argv);
-    }
+    result = QTest::qExec(&tests, argc, argv);
     StopPlayer();
     dshow::SetPresentationObserver(nullptr, nullptr);
     EndPlayerProcess(result);

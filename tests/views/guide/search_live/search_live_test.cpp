@@ -116,40 +116,57 @@ private:
 
     // Types the text and starts the search by the button or by Return; the
     // GUI thread's 5 ms heartbeat must tick while the worker searches, and
-    // the busy animation must move on when the search lasts long enough for
-    // it.
+    // the busy animation must move on once the GUI thread has handled its
+    // timers well after the animation's next frame was due. (The search's
+    // own length says nothing when the machine is busy: the GUI thread may
+    // not get a turn in it, and then no timer of its fires.)
     void Search(const QString &text, bool byReturn = false) {
         SearchView &view = *m_view;
         view.SearchlineEdit->clear();
         QTest::keyClicks(view.SearchlineEdit, text);
+        QElapsedTimer took;
         int beats = 0;
+        // The GUI thread's last beat while the search still ran.
+        qint64 lastBeat = -1;
         QTimer heartbeat;
         heartbeat.setTimerType(Qt::PreciseTimer);
-        connect(&heartbeat, &QTimer::timeout, [&beats] { ++beats; });
+        connect(&heartbeat, &QTimer::timeout, [&] {
+            ++beats;
+            if (view.SearchState() == SearchView::kSearchingState) {
+                lastBeat = took.elapsed();
+            }
+        });
         heartbeat.start(5);
-        QElapsedTimer took;
         took.start();
         if (byReturn) {
             QTest::keyClick(view.SearchlineEdit, Qt::Key_Return);
         } else {
             QTest::mouseClick(view.SearchBt, Qt::LeftButton);
         }
+        const qint64 started = took.elapsed();
         QCOMPARE(view.SearchState(), int(SearchView::kSearchingState));
         QMovie *busy = view.SearchingLable->movie();
         QVERIFY(busy != nullptr);
         const int firstFrame = busy->currentFrameNumber();
         const int frameDelay = std::max(busy->nextFrameDelay(), 10);
         bool advanced = false;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                advanced = advanced || busy->currentFrameNumber() != firstFrame;
-                return view.SearchState() != SearchView::kSearchingState;
-            },
-            kWaitMs));
+        const QMetaObject::Connection frames = connect(busy, &QMovie::frameChanged, [&](int frame) {
+            advanced = advanced || frame != firstFrame;
+        });
+        const bool ended = QTest::qWaitFor(
+            [&] { return view.SearchState() != SearchView::kSearchingState; }, kWaitMs);
+        disconnect(frames);
+        QVERIFY(ended);
         const qint64 searched = took.elapsed();
         QVERIFY2(searched < 20 || beats > 0, qPrintable(QString::number(searched)));
-        if (searched > 4 * frameDelay) {
-            QVERIFY2(advanced, qPrintable(QStringLiteral("%1 ms").arg(searched)));
+        // Twice the frame's delay leaves the animation's coarse timer its
+        // slack.
+        if (lastBeat > started + 2 * frameDelay) {
+            QVERIFY2(advanced, qPrintable(QStringLiteral("%1 ms searched, the GUI thread's last "
+                                                         "beat at %2 ms, frame delay %3 ms")
+                                              .arg(searched)
+                                              .arg(lastBeat)
+                                              .arg(frameDelay)));
         }
     }
 
