@@ -115,10 +115,10 @@ void CheckWelcomePage(Scenario &scenario, const realrun::ResultPage &page,
     std::optional<ScreenText> ink;
     const std::string path = scenario.Save(page.shot, "welcome-page-" + language.ocr);
     for (const std::string &phrase : language.welcomePage) {
-        if (!white.Has(phrase) && !ink) {
+        if (!white.FindNear(phrase) && !ink) {
             ink = realrun::ReadText(scenario, page.shot, layout.FullArea(), language.ocr, 0xffffff);
         }
-        scenario.Check(white.Has(phrase) || ink->Has(phrase),
+        scenario.Check(white.FindNear(phrase) || ink->FindNear(phrase),
                        "\"" + phrase + "\" on the welcome page (it reads \"" + white.Text() +
                            "\", as the ink white \"" + (ink ? ink->Text() : "") + "\": " + path +
                            ")");

@@ -191,6 +191,15 @@ std::string Comparable(const std::string &word) {
     return out;
 }
 
+// The box around both.
+Rect Around(const Rect &a, const Rect &b) {
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.w, b.x + b.w);
+    const int bottom = std::max(a.y + a.h, b.y + b.h);
+    return {left, top, right - left, bottom - top};
+}
+
 // The box around the first run of words that reads phrase, compared
 // without the gaps between words: the OCR program may take two words for
 // one ("CA Menu" on a small button) or split one.
@@ -204,12 +213,7 @@ std::optional<Rect> FindAmong(const std::vector<Word> &words, const std::string 
         Rect box = words[first].box;
         for (size_t i = first; i < words.size() && read.size() < wanted.size(); ++i) {
             read += Comparable(words[i].text);
-            const Rect &next = words[i].box;
-            const int left = std::min(box.x, next.x);
-            const int top = std::min(box.y, next.y);
-            const int right = std::max(box.x + box.w, next.x + next.w);
-            const int bottom = std::max(box.y + box.h, next.y + next.h);
-            box = {left, top, right - left, bottom - top};
+            box = Around(box, words[i].box);
         }
         if (read == wanted) {
             return box;
@@ -234,6 +238,36 @@ size_t EditsBetween(const std::string &a, const std::string &b) {
         }
     }
     return row[b.size()];
+}
+
+// FindAmong's comparison with up to one letter in four misread, added or
+// left out.
+std::optional<Rect> FindNearAmong(const std::vector<Word> &words, const std::string &phrase) {
+    const std::string wanted = Comparable(phrase);
+    const size_t allowed = wanted.size() / 4;
+    for (size_t first = 0; first < words.size() && !wanted.empty(); ++first) {
+        std::string read;
+        Rect box = words[first].box;
+        for (size_t i = first; i < words.size() && read.size() <= wanted.size() + allowed; ++i) {
+            read += Comparable(words[i].text);
+            box = Around(box, words[i].box);
+            if (EditsBetween(read, wanted) <= allowed) {
+                return box;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The words whose middle is inside within.
+std::vector<Word> Inside(const std::vector<Word> &words, const Rect &within) {
+    std::vector<Word> inside;
+    for (const Word &word : words) {
+        if (within.Contains(word.box.CentreX(), word.box.CentreY())) {
+            inside.push_back(word);
+        }
+    }
+    return inside;
 }
 
 } // namespace
@@ -297,24 +331,15 @@ std::optional<Rect> ScreenText::Find(const std::string &phrase) const {
 }
 
 std::optional<Rect> ScreenText::Find(const std::string &phrase, const Rect &within) const {
-    std::vector<Word> inside;
-    for (const Word &word : words_) {
-        if (within.Contains(word.box.CentreX(), word.box.CentreY())) {
-            inside.push_back(word);
-        }
-    }
-    return FindAmong(inside, phrase);
+    return FindAmong(Inside(words_, within), phrase);
 }
 
-std::optional<Rect> ScreenText::FindNear(const std::string &word, const Rect &within) const {
-    const std::string wanted = Comparable(word);
-    for (const Word &read : words_) {
-        if (!wanted.empty() && within.Contains(read.box.CentreX(), read.box.CentreY()) &&
-            EditsBetween(Comparable(read.text), wanted) <= wanted.size() / 4) {
-            return read.box;
-        }
-    }
-    return std::nullopt;
+std::optional<Rect> ScreenText::FindNear(const std::string &phrase) const {
+    return FindNearAmong(words_, phrase);
+}
+
+std::optional<Rect> ScreenText::FindNear(const std::string &phrase, const Rect &within) const {
+    return FindNearAmong(Inside(words_, within), phrase);
 }
 
 } // namespace realrun

@@ -48,12 +48,14 @@ public:
     // The same among the words whose middle is inside within.
     std::optional<Rect> Find(const std::string &phrase, const Rect &within) const;
     bool Has(const std::string &phrase) const { return Find(phrase).has_value(); }
-    // The box of the first word inside within that reads word, compared
-    // as Find compares, with up to one letter in four misread, added or
-    // left out (the OCR program reads "Unterwegs" as "Untenvegs" in the
-    // guide's small type, the same way in every shot); none when no word
-    // comes that near.
-    std::optional<Rect> FindNear(const std::string &word, const Rect &within) const;
+    // The box around the first run of words inside within that reads
+    // phrase, compared as Find compares, with up to one letter in four
+    // misread, added or left out (the OCR program reads "Unterwegs" as
+    // "Untenvegs" in the guide's small type, and "to" as "ta" where thin
+    // white letters cross a light stripe of the picture, the same way in
+    // every shot); none when no run comes that near.
+    std::optional<Rect> FindNear(const std::string &phrase, const Rect &within) const;
+    std::optional<Rect> FindNear(const std::string &phrase) const;
 
 private:
     std::vector<Word> words_;
