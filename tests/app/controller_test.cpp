@@ -15,6 +15,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -881,6 +883,9 @@ private slots:
         std::atomic<bool> stop{false};
         std::atomic<int> wrongResults{0};
         std::atomic<int> calls{0};
+        // Each task's rounds: all four have called before the controller
+        // goes (a busy machine may hold a task back for a while).
+        std::array<std::atomic<int>, 4> rounds{};
         menu_t menu{};
         menu.title = Text("Menue");
         menu.itemCount = 1;
@@ -894,6 +899,7 @@ private slots:
             while (!stop) {
                 wrongResults += KvController::MmiMenuCallback(&menu, controller) != -1;
                 ++calls;
+                ++rounds[0];
             }
         });
         tasks.emplace_back([&] {
@@ -904,6 +910,7 @@ private slots:
                                                      uint32_t(copy.size()));
                 KvController::StickStoredCallback(EVENT_MODULE_UI, EVENT_STICK_STORED, controller,
                                                   copy.data(), 1);
+                ++rounds[1];
             }
         });
         tasks.emplace_back([&] {
@@ -911,6 +918,7 @@ private slots:
                 KvController::DrawBitmapCallback(controller, 720, 576, 0, 0, region.Bitmap());
                 KvController::DrawBitmapCallback(controller, 0, 0, 0, 3, &block.bitmap);
                 KvController::TransparentBoxCallback(controller, nullptr);
+                ++rounds[2];
             }
         });
         tasks.emplace_back([&] {
@@ -918,9 +926,11 @@ private slots:
                 KvController::SubtitleBufferCallback(controller, 720, 576, 0, 0, 64, 0,
                                                      image.data());
                 KvController::GraphEventCallback(controller, kPlayNotifyVideoConnectFailed, 0, 0);
+                ++rounds[3];
             }
         });
-        QTRY_VERIFY(calls > 50);
+        QTRY_VERIFY(calls > 50 && std::all_of(rounds.begin(), rounds.end(),
+                                              [](const std::atomic<int> &n) { return n > 5; }));
         m_controller.reset();
         const int callsAtEnd = calls;
         QTRY_VERIFY(calls > callsAtEnd + 50);

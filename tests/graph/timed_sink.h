@@ -25,6 +25,7 @@ class TimedSink : public RecordingSink {
 public:
     // Registered for the window while it lives, when one is given.
     TimedSink(int width, int height, OAHWND window) : RecordingSink(width, height, window) {}
+    ~TimedSink() override { Unregister(); }
 
     void Present(const dshow::VideoFrame &frame) override;
     // Starts a new record against the clock.

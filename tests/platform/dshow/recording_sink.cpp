@@ -13,8 +13,13 @@ RecordingSink::RecordingSink(int width, int height, OAHWND window)
 }
 
 RecordingSink::~RecordingSink() {
+    Unregister();
+}
+
+void RecordingSink::Unregister() {
     if (window_ != 0) {
         dshow::UnregisterVideoSink(window_);
+        window_ = 0;
     }
 }
 

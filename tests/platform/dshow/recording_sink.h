@@ -32,6 +32,13 @@ public:
     int LastWidth();
     int LastHeight();
 
+protected:
+    // Takes the sink out of the window's registry, waiting for a picture
+    // being presented. A derived sink calls it first in its destructor:
+    // its own members go before this class's destructor would take it out,
+    // and a renderer may present until then.
+    void Unregister();
+
 private:
     OAHWND window_;
     std::mutex mutex_;
