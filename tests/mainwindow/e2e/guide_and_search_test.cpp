@@ -128,15 +128,24 @@ private slots:
         // details offer WATCH on Eins HD.
         auto *details = View<ChannelDetailedInfoView>();
         bool found = false;
+        QStringList seen;
         for (int row = 0; row < shows->count() && !found; ++row) {
             ClickRow(shows, row);
             QTRY_VERIFY(details->isVisible());
             found = details->GetPlayListIndex() == eins && details->WatchPushButton->isVisible();
+            seen.append(QStringLiteral("%1 %2 on %3%4")
+                            .arg(details->NameLabel->text(), details->TimeLabel->text())
+                            .arg(details->GetPlayListIndex())
+                            .arg(details->WatchPushButton->isVisible() ? QStringLiteral(", WATCH")
+                                                                       : QString()));
             if (!found) {
                 details->BackPushButton->click();
             }
         }
-        QVERIFY(found);
+        QVERIFY2(found, qPrintable(QStringLiteral("\"%1\" on %2 now; the tiles' details: %3")
+                                       .arg(PresentTitle(eins))
+                                       .arg(eins)
+                                       .arg(seen.join(QStringLiteral("; ")))));
         QCOMPARE(details->NameLabel->text(), PresentTitle(eins));
         details->WatchPushButton->click();
         ExpectPicture(eins);
