@@ -200,28 +200,6 @@ Rect Around(const Rect &a, const Rect &b) {
     return {left, top, right - left, bottom - top};
 }
 
-// The box around the first run of words that reads phrase, compared
-// without the gaps between words: the OCR program may take two words for
-// one ("CA Menu" on a small button) or split one.
-std::optional<Rect> FindAmong(const std::vector<Word> &words, const std::string &phrase) {
-    const std::string wanted = Comparable(phrase);
-    if (wanted.empty()) {
-        return std::nullopt;
-    }
-    for (size_t first = 0; first < words.size(); ++first) {
-        std::string read;
-        Rect box = words[first].box;
-        for (size_t i = first; i < words.size() && read.size() < wanted.size(); ++i) {
-            read += Comparable(words[i].text);
-            box = Around(box, words[i].box);
-        }
-        if (read == wanted) {
-            return box;
-        }
-    }
-    return std::nullopt;
-}
-
 // The letters to change, add or leave out to make a read b.
 size_t EditsBetween(const std::string &a, const std::string &b) {
     std::vector<size_t> row(b.size() + 1);
@@ -240,18 +218,21 @@ size_t EditsBetween(const std::string &a, const std::string &b) {
     return row[b.size()];
 }
 
-// FindAmong's comparison with up to one letter in four misread, added or
-// left out.
-std::optional<Rect> FindNearAmong(const std::vector<Word> &words, const std::string &phrase) {
+// The box around the first run of words that reads phrase, compared
+// without the gaps between words: the OCR program may take two words for
+// one ("CA Menu" on a small button) or split one. When near, up to one
+// letter in four may be misread, added or left out.
+std::optional<Rect> FindAmong(const std::vector<Word> &words, const std::string &phrase,
+                              bool near = false) {
     const std::string wanted = Comparable(phrase);
-    const size_t allowed = wanted.size() / 4;
+    const size_t allowed = near ? wanted.size() / 4 : 0;
     for (size_t first = 0; first < words.size() && !wanted.empty(); ++first) {
         std::string read;
         Rect box = words[first].box;
         for (size_t i = first; i < words.size() && read.size() <= wanted.size() + allowed; ++i) {
             read += Comparable(words[i].text);
             box = Around(box, words[i].box);
-            if (EditsBetween(read, wanted) <= allowed) {
+            if (read == wanted || (allowed > 0 && EditsBetween(read, wanted) <= allowed)) {
                 return box;
             }
         }
@@ -335,11 +316,11 @@ std::optional<Rect> ScreenText::Find(const std::string &phrase, const Rect &with
 }
 
 std::optional<Rect> ScreenText::FindNear(const std::string &phrase) const {
-    return FindNearAmong(words_, phrase);
+    return FindAmong(words_, phrase, true);
 }
 
 std::optional<Rect> ScreenText::FindNear(const std::string &phrase, const Rect &within) const {
-    return FindNearAmong(Inside(words_, within), phrase);
+    return FindAmong(Inside(words_, within), phrase, true);
 }
 
 } // namespace realrun
