@@ -42,6 +42,9 @@ void KvPlayer::ReloadCurrentChannelList() {
     if (manager->PlayListsHeld()) {
         return;
     }
+    // Not held, they may still hold what an update built from the receiver's
+    // list while a search ran: the files replace that, not add to it.
+    ClearChannelLists();
     LoadPlayListFiles();
     SendLoadChannelList(manager->GetCurrentChannelList());
 }

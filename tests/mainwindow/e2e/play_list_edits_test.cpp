@@ -265,6 +265,14 @@ private slots:
         QTRY_VERIFY(!page->isVisible());
         QTRY_VERIFY(start.CancelSearchButton->isVisible());
         QCOMPARE(start.GetMode(), int(InitialView::kSearching));
+        // Once the search has found the band's services (it goes on over
+        // the empty rest of the band), the receiver's list holds them, and
+        // an update builds the play list from them.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            start.SearchCountLabel->text().toInt() >= tavello::test::DemoTvServiceCount(), kWaitMs);
+        QCOMPARE(start.GetMode(), int(InitialView::kSearching));
+        emit PlayerHarness::Controller().ChannelUppdateSig(1);
+        QVERIFY(!tavello::test::PlayListNames().isEmpty());
         QTest::mouseClick(start.CancelSearchButton, Qt::LeftButton);
 
         // Back to "Get started" (the no-signal page goes again as the signal
