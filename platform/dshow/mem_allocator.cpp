@@ -3,7 +3,6 @@
 #include "media_sample.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 CMemAllocator::CMemAllocator() = default;
@@ -74,12 +73,7 @@ HRESULT CMemAllocator::Commit() {
             m_memory.clear();
             m_memory.reserve(static_cast<size_t>(m_props.cBuffers));
             for (LONG i = 0; i < m_props.cBuffers; ++i) {
-                auto *buffer =
-                    static_cast<BYTE *>(std::calloc(static_cast<size_t>(m_props.cbBuffer), 1));
-                if (buffer == nullptr) {
-                    throw std::bad_alloc();
-                }
-                m_memory.emplace_back(buffer);
+                m_memory.emplace_back(new BYTE[static_cast<size_t>(m_props.cbBuffer)]());
             }
         } catch (const std::bad_alloc &) {
             m_memory.clear();

@@ -9,7 +9,6 @@
 #include "sample_interfaces.h"
 
 #include <condition_variable>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -52,13 +51,8 @@ private:
     bool m_committed = false;
     std::vector<CMediaSample *> m_samples; // all, while allocated
     std::vector<CMediaSample *> m_free;    // those not handed out
-    // One buffer per sample, zeroed by calloc: memory fresh from the system
-    // is not touched until a sample is filled, so a graph's start does not
-    // pay for writing every buffer of its allocators.
-    struct FreeBuffer {
-        void operator()(BYTE *buffer) const { std::free(buffer); }
-    };
-    std::vector<std::unique_ptr<BYTE[], FreeBuffer>> m_memory;
+    // One buffer per sample, zeroed where it is made.
+    std::vector<std::unique_ptr<BYTE[]>> m_memory;
     LONG m_bufferSize = 0; // of each of m_memory's buffers
 };
 
