@@ -14,6 +14,8 @@
 // stream's GOP, its PAT and PMT repetition and the stick's lock delay. Last,
 // on the demo band, the receiver plays the HEVC service for 60 s beside
 // ffmpeg decoding it in real time: CPU per second of video and peak RSS.
+// A smoke run switches once to each of a few services of each band (see
+// SmokeTargets), watches each picture a quarter as long and plays for 1 s.
 #include "band_writer.h"
 #include "bench_rounds.h"
 #include "bench_services.h"
@@ -39,6 +41,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -197,6 +200,29 @@ Band CaptureBand(const std::string &folder) {
              {"HEVC 720p (programme 3410)", capture, 3410, pps, true}}};
 }
 
+// A smoke run switches to the fewest of the band's services that still make
+// each kind of switch and start each decoder: the first service, the first
+// of the other kind of video, and a second one on the first's multiplex when
+// neither of those is on it.
+std::vector<Target> SmokeTargets(const std::vector<Target> &all) {
+    const Target &first = all.front();
+    const auto otherVideo = std::find_if(all.begin(), all.end(), [&first](const Target &target) {
+        return target.hevc != first.hevc;
+    });
+    const bool otherOnFirstsMultiplex = otherVideo != all.end() && otherVideo->file == first.file;
+    std::vector<Target> kept;
+    bool secondOnMultiplex = otherOnFirstsMultiplex;
+    for (auto target = all.begin(); target != all.end(); ++target) {
+        const bool sameMultiplex = target != all.begin() && target->file == first.file;
+        if (target == all.begin() || target == otherVideo ||
+            (sameMultiplex && !secondOnMultiplex)) {
+            secondOnMultiplex = secondOnMultiplex || sameMultiplex;
+            kept.push_back(*target);
+        }
+    }
+    return kept;
+}
+
 // ---- one band in its child process -------------------------------------
 
 // The window handle, posted to the play-control task as the main window
@@ -271,7 +297,7 @@ Usage RunMeasured(const std::vector<std::string> &arguments) {
 // programme in real time (`ffmpeg -re`, as a player without display does):
 // CPU per second of video and peak RSS of each process.
 void PrintPlaying(const Target &target, const ServiceKey &key, bool playing) {
-    const int seconds = SmokeRun() ? 2 : 60;
+    const int seconds = SmokeRun() ? 1 : 60;
     if (Switch(key, playing) < 0) {
         FailBench(target.name + ": no picture to play");
     }
@@ -288,6 +314,9 @@ void PrintPlaying(const Target &target, const ServiceKey &key, bool playing) {
 }
 
 int RunBand(Band band, const std::string &folder) {
+    if (SmokeRun()) {
+        band.targets = SmokeTargets(band.targets);
+    }
     for (Target &target : band.targets) {
         Measure(target, folder);
     }
@@ -342,7 +371,7 @@ int RunBand(Band band, const std::string &folder) {
             row.measured.push_back(ms);
             playing = true;
             frequency = key.m_dwFrqn;
-            std::this_thread::sleep_for(kWatchAfterPicture);
+            std::this_thread::sleep_for(SmokeRun() ? kWatchAfterPicture / 4 : kWatchAfterPicture);
         }
     }
     std::fflush(stdout);

@@ -34,6 +34,8 @@ constexpr OAHWND kWindow = 0x7000000001ull;
 constexpr milliseconds kTablesAfterLock{150};
 constexpr milliseconds kLongestStart{10000};
 constexpr milliseconds kLongestStop{3000};
+// An upper bound only: the decoder task's start, which builds its graph.
+constexpr milliseconds kLongestTaskStart{120000};
 constexpr double kGoalAboveGopMs = 300;
 
 // What happened after the request, in order.
@@ -213,6 +215,12 @@ void PrintStartToFirstPicture(const std::vector<StartTarget> &targets, int start
     if (!StartGraphTasks()) {
         std::printf("start to first picture: the graph's tasks did not start\n");
         return;
+    }
+    // The rounds begin once the decoder task has built its graph, however
+    // long a loaded machine takes over it: the first start's stop is then
+    // like every other one.
+    if (!WaitFor(DecodingStopped, kLongestTaskStart)) {
+        FailBench("start to first picture: the decoder task built no graph");
     }
     RingPlayout playout;
     std::vector<std::vector<StepTimes>> measured(targets.size());

@@ -5,6 +5,8 @@
 // in real time: the time from a decoder start request to the first picture
 // presented, next to the stream's GOP length; the whole channel switch,
 // from the zap command on, is measured by the channel_switch benchmark.
+// A smoke run decodes each cut once and the capture's Main 10 programme
+// alone of the two.
 #include "bench_rounds.h"
 #include "bench_services.h"
 #include "decode_cpu.h"
@@ -76,9 +78,13 @@ int main() {
     if (!error.empty() || demo.empty()) {
         FailBench("demo band not made: " + error);
     }
-    const std::vector<BenchService> captured = CaptureServices();
+    std::vector<BenchService> captured = CaptureServices();
     if (captured.empty()) {
         FailBench("captures missing below " TAVELLO_TESTDATA);
+    }
+    if (SmokeRun()) {
+        // The Main 10 programme alone: the demo band's rows decode MPEG-2.
+        captured.resize(1);
     }
     PrintCpuRows(demo, kDemoLoops, folder);
     PrintCpuRows(Cut(captured, folder), kCaptureLoops, folder);

@@ -51,6 +51,8 @@ using namespace tavello::bench;
 constexpr int kBeatMs = 5;
 constexpr int kRebuildEveryMs = 100;
 constexpr int kRebuildStretchMs = 10000;
+constexpr int kSmokeStretchMs = 1000;
+constexpr int kSettleMs = 1000;
 constexpr double kFrameMs = 40.0; // the demo band's 25 Hz picture
 
 // One event the GUI thread was handed: when, to what, of which type.
@@ -352,17 +354,20 @@ int Round(int &argc, char **argv) {
     const Stretch scan = heart.Stop();
 
     SaveFoundListAndPlay(QStringLiteral("Demo band"));
-    // The picture settles before the stretches of playback.
-    RunEventsFor(1000);
-    const Stretch scanPlayback = Playback(heart, scan.ms);
+    // The picture settles before the stretches of playback. A smoke run
+    // settles a quarter as long and holds every stretch after the scan to
+    // its short rebuild stretch.
+    const int settleMs = SmokeRun() ? kSettleMs / 4 : kSettleMs;
+    const int rebuildMs = SmokeRun() ? kSmokeStretchMs : kRebuildStretchMs;
+    RunEventsFor(settleMs);
+    const Stretch scanPlayback = Playback(heart, SmokeRun() ? kSmokeStretchMs : scan.ms);
 
-    const int rebuildMs = SmokeRun() ? 1000 : kRebuildStretchMs;
     heart.Start("rebuild");
     const std::vector<double> calls = Rebuilds(rebuildMs);
     const Stretch rebuild = heart.Stop();
     const int pairs = SmokeRun() ? 2 : 20;
     const ListSaveTimes saves = ListSaves(pairs);
-    RunEventsFor(1000);
+    RunEventsFor(settleMs);
     const Stretch rebuildPlayback = Playback(heart, rebuild.ms);
 
     RestoreOutput();

@@ -126,8 +126,9 @@ int main(int argc, char **argv) {
     if (PlayListCount() < kTvRows + 1 || PlayListCurrentRow() != 0) {
         FailBench("the play list does not hold the demo band's services from the first row");
     }
-    // The first picture settles before the first step.
-    RunEventsFor(1000);
+    // The first picture settles before the first step (a quarter as long in
+    // a smoke run).
+    RunEventsFor(SmokeRun() ? 250 : 1000);
 
     const int pairs = SmokeRun() ? 1 : kPairs;
     std::vector<double> keys, zaps;

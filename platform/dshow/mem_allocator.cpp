@@ -3,6 +3,7 @@
 #include "media_sample.h"
 
 #include <algorithm>
+#include <new>
 
 CMemAllocator::CMemAllocator() = default;
 
@@ -62,21 +63,25 @@ HRESULT CMemAllocator::Commit() {
     }
     bool sizeChanged =
         !m_memory.empty() && (static_cast<LONG>(m_memory.size()) != m_props.cBuffers ||
-                              static_cast<LONG>(m_memory[0].size()) != m_props.cbBuffer);
+                              m_bufferSize != m_props.cbBuffer);
     if (sizeChanged && m_samples.size() == m_free.size()) {
         m_committed = false;
         FreeIfIdleLocked();
     }
     if (m_samples.empty()) {
         try {
-            m_memory.assign(static_cast<size_t>(m_props.cBuffers),
-                            std::vector<BYTE>(static_cast<size_t>(m_props.cbBuffer)));
+            m_memory.clear();
+            m_memory.reserve(static_cast<size_t>(m_props.cBuffers));
+            for (LONG i = 0; i < m_props.cBuffers; ++i) {
+                m_memory.emplace_back(new BYTE[static_cast<size_t>(m_props.cbBuffer)]());
+            }
         } catch (const std::bad_alloc &) {
             m_memory.clear();
             return E_OUTOFMEMORY;
         }
-        for (std::vector<BYTE> &buffer : m_memory) {
-            auto *sample = new CMediaSample(this, buffer.data(), static_cast<LONG>(buffer.size()));
+        m_bufferSize = m_props.cbBuffer;
+        for (const auto &buffer : m_memory) {
+            auto *sample = new CMediaSample(this, buffer.get(), m_bufferSize);
             m_samples.push_back(sample);
             m_free.push_back(sample);
         }

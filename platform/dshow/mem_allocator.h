@@ -9,6 +9,7 @@
 #include "sample_interfaces.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -48,9 +49,11 @@ private:
     ALLOCATOR_PROPERTIES m_props{0, 0, 1, 0};
     bool m_propsSet = false;
     bool m_committed = false;
-    std::vector<CMediaSample *> m_samples;   // all, while allocated
-    std::vector<CMediaSample *> m_free;      // those not handed out
-    std::vector<std::vector<BYTE>> m_memory; // one buffer per sample
+    std::vector<CMediaSample *> m_samples; // all, while allocated
+    std::vector<CMediaSample *> m_free;    // those not handed out
+    // One buffer per sample, zeroed where it is made.
+    std::vector<std::unique_ptr<BYTE[]>> m_memory;
+    LONG m_bufferSize = 0; // of each of m_memory's buffers
 };
 
 #endif
