@@ -22,7 +22,9 @@
 # ccache caches the compiles that use a precompiled header only when the
 # header carries no time stamp (-fno-pch-timestamp) and the cache accepts
 # that a header's macros and __TIME__ are hidden from it (the sloppiness
-# set in CMakeLists.txt).
+# set in CMakeLists.txt). A precompiled header names its build folder, so
+# the compiles that use one hit the cache only from the same build folder
+# (a rebuild, a fresh tree in the same place), not from another checkout's.
 
 if(NOT COMMAND tavello_collect_targets)
     include("${CMAKE_CURRENT_LIST_DIR}/TavelloSharedLink.cmake")
