@@ -23,9 +23,10 @@ PushDemuxCore::~PushDemuxCore() = default;
 
 void PushDemuxCore::Restart() {
     sectionReaders_.clear();
-    for (std::unique_ptr<EsPid> &es : esPids_) {
-        es.reset();
+    for (uint16_t pid : esPidList_) {
+        esPids_[pid].reset();
     }
+    esPidList_.clear();
     outputs_.clear();
     patVersion_.reset();
     patSectionsSeen_.clear();
@@ -47,20 +48,18 @@ void PushDemuxCore::ResetPidRoles() {
     for (const auto &[program, pmtPid] : programs_) {
         roles_[pmtPid] = PidRole::Pmt;
     }
-    for (const std::unique_ptr<EsPid> &es : esPids_) {
+    for (uint16_t pid : esPidList_) {
         // A PID listed both as PMT and as stream is read as PMT.
-        if (es && roles_[es->pid] == PidRole::None) {
-            roles_[es->pid] = PidRole::Es;
+        if (roles_[pid] == PidRole::None) {
+            roles_[pid] = PidRole::Es;
         }
     }
 }
 
 void PushDemuxCore::NewRun() {
     timeline_.Reset();
-    for (const std::unique_ptr<EsPid> &es : esPids_) {
-        if (es) {
-            es->assembler.Reset();
-        }
+    for (uint16_t pid : esPidList_) {
+        esPids_[pid]->assembler.Reset();
     }
 }
 
@@ -197,6 +196,7 @@ void PushDemuxCore::AddOutputs(const PmtTable &table) {
                             EsPinName(kind, stream.pid, table.programNumber)});
         if (!esPids_[stream.pid]) {
             esPids_[stream.pid] = std::make_unique<EsPid>(stream.pid);
+            esPidList_.push_back(stream.pid);
         }
         listener_.OnOutputAdded(outputs_.back());
     }

@@ -92,6 +92,7 @@ private:
     std::array<std::atomic<bool>, 8192> wanted_{};
     std::map<uint16_t, SectionReader> sectionReaders_;
     std::array<std::unique_ptr<EsPid>, 8192> esPids_;
+    std::vector<uint16_t> esPidList_; // the PIDs that have an entry above
     std::vector<EsOutput> outputs_;
 
     // PAT: sections seen of the current version, and the programmes.
