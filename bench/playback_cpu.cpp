@@ -14,6 +14,8 @@
 // The window is 1280 x 720 on an X server: run it on one, for example
 //   tests/support/on_virtual_display.sh build/release/bench/playback_cpu
 // (a smoke run takes the offscreen platform it is given).
+// TAVELLO_BENCH_PLAYBACK_COMPARE=<another build's playback_cpu> adds that
+// build's player to every round, for a before-and-after in one run.
 #include "bench_child.h"
 #include "bench_rounds.h"
 #include "bench_services.h"
@@ -310,51 +312,80 @@ Measured Parse(const std::string &report) {
     return measured;
 }
 
+// TAVELLO_BENCH_PLAYBACK_COMPARE names another build's playback_cpu: its
+// player takes its turn in every round too, and a second table sets this
+// build's player against it.
+const char *ComparedProgram() {
+    const char *program = std::getenv("TAVELLO_BENCH_PLAYBACK_COMPARE");
+    return program != nullptr && *program != '\0' ? program : nullptr;
+}
+
 void MeasureService(char *self, const std::string &folder, size_t index, const Service &entry) {
-    std::vector<double> cpu[2], rss[2], frames[2], decoded[2];
-    Measured last[2];
-    const char *sides[2] = {"baseline", "player"};
+    constexpr int kSides = 3;
+    std::vector<double> cpu[kSides], rss[kSides], frames[kSides], decoded[kSides];
+    const char *sides[kSides] = {"baseline", "player", "player"};
+    std::string compared = ComparedProgram() != nullptr ? ComparedProgram() : "";
+    const int sideCount = compared.empty() ? 2 : 3;
     const int rounds = Rounds(5);
     for (int round = 0; round < rounds; ++round) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const int side = (turn + round) % 2;
+        for (int turn = 0; turn < sideCount; ++turn) {
+            const int side = (turn + round) % sideCount;
             const std::string argument = std::string(sides[side]) + ":" + std::to_string(index);
-            const Measured measured =
-                Parse(RunChildOfThisProgram(self, argument.c_str(), folder + "/child-errors.txt"));
+            char *program = side == 2 ? compared.data() : self;
+            const Measured measured = Parse(
+                RunChildOfThisProgram(program, argument.c_str(), folder + "/child-errors.txt"));
             cpu[side].push_back(measured.cpu);
             rss[side].push_back(measured.rss);
             frames[side].push_back(measured.frames);
             decoded[side].push_back(measured.decoded);
-            last[side] = measured;
         }
-        const double apart = std::fabs(decoded[0].back() - decoded[1].back());
         std::printf(
-            "  round %d: pictures presented (decoded) baseline %.0f (%.0f), player %.0f (%.0f)\n",
-            round + 1, frames[0].back(), last[0].decoded, frames[1].back(), last[1].decoded);
+            "  round %d: pictures presented (decoded) baseline %.0f (%.0f), player %.0f (%.0f)",
+            round + 1, frames[0].back(), decoded[0].back(), frames[1].back(), decoded[1].back());
+        if (sideCount == 3) {
+            std::printf(", compared build %.0f (%.0f)", frames[2].back(), decoded[2].back());
+        }
+        std::printf("\n");
         // A smoke run (sanitizers, a loaded machine) only checks that both
         // sides play.
-        if (!SmokeRun() &&
-            apart > std::max(kFramesAlwaysTolerated, kFrameTolerance * decoded[0].back())) {
-            FailBench(entry.service.name + ", round " + std::to_string(round + 1) + ": " +
-                      std::to_string(decoded[0].back()) + " pictures decoded by the baseline, " +
-                      std::to_string(decoded[1].back()) + " by the player");
+        for (int side = 1; side < sideCount && !SmokeRun(); ++side) {
+            const double apart = std::fabs(decoded[0].back() - decoded[side].back());
+            if (apart > std::max(kFramesAlwaysTolerated, kFrameTolerance * decoded[0].back())) {
+                FailBench(entry.service.name + ", round " + std::to_string(round + 1) + ": " +
+                          std::to_string(decoded[0].back()) +
+                          " pictures decoded by the baseline, " +
+                          std::to_string(decoded[side].back()) + " by the player" +
+                          (side == 2 ? " of the compared build" : ""));
+            }
         }
     }
-    RoundsTable table("playback CPU, " + entry.service.name + ", " +
-                          std::to_string(PlayingSeconds()) + " s into a " +
-                          std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight) +
-                          " window, " + std::to_string(rounds) + " rounds",
-                      "per round", "FFmpeg in one process", "player");
-    char goal[32];
-    std::snprintf(goal, sizeof(goal), "<= %.1f", kGoalCpuRatio);
-    table.Add("s CPU per s of video", cpu[0], cpu[1], goal);
-    std::snprintf(goal, sizeof(goal), "base + %.0f MB", kGoalRssAboveMb);
-    table.Add("peak RSS, MB", rss[0], rss[1], goal);
-    table.Add("pictures decoded", decoded[0], decoded[1], "within 12 %");
-    table.Add("pictures presented", frames[0], frames[1], "");
-    table.Print();
-    const double rssAbove = SpreadOf(rss[1]).median - SpreadOf(rss[0]).median;
-    std::printf("  peak RSS: player %+.1f MB against the baseline (median)\n", rssAbove);
+    const std::string what = entry.service.name + ", " + std::to_string(PlayingSeconds()) +
+                             " s into a " + std::to_string(kWindowWidth) + "x" +
+                             std::to_string(kWindowHeight) + " window, " + std::to_string(rounds) +
+                             " rounds";
+    // The player of each build against the baseline, then the two players.
+    for (int side = 1; side < sideCount; ++side) {
+        const std::string player = side == 1 ? "player" : "player of " + compared;
+        RoundsTable table("playback CPU, " + what, "per round", "FFmpeg in one process", player);
+        char goal[32];
+        std::snprintf(goal, sizeof(goal), "<= %.1f", kGoalCpuRatio);
+        table.Add("s CPU per s of video", cpu[0], cpu[side], goal);
+        std::snprintf(goal, sizeof(goal), "base + %.0f MB", kGoalRssAboveMb);
+        table.Add("peak RSS, MB", rss[0], rss[side], goal);
+        table.Add("pictures decoded", decoded[0], decoded[side], "within 12 %");
+        table.Add("pictures presented", frames[0], frames[side], "");
+        table.Print();
+        const double rssAbove = SpreadOf(rss[side]).median - SpreadOf(rss[0]).median;
+        std::printf("  peak RSS: %s %+.1f MB against the baseline (median)\n", player.c_str(),
+                    rssAbove);
+    }
+    if (sideCount == 3) {
+        RoundsTable builds("this build's player against " + compared + "'s, " + what, "per round",
+                           "compared build", "this build");
+        builds.Add("s CPU per s of video", cpu[2], cpu[1]);
+        builds.Add("pictures presented", frames[2], frames[1]);
+        builds.Print();
+    }
     std::fflush(stdout);
 }
 

@@ -3,7 +3,9 @@
 // replaces it meanwhile, so a burst of stop and start requests collapses
 // into the last; in the quiet periods between them the cached window
 // requests are applied one at a time. Quiet periods are measured on the
-// program's clock.
+// program's clock. With no request to run and none waiting in the FIFO the
+// task sleeps until a message comes (storing a window request sends one)
+// instead of looking every 10 ms.
 #include "graph/direct_show.h"
 #include "graph_log.h"
 #include "runtime/sm_heap.h"
@@ -80,6 +82,13 @@ void RunDecoderRequest(DirectShow *graph) {
     g_request.len = 0;
 }
 
+// Nothing to run and nothing to apply: only a message can change that.
+bool Idle() {
+    DirectShow *graph = DirectShow::Instance();
+    return g_request.len == 0 && graph != nullptr && graph->HasGraph() &&
+           !graph->PlayControlRequestsWaiting();
+}
+
 } // namespace
 
 extern "C" void DecoderPlay_Task(void *) {
@@ -89,7 +98,12 @@ extern "C" void DecoderPlay_Task(void *) {
     uint64_t lastActivity = SM_GetTickCount64();
     for (;;) {
         SM_TaskMsg msg{};
-        if (SM_ReceiveQueueByTaskid(self, &msg, kQuietMs) == 1) {
+        const int32_t wait = Idle() ? SM_WAIT_FOREVER : static_cast<int32_t>(kQuietMs);
+        if (SM_ReceiveQueueByTaskid(self, &msg, wait) == 1) {
+            if (msg.cmd == DECODER_PLAY_CONTROL_WAITING) {
+                SM_Free(msg.data);
+                continue;
+            }
             TakeDecoderRequest(msg);
             SM_Free(msg.data);
             lastActivity = SM_GetTickCount64();

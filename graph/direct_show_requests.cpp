@@ -4,8 +4,10 @@
 #include "graph/direct_show.h"
 #include "graph_log.h"
 #include "runtime/sm_heap.h"
+#include "runtime/sm_task.h"
 #include "runtime/sm_time.h"
 #include "runtime/sm_trace.h"
+#include "stick/link/decoder_bridge.h"
 #include "video_sink.h"
 
 #include <cstring>
@@ -13,6 +15,16 @@
 namespace {
 
 const char *const kProcessFn = "DirectShow::ProcessPlayControlFifoData";
+
+// A full queue needs no wake: the task takes its messages and then finds
+// the request waiting.
+void WakeDecoderTask() {
+    uint32_t task = DecoderPlay_GetTaskId();
+    if (task != 0) {
+        SM_TaskMsg wake{DECODER_PLAY_CONTROL_WAITING, nullptr, 0};
+        SM_SendQueueByTaskid(task, &wake);
+    }
+}
 
 } // namespace
 
@@ -27,6 +39,7 @@ int DirectShow::CachePlayControlDataToFifo(const SM_TaskMsg *request) {
                       request->cmd, len, PLAY_REQUEST_MAX_DATA);
         return 0;
     }
+    WakeDecoderTask();
     return 1;
 }
 

@@ -67,6 +67,7 @@ public:
     // Play-control requests.
     int CachePlayControlDataToFifo(const SM_TaskMsg *request);
     int PopPlayControlDataFromFifo(PlayRequestSlot *slot);
+    bool PlayControlRequestsWaiting() { return m_fifo.Waiting() != 0; }
     HRESULT ProcessPlayControlFifoData(PlayRequestSlot *slot);
     // Takes and applies one waiting request, logging a failure under fn. A
     // graph reset restarts the decoders, whose start serves the next

@@ -19,6 +19,10 @@ enum {
     DECODER_HIDE_VIDEO_WND = 12,
     DECODER_RESET_FILTER_GRAPH = 13, // queued by DirectShow::FilterGraphReset
     DECODER_SET_ASPECT_RATIO = 14,   // data: the 4-byte mode, queued by SetVideoAspectRatio
+    // No data, to "DecoderPlay_Task": a request was stored in the FIFO. It
+    // wakes the task that waits while it has nothing to do; it is no
+    // decoder request and does not end a quiet period.
+    DECODER_PLAY_CONTROL_WAITING = 15,
 };
 
 // The longest request data the decoder task takes; longer requests are

@@ -9,6 +9,8 @@
 namespace tavello::filters {
 
 struct PushDemuxCore::EsPid {
+    explicit EsPid(uint16_t streamPid) : pid(streamPid) {}
+    const uint16_t pid;
     PesAssembler assembler;
     PtsTimeline::Track track;
 };
@@ -21,7 +23,10 @@ PushDemuxCore::~PushDemuxCore() = default;
 
 void PushDemuxCore::Restart() {
     sectionReaders_.clear();
-    esPids_.clear();
+    for (uint16_t pid : esPidList_) {
+        esPids_[pid].reset();
+    }
+    esPidList_.clear();
     outputs_.clear();
     patVersion_.reset();
     patSectionsSeen_.clear();
@@ -43,7 +48,7 @@ void PushDemuxCore::ResetPidRoles() {
     for (const auto &[program, pmtPid] : programs_) {
         roles_[pmtPid] = PidRole::Pmt;
     }
-    for (const auto &[pid, es] : esPids_) {
+    for (uint16_t pid : esPidList_) {
         // A PID listed both as PMT and as stream is read as PMT.
         if (roles_[pid] == PidRole::None) {
             roles_[pid] = PidRole::Es;
@@ -53,8 +58,8 @@ void PushDemuxCore::ResetPidRoles() {
 
 void PushDemuxCore::NewRun() {
     timeline_.Reset();
-    for (auto &[pid, es] : esPids_) {
-        es->assembler.Reset();
+    for (uint16_t pid : esPidList_) {
+        esPids_[pid]->assembler.Reset();
     }
 }
 
@@ -65,10 +70,21 @@ void PushDemuxCore::SetWanted(uint16_t pid, bool wanted) {
 }
 
 void PushDemuxCore::Feed(const uint8_t *data, size_t length) {
+    if (pending_.empty()) {
+        // Whole packets are cut from the fed bytes; only a cut one is kept.
+        size_t used = CutPackets(data, length);
+        pending_.assign(data + used, data + length);
+        return;
+    }
     pending_.insert(pending_.end(), data, data + length);
+    size_t used = CutPackets(pending_.data(), pending_.size());
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+size_t PushDemuxCore::CutPackets(const uint8_t *bytes, size_t size) {
     size_t offset = 0;
-    while (pending_.size() - offset >= mpegts::kPacketSize) {
-        if (pending_[offset] != mpegts::kSyncByte) {
+    while (size - offset >= mpegts::kPacketSize) {
+        if (bytes[offset] != mpegts::kSyncByte) {
             ++offset;
             inSync_ = false;
             continue;
@@ -76,8 +92,8 @@ void PushDemuxCore::Feed(const uint8_t *data, size_t length) {
         // A sync byte is trusted when the next packet starts where it should;
         // at the end of the bytes so far, only while the stream was in step.
         size_t next = offset + mpegts::kPacketSize;
-        if (next < pending_.size()) {
-            if (pending_[next] != mpegts::kSyncByte) {
+        if (next < size) {
+            if (bytes[next] != mpegts::kSyncByte) {
                 ++offset;
                 inSync_ = false;
                 continue;
@@ -86,10 +102,10 @@ void PushDemuxCore::Feed(const uint8_t *data, size_t length) {
         } else if (!inSync_) {
             break; // wait for the byte that confirms it
         }
-        ProcessPacket(pending_.data() + offset);
+        ProcessPacket(bytes + offset);
         offset = next;
     }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(offset));
+    return offset;
 }
 
 void PushDemuxCore::ProcessPacket(const uint8_t *packet) {
@@ -114,9 +130,9 @@ void PushDemuxCore::ProcessPacket(const uint8_t *packet) {
             es.assembler.Reset();
             break;
         }
-        es.assembler.AddPacket(packet, [this, &es, pid](const uint8_t *pes, size_t length) {
-            OnPes(es, pid, pes, length);
-        });
+        // Two pointers: the sink is kept without an allocation per packet.
+        es.assembler.AddPacket(
+            packet, [this, &es](const uint8_t *pes, size_t length) { OnPes(es, pes, length); });
         break;
     }
     case PidRole::None:
@@ -178,8 +194,9 @@ void PushDemuxCore::AddOutputs(const PmtTable &table) {
         outputs_.push_back({kind, stream.pid, table.programNumber, stream.streamType,
                             stream.dolbyDescriptor,
                             EsPinName(kind, stream.pid, table.programNumber)});
-        if (esPids_.count(stream.pid) == 0) {
-            esPids_.emplace(stream.pid, std::make_unique<EsPid>());
+        if (!esPids_[stream.pid]) {
+            esPids_[stream.pid] = std::make_unique<EsPid>(stream.pid);
+            esPidList_.push_back(stream.pid);
         }
         listener_.OnOutputAdded(outputs_.back());
     }
@@ -197,7 +214,7 @@ void PushDemuxCore::UpdateParsingDone() {
     }
 }
 
-void PushDemuxCore::OnPes(EsPid &es, uint16_t pid, const uint8_t *pes, size_t length) {
+void PushDemuxCore::OnPes(EsPid &es, const uint8_t *pes, size_t length) {
     mpegts::pes::Header header;
     if (!mpegts::pes::ParseHeader(pes, length, header) || header.payloadOffset >= length) {
         return;
@@ -208,7 +225,7 @@ void PushDemuxCore::OnPes(EsPid &es, uint16_t pid, const uint8_t *pes, size_t le
         unit.time = stamp.time;
         unit.discontinuity = stamp.discontinuity;
     }
-    listener_.OnEsUnit(pid, unit);
+    listener_.OnEsUnit(es.pid, unit);
 }
 
 } // namespace tavello::filters

@@ -77,10 +77,12 @@ private:
     struct EsPid;
     enum class PidRole : uint8_t { None, Pat, Pmt, Es };
 
+    // Processes the whole packets of the bytes; how many bytes it used.
+    size_t CutPackets(const uint8_t *bytes, size_t size);
     void ProcessPacket(const uint8_t *packet);
     void OnPatSection(const uint8_t *section, size_t length);
     void OnPmtSection(const uint8_t *section, size_t length);
-    void OnPes(EsPid &es, uint16_t pid, const uint8_t *pes, size_t length);
+    void OnPes(EsPid &es, const uint8_t *pes, size_t length);
     void AddOutputs(const PmtTable &table);
     void UpdateParsingDone();
     void ResetPidRoles();
@@ -89,7 +91,8 @@ private:
     std::array<PidRole, 8192> roles_{};
     std::array<std::atomic<bool>, 8192> wanted_{};
     std::map<uint16_t, SectionReader> sectionReaders_;
-    std::map<uint16_t, std::unique_ptr<EsPid>> esPids_;
+    std::array<std::unique_ptr<EsPid>, 8192> esPids_;
+    std::vector<uint16_t> esPidList_; // the PIDs that have an entry above
     std::vector<EsOutput> outputs_;
 
     // PAT: sections seen of the current version, and the programmes.
