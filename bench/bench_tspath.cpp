@@ -61,7 +61,6 @@ using tavello::filters::PushDemuxCore;
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kChunk = TS_CHUNK_MAX_BYTES;
-constexpr size_t kPacket = 188;
 constexpr size_t kWantedBytes = 200u * 1000 * 1000;
 // Chunks posted but not yet filtered; the queue holds 49.
 constexpr uint64_t kMaxInFlight = 40;

@@ -79,7 +79,7 @@ struct Target {
     double gopMs = 0;
     double patMs = 0;
     double pmtMs = 0;
-    std::string cut; // the programme alone
+    std::string cut{}; // the programme alone
 };
 
 // The window's sink: the time of each frame presented.
