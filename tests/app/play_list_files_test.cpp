@@ -309,14 +309,18 @@ private slots:
         Fill(GetCustomPlayListDataBase(), {MakeEntry("Other", 9)});
         Fill(GetDeletedPlayListDataBase(), {MakeEntry("Other", 9)});
         GetChnanelListDataBase()->Insert(QStringLiteral("other"), fixture.listFolder);
+        // The play-list files' thread reports its failures: every message
+        // it is to give is expected before it starts, since QTest's list of
+        // expected messages is not to be changed while another thread
+        // reports.
         QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
         QTest::ignoreMessage(QtDebugMsg, "open data file fail!");
-        fixture.manager->SaveCustomPlayList();
         QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
+        fixture.manager->SaveCustomPlayList();
         fixture.manager->SaveDeletePlayList();
+        fixture.manager->WaitForPlayListFiles();
         QTest::ignoreMessage(QtDebugMsg, "open json file fail!");
         fixture.manager->SaveChannelListNames();
-        fixture.manager->WaitForPlayListFiles();
         const QFile::Permissions writable = readOnly | QFile::WriteOwner;
         QFile::setPermissions(fixture.listFolder, writable);
         QFile::setPermissions(fixture.DataFile(QStringLiteral("Configure")), writable);
@@ -342,9 +346,10 @@ private slots:
         full.rlim_cur = 8;
         const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+        // Both expected before the play-list files' thread reports (above).
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^cannot write the custom play list"));
-        fixture.manager->SaveCustomPlayList();
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^cannot write .*DeletePlayList"));
+        fixture.manager->SaveCustomPlayList();
         fixture.manager->SaveDeletePlayList();
         fixture.manager->WaitForPlayListFiles();
         setrlimit(RLIMIT_FSIZE, &unlimited);
