@@ -162,10 +162,10 @@ TEST_F(UsbLinkTest, CloseWaitsForTheTransferInProgressAndRefusesNewOnes) {
     EXPECT_EQ(-1, Ucam_BulkWriteCi(spdu, 4, 1000));
     EXPECT_EQ(1u, device_->transferCount(usb::kStickOutEndpoint));
 
-    Advance(1000);
-    EXPECT_TRUE(Ready(close, 1s));
-    Advance(1000);
-    ASSERT_TRUE(Ready(write, 1s));
+    // Each step waits until the other threads wait: a starved write thread
+    // reaches its wait on the clock before the clock moves past it.
+    EXPECT_TRUE(AdvanceUntil([&] { return Ready(close, 0ms); }, 1000));
+    ASSERT_TRUE(AdvanceUntil([&] { return Ready(write, 0ms); }, 1000));
     EXPECT_EQ(-ETIMEDOUT, write.get());
 }
 
