@@ -16,6 +16,8 @@ constexpr uint32_t kTitleBarColour = 0x0c1424;
 constexpr uint32_t kCloseHoverColour = 0xd94a3d;
 // The start screen's buttons ("Channel search", "Get started").
 constexpr uint32_t kStartButtonColour = 0x84bc34;
+// The same buttons under the mouse.
+constexpr uint32_t kStartButtonHoverColour = 0x6f9f2b;
 // The track of the start screen's search progress bar.
 constexpr uint32_t kSearchProgressColour = 0xd5dbe3;
 

@@ -76,8 +76,15 @@ void LeavePage(Scenario &scenario, const Rect &button, const std::string &what) 
     // The pointer off the page's buttons: a button under it has its hover
     // colour.
     scenario.MoveMouse(scenario.Screen().Right(), scenario.Screen().Bottom());
-    scenario.WaitFor(what, 60,
-                     [&] { return scenario.Shot().ColourShare(button, kStartButtonColour) < 0.3; });
+    // Gone means neither colour of the button: a screenshot taken before
+    // the pointer's move was drawn shows it in its hover colour, and a
+    // click that was lost must not pass for the page's leave.
+    scenario.WaitFor(what, 60, [&] {
+        const ScreenImage shot = scenario.Shot();
+        return shot.ColourShare(button, kStartButtonColour) +
+                   shot.ColourShare(button, kStartButtonHoverColour) <
+               0.3;
+    });
 }
 
 // The player's windows mapped since before, once at least count of them are
