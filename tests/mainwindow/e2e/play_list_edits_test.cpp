@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -49,6 +50,20 @@ constexpr int kDroppedRow = 2;
 
 KvPlayer &Window() {
     return PlayerHarness::Window();
+}
+
+// The TV services of the band's lowest multiplex: a search finds them first
+// and still has the band's other multiplexes ahead. The count of all the
+// band's services may show only as the search ends.
+int FirstMultiplexTvServiceCount() {
+    const auto services = tavello::test::DemoServicePictures();
+    const auto lowest =
+        std::min_element(services.begin(), services.end(), [](const auto &a, const auto &b) {
+            return a.frequencyKhz < b.frequencyKhz;
+        });
+    return static_cast<int>(std::count_if(services.begin(), services.end(), [&](const auto &s) {
+        return s.video && s.frequencyKhz == lowest->frequencyKhz;
+    }));
 }
 
 bool Invoke(const char *slot) {
@@ -254,9 +269,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(page));
         PlayerHarness::Screenshot(QStringLiteral("play-list-edits/no-signal-page.png"));
 
-        QTest::mouseClick(page->ChannelsearchButton, Qt::LeftButton);
-        // The signal is back as the search starts: it runs over the band.
+        // The signal is back as the user starts the search, so that it
+        // runs over the band. Not after the click: the search tunes on the
+        // receiver's own task at once, and a tune before the lock is back
+        // finds nothing there. The page stays until this thread handles the
+        // window's events again.
         PlayerHarness::StickApp().loseLock(0);
+        QTest::mouseClick(page->ChannelsearchButton, Qt::LeftButton);
         // The search starts from empty lists; an update of the receiver's
         // list meanwhile rebuilds them from what is there.
         QCOMPARE(tavello::test::PlayListNames(), QStringList());
@@ -265,11 +284,12 @@ private slots:
         QTRY_VERIFY(!page->isVisible());
         QTRY_VERIFY(start.CancelSearchButton->isVisible());
         QCOMPARE(start.GetMode(), int(InitialView::kSearching));
-        // Once the search has found the band's services (it goes on over
-        // the empty rest of the band), the receiver's list holds them, and
+        // Once the search has found the first multiplex's services (it goes
+        // on over the rest of the band), the receiver's list holds them, and
         // an update builds the play list from them.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            start.SearchCountLabel->text().toInt() >= tavello::test::DemoTvServiceCount(), kWaitMs);
+        const int firstServices = FirstMultiplexTvServiceCount();
+        QVERIFY(firstServices > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(start.SearchCountLabel->text().toInt() >= firstServices, kWaitMs);
         QCOMPARE(start.GetMode(), int(InitialView::kSearching));
         emit PlayerHarness::Controller().ChannelUppdateSig(1);
         QVERIFY(!tavello::test::PlayListNames().isEmpty());
