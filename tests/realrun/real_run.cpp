@@ -1,5 +1,7 @@
 #include "real_run.h"
 
+#include "failure_account.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -180,7 +182,7 @@ Scenario::Scenario(const std::string &name, int argc, char **argv) : name_(name)
     folder_ = pattern;
     shots_ = std::string(TAVELLO_REALRUN_ARTIFACTS) + "/" + name + "-" + PassName(desktop_);
     MakeFolder(shots_);
-    // Screenshots of an earlier run would mix with this run's.
+    // Screenshots and output of an earlier run would mix with this run's.
     if (DIR *dir = opendir(shots_.c_str())) {
         while (dirent *entry = readdir(dir)) {
             const std::string file = entry->d_name;
@@ -190,6 +192,9 @@ Scenario::Scenario(const std::string &name, int argc, char **argv) : name_(name)
         }
         closedir(dir);
     }
+    // The player's output of each start in this run is added to one log.
+    unlink((shots_ + "/player.log").c_str());
+    unlink((shots_ + "/player-threads.txt").c_str());
     stickConfig_ = TAVELLO_DEMO_BAND_STICK;
     MakeFolder(Home());
     MakeFolder(folder_ + "/runtime", 0700);
@@ -600,6 +605,7 @@ void Scenario::Fail(const std::string &what) {
                  "  player output: %s/player.log\n  account: %s\n",
                  name_.c_str(), PassName(desktop_).c_str(), step_.c_str(), what.c_str(),
                  shot.c_str(), shots_.c_str(), folder_.c_str());
+    PrintPlayerState();
     std::fflush(stderr);
     StopAll();
     std::exit(1);
@@ -615,6 +621,65 @@ int Scenario::Finish() {
     StopAll();
     std::printf("PASSED %s (%s pass)\n", name_.c_str(), PassName(desktop_).c_str());
     return 0;
+}
+
+std::string Scenario::KeyboardFocus() const {
+    Display *x = X(x_);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    if (focus == None) {
+        return "none";
+    }
+    if (focus == PointerRoot) {
+        return "the window under the pointer";
+    }
+    const std::vector<TopLevel> windows = Windows();
+    // The focus may lie on a child of a top-level window.
+    for (Window at = focus; at != None && at != DefaultRootWindow(x);) {
+        for (const TopLevel &window : windows) {
+            if (window.window == at) {
+                return "\"" + window.name + "\"" + (window.pid == player_ ? " (the player's)" : "");
+            }
+        }
+        Window root = None;
+        Window parent = None;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x, at, &root, &parent, &children, &count)) {
+            break;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        at = parent;
+    }
+    return focus == DefaultRootWindow(x) ? "the root window" : "a window that is not mapped";
+}
+
+void Scenario::PrintPlayerState() {
+    if (x_ != nullptr) {
+        std::string names;
+        for (const TopLevel &window : PlayerWindows()) {
+            names += (names.empty() ? "\"" : ", \"") + window.name + "\"";
+        }
+        std::fprintf(stderr, "  keyboard focus: %s\n  the player's windows, bottom to top: %s\n",
+                     KeyboardFocus().c_str(), names.empty() ? "none" : names.c_str());
+    }
+    std::fprintf(stderr, "  the end of the player's output:\n");
+    for (const std::string &line : LastLines(shots_ + "/player.log", 6)) {
+        std::fprintf(stderr, "    %s\n", line.c_str());
+    }
+    if (!PlayerRunning()) {
+        std::fprintf(stderr, "  the player has ended\n");
+        return;
+    }
+    const std::string stacks = shots_ + "/player-threads.txt";
+    const std::vector<std::string> frames = MainThreadFrames(player_, stacks);
+    std::fprintf(stderr, "  the player's main thread (every thread in %s):\n", stacks.c_str());
+    for (size_t i = 0; i < frames.size() && i < 14; ++i) {
+        std::fprintf(stderr, "    %s\n", frames[i].c_str());
+    }
 }
 
 void Scenario::StopAll() {

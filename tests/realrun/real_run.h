@@ -123,6 +123,11 @@ private:
     pid_t SpawnReporting(const std::vector<std::string> &command, const std::string &log,
                          std::string *report, int seconds);
     std::vector<std::string> PlayerEnvironment() const;
+    // The window that has the keyboard focus, by name.
+    std::string KeyboardFocus() const;
+    // After a failure: the focus, the player's windows, the end of its
+    // output and, while it runs, its main thread's stack.
+    void PrintPlayerState();
     void StopAll();
 
     std::string name_;
