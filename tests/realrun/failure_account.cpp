@@ -17,6 +17,27 @@ std::vector<std::string> LastLines(const std::string &path, size_t count) {
     return lines;
 }
 
+std::vector<std::string> FirstSanitizerReport(const std::string &path, size_t count) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (lines.empty()) {
+            const bool starts = (line.find("ERROR: ") != std::string::npos &&
+                                 line.find("Sanitizer") != std::string::npos &&
+                                 line.find("LeakSanitizer") == std::string::npos) ||
+                                line.find("runtime error:") != std::string::npos;
+            if (starts) {
+                lines.push_back(line);
+            }
+        } else if (lines.size() <= count) {
+            lines.push_back(line);
+        } else {
+            break;
+        }
+    }
+    return lines;
+}
+
 namespace {
 
 // "#3  0x00007f... in QEventLoop::exec (this=..., flags=...) at file:line"

@@ -16,6 +16,11 @@ namespace realrun {
 // it cannot be read).
 std::vector<std::string> LastLines(const std::string &path, size_t count);
 
+// The first report of a sanitizer in a program's output: its first line
+// ("ERROR: AddressSanitizer: ...", "runtime error: ...") and the count
+// lines after it (none when there is no report but the leak summary).
+std::vector<std::string> FirstSanitizerReport(const std::string &path, size_t count);
+
 // Every thread's stack of a running process, written by gdb into file;
 // returns the main thread's frames, each shortened to its number and
 // function (empty when gdb could not attach).

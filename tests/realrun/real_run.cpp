@@ -671,7 +671,11 @@ void Scenario::PrintPlayerState() {
         std::fprintf(stderr, "    %s\n", line.c_str());
     }
     if (!PlayerRunning()) {
-        std::fprintf(stderr, "  the player has ended\n");
+        std::fprintf(stderr, "  the player has ended (exit status %d)\n",
+                     playerStatus_.value_or(-1));
+        for (const std::string &line : FirstSanitizerReport(shots_ + "/player.log", 12)) {
+            std::fprintf(stderr, "    %s\n", line.c_str());
+        }
         return;
     }
     const std::string stacks = shots_ + "/player-threads.txt";
