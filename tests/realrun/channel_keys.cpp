@@ -23,7 +23,9 @@ struct Switched {
 };
 
 // Presses the key and waits for the strip and a picture other than the one
-// before, which moves. The strip must differ from the one before.
+// before, which moves. The strip must differ from the one before. It stays
+// for 5 s after the key: the look for it takes only its own rectangle, so
+// that a loaded machine still sees it several times in that while.
 Switched SwitchBy(Scenario &scenario, const MainWindowLayout &layout, const std::string &key,
                   const Switched &before, const std::string &name) {
     scenario.Step(key + " to " + name);
@@ -36,7 +38,7 @@ Switched SwitchBy(Scenario &scenario, const MainWindowLayout &layout, const std:
             return false;
         }
         now.strip = strip->rect;
-        now.shot = scenario.Shot();
+        now.shot = scenario.Shot(strip->rect);
         return before.strip.Empty() ||
                now.shot.ChangedShare(before.shot, strip->rect.Inset(8, 8)) > 0.01;
     });

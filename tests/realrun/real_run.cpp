@@ -462,20 +462,29 @@ std::optional<std::pair<int, int>> Scenario::MinimumSize(unsigned long window) c
 }
 
 ScreenImage Scenario::Shot() const {
+    return Shot(screen_);
+}
+
+ScreenImage Scenario::Shot(const Rect &area) const {
+    const Rect part = area.Intersected(screen_);
+    if (part.Empty()) {
+        return ScreenImage(part, {});
+    }
     Display *x = X(x_);
-    XImage *image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(screen_.w),
-                              static_cast<unsigned>(screen_.h), AllPlanes, ZPixmap);
-    std::vector<uint32_t> pixels(static_cast<size_t>(screen_.w) * screen_.h);
+    XImage *image =
+        XGetImage(x, DefaultRootWindow(x), part.x, part.y, static_cast<unsigned>(part.w),
+                  static_cast<unsigned>(part.h), AllPlanes, ZPixmap);
+    std::vector<uint32_t> pixels(static_cast<size_t>(part.w) * part.h);
     if (image != nullptr) {
-        for (int y = 0; y < screen_.h; ++y) {
-            for (int px = 0; px < screen_.w; ++px) {
-                pixels[static_cast<size_t>(y) * screen_.w + px] =
+        for (int y = 0; y < part.h; ++y) {
+            for (int px = 0; px < part.w; ++px) {
+                pixels[static_cast<size_t>(y) * part.w + px] =
                     static_cast<uint32_t>(XGetPixel(image, px, y)) & 0xffffff;
             }
         }
         XDestroyImage(image);
     }
-    return ScreenImage(screen_, std::move(pixels));
+    return ScreenImage(part, std::move(pixels));
 }
 
 std::string Scenario::Save(const ScreenImage &image, const std::string &name) {
@@ -665,6 +674,17 @@ void Scenario::PrintPlayerState() {
         }
         std::fprintf(stderr, "  keyboard focus: %s\n  the player's windows, bottom to top: %s\n",
                      KeyboardFocus().c_str(), names.empty() ? "none" : names.c_str());
+    }
+    if (desktop_) {
+        // A process that ended is reaped here and not stopped again.
+        const auto state = [](pid_t *process) {
+            if (*process != 0 && waitpid(*process, nullptr, WNOHANG) == *process) {
+                *process = 0;
+            }
+            return *process != 0 ? "runs" : "has ended";
+        };
+        const char *const windowManager = state(&windowManager_);
+        std::fprintf(stderr, "  openbox %s, xcompmgr %s\n", windowManager, state(&compositor_));
     }
     std::fprintf(stderr, "  the end of the player's output:\n");
     for (const std::string &line : LastLines(shots_ + "/player.log", 6)) {

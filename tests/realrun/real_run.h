@@ -82,6 +82,9 @@ public:
     std::optional<std::pair<int, int>> MinimumSize(unsigned long window) const;
 
     ScreenImage Shot() const;
+    // Only the part of the screen in area: a quicker look where a scenario
+    // watches one window that is on the screen for a short while.
+    ScreenImage Shot(const Rect &area) const;
     // Saves the picture as <nn>-<name>.png in the scenario's screenshots
     // folder; returns the path.
     std::string Save(const ScreenImage &image, const std::string &name);
