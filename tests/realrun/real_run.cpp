@@ -505,6 +505,7 @@ void Scenario::MoveMouse(int x, int y) {
 
 void Scenario::Click(int x, int y, int button) {
     MoveMouse(x, y);
+    lastClick_ = "(" + std::to_string(x) + ", " + std::to_string(y) + ") on " + WindowAt(x, y);
     XTestFakeButtonEvent(X(x_), static_cast<unsigned>(button), True, CurrentTime);
     XFlush(X(x_));
     Sleep(60);
@@ -666,6 +667,25 @@ std::string Scenario::KeyboardFocus() const {
     return focus == DefaultRootWindow(x) ? "the root window" : "a window that is not mapped";
 }
 
+std::string Scenario::WindowAt(int x, int y) const {
+    Display *display = X(x_);
+    const Window root = DefaultRootWindow(display);
+    int localX = 0;
+    int localY = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display, root, root, x, y, &localX, &localY, &child) ||
+        child == None) {
+        return "the root window";
+    }
+    const Window client = ClientOf(display, child);
+    for (const TopLevel &window : Windows()) {
+        if (window.window == client) {
+            return "\"" + window.name + "\"";
+        }
+    }
+    return "a window of no client";
+}
+
 void Scenario::PrintPlayerState() {
     if (x_ != nullptr) {
         std::string names;
@@ -674,6 +694,9 @@ void Scenario::PrintPlayerState() {
         }
         std::fprintf(stderr, "  keyboard focus: %s\n  the player's windows, bottom to top: %s\n",
                      KeyboardFocus().c_str(), names.empty() ? "none" : names.c_str());
+        if (!lastClick_.empty()) {
+            std::fprintf(stderr, "  the last click: %s\n", lastClick_.c_str());
+        }
     }
     if (desktop_) {
         // A process that ended is reaped here and not stopped again.
