@@ -166,7 +166,9 @@ int main(int argc, char **argv) {
     scenario.Step("move the window by its title bar");
     Rect W = layout.Window();
     scenario.Drag(W.x + W.w / 6, W.y + 2 + T / 2, W.x + W.w / 6 + 160, W.y + 2 + T / 2 + 90);
-    layout = WaitForWindow(scenario, false, T, "the window moved by the title bar drag",
+    layout = WaitForWindow(scenario, false, T,
+                           "the window moved by the title bar drag to (" +
+                               std::to_string(W.x + 160) + ", " + std::to_string(W.y + 90) + ")",
                            [&](const Rect &r) { return r.x == W.x + 160 && r.y == W.y + 90; });
     CheckOverlays(scenario, layout, "moved");
 

@@ -690,7 +690,7 @@ void Scenario::PrintPlayerState() {
     if (x_ != nullptr) {
         std::string names;
         for (const TopLevel &window : PlayerWindows()) {
-            names += (names.empty() ? "\"" : ", \"") + window.name + "\"";
+            names += (names.empty() ? "\"" : ", \"") + window.name + "\" " + window.rect.Text();
         }
         std::fprintf(stderr, "  keyboard focus: %s\n  the player's windows, bottom to top: %s\n",
                      KeyboardFocus().c_str(), names.empty() ? "none" : names.c_str());
