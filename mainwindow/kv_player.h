@@ -50,6 +50,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 class AudioAndVideoSettingView;
@@ -661,6 +662,13 @@ private:
     NoSignalLayer *m_noSignalLayer;
     VideoRenderView *m_videoRenderView = nullptr;
     QPoint m_dragStartPos;
+    // Where the title-bar drag last put the window and each overlay it
+    // moved along. The positions the windows report come back from the X
+    // server (and the window manager) later: a fast mouse's next move can
+    // be handled before them, and a move from the reported position would
+    // lose the moves since.
+    QPoint m_dragWindowPos;
+    std::map<QWidget *, QPoint> m_dragOverlayPos;
     QTimer m_cursorHideTimer;
     QTimer m_manualSearchHideTimer;
     QTimer m_progressHideTimer;

@@ -223,6 +223,8 @@ void KvPlayer::mousePressEvent(QMouseEvent *event) {
             HideNoServiceMessageBox();
         } else {
             m_dragStartPos = event->globalPos();
+            m_dragWindowPos = pos();
+            m_dragOverlayPos.clear();
             m_dragMoveActive = true;
         }
     } else if (event->button() != Qt::RightButton) {
@@ -259,10 +261,12 @@ void KvPlayer::mouseMoveEvent(QMouseEvent *event) {
             m_dragMoveActive = false;
             const QSize maximised = size();
             KvPlayerShownor();
-            move(RestoredByDrag(m_dragStartPos, screenLeft, maximised, size()));
+            m_dragWindowPos = RestoredByDrag(m_dragStartPos, screenLeft, maximised, size());
+            move(m_dragWindowPos);
             m_dragMoveActive = true;
         } else {
-            move(pos() + delta);
+            m_dragWindowPos += delta;
+            move(m_dragWindowPos);
         }
         m_dragStartPos = cursor;
         MoveShownOverlaysBy(delta);
@@ -315,7 +319,10 @@ void KvPlayer::MoveShownOverlaysBy(const QPoint &delta) {
     };
     for (const auto &[shown, overlay] : overlays) {
         if (shown && overlay) {
-            overlay->move(overlay->pos() + delta);
+            // An overlay shown during the drag starts from where it is.
+            const auto placed = m_dragOverlayPos.try_emplace(overlay, overlay->pos()).first;
+            placed->second += delta;
+            overlay->move(placed->second);
         }
     }
 }
@@ -372,7 +379,7 @@ void KvPlayer::mouseReleaseEvent(QMouseEvent *event) {
         if (top) {
             m_dragMoveActive = false;
             const QPoint before = pos();
-            move(x(), *top);
+            move(m_dragWindowPos.x(), *top);
             QMoveEvent moved(pos(), before);
             moveEvent(&moved);
         }

@@ -172,6 +172,27 @@ int main(int argc, char **argv) {
                            [&](const Rect &r) { return r.x == W.x + 160 && r.y == W.y + 90; });
     CheckOverlays(scenario, layout, "moved");
 
+    // A fast mouse: its moves come quicker than the window's new places
+    // come back from the server; the window and the subtitle overlay on it
+    // still end where the mouse put them.
+    scenario.Step("move the window back with a fast mouse");
+    const Rect moved = layout.Window();
+    const std::optional<TopLevel> subtitles = realrun::PlayerWindow(scenario, "KvUpMediaView");
+    scenario.QuickDrag(moved.x + moved.w / 6, moved.y + 2 + T / 2, moved.x + moved.w / 6 - 160,
+                       moved.y + 2 + T / 2 - 90);
+    layout = WaitForWindow(scenario, false, T,
+                           "the window back at (" + std::to_string(W.x) + ", " +
+                               std::to_string(W.y) + ") after 40 quick moves",
+                           [&](const Rect &r) { return r.x == W.x && r.y == W.y; });
+    if (subtitles) {
+        const Rect expected{subtitles->rect.x - 160, subtitles->rect.y - 90, subtitles->rect.w,
+                            subtitles->rect.h};
+        scenario.WaitFor("the subtitle overlay moved along to " + expected.Text(), 30, [&] {
+            const std::optional<TopLevel> now = realrun::PlayerWindow(scenario, "KvUpMediaView");
+            return now && now->rect == expected;
+        });
+    }
+
     scenario.Step("resize by the bottom-right corner");
     W = layout.Window();
     // The mouse over the corner with the button up picks the corner.

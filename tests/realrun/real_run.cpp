@@ -538,6 +538,24 @@ void Scenario::Drag(int fromX, int fromY, int toX, int toY) {
     Sleep(100);
 }
 
+void Scenario::QuickDrag(int fromX, int fromY, int toX, int toY) {
+    MoveMouse(fromX, fromY);
+    XTestFakeButtonEvent(X(x_), 1, True, CurrentTime);
+    XFlush(X(x_));
+    Sleep(100);
+    constexpr int kSteps = 40;
+    for (int i = 1; i <= kSteps; ++i) {
+        XTestFakeMotionEvent(X(x_), -1, fromX + (toX - fromX) * i / kSteps,
+                             fromY + (toY - fromY) * i / kSteps, CurrentTime);
+        XFlush(X(x_));
+        Sleep(1);
+    }
+    Sleep(100);
+    XTestFakeButtonEvent(X(x_), 1, False, CurrentTime);
+    XFlush(X(x_));
+    Sleep(100);
+}
+
 void Scenario::Wheel(int x, int y, int turns) {
     MoveMouse(x, y);
     const unsigned button = turns > 0 ? 4 : 5;

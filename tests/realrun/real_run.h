@@ -95,6 +95,9 @@ public:
     // A drag: the left button pressed at from, the mouse moved to to in a
     // few steps, the button released there.
     void Drag(int fromX, int fromY, int toX, int toY);
+    // The same drag as a fast mouse makes it: many small moves a
+    // millisecond apart.
+    void QuickDrag(int fromX, int fromY, int toX, int toY);
     // Wheel turns: positive away from the user (up), negative down.
     void Wheel(int x, int y, int turns);
     // A key by its X keysym name ("Up", "Page_Down", "F11", "a"), with
