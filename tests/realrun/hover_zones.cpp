@@ -178,8 +178,8 @@ int main(int argc, char **argv) {
     scenario.Step("move the window back with a fast mouse");
     const Rect moved = layout.Window();
     const std::optional<TopLevel> subtitles = realrun::PlayerWindow(scenario, "KvUpMediaView");
-    scenario.QuickDrag(moved.x + moved.w / 6, moved.y + 2 + T / 2, moved.x + moved.w / 6 - 160,
-                       moved.y + 2 + T / 2 - 90);
+    scenario.Drag(moved.x + moved.w / 6, moved.y + 2 + T / 2, moved.x + moved.w / 6 - 160,
+                  moved.y + 2 + T / 2 - 90, 40, 1);
     layout = WaitForWindow(scenario, false, T,
                            "the window back at (" + std::to_string(W.x) + ", " +
                                std::to_string(W.y) + ") after 40 quick moves",

@@ -524,33 +524,17 @@ void Scenario::DoubleClick(int x, int y) {
     }
 }
 
-void Scenario::Drag(int fromX, int fromY, int toX, int toY) {
+void Scenario::Drag(int fromX, int fromY, int toX, int toY, int steps, int pauseMs) {
     MoveMouse(fromX, fromY);
     XTestFakeButtonEvent(X(x_), 1, True, CurrentTime);
     XFlush(X(x_));
     Sleep(100);
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i) {
-        MoveMouse(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
-    }
-    XTestFakeButtonEvent(X(x_), 1, False, CurrentTime);
-    XFlush(X(x_));
-    Sleep(100);
-}
-
-void Scenario::QuickDrag(int fromX, int fromY, int toX, int toY) {
-    MoveMouse(fromX, fromY);
-    XTestFakeButtonEvent(X(x_), 1, True, CurrentTime);
-    XFlush(X(x_));
-    Sleep(100);
-    constexpr int kSteps = 40;
-    for (int i = 1; i <= kSteps; ++i) {
-        XTestFakeMotionEvent(X(x_), -1, fromX + (toX - fromX) * i / kSteps,
-                             fromY + (toY - fromY) * i / kSteps, CurrentTime);
+    for (int i = 1; i <= steps; ++i) {
+        XTestFakeMotionEvent(X(x_), -1, fromX + (toX - fromX) * i / steps,
+                             fromY + (toY - fromY) * i / steps, CurrentTime);
         XFlush(X(x_));
-        Sleep(1);
+        Sleep(pauseMs);
     }
-    Sleep(100);
     XTestFakeButtonEvent(X(x_), 1, False, CurrentTime);
     XFlush(X(x_));
     Sleep(100);

@@ -92,12 +92,10 @@ public:
     void MoveMouse(int x, int y);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
-    // A drag: the left button pressed at from, the mouse moved to to in a
-    // few steps, the button released there.
-    void Drag(int fromX, int fromY, int toX, int toY);
-    // The same drag as a fast mouse makes it: many small moves a
-    // millisecond apart.
-    void QuickDrag(int fromX, int fromY, int toX, int toY);
+    // A drag: the left button pressed at from, the mouse moved to to in
+    // steps pauseMs apart (a fast mouse: many steps a millisecond apart),
+    // the button released there.
+    void Drag(int fromX, int fromY, int toX, int toY, int steps = 8, int pauseMs = 60);
     // Wheel turns: positive away from the user (up), negative down.
     void Wheel(int x, int y, int turns);
     // A key by its X keysym name ("Up", "Page_Down", "F11", "a"), with
