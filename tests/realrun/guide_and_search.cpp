@@ -128,9 +128,12 @@ void CheckPlaying(Scenario &scenario, const MainWindowLayout &layout, const Scre
     const TopLevel strip =
         realrun::WaitForPlayerWindow(scenario, "ProgressView", "the programme strip");
     // The channel's name at the strip's left, over the picture: the strip
-    // has no background of its own.
-    realrun::WaitForText(scenario, {strip.rect.x, strip.rect.y, strip.rect.w / 3, strip.rect.h},
-                         channel, name + "-strip");
+    // has no background of its own, so the white letters stand on the
+    // moving picture's colours and are read in turns as shown and as white
+    // letters.
+    realrun::WaitForTextInWindow(scenario, "ProgressView", channel, 30,
+                                 {0, 0, strip.rect.w / 3, strip.rect.h});
+    scenario.Save(scenario.Shot(), name + "-strip");
     realrun::RestOnPicture(scenario, layout);
 }
 
