@@ -144,6 +144,12 @@ Window ClientOf(Display *x, Window child, int depth = 0) {
     return found;
 }
 
+// A client window's title, empty when it has none.
+std::string WindowName(Display *x, Window client) {
+    return Property(x, client, "_NET_WM_NAME", XInternAtom(x, "UTF8_STRING", False))
+        .value_or(Property(x, client, "WM_NAME", XA_STRING).value_or(""));
+}
+
 // A child ends with the scenario, however the scenario ends (a CTest
 // time-out kills it).
 void EndWithParent() {
@@ -414,8 +420,7 @@ std::vector<TopLevel> Scenario::Windows() const {
         Window ignored = None;
         XTranslateCoordinates(x, client, DefaultRootWindow(x), 0, 0, &left, &top, &ignored);
         window.rect = {left, top, attributes.width, attributes.height};
-        window.name = Property(x, client, "_NET_WM_NAME", XInternAtom(x, "UTF8_STRING", False))
-                          .value_or(Property(x, client, "WM_NAME", XA_STRING).value_or(""));
+        window.name = WindowName(x, client);
         windows.push_back(window);
     }
     if (children != nullptr) {
@@ -505,7 +510,7 @@ void Scenario::MoveMouse(int x, int y) {
 
 void Scenario::Click(int x, int y, int button) {
     MoveMouse(x, y);
-    lastClick_ = "(" + std::to_string(x) + ", " + std::to_string(y) + ") on " + WindowAt(x, y);
+    lastClick_ = {x, y, ClientAt(x, y)};
     XTestFakeButtonEvent(X(x_), static_cast<unsigned>(button), True, CurrentTime);
     XFlush(X(x_));
     Sleep(60);
@@ -669,7 +674,7 @@ std::string Scenario::KeyboardFocus() const {
     return focus == DefaultRootWindow(x) ? "the root window" : "a window that is not mapped";
 }
 
-std::string Scenario::WindowAt(int x, int y) const {
+unsigned long Scenario::ClientAt(int x, int y) const {
     Display *display = X(x_);
     const Window root = DefaultRootWindow(display);
     int localX = 0;
@@ -677,15 +682,9 @@ std::string Scenario::WindowAt(int x, int y) const {
     Window child = None;
     if (!XTranslateCoordinates(display, root, root, x, y, &localX, &localY, &child) ||
         child == None) {
-        return "the root window";
+        return None;
     }
-    const Window client = ClientOf(display, child);
-    for (const TopLevel &window : Windows()) {
-        if (window.window == client) {
-            return "\"" + window.name + "\"";
-        }
-    }
-    return "a window of no client";
+    return ClientOf(display, child);
 }
 
 void Scenario::PrintPlayerState() {
@@ -696,8 +695,12 @@ void Scenario::PrintPlayerState() {
         }
         std::fprintf(stderr, "  keyboard focus: %s\n  the player's windows, bottom to top: %s\n",
                      KeyboardFocus().c_str(), names.empty() ? "none" : names.c_str());
-        if (!lastClick_.empty()) {
-            std::fprintf(stderr, "  the last click: %s\n", lastClick_.c_str());
+        if (lastClick_) {
+            const std::string on = lastClick_->client == None
+                                       ? "no client's window"
+                                       : "\"" + WindowName(X(x_), lastClick_->client) + "\"";
+            std::fprintf(stderr, "  the last click: (%d, %d) on %s\n", lastClick_->x, lastClick_->y,
+                         on.c_str());
         }
     }
     if (desktop_) {

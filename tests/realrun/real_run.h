@@ -129,9 +129,9 @@ private:
     std::vector<std::string> PlayerEnvironment() const;
     // The window that has the keyboard focus, by name.
     std::string KeyboardFocus() const;
-    // The top-level window that takes a click at a screen point (the
-    // windows' input shapes counted), by name.
-    std::string WindowAt(int x, int y) const;
+    // The client window that takes a click at a screen point (the
+    // windows' input shapes counted), None when no client's does.
+    unsigned long ClientAt(int x, int y) const;
     // After a failure: the focus, the player's windows, the end of its
     // output and, while it runs, its main thread's stack.
     void PrintPlayerState();
@@ -157,7 +157,12 @@ private:
     SoundSink sound_;
     bool failed_ = false;
     // Where the last click went, for the account of a failure.
-    std::string lastClick_;
+    struct ClickPlace {
+        int x;
+        int y;
+        unsigned long client;
+    };
+    std::optional<ClickPlace> lastClick_;
 };
 
 } // namespace realrun
