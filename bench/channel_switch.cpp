@@ -331,7 +331,9 @@ int RunBand(Band band, const std::string &folder) {
         FailBench("cannot set the receiver's output aside");
     }
     setenv("TAVELLO_VIRTUAL_STICK", band.config.c_str(), 1);
-    tavello::vstick::registerVirtualUsbBackend();
+    if (std::string stickProblem; !tavello::vstick::registerVirtualUsbBackend(&stickProblem)) {
+        FailBench(stickProblem);
+    }
     DS_RegisterVendorFilters();
     tavello::dshow::RegisterVideoSink(kWindow, &Sink());
     static tavello::rx::ConsoleController controller;

@@ -215,7 +215,9 @@ int main(int argc, char **argv) {
         FailBench("cannot create the data folder in " + folder);
     }
     setenv("TAVELLO_VIRTUAL_STICK", (folder + "/stick.json").c_str(), 1);
-    tavello::vstick::registerVirtualUsbBackend();
+    if (std::string stickProblem; !tavello::vstick::registerVirtualUsbBackend(&stickProblem)) {
+        FailBench(stickProblem);
+    }
 
     KvController controller;
     g_controller = &controller;

@@ -238,7 +238,9 @@ void CountPresented(void *, OAHWND, const tavello::dshow::VideoFrame &) {
     view->show();
     const auto window = static_cast<OAHWND>(view->winId());
     tavello::dshow::SetPresentationObserver(&CountPresented, nullptr);
-    tavello::vstick::registerVirtualUsbBackend();
+    if (std::string stickProblem; !tavello::vstick::registerVirtualUsbBackend(&stickProblem)) {
+        FailBench(stickProblem);
+    }
     DS_RegisterVendorFilters();
     static tavello::rx::ConsoleController controller;
     Receiver_Start(tavello::rx::ConsoleController::registerCallbacks, &controller, 0);

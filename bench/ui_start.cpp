@@ -186,7 +186,9 @@ int StartReceiver() {
         FailBench("cannot create the receiver's data folder");
     }
     static auto *sink = new FirstFrameSink; // the renderer may present until the end
-    tavello::vstick::registerVirtualUsbBackend();
+    if (std::string stickProblem; !tavello::vstick::registerVirtualUsbBackend(&stickProblem)) {
+        FailBench(stickProblem);
+    }
     DS_RegisterVendorFilters();
     tavello::dshow::RegisterVideoSink(kPlainWindow, sink);
     Receiver_Start(RegisterStickReady, nullptr, 0);

@@ -1,10 +1,7 @@
 // Reading the scripts' part of the configuration with QtCore's JSON classes.
 #include "module_script_config.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "config_json_fields.h"
 
 namespace tavello::vstick {
 
@@ -18,67 +15,78 @@ const std::pair<const char *, uint32_t> kStepNames[] = {{"rm", resource::kResour
                                                         {"hc", resource::kHostControl},
                                                         {"sas", resource::kSas}};
 
-uint32_t number(const QJsonValue &value, uint32_t fallback) {
-    bool ok = true;
-    const uint32_t parsed = value.isString() ? value.toString().toUInt(&ok, 0)
-                                             : static_cast<uint32_t>(value.toDouble(fallback));
-    return ok ? parsed : fallback;
+ScriptStepConfig readStep(JsonFields step) {
+    step.allowOnly({"omit", "refuse", "delay_ms", "close_and_reopen"});
+    ScriptStepConfig config;
+    config.omit = step.flag("omit");
+    config.refuse = step.flag("refuse");
+    config.delayMs = step.number<uint32_t>("delay_ms", 0);
+    config.closeAndReopen = step.flag("close_and_reopen");
+    return config;
 }
 
-std::string text(const QJsonObject &object, const char *key) {
-    return object.value(key).toString().toStdString();
+ApplicationConfig readApplication(JsonFields application) {
+    application.allowOnly({"type", "manufacturer", "code", "menu"});
+    ApplicationConfig config;
+    config.type = application.number<uint8_t>("type", config.type);
+    config.manufacturer = application.number<uint16_t>("manufacturer", config.manufacturer);
+    config.code = application.number<uint16_t>("code", config.code);
+    config.menu = application.text("menu", config.menu);
+    return config;
 }
 
-std::vector<std::string> texts(const QJsonValue &value) {
-    std::vector<std::string> result;
-    for (const QJsonValue &entry : value.toArray()) {
-        result.push_back(entry.toString().toStdString());
-    }
-    return result;
-}
-
-ScriptStepConfig readStep(const QJsonObject &object) {
-    ScriptStepConfig step;
-    step.omit = object.value("omit").toBool();
-    step.refuse = object.value("refuse").toBool();
-    step.delayMs = number(object.value("delay_ms"), 0);
-    step.closeAndReopen = object.value("close_and_reopen").toBool();
-    return step;
-}
-
-ApplicationConfig readApplication(const QJsonObject &object) {
-    ApplicationConfig application;
-    application.type = static_cast<uint8_t>(number(object.value("type"), application.type));
-    application.manufacturer =
-        static_cast<uint16_t>(number(object.value("manufacturer"), application.manufacturer));
-    application.code = static_cast<uint16_t>(number(object.value("code"), application.code));
-    if (object.contains("menu")) {
-        application.menu = text(object, "menu");
-    }
-    return application;
-}
-
-std::optional<MmiEntry> readEntry(const QJsonObject &object) {
-    MmiEntry entry;
-    const QString kind = object.value("kind").toString("menu");
+MmiEntry readEntry(JsonFields &entry) {
+    MmiEntry read;
+    const std::string kind = entry.text("kind", "menu");
     if (kind == "enquiry") {
-        entry.kind = MmiEntry::Kind::Enquiry;
-        entry.text = text(object, "text");
-        entry.blind = object.value("blind").toBool();
-        entry.answerLength = static_cast<uint8_t>(number(object.value("answer_length"), 0));
-        entry.nextOnAnswer = text(object, "next");
-        return entry;
+        entry.allowOnly({"kind", "text", "blind", "answer_length", "next"});
+        read.kind = MmiEntry::Kind::Enquiry;
+        read.text = entry.text("text");
+        read.blind = entry.flag("blind");
+        read.answerLength = entry.number<uint8_t>("answer_length", 0);
+        read.nextOnAnswer = entry.text("next");
+        return read;
     }
     if (kind != "menu" && kind != "list") {
+        entry.fail("kind", "unknown kind \"" + kind + "\" (known: menu, list, enquiry)");
+        return read;
+    }
+    entry.allowOnly({"kind", "title", "sub_title", "bottom", "items", "next"});
+    read.kind = kind == "list" ? MmiEntry::Kind::List : MmiEntry::Kind::Menu;
+    read.title = entry.text("title");
+    read.subTitle = entry.text("sub_title");
+    read.bottom = entry.text("bottom");
+    read.items = entry.texts("items");
+    read.next = entry.texts("next");
+    return read;
+}
+
+std::optional<ModuleScriptConfig> readModuleScriptConfig(const QJsonObject &document,
+                                                         ConfigFault *fault) {
+    JsonFields root(document, "", fault);
+    ModuleScriptConfig config;
+    JsonFields steps = root.object("module_steps");
+    std::vector<std::string_view> stepNames;
+    for (const auto &[name, ressId] : kStepNames) {
+        stepNames.emplace_back(name);
+        if (steps.has(name)) {
+            config.steps[ressId] = readStep(steps.object(name));
+        }
+    }
+    steps.allowOnly(stepNames);
+    config.application = readApplication(root.object("application"));
+    for (int64_t id : root.integers("ca_system_ids", 0, 0xFFFF)) {
+        config.caSystemIds.push_back(static_cast<uint16_t>(id));
+    }
+    config.dateTimeIntervalSeconds =
+        root.number<uint8_t>("date_time_interval", config.dateTimeIntervalSeconds);
+    for (auto &[name, entry] : root.namedObjects("menus")) {
+        config.menus[name] = readEntry(entry);
+    }
+    if (fault->any()) {
         return std::nullopt;
     }
-    entry.kind = kind == "list" ? MmiEntry::Kind::List : MmiEntry::Kind::Menu;
-    entry.title = text(object, "title");
-    entry.subTitle = text(object, "sub_title");
-    entry.bottom = text(object, "bottom");
-    entry.items = texts(object.value("items"));
-    entry.next = texts(object.value("next"));
-    return entry;
+    return config;
 }
 
 std::optional<ModuleScriptConfig> fail(std::string *error, const std::string &reason) {
@@ -108,44 +116,31 @@ std::vector<SessionStep> moduleSessionSteps(const ModuleScriptConfig &config) {
 
 std::optional<ModuleScriptConfig> parseModuleScriptConfig(const std::string &json,
                                                           std::string *error) {
-    QJsonParseError parseError;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromStdString(json), &parseError);
-    if (!document.isObject()) {
-        return fail(error, parseError.errorString().toStdString());
-    }
-    const QJsonObject root = document.object();
-    ModuleScriptConfig config;
-    const QJsonObject steps = root.value("module_steps").toObject();
-    for (const auto &[name, ressId] : kStepNames) {
-        if (steps.contains(name)) {
-            config.steps[ressId] = readStep(steps.value(name).toObject());
-        }
-    }
-    config.application = readApplication(root.value("application").toObject());
-    for (const QJsonValue &id : root.value("ca_system_ids").toArray()) {
-        config.caSystemIds.push_back(static_cast<uint16_t>(number(id, 0)));
-    }
-    config.dateTimeIntervalSeconds = static_cast<uint8_t>(
-        number(root.value("date_time_interval"), config.dateTimeIntervalSeconds));
-    const QJsonObject menus = root.value("menus").toObject();
-    for (auto entry = menus.begin(); entry != menus.end(); ++entry) {
-        std::optional<MmiEntry> read = readEntry(entry.value().toObject());
-        if (!read) {
-            return fail(error, "menu entry \"" + entry.key().toStdString() + "\": unknown kind");
-        }
-        config.menus[entry.key().toStdString()] = *read;
+    std::string problem;
+    std::optional<QJsonObject> document =
+        parseConfigObject(QByteArray::fromStdString(json), &problem);
+    ConfigFault fault;
+    std::optional<ModuleScriptConfig> config =
+        document ? readModuleScriptConfig(*document, &fault) : std::nullopt;
+    if (!config) {
+        return fail(error, document ? fault.text() : problem);
     }
     return config;
 }
 
 std::optional<ModuleScriptConfig> loadModuleScriptConfig(const std::string &path,
                                                          std::string *error) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fail(error, "cannot open " + path);
+    std::string problem;
+    std::optional<QJsonObject> document = readConfigObject(path, &problem);
+    if (!document) {
+        return fail(error, problem);
     }
-    return parseModuleScriptConfig(file.readAll().toStdString(), error);
+    ConfigFault fault;
+    std::optional<ModuleScriptConfig> config = readModuleScriptConfig(*document, &fault);
+    if (!config) {
+        return fail(error, path + ": " + fault.text());
+    }
+    return config;
 }
 
 } // namespace tavello::vstick

@@ -12,7 +12,9 @@
 //                      "items": ["..."], "next": ["pin", ""]},
 //             "pin": {"kind": "enquiry", "text": "...", "blind": true,
 //                     "answer_length": 4, "next": "close"}}
-// Numbers may be JSON numbers or texts such as "0x0604".
+// Numbers may be JSON numbers or texts such as "0x0604". Values of the wrong
+// type or out of range, unknown keys and unknown menu kinds make the
+// configuration unusable.
 #ifndef TAVELLO_VIRTUALSTICK_MODULE_SCRIPT_CONFIG_H
 #define TAVELLO_VIRTUALSTICK_MODULE_SCRIPT_CONFIG_H
 
@@ -22,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavello::vstick {
 
@@ -50,12 +53,17 @@ struct ModuleScriptConfig {
     ScriptStepConfig step(uint32_t ressId) const;
 };
 
+// The members of the configuration's top level read here.
+inline constexpr std::string_view kModuleScriptKeys[] = {
+    "module_steps", "application", "ca_system_ids", "date_time_interval", "menus"};
+
 // The module's sessions in their order, with each step's omit, delay and
 // close-and-reopen.
 std::vector<SessionStep> moduleSessionSteps(const ModuleScriptConfig &config);
 
-// Nothing, with the reason in *error, when the text is no JSON object or a
-// menu entry has an unknown kind.
+// Nothing, with the reason in *error (one line naming the key), when the
+// text is no JSON object or a value of these members is unusable. Other
+// top-level members are left to the stick's own configuration reader.
 std::optional<ModuleScriptConfig> parseModuleScriptConfig(const std::string &json,
                                                           std::string *error);
 std::optional<ModuleScriptConfig> loadModuleScriptConfig(const std::string &path,

@@ -10,6 +10,7 @@
 #include "usb_backend_choice.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace tavello::vstick {
@@ -133,8 +134,16 @@ VirtualUsbBackend *virtualUsbBackendFromFile(const char *configPath, bool plugIn
     return backend;
 }
 
-void registerVirtualUsbBackend() {
+bool registerVirtualUsbBackend(std::string *error) {
+    const char *configPath = std::getenv(usb::kVirtualStickVariable);
+    if (configPath != nullptr && *configPath != '\0') {
+        if (!loadVirtualStickConfig(configPath, error) ||
+            !loadModuleScriptConfig(configPath, error)) {
+            return false;
+        }
+    }
     usb::setVirtualBackendFactory(backendFromConfig);
+    return true;
 }
 
 VirtualStickDevice *virtualStickInUse() {

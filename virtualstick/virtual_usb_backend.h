@@ -67,8 +67,11 @@ VirtualUsbBackend *virtualUsbBackendFromFile(const char *configPath, bool plugIn
                                              std::string *error);
 
 // Lets TAVELLO_VIRTUAL_STICK=<config.json> choose the virtual stick: the
-// stick of virtualUsbBackendFromFile, plugged in.
-void registerVirtualUsbBackend();
+// stick of virtualUsbBackendFromFile, plugged in. The file is read here, at
+// once: false, with one line naming the file, the key and what is wrong in
+// *error, when the variable names a configuration that cannot be used; a
+// program then ends instead of waiting for a stick that never comes.
+[[nodiscard]] bool registerVirtualUsbBackend(std::string *error);
 // The virtual stick the link runs on, or null on a real stick.
 VirtualStickDevice *virtualStickInUse();
 

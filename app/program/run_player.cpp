@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #if defined(TAVELLO_LEAK_CHECKS)
 #include <sanitizer/lsan_interface.h>
@@ -63,6 +64,10 @@ void BuildUserInterface(void *context) {
 
 bool StartPlayer(int &argc, char **argv, const KvPlayer::Options &windowOptions,
                  const QString &applicationFolder) {
+    if (std::string stickProblem; !vstick::registerVirtualUsbBackend(&stickProblem)) {
+        std::fprintf(stderr, "tavello-tv-player: %s\n", stickProblem.c_str());
+        return false;
+    }
     g_player.application = new GlobalApplication(argc, argv);
     skingen::KeepOffscreenScreen();
     if (!CheckSingleInstance(QStringLiteral("Tavello TV Player"))) {
@@ -93,7 +98,6 @@ bool StartPlayer(int &argc, char **argv, const KvPlayer::Options &windowOptions,
             g_player.window->close();
         }
     });
-    vstick::registerVirtualUsbBackend();
     DS_RegisterVendorFilters();
     Receiver_Start(BuildUserInterface, &g_player, 0);
     return true;

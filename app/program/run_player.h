@@ -8,7 +8,8 @@
 
 // Starts the player and runs it until its main window is closed (by the
 // user, or at the end of the session: SIGTERM, SIGINT, SIGHUP). Returns -1,
-// having made nothing, when another instance runs; otherwise it shuts the
+// having made nothing, when another instance runs or the virtual stick's
+// configuration (TAVELLO_VIRTUAL_STICK) cannot be used; otherwise it shuts the
 // program down in order and ends the process with exit code 0 (receiver
 // tasks are never stopped, so it does not return).
 int RunPlayer(int argc, char **argv);
@@ -18,7 +19,8 @@ int RunPlayer(int argc, char **argv);
 // main window with these options. The files shipped with the program are
 // read from applicationFolder, or from the program's own folder when it is
 // empty. argc must outlive the application. False, with nothing left made,
-// when another instance runs.
+// when another instance runs, or when the virtual stick's configuration
+// cannot be used (the reason is then printed on stderr).
 bool StartPlayer(int &argc, char **argv, const KvPlayer::Options &windowOptions,
                  const QString &applicationFolder = QString());
 

@@ -3,7 +3,8 @@
 // TAVELLO_VIRTUAL_STICK names its configuration), prints one line per event
 // and runs the commands given as arguments, or one per line from standard
 // input: scan, list, zap <n>, guide, reset, unplug [ms], quit. The exit
-// status is 1 when a command failed or gave up waiting.
+// status is 1 when a command failed or gave up waiting, or at once when the
+// virtual stick's configuration cannot be used.
 #include "rx_commands.h"
 #include "rx_console.h"
 #include "rx_controller.h"
@@ -108,6 +109,10 @@ int main(int argc, char **argv) {
             "[unplug [MS]] [quit]\n");
         return 2;
     }
+    if (std::string stickProblem; !vstick::registerVirtualUsbBackend(&stickProblem)) {
+        std::fprintf(stderr, "tavello-rx: %s\n", stickProblem.c_str());
+        return 1;
+    }
     if (!rx::installDataFolder(options.dataFolder)) {
         std::fprintf(stderr, "tavello-rx: cannot create the data folder\n");
         return 1;
@@ -118,7 +123,6 @@ int main(int argc, char **argv) {
     static int qtArgc = 1;
     static char *qtArgv[] = {argv[0], nullptr};
     static QCoreApplication application(qtArgc, qtArgv);
-    vstick::registerVirtualUsbBackend();
     DS_RegisterVendorFilters();
     static rx::ConsoleController controller;
     Receiver_Start(registerUserInterface, &controller, 0);
