@@ -9,6 +9,7 @@
 
 class DragOutList;
 
+// See docs/decisions/0023-qt-event-dispatcher.md.
 // Makes the next application object run its event loops on Qt's own event
 // dispatcher instead of GLib's. GLib's dispatcher wakes its loop with a
 // write to an event file for every event posted, and a page of tiles that

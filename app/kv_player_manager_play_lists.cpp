@@ -25,6 +25,7 @@ void KvPlayerManager::SetPlayListChanged(bool changed) {
     playListChanged_ = changed;
 }
 
+// See docs/decisions/0007-lists-held-during-a-search.md.
 void KvPlayerManager::SetPlayListsHeld(bool held) {
     playListsHeld_ = held;
 }

@@ -11,6 +11,7 @@
 // have been.
 // Whoever reads the files waits for the writes first (WaitUntilWritten);
 // the destructor writes what waits before it returns.
+// See docs/decisions/0025-play-list-files-on-their-own-thread.md.
 #ifndef TAVELLO_APP_PLAY_LIST_FILE_WRITER_H
 #define TAVELLO_APP_PLAY_LIST_FILE_WRITER_H
 

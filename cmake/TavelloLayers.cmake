@@ -3,6 +3,7 @@
 # higher one at run time calls a handler the higher one registered at
 # start-up. The platform stand-ins sit at the bottom. The test build_layers
 # (tests/layers) checks the target graph against this order.
+# See docs/decisions/0019-receiver-reaches-upwards-by-registration.md.
 set(TAVELLO_LAYERS
     "platform_os"
     "platform_usb platform_dshow"

@@ -115,6 +115,7 @@ endfunction()
 # tavello_link_programs_shared(): builds a shared library of each module and
 # links every program of the build to those of the modules it links, but
 # for the static ones above.
+# See docs/decisions/0020-test-build-clang-shared-modules.md.
 function(tavello_link_programs_shared)
     tavello_modules_list(modules)
     foreach(module IN LISTS modules)

@@ -35,6 +35,7 @@ void KvPlayer::LoadPlayListFiles() {
     manager->SetPlayListsHeld(true);
 }
 
+// See docs/decisions/0006-no-signal-cancel-reloads-the-list.md.
 void KvPlayer::ReloadCurrentChannelList() {
     KvPlayerManager *manager = KvPlayerManager::GetInstance();
     // Lists that were not emptied are not loaded a second time over

@@ -137,6 +137,7 @@ void KvPlayer::CreateChildren() {
     m_moreInfoHoverTimer.setSingleShot(true);
 }
 
+// See docs/decisions/0014-title-bar-minimum-height.md.
 void KvPlayer::ScaleTitleBar() {
     // Before the first show the form's fixed sizes are the present ones. The
     // style's title-bar height may grow the bar, never shrink it below the

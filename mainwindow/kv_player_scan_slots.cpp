@@ -92,6 +92,7 @@ void KvPlayer::SearchProgressChangedSlot(SearchProgressInfo_t *info) {
         return;
     }
     if (m_initialViewShown && !m_startScreenSearchRuns) {
+        // See docs/decisions/0015-scan-records-after-cancel-dropped.md.
         // Queued before a Cancel (or the stick's loss) ended the search:
         // the page keeps what the Cancel left.
         return;
@@ -102,6 +103,7 @@ void KvPlayer::SearchProgressChangedSlot(SearchProgressInfo_t *info) {
         m_initialView->SetSearchProgress(p.percent);
         m_initialView->AddFoundChannels(info);
     } else if (m_scanFromAutoSearch) {
+        // See docs/decisions/0002-automatic-search-running-totals.md.
         // Each record counts the services of one band entry; the view shows
         // what the scan has found so far.
         m_autoSearchTotals.Record(p.frequency, p.tvCount, p.radioCount);

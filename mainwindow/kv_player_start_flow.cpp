@@ -117,6 +117,7 @@ void KvPlayer::CancelBackToMenuAutoSearchPro() {
 
 void KvPlayer::LayerChannelSearchPro() {
     m_initialView->StartSearchFromLayer();
+    // See docs/decisions/0016-no-signal-hide-belongs-to-the-latest-start.md.
     // Through the window's own hide, so that the layer is no longer
     // counted as shown and placed again; not when the search was cancelled
     // meanwhile and the layer shows its no-signal page again.

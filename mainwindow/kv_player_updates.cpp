@@ -82,6 +82,7 @@ void KvPlayer::DownLoadfiles() {
                 &KvPlayer::DownLoadProgressSlot);
     }
 
+    // See docs/decisions/0012-no-software-for-the-stick-variant.md.
     // The description offers no software for this stick's sub-variant:
     // nothing can be fetched, and the network is not at fault.
     if (m_stickUpdateAvailable && m_stickDownloadUrl.isEmpty()) {

@@ -134,6 +134,7 @@ void KvPlayer::KvPlayerShownor() {
 
 // Set before the state: QWidget::setGeometry drops the widget's maximised
 // and full-screen states.
+// See docs/decisions/0017-window-modes-without-a-window-manager.md.
 void KvPlayer::TakeUnmanagedModeRectangle(Qt::WindowState state) {
     if (WindowManagerRuns()) {
         return;

@@ -24,6 +24,7 @@
 // on its way, and QWidget::move drops the widget's maximised and full-screen
 // states while the window keeps them, so that showNormal() then finds
 // nothing to undo.)
+// See docs/decisions/0029-overlays-are-top-level-windows.md.
 #ifndef TAVELLO_MAINWINDOW_WINDOW_POSITION_SYNC_H
 #define TAVELLO_MAINWINDOW_WINDOW_POSITION_SYNC_H
 

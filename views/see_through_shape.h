@@ -8,6 +8,7 @@
 // question is asked again at each show and resize and whenever the window's
 // owner reshapes it, so a compositing manager started or ended while the
 // program runs takes effect at the next of them.
+// See docs/decisions/0030-see-through-windows-are-shaped.md.
 #ifndef TAVELLO_VIEWS_SEE_THROUGH_SHAPE_H
 #define TAVELLO_VIEWS_SEE_THROUGH_SHAPE_H
 

@@ -2,6 +2,7 @@
 // The installer runs attached, as a child of the player: the player learns
 // whether the user dismissed the authentication or was not authorised, and
 // the installer outlives the player, which it closes and starts again.
+// See docs/decisions/0027-installer-through-pkexec.md.
 #ifndef TAVELLO_PLATFORM_DESKTOP_INSTALLER_LAUNCHER_H
 #define TAVELLO_PLATFORM_DESKTOP_INSTALLER_LAUNCHER_H
 

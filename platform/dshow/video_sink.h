@@ -2,6 +2,7 @@
 // that the window's owner registers. The renderer asks the registry for the
 // window's client size and presents finished frames to it; without a sink a
 // frame goes nowhere.
+// See docs/decisions/0028-renderer-lends-its-frames.md.
 #ifndef TAVELLO_DSHOW_VIDEO_SINK_H
 #define TAVELLO_DSHOW_VIDEO_SINK_H
 

@@ -11,6 +11,7 @@
 // step, what it waited for and the screenshot taken at that moment, ends
 // every process the scenario started, and exits with 1. Screenshots land in
 // <build>/test-artifacts/real-run/<scenario>-<pass>/.
+// See docs/decisions/0034-real-runs-by-x-input-and-ocr.md.
 #ifndef TAVELLO_TESTS_REALRUN_REAL_RUN_H
 #define TAVELLO_TESTS_REALRUN_REAL_RUN_H
 

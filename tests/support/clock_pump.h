@@ -2,6 +2,7 @@
 // the receiver's start-up or waits for what the receiver reports: a step at
 // a time, each once every other thread waits again, so that a busy machine
 // slows the receiver down instead of letting time-outs overtake its work.
+// See docs/decisions/0021-tests-wait-on-conditions.md.
 #ifndef TAVELLO_TESTS_SUPPORT_CLOCK_PUMP_H
 #define TAVELLO_TESTS_SUPPORT_CLOCK_PUMP_H
 

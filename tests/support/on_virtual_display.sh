@@ -15,6 +15,7 @@
 # can hang on the sanitizer allocator's lock. The server never resets: a
 # reset follows each departure of its last client, and a client that
 # connects meanwhile is refused. It listens on its local socket only.
+# See docs/decisions/0022-an-x-server-per-test.md.
 screen=${TAVELLO_XVFB_SCREEN:-1920x1080x24}
 if [ "$1" = "--screen" ]; then
     screen=$2

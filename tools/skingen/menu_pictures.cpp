@@ -46,6 +46,7 @@ QImage SignalIcon(int level) {
     QImage image = TransparentCanvas(20, 20);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // See docs/decisions/0018-readable-colours.md.
     // The icon sits on the menu's green column: lit bars in the navy of the
     // checked entry, unlit ones a light shade of the green.
     QColor unlit = kText;

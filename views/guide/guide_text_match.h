@@ -10,6 +10,7 @@
 // their meaning of any run of characters and one character. Each row's
 // text is decoded once (printable ASCII, the same text decoded, is
 // compared as bytes); the pattern is folded once per statement.
+// See docs/decisions/0004-search-matches-decoded-text.md.
 #ifndef TAVELLO_VIEWS_GUIDE_GUIDE_TEXT_MATCH_H
 #define TAVELLO_VIEWS_GUIDE_GUIDE_TEXT_MATCH_H
 

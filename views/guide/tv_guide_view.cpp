@@ -429,6 +429,7 @@ void TvGuideView::RightPushButtonClickedSlot() {
     if (m_pLeftPushButton->isHidden()) {
         ShowLeftButton();
     }
+    // See docs/decisions/0003-guide-pages-follow-logos-and-now-rows.md.
     // The pages follow the logos by scroll value, as for the left arrow and
     // a drag: a page not laid out at its width yet would place a row of
     // its own elsewhere than the logo column places the logo.

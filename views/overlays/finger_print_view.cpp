@@ -121,6 +121,7 @@ void FingerPrintView::paintEvent(QPaintEvent *) {
     if (m_pictureShown) {
         painter.drawPixmap(m_pictureAt, m_picture);
     }
+    // See docs/decisions/0008-blink-on-the-flashing-bit.md.
     // Only a record on display that the message marks flashing blinks; the
     // zeroed record after a display (length 0) keeps the overlay idle.
     if (m_message.m_bFlashing != 0 && m_message.m_wDataLen != 0) {

@@ -157,6 +157,7 @@ void KvUpMediaView::DrawTransparentBox(Rect_T *pRect) {
     ScheduleRepaint();
 }
 
+// See docs/decisions/0010-late-subtitle-drawings-dropped.md.
 void KvUpMediaView::DrawPixmapDone(QImage m_pix, int, int, int, int) {
     if (!m_drawingsWanted) {
         return;

@@ -33,6 +33,7 @@ NoSignalLayer::NoSignalLayer(QWidget *parent) : QWidget(parent) {
     RetranslateTexts();
 }
 
+// See docs/decisions/0011-texts-follow-the-display-language.md.
 void NoSignalLayer::RetranslateTexts() {
     noSignalHead->setText(tr("Sorry, currently no TV-Signal available."));
     noSignalSub->setText(

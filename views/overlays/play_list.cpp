@@ -85,6 +85,7 @@ void PlayList::ItemMove(int startIndex, int endIndex) {
         if (syncCustomList_ == 1) {
             customList_->MoveNode(startIndex, endIndex);
         }
+        // See docs/decisions/0005-play-list-drop-moves-the-stores.md.
         // The list widget only reported the drop: its rows are filled again
         // in the entries' new order (which also takes the drag's look off
         // them), where the user was looking.

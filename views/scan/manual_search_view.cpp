@@ -55,6 +55,7 @@ void ManualSearchView::InitMembers() {
     searchingMoviePath_ = SkinFile(QStringLiteral("image/search/Searching.gif"));
     ChannelComboBox->setInsertPolicy(QComboBox::NoInsert);
     FrequencyComboBox->setInsertPolicy(QComboBox::NoInsert);
+    // See docs/decisions/0001-manual-search-no-completer.md.
     // An editable box completes typed text inline with its first matching
     // item while it has the focus: typing 866 would show 802MHZ after the
     // 8, and that frequency would be tuned. The boxes take what is typed

@@ -46,6 +46,7 @@ SWUpdatesView::SWUpdatesView(QWidget *parent) : QWidget(parent) {
     }
 }
 
+// See docs/decisions/0013-last-sync-none-yet.md.
 QString SWUpdatesView::LastSyncLine() const {
     if (lastSyncDate_.isEmpty()) {
         return tr("Last online-syncronization date: none yet");

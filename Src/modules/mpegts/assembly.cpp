@@ -48,6 +48,7 @@ uint32_t PayloadLength(const uint8_t *packet) {
     return offset < kPacketSize ? kPacketSize - offset : 0;
 }
 
+// See docs/decisions/0009-repeated-packet-by-its-bytes.md.
 // A packet may be sent twice in a row: the same counter and the same bytes
 // (only a PCR in the adaptation field may differ). The repeat carries
 // nothing new and is skipped. A packet with the last counter but other

@@ -15,6 +15,7 @@ constexpr uint32_t kStackSize = 0x10000;
 constexpr uint32_t kDrawingPriority = 82;
 constexpr uint32_t kMainPriority = 83;
 constexpr uint32_t kLinkPriority = 83;
+// See docs/decisions/0031-receiver-polling-kept.md.
 constexpr uint32_t kPollMs = 20;
 
 CaptionQueue g_mainQueue = nullptr;

@@ -3,6 +3,7 @@
 // that could not be saved): one line that says what is wrong and what was
 // done instead, traced at level 4 of TRACE_MOD_STORED_FILE (on by default)
 // and handed to the user interface's notice callback.
+// See docs/decisions/0024-damaged-files-kept-aside.md.
 #ifndef TAVELLO_RUNTIME_SM_STORED_FILE_H
 #define TAVELLO_RUNTIME_SM_STORED_FILE_H
 

@@ -4,6 +4,7 @@
 // reads and parses the schema and maps the log's index, and the close
 // unmaps it again; a kept connection does that once and keeps its prepared
 // statements.
+// See docs/decisions/0026-kept-guide-connections.md.
 #ifndef TAVELLO_STICK_DB_KEPT_CONNECTION_H
 #define TAVELLO_STICK_DB_KEPT_CONNECTION_H
 
