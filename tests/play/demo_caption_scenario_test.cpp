@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -238,6 +239,44 @@ TEST_F(DemoCaptions, TeletextPagesAndSubtitlePageOfTheDemoService) {
         },
         6000))
         << teletext::Utf8(texts);
+}
+
+// The subtitle page in page mode, chosen as teletext opens, before it came:
+// it sends no row 23 and is erased and sent again with each new line. It is
+// shown once its rows end (the magazine's next header), which comes within
+// the two seconds between its lines, loop after loop of the stream.
+TEST_F(DemoCaptions, SubtitlePageChosenBeforeItCameIsShownInPageMode) {
+    startPlaying();
+    ASSERT_EQ(0, ST_StartTeletext(teletextEntry()));
+    ST_TeletextSetPage(888);
+    const std::u16string lines[] = {u"Sch\u00F6nen guten Abend!",
+                                    u"Gr\u00FC\u00DFe aus dem Studio.",
+                                    u"\u00DCbertragung: Testbild und Ton"};
+    constexpr size_t kLines = std::size(lines);
+    size_t at = kLines;
+    auto showsLine = [&](size_t line) {
+        if (pageShows(lines[line])) {
+            at = line;
+            return true;
+        }
+        return false;
+    };
+    auto snapshot = [&] {
+        return teletext::WriteArtifact("demo-page-888.png",
+                                       teletext::SnapshotPng(controller_.Planes()));
+    };
+    // The test begins anywhere in the loop: the first line shown is any.
+    ASSERT_TRUE(advanceUntil([&] { return showsLine(0) || showsLine(1) || showsLine(2); }, 2500))
+        << snapshot();
+    // Then line after line, each within the time between them, over the
+    // loop point.
+    for (size_t step = 1; step <= kLines; ++step) {
+        const size_t next = (at + 1) % kLines;
+        ASSERT_TRUE(advanceUntil([&] { return showsLine(next); }, 2500))
+            << teletext::Utf8(lines[next]) << "\n"
+            << snapshot();
+    }
+    EXPECT_EQ(888u, ST_TeletextGetPage());
 }
 
 } // namespace

@@ -286,6 +286,7 @@ struct OracleCase {
     const char *file;
     bool withoutEndSegments;
     size_t cutShort = 0; // bytes taken off the end of the file
+    bool withUnusedSegments = false;
 };
 
 class DvbSubtitleOracle : public CaptionTest, public ::testing::WithParamInterface<OracleCase> {};
@@ -301,6 +302,27 @@ std::vector<Bytes> ThroughTheDemultiplexer(const std::vector<Bytes> &file) {
     return delivered;
 }
 
+// The packet with its segments passed to emit one by one (each no longer
+// than the packet declares), which appends what takes its place; the bytes
+// after the last segment stay, and the packet's length follows.
+template <typename Emit> Bytes RewriteSegments(const Bytes &pes, Emit emit) {
+    size_t at = PayloadOffset(pes);
+    size_t end = PesLength(pes);
+    Bytes out(pes.begin(), pes.begin() + static_cast<std::ptrdiff_t>(at));
+    while (at + 6 <= end && pes[at] == 0x0F) {
+        size_t size = std::min<size_t>((pes[at + 4] << 8 | pes[at + 5]) + 6u, end - at);
+        emit(Bytes(pes.begin() + static_cast<std::ptrdiff_t>(at),
+                   pes.begin() + static_cast<std::ptrdiff_t>(at + size)),
+             out);
+        at += size;
+    }
+    out.insert(out.end(), pes.begin() + static_cast<std::ptrdiff_t>(at), pes.end());
+    size_t declared = (pes[4] << 8 | pes[5]) + out.size() - pes.size();
+    out[4] = static_cast<uint8_t>(declared >> 8);
+    out[5] = static_cast<uint8_t>(declared);
+    return out;
+}
+
 // The packets with their end of display set segments taken out, as a
 // broadcast that sends none carries them.
 std::vector<Bytes> WithoutEndSegments(const std::vector<Bytes> &packets) {
@@ -310,24 +332,40 @@ std::vector<Bytes> WithoutEndSegments(const std::vector<Bytes> &packets) {
             stripped.push_back(pes);
             continue;
         }
-        size_t at = PayloadOffset(pes);
-        size_t end = PesLength(pes);
-        Bytes out(pes.begin(), pes.begin() + static_cast<std::ptrdiff_t>(at));
-        while (at + 6 <= end && pes[at] == 0x0F) {
-            size_t size = std::min<size_t>((pes[at + 4] << 8 | pes[at + 5]) + 6u, end - at);
-            if (pes[at + 1] != 0x80) {
-                out.insert(out.end(), pes.begin() + static_cast<std::ptrdiff_t>(at),
-                           pes.begin() + static_cast<std::ptrdiff_t>(at + size));
+        stripped.push_back(RewriteSegments(pes, [](const Bytes &segment, Bytes &out) {
+            if (segment[1] != 0x80) {
+                out.insert(out.end(), segment.begin(), segment.end());
             }
-            at += size;
-        }
-        out.insert(out.end(), pes.begin() + static_cast<std::ptrdiff_t>(at), pes.end());
-        size_t declared = (pes[4] << 8 | pes[5]) - (pes.size() - out.size());
-        out[4] = static_cast<uint8_t>(declared >> 8);
-        out[5] = static_cast<uint8_t>(declared);
-        stripped.push_back(std::move(out));
+        }));
     }
     return stripped;
+}
+
+// The packets with a segment of the page of a type the decoder does not use
+// after each of its segments, in turn: stuffing, disparity signalling,
+// alternative CLUT and a reserved type, with bodies of different lengths
+// (an empty one among them).
+std::vector<Bytes> WithUnusedSegments(const std::vector<Bytes> &packets, uint16_t pageId) {
+    static const uint8_t kUnusedTypes[] = {0xFF, 0x15, 0x16, 0x40};
+    size_t inserted = 0;
+    std::vector<Bytes> out;
+    for (const Bytes &pes : packets) {
+        if (pes[3] != 0xBD) {
+            out.push_back(pes);
+            continue;
+        }
+        out.push_back(RewriteSegments(pes, [&](const Bytes &segment, Bytes &rewritten) {
+            rewritten.insert(rewritten.end(), segment.begin(), segment.end());
+            const uint8_t type = kUnusedTypes[inserted % 4];
+            const size_t length = (inserted * 7) % 23;
+            ++inserted;
+            rewritten.insert(rewritten.end(),
+                             {0x0F, type, static_cast<uint8_t>(pageId >> 8),
+                              static_cast<uint8_t>(pageId), 0, static_cast<uint8_t>(length)});
+            rewritten.insert(rewritten.end(), length, type == 0xFF ? uint8_t{0xFF} : uint8_t{0x5A});
+        }));
+    }
+    return out;
 }
 
 // Packets the file holds more bytes of than their header declares: the
@@ -366,16 +404,17 @@ TEST_P(DvbSubtitleOracle, SameRegionsAsLibavcodec) {
     std::vector<bool> damaged = DamagedInTheCapture(file);
     // libavcodec always gets the capture as it was broadcast.
     std::vector<Bytes> reference = ThroughTheDemultiplexer(file);
-    std::vector<Bytes> packets = oracleCase.withoutEndSegments
-                                     ? ThroughTheDemultiplexer(WithoutEndSegments(file))
-                                     : reference;
+    uint16_t pageId = FirstPageId(reference);
+    std::vector<Bytes> packets =
+        oracleCase.withoutEndSegments   ? ThroughTheDemultiplexer(WithoutEndSegments(file))
+        : oracleCase.withUnusedSegments ? ThroughTheDemultiplexer(WithUnusedSegments(file, pageId))
+                                        : reference;
     ASSERT_FALSE(packets.empty());
     // The demultiplexer delivers every packet the file holds whole; the one
     // the file cuts short never completes.
     size_t whole = file.size() - (oracleCase.cutShort != 0 ? 1 : 0);
     ASSERT_EQ(whole, packets.size());
     ASSERT_EQ(whole, reference.size());
-    uint16_t pageId = FirstPageId(packets);
     Oracle oracle(pageId);
     ASSERT_TRUE(oracle.Opened());
     ASSERT_EQ(0, ST_StartDvbSubtitle(SubtitleEntry(0, pageId, pageId)));
@@ -476,6 +515,7 @@ std::string CaseName(const ::testing::TestParamInfo<OracleCase> &info) {
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
     return name + (info.param.withoutEndSegments ? "_without_end_segments" : "") +
+           (info.param.withUnusedSegments ? "_with_unused_segments" : "") +
            (info.param.cutShort != 0 ? "_cut_short" : "");
 }
 
@@ -495,6 +535,9 @@ std::vector<OracleCase> AllCases() {
             cases.push_back({file, withoutEndSegments});
         }
     }
+    for (const char *file : kCaptures) {
+        cases.push_back({file, false, 0, true});
+    }
     // A capture whose last packet ends before its declared length.
     cases.push_back({kCaptures[0], false, 100});
     return cases;
@@ -502,6 +545,52 @@ std::vector<OracleCase> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(LibdvbsubdecSamples, DvbSubtitleOracle, ::testing::ValuesIn(AllCases()),
                          CaseName);
+
+// What the decoder queues for display from the packets, from a fresh start.
+std::vector<TakenItem> ShownItems(const std::vector<Bytes> &packets, uint16_t pageId) {
+    ST_StopAllCaption();
+    decoder::RestartDecoder();
+    EXPECT_EQ(0, ST_StartDvbSubtitle(SubtitleEntry(0, pageId, pageId)));
+    std::vector<TakenItem> shown;
+    for (const Bytes &pes : packets) {
+        decoder::DecodePesNow(pes.data(), static_cast<uint32_t>(pes.size()));
+        for (TakenItem &item : TakeAllItems()) {
+            shown.push_back(std::move(item));
+        }
+    }
+    ST_StopDvbSubtitle();
+    return shown;
+}
+
+using UnusedSegmentTypes = CaptionTest;
+
+// Segments of the types the decoder does not use, between the segments of
+// every display set, change nothing it shows: the same images at the same
+// places and times as the capture as broadcast.
+TEST_F(UnusedSegmentTypes, ChangeNoPicture) {
+    for (const char *name : kCaptures) {
+        SCOPED_TRACE(name);
+        std::string path = std::string(TAVELLO_TESTDATA) + "/streams/libdvbsubdec/" + name;
+        if (!std::ifstream(path).good()) {
+            GTEST_SKIP() << "test captures not found: " << path;
+        }
+        std::vector<Bytes> file = SplitPesFile(ReadFileBytes(path));
+        uint16_t pageId = FirstPageId(file);
+        std::vector<TakenItem> broadcast = ShownItems(file, pageId);
+        std::vector<TakenItem> withUnused = ShownItems(WithUnusedSegments(file, pageId), pageId);
+        ASSERT_FALSE(broadcast.empty());
+        ASSERT_EQ(broadcast.size(), withUnused.size());
+        for (size_t i = 0; i < broadcast.size(); ++i) {
+            const SubtitleDisplayItem &a = broadcast[i].item;
+            const SubtitleDisplayItem &b = withUnused[i].item;
+            EXPECT_EQ(broadcast[i].pts, withUnused[i].pts) << "image " << i;
+            EXPECT_EQ(a.m_wX, b.m_wX) << "image " << i;
+            EXPECT_EQ(a.m_wY, b.m_wY) << "image " << i;
+            EXPECT_EQ(a.m_bClear, b.m_bClear) << "image " << i;
+            EXPECT_TRUE(broadcast[i].png == withUnused[i].png) << "image " << i;
+        }
+    }
+}
 
 } // namespace
 } // namespace tavello::test

@@ -101,7 +101,7 @@ bool BodyIsEmpty() {
 
 using TeletextPages = TeletextTest;
 
-TEST_F(TeletextPages, PageOnScreenIsDrawnAgainWithEachRow23) {
+TEST_F(TeletextPages, PageOnScreenIsDrawnAgainWithEachRow23AndAtTheEndOfItsRows) {
     OpenPages();
     Feed(Page(0x00, {{1, "FIRST"}, {23, "LAST ROW"}}));
     EXPECT_EQ(1u, BodyDraws(controller_.Bitmaps()));
@@ -110,18 +110,85 @@ TEST_F(TeletextPages, PageOnScreenIsDrawnAgainWithEachRow23) {
     EXPECT_EQ(2u, BodyDraws(controller_.Bitmaps()));
     EXPECT_EQ(Padded(u"LAST ROW AGAIN"), TextOf(23));
     Feed({RowUnit(1, 5, "REFRESHED")});
-    EXPECT_EQ(2u, BodyDraws(controller_.Bitmaps())) << "rows other than 23 draw nothing";
+    EXPECT_EQ(2u, BodyDraws(controller_.Bitmaps())) << "a row other than 23 waits for the end";
+    Feed({Header(0x01)});
+    EXPECT_EQ(3u, BodyDraws(controller_.Bitmaps())) << "the next header of the magazine ends it";
+    EXPECT_EQ(Padded(u"REFRESHED"), TextOf(5));
+    Feed({Header(0x02), RowUnit(1, 5, "PAGE 102")});
+    EXPECT_EQ(3u, BodyDraws(controller_.Bitmaps())) << "nothing of page 100 came since";
+}
 
-    // A page without row 23 is drawn when it is chosen, not when it is
-    // refreshed.
-    Feed(Page(0x01, {{2, "NO ROW 23"}}));
+// A page that sends no row 23 (a subtitle page, a page with blank bottom
+// rows) is drawn when the broadcast ends its rows: at the next header of its
+// magazine, or of any magazine in serial transmission (C11).
+TEST_F(TeletextPages, PageWithoutRow23IsDrawnWhenItsRowsEnd) {
+    auto header = [](uint8_t magazine, uint8_t page, bool serial = false, bool erase = false) {
+        HeaderFields fields = HeaderOf(magazine, page);
+        fields.serial = serial;
+        fields.erase = erase;
+        return HeaderUnit(fields);
+    };
+    struct Case {
+        const char *name;
+        bool chosenFirst;
+        bool serial;
+        std::vector<Bytes> after; // the units after the page's rows
+        size_t draws;
+    };
+    const Case cases[] = {
+        {"chosen first, next page of the magazine", true, false, {header(1, 0x02)}, 1},
+        {"chosen first, time-filling header", true, false, {header(1, 0xFF)}, 1},
+        {"chosen first, the page's own next header",
+         true,
+         false,
+         {header(1, 0x01, false, true)},
+         1},
+        {"chosen first, parallel, another magazine", true, false, {header(2, 0x00)}, 0},
+        {"chosen first, serial, another magazine", true, true, {header(2, 0x00, true)}, 1},
+        {"chosen first, rows still coming", true, false, {RowUnit(1, 4, "MORE")}, 0},
+        {"chosen after it came", false, false, {RowUnit(2, 1, "OTHER")}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller_.Clear();
+        OpenPages();
+        if (c.chosenFirst) {
+            ST_TeletextSetPage(101);
+        }
+        Feed({header(1, 0x01, c.serial), RowUnit(1, 2, "NO ROW 23"), RowUnit(1, 22, "LAST")});
+        EXPECT_EQ(0u, BodyDraws(controller_.Bitmaps()));
+        if (!c.chosenFirst) {
+            ST_TeletextSetPage(101);
+        }
+        Feed(c.after);
+        EXPECT_EQ(c.draws, BodyDraws(controller_.Bitmaps()));
+        EXPECT_EQ(c.draws == 0, module::Searching());
+        if (c.draws != 0) {
+            EXPECT_EQ(Padded(u"NO ROW 23"), TextOf(2));
+            EXPECT_EQ(Padded(u"LAST"), TextOf(22));
+        }
+    }
+}
+
+// The subtitle page's shape in page mode: a magazine with this one page,
+// each transmission erasing the one before. Each is drawn when the next
+// header of the magazine comes, before that header erases it.
+TEST_F(TeletextPages, SinglePageMagazineIsDrawnBeforeItsNextHeaderErasesIt) {
+    auto erasing = [](uint8_t page) {
+        HeaderFields fields = HeaderOf(8, page);
+        fields.erase = true;
+        return HeaderUnit(fields);
+    };
+    OpenPages();
+    ST_TeletextSetPage(888);
+    Feed({erasing(0x88), RowUnit(8, 22, "FIRST WORDS")});
+    EXPECT_TRUE(module::Searching());
+    Feed({erasing(0x88), RowUnit(8, 22, "NEXT WORDS")});
+    EXPECT_FALSE(module::Searching());
+    EXPECT_EQ(Padded(u"FIRST WORDS"), TextOf(22));
+    Feed({erasing(0xFF)});
+    EXPECT_EQ(Padded(u"NEXT WORDS"), TextOf(22));
     EXPECT_EQ(2u, BodyDraws(controller_.Bitmaps()));
-    ST_TeletextSetPage(101);
-    Feed({Header(0x00, "12:00:00", 2)});
-    EXPECT_EQ(3u, BodyDraws(controller_.Bitmaps()));
-    EXPECT_EQ(Padded(u"NO ROW 23"), TextOf(2));
-    Feed(Page(0x01, {{2, "NO ROW 23"}}));
-    EXPECT_EQ(3u, BodyDraws(controller_.Bitmaps()));
 }
 
 TEST_F(TeletextPages, PageWithOnlyItsHeaderIsSearchedFor) {
@@ -255,18 +322,70 @@ TEST_F(TeletextPages, DigitEntryShowsTheThirdDigitsPage) {
     EXPECT_EQ(205u, ST_TeletextGetPage());
 }
 
-TEST_F(TeletextPages, DoubleHeightHidesTheNextListedRow) {
-    OpenPages();
-    Feed(Page(0x00, {{2, "\x0D"
-                         "BIG"},
-                     {4, "HIDDEN"},
-                     {5, "SHOWN"},
-                     {23, "END"}}));
-    PageText text = Text();
-    EXPECT_EQ(Padded(u" BIG"), RowString(text[2]));
-    EXPECT_EQ(kCoveredCell, text[3][1]);
-    EXPECT_EQ(Padded(u""), RowString(text[4])) << "row 4 follows row 2 in the list";
-    EXPECT_EQ(Padded(u"SHOWN"), RowString(text[5]));
+// Glyph pixels in the row's band of the page view.
+size_t MarkedPixelsOfRow(const TeletextPlanes &planes, uint32_t row) {
+    return static_cast<size_t>(
+        std::count(planes.mask.begin() + row * kRow * kTeletextViewWidth,
+                   planes.mask.begin() + (row + 1) * kRow * kTeletextViewWidth, uint8_t{1}));
+}
+
+// The text after a double-height attribute in column 0.
+std::string Tall(const std::string &text) {
+    return "\x0D" + text;
+}
+
+// The lower half of a double-height row covers the row directly below it,
+// whatever rows the page sends and in whatever order; a row further down is
+// drawn. Subtitle pages send rows 20 and 22 both in double height.
+TEST_F(TeletextPages, DoubleHeightCoversOnlyTheRowDirectlyBelow) {
+    using Rows = std::vector<std::pair<uint8_t, std::string>>;
+    struct Shape {
+        const char *name;
+        Rows rows; // in the order they are sent
+        std::vector<std::pair<size_t, std::u16string>> shown;
+        std::vector<size_t> covered;
+    };
+    const Shape shapes[] = {
+        {"double height at 20, 21 absent",
+         {{20, Tall("BIG")}, {22, "BELOW"}},
+         {{20, u" BIG"}, {22, u"BELOW"}},
+         {21}},
+        {"double height at 20, 21 present",
+         {{20, Tall("BIG")}, {21, "HIDDEN"}, {22, "BELOW"}},
+         {{20, u" BIG"}, {22, u"BELOW"}},
+         {21}},
+        {"double height at 20 and 22",
+         {{20, Tall("TOP LINE")}, {22, Tall("BOTTOM LINE")}},
+         {{20, u" TOP LINE"}, {22, u" BOTTOM LINE"}},
+         {21, 23}},
+        {"rows out of order",
+         {{22, "BELOW"}, {21, "HIDDEN"}, {2, Tall("TITLE")}, {20, Tall("BIG")}, {4, "TEXT"}},
+         {{2, u" TITLE"}, {4, u"TEXT"}, {20, u" BIG"}, {22, u"BELOW"}},
+         {3, 21}},
+        {"double height at 23", {{22, "ABOVE"}, {23, Tall("KEYS")}}, {{22, u"ABOVE"}}, {}},
+    };
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        controller_.Clear();
+        OpenPages();
+        std::vector<Bytes> units{Header(0x01)};
+        for (const auto &[row, text] : shape.rows) {
+            units.push_back(RowUnit(1, row, text));
+        }
+        Feed(units);
+        ST_TeletextSetPage(101);
+        Feed({Header(0x02)});
+        ASSERT_EQ(1u, BodyDraws(controller_.Bitmaps()));
+        PageText text = Text();
+        for (const auto &[row, expected] : shape.shown) {
+            EXPECT_EQ(Padded(expected), RowString(text[row])) << "row " << row;
+        }
+        for (size_t row : shape.covered) {
+            EXPECT_EQ(kCoveredCell, text[row][1]) << "row " << row;
+        }
+    }
+    // Row 23 in double height is drawn over the bottom of the page.
+    EXPECT_GT(MarkedPixelsOfRow(controller_.Planes(), 23), 0u);
 }
 
 TEST_F(TeletextPages, AlphaColourInColumnZeroStartsTheTextInColumnOne) {

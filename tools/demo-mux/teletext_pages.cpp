@@ -136,9 +136,8 @@ void AppendPage(std::vector<streamkit::Bytes> &units, const Page &page, const st
     units.push_back(ttx::HeaderUnit(fields));
     for (const auto &[row, text] : page.rows) {
         units.push_back(ttx::RowUnit(page.magazine, row, GermanTeletext(text), kPageUnit));
-        // The lower half of a double-height row covers the next row, and a
-        // decoder passes over the next row it receives: a blank one is sent
-        // so that the following text row is shown.
+        // The lower half of a double-height row covers the next row: a blank
+        // one is sent there, as broadcasts do.
         if (text.find(kDoubleHeight) != std::string::npos && row < kLastRow) {
             units.push_back(
                 ttx::RowUnit(page.magazine, static_cast<uint8_t>(row + 1), "", kPageUnit));

@@ -58,14 +58,13 @@ Bytes HeaderUnit(const HeaderFields &fields) {
     Bytes unit = UnitStart(fields.unitId, fields.magazine, 0);
     uint8_t c4 = fields.erase ? 0x08 : 0;
     uint8_t c8 = fields.update ? 0x02 : 0;
-    // C12, C13 and C14 are the second, third and fourth bit of the last
-    // control byte.
-    uint8_t national =
-        static_cast<uint8_t>((fields.national >> 2 & 1) << 1 | (fields.national >> 1 & 1) << 2 |
-                             (fields.national & 1) << 3);
+    // C11, C12, C13 and C14 are the four bits of the last control byte.
+    uint8_t lastControls =
+        static_cast<uint8_t>((fields.serial ? 1 : 0) | (fields.national >> 2 & 1) << 1 |
+                             (fields.national >> 1 & 1) << 2 | (fields.national & 1) << 3);
     for (uint8_t value :
          {static_cast<uint8_t>(fields.page & 0x0F), static_cast<uint8_t>(fields.page >> 4),
-          uint8_t{0}, c4, uint8_t{0}, uint8_t{0}, c8, national}) {
+          uint8_t{0}, c4, uint8_t{0}, uint8_t{0}, c8, lastControls}) {
         unit.push_back(HammingByte(value));
     }
     AppendText(unit, fields.text, kColumns - 8);

@@ -23,7 +23,6 @@ enum SegmentType : uint8_t {
     kObjectData = 0x13,
     kDisplayDefinition = 0x14,
     kEndOfDisplaySetSegment = 0x80,
-    kStuffing = 0x0F,
 };
 
 // Every value the display size can take fits the 16-bit fields it goes to.
@@ -31,6 +30,9 @@ uint16_t DisplayExtent(uint16_t largestCoordinate) {
     return static_cast<uint16_t>(std::min<uint32_t>(largestCoordinate + 1u, UINT16_MAX));
 }
 
+// False when the segment fails its own checks. A segment of a type this
+// decoder does not use (disparity signalling, alternative CLUT, private data,
+// stuffing and the reserved values) is passed over whole.
 bool Dispatch(uint8_t type, uint16_t pageId, const uint8_t *body, uint32_t length) {
     switch (type) {
     case kPageComposition:
@@ -45,10 +47,8 @@ bool Dispatch(uint8_t type, uint16_t pageId, const uint8_t *body, uint32_t lengt
         return ProcessDisplayDefinition(body, length);
     case kEndOfDisplaySetSegment:
         return ProcessEndOfDisplaySet(body, length);
-    case kStuffing:
-        return true;
     default:
-        return false; // unknown segment type
+        return true;
     }
 }
 

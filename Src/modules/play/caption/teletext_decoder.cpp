@@ -27,6 +27,10 @@ constexpr uint8_t kSubtitleLastRow = 24;
 uint32_t g_magazinePage[kMagazines + 1] = {kNoPage, kNoPage, kNoPage, kNoPage, kNoPage,
                                            kNoPage, kNoPage, kNoPage, kNoPage};
 uint8_t g_lastClockCharacter = 0;
+// The page on screen (100-899) when rows of it were stored after it was last
+// drawn; kNothingUndrawn otherwise.
+constexpr uint32_t kNothingUndrawn = 0;
+uint32_t g_undrawnPage = kNothingUndrawn;
 
 struct DecodedUnit {
     UnitAddress address;
@@ -75,8 +79,12 @@ void StoreUnit(const DecodedUnit &decoded, const uint8_t *unit) {
         ErasePage(magazine, page);
     }
     WriteRow(magazine, page, row, unit);
-    if (row == kLastDisplayRow && magazine * 100 + page == CurrentPage()) {
-        RequestRedraw();
+    uint32_t number = magazine * 100 + page;
+    if (number == CurrentPage()) {
+        g_undrawnPage = number;
+        if (row == kLastDisplayRow) {
+            RequestRedraw();
+        }
     }
 }
 
@@ -87,6 +95,7 @@ void DrawPageOnScreen(JobSink sink) {
         return;
     }
     PageRead read = ReadPage(block, current / 100, current % 100);
+    g_undrawnPage = kNothingUndrawn;
     ClearScreen();
     if (read.rows < 2) {
         SetSearching(true);
@@ -97,6 +106,20 @@ void DrawPageOnScreen(JobSink sink) {
     EndAnimation();
     SetSearching(false);
     Hand(sink, DrawJob{kPageJob, kWholePageJob, read.rows, block});
+}
+
+// A header ends the transmission of the page before it in its magazine, and
+// in every magazine when the magazines are sent one after the other (serial
+// transmission, C11). The page on screen is drawn when such a header ends
+// it after rows of it came, before the header may erase it: a page without
+// row 23 is drawn once it is whole.
+void EndTransmission(uint8_t magazine, bool serial, JobSink sink) {
+    uint32_t current = CurrentPage();
+    if (g_undrawnPage != current || (!serial && magazine != current / 100)) {
+        return;
+    }
+    TakeRedraw();
+    DrawPageOnScreen(sink);
 }
 
 void PassSubtitleRow(const DecodedUnit &decoded, const uint8_t *unit, uint64_t pts, JobSink sink) {
@@ -138,19 +161,25 @@ void TickClock(const uint8_t *unit, JobSink sink) {
 
 void ProcessUnit(const uint8_t *unit, uint64_t pts, JobSink sink) {
     DecodedUnit decoded{};
+    uint32_t mode = module_GetMode();
     if (!IsTeletextUnit(unit) || !Decode(unit, &decoded)) {
         // The rows after a header that cannot be read belong to a page that
         // is not known: they must not land in the page of the header before.
         if (decoded.isHeader) {
             g_magazinePage[decoded.address.magazine] = kNoPage;
+            if (mode == TELECAPTION_MODE) {
+                EndTransmission(decoded.address.magazine, false, sink);
+            }
         }
         return;
     }
     if (decoded.isHeader) {
         g_magazinePage[decoded.address.magazine] = PageOf(decoded.header);
     }
-    uint32_t mode = module_GetMode();
     if (mode == TELECAPTION_MODE) {
+        if (decoded.isHeader) {
+            EndTransmission(decoded.address.magazine, decoded.header.serial, sink);
+        }
         StoreUnit(decoded, unit);
         if (TakeRedraw()) {
             DrawPageOnScreen(sink);

@@ -18,6 +18,7 @@ constexpr uint32_t kBandLeft = 12;
 constexpr uint32_t kBandWidth = 468;
 constexpr uint8_t kBoxBackground = 0;
 constexpr uint8_t kHeaderBlackBackground = 0;
+constexpr uint8_t kDoubleHeightCode = 0x0D;
 
 uint32_t g_pageSet = kPlainSet;
 bool g_clockEnabled = false;
@@ -45,8 +46,6 @@ public:
         }
         DrawCells(runStart_, kColumns);
     }
-
-    bool UsedDoubleHeight() const { return usedDoubleHeight_; }
 
 private:
     uint32_t Height() const { return doubleHeight_ ? kDoubleRowHeight : kRowHeight; }
@@ -160,7 +159,7 @@ private:
         case 0x0C:
             doubleHeight_ = false;
             break;
-        case 0x0D:
+        case kDoubleHeightCode:
             StartDoubleHeight();
             break;
         case 0x19:
@@ -229,15 +228,45 @@ void ChooseSet(const uint8_t *header) {
     }
 }
 
-} // namespace
+// Whether the row, drawn from the column on, switches to double height.
+bool SwitchesToDoubleHeight(const uint8_t *unit, uint32_t first) {
+    const uint8_t *data = UnitData(unit);
+    for (uint32_t column = first; column < kColumns; ++column) {
+        if (CharacterCode(data[column]) == kDoubleHeightCode) {
+            return true;
+        }
+    }
+    return false;
+}
 
-void RenderPage(const uint8_t *rows, uint32_t count, bool wholePage) {
-    bool skipNext = false;
+// Bit Y set for each row Y that the lower half of a double-height row Y - 1
+// of the page covers. Only the row directly below is covered, wherever the
+// rows stand in the list: a row further down is drawn.
+uint32_t CoveredRows(const uint8_t *rows, uint32_t count) {
+    uint32_t covered = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t *unit = rows + size_t{i} * kUnitSize;
         UnitAddress address{};
-        if (skipNext || !DecodeAddress(unit, &address) || address.packet > kLastDisplayRow) {
-            skipNext = false;
+        if (!DecodeAddress(unit, &address) || address.packet >= kLastDisplayRow) {
+            continue;
+        }
+        uint32_t first = address.packet == kHeaderRow ? kHeaderFirstColumn : 0;
+        if (SwitchesToDoubleHeight(unit, first)) {
+            covered |= uint32_t{1} << (address.packet + 1);
+        }
+    }
+    return covered;
+}
+
+} // namespace
+
+void RenderPage(const uint8_t *rows, uint32_t count, bool wholePage) {
+    uint32_t covered = wholePage ? CoveredRows(rows, count) : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *unit = rows + size_t{i} * kUnitSize;
+        UnitAddress address{};
+        if (!DecodeAddress(unit, &address) || address.packet > kLastDisplayRow ||
+            (covered >> address.packet & 1) != 0) {
             continue;
         }
         uint32_t first = 0;
@@ -258,7 +287,6 @@ void RenderPage(const uint8_t *rows, uint32_t count, bool wholePage) {
         }
         RowRenderer row(unit, address.packet, g_pageSet);
         row.Draw(first, runStart);
-        skipNext = row.UsedDoubleHeight();
     }
     if (wholePage && count > 1) {
         SendScreen();

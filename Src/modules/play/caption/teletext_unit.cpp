@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kHeaderCodedBytes = 6; // page units, tens and the subcode
 constexpr uint32_t kEraseByte = 3;
 constexpr uint32_t kUpdateByte = 6;
-constexpr uint32_t kNationalByte = 7;
+constexpr uint32_t kNationalByte = 7; // C11-C14
 
 constexpr uint8_t Bit(uint32_t value, uint32_t bit) {
     return static_cast<uint8_t>(value >> bit & 1);
@@ -112,6 +112,7 @@ bool DecodeHeader(const uint8_t *unit, PageHeader *header) {
     header->erasePage = Bit(data[kEraseByte], 0) != 0;
     header->updatePage = Bit(data[kUpdateByte], 4) != 0;
     uint8_t controls = data[kNationalByte];
+    header->serial = Bit(controls, 6) != 0;
     header->national =
         static_cast<uint8_t>(Bit(controls, 4) << 2 | Bit(controls, 2) << 1 | Bit(controls, 0));
     return true;

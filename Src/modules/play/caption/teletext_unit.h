@@ -33,6 +33,7 @@ struct PageHeader {
     uint8_t tens;
     bool erasePage;   // C4
     bool updatePage;  // C8
+    bool serial;      // C11: a header ends the page before it in any magazine
     uint8_t national; // C12 C13 C14 as a number, 0-7
 };
 

@@ -20,6 +20,7 @@ struct HeaderFields {
     uint8_t page = 0x00;  // tens in the high nibble, units in the low one
     bool erase = false;   // C4
     bool update = false;  // C8
+    bool serial = false;  // C11: the magazines are sent one after the other
     uint8_t national = 0; // C12 C13 C14 as a number
     std::string text;     // columns 8-39, padded with spaces
     uint8_t unitId = 0x02;
