@@ -398,8 +398,7 @@ private slots:
         const auto checkWhole = [&](int first) {
             QCOMPARE(firstShown(), first);
             QCOMPARE(rect(first).left(), 0);
-            QTRY_COMPARE(globalLeft(today->RowWidget(first)),
-                         globalLeft(logos->RowWidget(first)));
+            QTRY_COMPARE(globalLeft(today->RowWidget(first)), globalLeft(logos->RowWidget(first)));
         };
         checkWhole(0);
         for (int step = 1; step <= 3; ++step) {
