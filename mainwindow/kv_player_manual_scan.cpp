@@ -7,6 +7,7 @@
 
 #include "overlays/play_list.h"
 #include "scan/channel_sorting_view.h"
+#include "scan/manual_frequency_text.h"
 #include "scan/manual_search_view.h"
 #include "scan/search_channel_view.h"
 
@@ -14,16 +15,25 @@
 #include "si/tuner_base_param.h"
 #include "si/zapper.h"
 
+#include <optional>
+
 namespace {
 
 // The tuning record of one manual lock: the frequency (kHz) and bandwidth
-// (MHz) texts as decimal numbers, 0 for a text that is not one.
-TunerBaseParam ManualTuning(const QString &frequency, const QString &bandwidth) {
+// (MHz) texts as decimal numbers; none when either is not a value the
+// screen tunes (a text that is no number, a bandwidth beyond the record's
+// byte), which is never cast into the record.
+std::optional<TunerBaseParam> ManualTuning(const QString &frequency, const QString &bandwidth) {
+    const std::optional<uint32_t> kilohertz = ManualFrequencyKhz(frequency);
+    const std::optional<uint8_t> megahertz = ManualBandwidthMhz(bandwidth);
+    if (!kilohertz || !megahertz) {
+        return std::nullopt;
+    }
     TunerBaseParam record{};
-    record.m_dwFrequency = frequency.toUInt();
+    record.m_dwFrequency = *kilohertz;
     record.m_dwSecond = 0;
     record.m_dwModulation = 0xFFFF0000u;
-    record.m_bBandwidth = static_cast<uint8_t>(bandwidth.toUInt());
+    record.m_bBandwidth = *megahertz;
     record.m_bTunerType = TUNER_TYPE_DVBT2;
     record.m_wReserved = 0;
     return record;
@@ -59,9 +69,15 @@ void KvPlayer::HideMannualSearchView() {
 
 void KvPlayer::FrequencyChangedSlot(const QString &Frequency, const QString &Bnadwidth) {
     m_manualSearchHideTimer.stop();
-    const TunerBaseParam record = ManualTuning(Frequency, Bnadwidth);
+    const std::optional<TunerBaseParam> record = ManualTuning(Frequency, Bnadwidth);
+    if (!record) {
+        // Nothing is tuned: the frequency locked before is not the one
+        // asked for, so it is not searched either.
+        m_manualSearchView->StartSearchBt->setEnabled(false);
+        return;
+    }
     m_manualSearchView->SetSearchState(1);
-    SEARCH_SendCmd(SEARCH_CMD_MANUAL_LOCK, &record, sizeof(record));
+    SEARCH_SendCmd(SEARCH_CMD_MANUAL_LOCK, &*record, sizeof(*record));
     m_scanFromAutoSearch = false;
 }
 

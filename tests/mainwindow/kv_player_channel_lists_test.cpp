@@ -602,7 +602,9 @@ private slots:
         QCOMPARE(start->GetMode(), before);
     }
 
-    // The manual lock record from the view's texts.
+    // The manual lock record from the view's texts; texts that name no
+    // frequency or bandwidth the screen tunes lock nothing and leave Search
+    // disabled (no value is cast into the record).
     void manualLockRecord_data() {
         QTest::addColumn<QString>("frequency");
         QTest::addColumn<QString>("bandwidth");
@@ -610,17 +612,35 @@ private slots:
         QTest::newRow("474 MHz, 8 MHz")
             << "474000"
             << "8" << QByteArray::fromHex("903B0700000000000000FFFF08030000");
-        QTest::newRow("not a number")
-            << "abc"
-            << "8" << QByteArray::fromHex("00000000000000000000FFFF08030000");
+        QTest::newRow("999 MHz, 10 MHz")
+            << "999000"
+            << "10" << QByteArray::fromHex("583E0F00000000000000FFFF0A030000");
+        QTest::newRow("not a number") << "abc"
+                                      << "8" << QByteArray();
+        QTest::newRow("letters then zeros") << "abc000"
+                                            << "8" << QByteArray();
+        QTest::newRow("50 MHz") << "050000"
+                                << "8" << QByteArray();
+        QTest::newRow("bandwidth 264") << "474000"
+                                       << "264" << QByteArray();
+        QTest::newRow("bandwidth emptied") << "474000"
+                                           << "" << QByteArray();
+        QTest::newRow("bandwidth -8") << "474000"
+                                      << "-8" << QByteArray();
     }
     void manualLockRecord() {
         QFETCH(QString, frequency);
         QFETCH(QString, bandwidth);
         QFETCH(QByteArray, record);
         BuildOncePerFunction();
+        manualView()->SetSearchState(1);
         emit manualView()->FrequencyChanged(frequency, bandwidth);
         const auto locks = postsTo(Neighbour::Search, SEARCH_CMD_MANUAL_LOCK);
+        QCOMPARE(manualView()->StartSearchBt->isEnabled(), !record.isEmpty());
+        if (record.isEmpty()) {
+            QCOMPARE(locks.size(), size_t(0));
+            return;
+        }
         QCOMPARE(locks.size(), size_t(1));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(locks[0].data.data()),
                             static_cast<int>(locks[0].data.size())),

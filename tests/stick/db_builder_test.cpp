@@ -85,6 +85,21 @@ TEST_F(DbBuilderTest, ValuesWithApostrophesAreStoredFoundAndUpdatedAsText) {
     EXPECT_EQ(select(false, "service_id", "*").size(), 4u);
 }
 
+// The contains-match finds the value as written: %, _ and the backslash
+// match only themselves.
+TEST_F(DbBuilderTest, ContainsMatchTakesPatternCharactersAsText) {
+    ASSERT_EQ(insertService("1", "100% Musik"), 0);
+    ASSERT_EQ(insertService("2", "Snake_Case"), 0);
+    ASSERT_EQ(insertService("3", "C:\\Pfad"), 0);
+    ASSERT_EQ(insertService("4", "News"), 0);
+    EXPECT_EQ(select(true, "service_name", "%"), std::vector<std::string>{"100% Musik"});
+    EXPECT_EQ(select(true, "service_name", "_"), std::vector<std::string>{"Snake_Case"});
+    EXPECT_EQ(select(true, "service_name", "e_c"), std::vector<std::string>{"Snake_Case"});
+    EXPECT_EQ(select(true, "service_name", "\\"), std::vector<std::string>{"C:\\Pfad"});
+    EXPECT_TRUE(select(true, "service_name", "N%s").empty());
+    EXPECT_TRUE(select(true, "service_name", "\\%").empty());
+}
+
 TEST_F(DbBuilderTest, NamesWithZeroBytesKeepEveryByte) {
     const std::string name("\x14\x83\xEF\x89\x96\x00\x43\x00\x54\x00\x53", 11);
     ASSERT_EQ(insertService("7", name), 0);

@@ -7,7 +7,8 @@
 // afterwards, in any thread, reads `stored LIKE pattern` as: the stored
 // text, decoded with the DVB text decoder, matches the pattern (UTF-8),
 // both compared by case folding (so Ä finds ä, ẞ finds ß); % and _ keep
-// their meaning of any run of characters and one character. Each row's
+// their meaning of any run of characters and one character, and with
+// `ESCAPE c` the character after c stands for itself. Each row's
 // text is decoded once (printable ASCII, the same text decoded, is
 // compared as bytes); the pattern is folded once per statement.
 // See docs/decisions/0004-search-matches-decoded-text.md.

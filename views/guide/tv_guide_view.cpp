@@ -423,6 +423,7 @@ void TvGuideView::RightPushButtonClickedSlot() {
         ChannelLogoIconList->scrollToItem(logo, QAbstractItemView::EnsureVisible);
         HideRightButton();
     }
+    AlignLogosToWholeColumn();
     if (target == n - 1) {
         HideRightButton();
     }
@@ -434,6 +435,22 @@ void TvGuideView::RightPushButtonClickedSlot() {
     // a drag: a page not laid out at its width yet would place a row of
     // its own elsewhere than the logo column places the logo.
     SyncDayPagesScroll();
+}
+
+void TvGuideView::AlignLogosToWholeColumn() {
+    for (int row = 0; row < ChannelLogoIconList->count(); ++row) {
+        const QRect rect = ChannelLogoIconList->visualItemRect(ChannelLogoIconList->item(row));
+        if (rect.right() < 0) {
+            continue;
+        }
+        if (rect.left() < 0 && row + 1 < ChannelLogoIconList->count()) {
+            const QRect next =
+                ChannelLogoIconList->visualItemRect(ChannelLogoIconList->item(row + 1));
+            QScrollBar *bar = ChannelLogoIconList->horizontalScrollBar();
+            bar->setValue(bar->value() + next.left());
+        }
+        return;
+    }
 }
 
 void TvGuideView::LeftPushButtonClickedSlot() {

@@ -105,6 +105,10 @@ private:
 
     // Arrows.
     QPoint RightButtonPosition() const;
+    // Scrolls the logo column on to the start of the first logo that a
+    // step left cut at its left edge, so that every logo shown from the
+    // left is whole (as far as the column scrolls).
+    void AlignLogosToWholeColumn();
     QPoint LeftButtonPosition() const;
     void ShowRightButton();
     void ShowLeftButton();

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 // The decimal kilohertz text: every "MHZ" removed when the text ends with
 // it, then "000" appended ("474MHZ" and "474" both give "474000").
 QString FrequencyKilohertzText(const QString &text);
@@ -17,5 +20,15 @@ QString FrequencyDisplayForm(const QString &text);
 // The bandwidth in MHz as text: every "MHZ" removed when the text ends
 // with it ("8MHZ" gives "8"), else the text as it is.
 QString BandwidthText(const QString &text);
+
+// The frequency a kilohertz text names when it is one the screen tunes:
+// six decimal digits from 100000 to 999999 (three digits of MHz followed
+// by "000"); none for any other text.
+std::optional<uint32_t> ManualFrequencyKhz(const QString &kilohertz);
+
+// The bandwidth a bandwidth text (without "MHZ") names when it is one of
+// the whole-MHz bandwidths of a terrestrial channel: 5, 6, 7, 8 or 10;
+// none for any other text.
+std::optional<uint8_t> ManualBandwidthMhz(const QString &bandwidth);
 
 #endif

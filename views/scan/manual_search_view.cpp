@@ -5,8 +5,10 @@
 #include "skin_path.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMovie>
 #include <QProgressBar>
+#include <QTimer>
 
 namespace {
 
@@ -62,6 +64,9 @@ void ManualSearchView::InitMembers() {
     // as it stands.
     ChannelComboBox->setCompleter(nullptr);
     FrequencyComboBox->setCompleter(nullptr);
+    ChannelComboBox->installEventFilter(this);
+    FrequencyComboBox->installEventFilter(this);
+    BandwidthLineEdit->installEventFilter(this);
 }
 
 void ManualSearchView::InitView() {
@@ -265,6 +270,9 @@ void ManualSearchView::FrequencyComboBoxsetEditText(const QString &text) {
     // again, and the same text then ends the round.
     lastFrequencyText_ = display;
     if (kilohertz.size() != 6) {
+        // Not a frequency (yet): the one sent last is not what the box
+        // shows, so it is not searched.
+        StartSearchBt->setEnabled(false);
         return;
     }
     const int position = FrequencyComboBox->findText(display, kExactText);
@@ -273,10 +281,15 @@ void ManualSearchView::FrequencyComboBoxsetEditText(const QString &text) {
     } else {
         ChannelComboBox->setEditText(QString());
     }
-    emit FrequencyChanged(kilohertz, bandwidth);
+    // A bandwidth the screen does not tune gave way to the channel's own
+    // when the channel box moved.
+    SendFrequency(kilohertz, ManualBandwidthMhz(bandwidth)
+                                 ? bandwidth
+                                 : BandwidthText(BandwidthLineEdit->text()));
 }
 
 void ManualSearchView::ChannelComboBoxsetCurrentIndex(int index) {
+    RepairBandwidth(index);
     FrequencyComboBox->setCurrentIndex(index);
     if (IsBandRow(index)) {
         BandwidthLineEdit->setText(BandwidthOfRow(index));
@@ -290,23 +303,38 @@ void ManualSearchView::ChannelComboBoxsetEditText(const QString &text) {
     }
     const int position = ChannelComboBox->findText(text, kExactText);
     if (position >= 0) {
+        RepairBandwidth(position);
         FrequencyComboBox->setCurrentIndex(position);
     }
 }
 
 void ManualSearchView::BandwidthLineEdittextEdited(const QString &text) {
-    emit FrequencyChanged(FrequencyKilohertzText(FrequencyComboBox->currentText()),
-                          BandwidthText(text));
+    SendFrequency(FrequencyKilohertzText(FrequencyComboBox->currentText()), BandwidthText(text));
 }
 
 void ManualSearchView::FrequencyComboBoxsetCurrentIndex(int index) {
+    RepairBandwidth(index);
     ChannelComboBox->setCurrentIndex(index);
     if (IsBandRow(index)) {
         BandwidthLineEdit->setText(BandwidthOfRow(index));
     }
-    emit FrequencyChanged(FrequencyKilohertzText(FrequencyComboBox->currentText()),
-                          BandwidthText(BandwidthLineEdit->text()));
+    SendFrequency(FrequencyKilohertzText(FrequencyComboBox->currentText()),
+                  BandwidthText(BandwidthLineEdit->text()));
     emit FrequencyComboBoxChanged(index);
+}
+
+void ManualSearchView::SendFrequency(const QString &kilohertz, const QString &bandwidth) {
+    if (!ManualFrequencyKhz(kilohertz) || !ManualBandwidthMhz(bandwidth)) {
+        StartSearchBt->setEnabled(false);
+        return;
+    }
+    emit FrequencyChanged(kilohertz, bandwidth);
+}
+
+void ManualSearchView::RepairBandwidth(int index) {
+    if (IsBandRow(index) && !ManualBandwidthMhz(BandwidthText(BandwidthLineEdit->text()))) {
+        BandwidthLineEdit->setText(BandwidthOfRow(index));
+    }
 }
 
 void ManualSearchView::ChannelComboBoxsetCurrentText(const QString &text) {
@@ -332,6 +360,21 @@ void ManualSearchView::closeEvent(QCloseEvent *event) {
         return;
     }
     QWidget::closeEvent(event);
+}
+
+bool ManualSearchView::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn) {
+        QLineEdit *field = watched == BandwidthLineEdit   ? BandwidthLineEdit
+                           : watched == ChannelComboBox   ? ChannelComboBox->lineEdit()
+                           : watched == FrequencyComboBox ? FrequencyComboBox->lineEdit()
+                                                          : nullptr;
+        // After the event: a click that gave the focus places the cursor
+        // first.
+        if (field != nullptr) {
+            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString ManualSearchView::BandwidthOfRow(int index) const {

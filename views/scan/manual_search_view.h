@@ -95,6 +95,9 @@ protected:
     // would delete, stays alive for the main window's status calls. Only
     // the main window's close() at shut-down destroys it.
     void closeEvent(QCloseEvent *event) override;
+    // A field that takes the focus has its whole text selected, so that
+    // what is typed replaces the shown value.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void InitMembers();
@@ -106,6 +109,13 @@ private:
     void SaveSettings();
     bool IsBandRow(int index) const { return index >= 0 && index < kChannelCount; }
     QString BandwidthOfRow(int index) const;
+    // Sends the frequency and bandwidth texts when both name values the
+    // screen tunes; otherwise sends nothing and disables Search until a
+    // frequency is sent again (the main window then enables it).
+    void SendFrequency(const QString &kilohertz, const QString &bandwidth);
+    // Gives the bandwidth field the channel's own bandwidth when the field
+    // holds none the screen tunes, so that a picked channel is sent.
+    void RepairBandwidth(int index);
 
     ManualChannelEntry ManualChannelTable[100] = {};
     QMovie *searchingMovie_ = nullptr;

@@ -40,8 +40,28 @@ std::string selectAllFrom(const char *table) {
     return std::string("SELECT * FROM ") + table;
 }
 
+// The contains-match takes the value as text: its LIKE wildcards (% and _)
+// and the escape character itself are each preceded by the escape
+// character, so that every character of the value matches only itself.
+constexpr char kLikeEscape = '\\';
+
+std::string likeLiteral(const BoundValue &value) {
+    std::string literal;
+    literal.reserve(value.length);
+    for (size_t i = 0; i < value.length; ++i) {
+        const char c = value.text[i];
+        if (c == '%' || c == '_' || c == kLikeEscape) {
+            literal += kLikeEscape;
+        }
+        literal += c;
+    }
+    return literal;
+}
+
+// With likeValues, each value is bound as its LIKE literal.
 int selectWhere(sqlite3 *db, const char *table, const DB_FieldPair *pairs, int count,
-                const char *operatorText, DB_SelectResult *result, int *rows, int *columns) {
+                const char *operatorText, DB_SelectResult *result, int *rows, int *columns,
+                bool likeValues = false) {
     if (db == nullptr || !pairsBelongTo(table, pairs, count) ||
         !selectOutputsValid(result, rows, columns)) {
         return kBadArgument;
@@ -49,6 +69,15 @@ int selectWhere(sqlite3 *db, const char *table, const DB_FieldPair *pairs, int c
     std::vector<BoundValue> values;
     const std::string sql =
         selectAllFrom(table) + " WHERE " + pairList(pairs, count, operatorText, " AND ", values);
+    // The bound values point into the literals, which stay put once made.
+    std::vector<std::string> literals;
+    if (likeValues) {
+        literals.reserve(values.size());
+        for (BoundValue &value : values) {
+            literals.push_back(likeLiteral(value));
+            value = BoundValue::ofText(literals.back().data(), literals.back().size());
+        }
+    }
     return tavello::db::selectTable(db, sql, values, result, rows, columns);
 }
 
@@ -170,7 +199,8 @@ extern "C" int DB_ExecSelectPairs(sqlite3 *db, const char *table, const DB_Field
 
 extern "C" int DB_ExecSelectLike(sqlite3 *db, const char *table, const DB_FieldPair *pairs,
                                  int count, DB_SelectResult *result, int *rows, int *columns) {
-    return selectWhere(db, table, pairs, count, " LIKE '%' || ? || '%'", result, rows, columns);
+    return selectWhere(db, table, pairs, count, " LIKE '%' || ? || '%' ESCAPE '\\'", result, rows,
+                       columns, true);
 }
 
 extern "C" int DB_CountRows(sqlite3 *db, const char *table, int *count) {

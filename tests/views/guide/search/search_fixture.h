@@ -1,7 +1,8 @@
 // What the search tests share: the process set up as for the TV guide's
 // tests, the demo band's week in the guide with a few services of their
 // own (a channel of the logo table with quoted and percent titles, a
-// service id above 32767), and the results in a form to compare.
+// service id above 32767, a channel with %, _ and \ in its name and
+// titles), and the results in a form to compare.
 #ifndef TAVELLO_TESTS_VIEWS_GUIDE_SEARCH_SEARCH_FIXTURE_H
 #define TAVELLO_TESTS_VIEWS_GUIDE_SEARCH_SEARCH_FIXTURE_H
 
@@ -22,6 +23,8 @@ namespace tavello::test {
 
 inline constexpr uint16_t kZdfServiceId = 0x2001;
 inline constexpr uint16_t kWideServiceId = 40000;
+// A channel whose name and titles hold the characters of LIKE patterns.
+inline constexpr uint16_t kSignsServiceId = 0x2005;
 
 class SearchTestProcess {
 public:
@@ -31,10 +34,16 @@ public:
             !WriteServiceRow(kGuideNetworkId, kGuideTsId, kWideServiceId, "Kanal 40000") ||
             !WriteServiceRow(kGuideNetworkId, kGuideTsId, 0x2002, "Welle (Internet)") ||
             !WriteServiceRow(kGuideNetworkId, kGuideTsId, 0x2003, "Welle (internet)") ||
+            !WriteServiceRow(kGuideNetworkId, kGuideTsId, kSignsServiceId, "Zeichen_Kanal") ||
             !WriteSchedule(kGuideNetworkId, kGuideTsId, kZdfServiceId,
                            {{kDemoGuideUtc + 3600, 1800, "Tom's Diner"},
                             {kDemoGuideUtc + 5400, 1800, "100 Jahre"},
-                            {kDemoGuideUtc + 7200, 1800, "100% Musik"}})) {
+                            {kDemoGuideUtc + 7200, 1800, "100% Musik"}}) ||
+            !WriteSchedule(kGuideNetworkId, kGuideTsId, kSignsServiceId,
+                           {{kDemoGuideUtc + 20 * 3600, 1800, "50% Rabatt"},
+                            {kDemoGuideUtc + 21 * 3600, 1800, "Snake_Case"},
+                            {kDemoGuideUtc + 22 * 3600, 1800, "C:\\Pfad"},
+                            {kDemoGuideUtc + 23 * 3600, 1800, "Plain"}})) {
             qFatal("the guide did not take the search tests' week");
         }
     }

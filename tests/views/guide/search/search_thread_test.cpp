@@ -23,6 +23,7 @@
 using namespace tavello::test;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
+Q_DECLARE_METATYPE(std::set<std::string>)
 
 namespace {
 
@@ -105,7 +106,8 @@ private slots:
     void emptyTextOrNoListSearchesNothing();
     void bindsQuotedTextsAsTyped_data();
     void bindsQuotedTextsAsTyped();
-    void percentStaysAWildcard();
+    void wildcardCharactersMatchThemselves_data();
+    void wildcardCharactersMatchThemselves();
     void matchesDecodedTitlesIgnoringCase_data();
     void matchesDecodedTitlesIgnoringCase();
     void cutsLongValuesOnCharacterBoundaries();
@@ -265,15 +267,41 @@ void SearchThreadTest::bindsQuotedTextsAsTyped() {
     QCOMPARE(FirstValue(kServiceQuery, EPG_MATCH_LIKE), text.toStdString());
 }
 
-void SearchThreadTest::percentStaysAWildcard() {
-    const std::vector<Found> found = Search(QStringLiteral("100%"));
-    QCOMPARE(found.size(), size_t{1});
-    QCOMPARE(found[0].channel, std::string("ZDF HD"));
-    std::vector<std::string> titles;
-    for (const std::string &programme : found[0].programmes) {
-        titles.push_back(TitleOf(programme));
+// %, _ and \ in the typed text are characters like any other: they find
+// the channels and titles that hold them, not every one.
+void SearchThreadTest::wildcardCharactersMatchThemselves_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::set<std::string>>("channels");
+    QTest::addColumn<std::set<std::string>>("titles");
+    QTest::newRow("%") << "%" << std::set<std::string>{"ZDF HD", "Zeichen_Kanal"}
+                       << std::set<std::string>{"100% Musik", "50% Rabatt"};
+    QTest::newRow("100%") << "100%" << std::set<std::string>{"ZDF HD"}
+                          << std::set<std::string>{"100% Musik"};
+    QTest::newRow("_") << "_" << std::set<std::string>{"Zeichen_Kanal"}
+                       << std::set<std::string>{"Snake_Case"};
+    QTest::newRow("e_c") << "e_c" << std::set<std::string>{"Zeichen_Kanal"}
+                         << std::set<std::string>{"Snake_Case"};
+    QTest::newRow("ake%") << "ake%" << std::set<std::string>{} << std::set<std::string>{};
+    QTest::newRow("backslash") << "\\" << std::set<std::string>{"Zeichen_Kanal"}
+                               << std::set<std::string>{"C:\\Pfad"};
+    QTest::newRow("backslash percent")
+        << "\\%" << std::set<std::string>{} << std::set<std::string>{};
+}
+
+void SearchThreadTest::wildcardCharactersMatchThemselves() {
+    QFETCH(QString, text);
+    QFETCH(std::set<std::string>, channels);
+    QFETCH(std::set<std::string>, titles);
+    std::set<std::string> foundChannels;
+    std::set<std::string> foundTitles;
+    for (const Found &one : Search(text)) {
+        foundChannels.insert(one.channel);
+        for (const std::string &programme : one.programmes) {
+            foundTitles.insert(TitleOf(programme));
+        }
     }
-    QCOMPARE(titles, (std::vector<std::string>{"100 Jahre", "100% Musik"}));
+    QCOMPARE(foundChannels, channels);
+    QCOMPARE(foundTitles, titles);
 }
 
 // Titles as broadcast: in ISO 8859-9 (table byte 0x05) and in the default
@@ -297,10 +325,7 @@ void SearchThreadTest::matchesDecodedTitlesIgnoringCase_data() {
                              << QStringList{QStringLiteral("FUßBALL heute")};
     QTest::newRow("ASCII part") << QStringLiteral("rse vor")
                                 << QStringList{QStringLiteral("Börse vor acht")};
-    QTest::newRow("wildcard") << QStringLiteral("b_rse")
-                              << QStringList{QStringLiteral("Börse vor acht"),
-                                             QStringLiteral("Börse am Abend"),
-                                             QStringLiteral("Borse")};
+    QTest::newRow("underscore") << QStringLiteral("b_rse") << QStringList{};
 }
 
 void SearchThreadTest::matchesDecodedTitlesIgnoringCase() {
@@ -406,8 +431,8 @@ void SearchThreadTest::retriesFailedQueriesThreeTimes() {
             ++attempts[call.pairs];
         }
     }
-    // The demo band's services and the tests' four.
-    QCOMPARE(attempts.size(), size_t{10});
+    // The demo band's services and the tests' five.
+    QCOMPARE(attempts.size(), size_t{11});
     for (const auto &service : attempts) {
         QCOMPARE(service.second, 3);
     }

@@ -366,6 +366,57 @@ private slots:
         }
     }
 
+    // A right-arrow step moves the logos and the open day's columns by whole
+    // columns: the first logo shown, and its column, start uncut at the
+    // list's left edge, and the logo the step brings in is whole at the
+    // right. A left step then goes back by one whole column.
+    void arrowStepsShowWholeColumns() {
+        std::unique_ptr<TvGuideView> view = ShowGuide(16, false);
+        TvGuideScheduleDayPageView *today = view->TvGuideToolBox->PageAt(0);
+        QTest::mouseClick(today->PageBar, Qt::LeftButton);
+        QVERIFY(today->IsOpen());
+        auto *right = view->findChild<QPushButton *>(QStringLiteral("RightPushButton"));
+        auto *left = view->findChild<QPushButton *>(QStringLiteral("LeftPushButton"));
+        QTRY_VERIFY(right->isVisible());
+        TvGuideLogoIconList *logos = view->ChannelLogoIconList;
+        const auto rect = [&](int row) { return logos->visualItemRect(logos->item(row)); };
+        const auto firstShown = [&] {
+            int row = 0;
+            while (row < logos->count() && rect(row).right() < 0) {
+                ++row;
+            }
+            return row;
+        };
+        const auto lastWhole = [&] {
+            int row = logos->count() - 1;
+            while (row >= 0 && rect(row).right() >= logos->viewport()->width()) {
+                --row;
+            }
+            return row;
+        };
+        const auto globalLeft = [](QWidget *widget) { return widget->mapToGlobal(QPoint()).x(); };
+        const auto checkWhole = [&](int first) {
+            QCOMPARE(firstShown(), first);
+            QCOMPARE(rect(first).left(), 0);
+            QTRY_COMPARE(globalLeft(today->RowWidget(first)), globalLeft(logos->RowWidget(first)));
+        };
+        checkWhole(0);
+        for (int step = 1; step <= 3; ++step) {
+            const int first = firstShown();
+            const int next = lastWhole() + 1;
+            QTest::mouseClick(right, Qt::LeftButton);
+            QVERIFY2(firstShown() > first, qPrintable(QString::number(step)));
+            QVERIFY(lastWhole() >= next);
+            checkWhole(firstShown());
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        const int first = firstShown();
+        QTest::mouseClick(left, Qt::LeftButton);
+        checkWhole(first - 1);
+    }
+
     // While the file is locked the counts are unknown: nothing is reloaded
     // and no row changes; a change report keeps the day it cannot query.
     void lockedFileChangesNothing() {

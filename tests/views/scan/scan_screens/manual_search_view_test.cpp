@@ -275,21 +275,113 @@ private slots:
         QCOMPARE(view_->ChannelComboBox->currentText(), QStringLiteral("48"));
     }
 
+    // Each keystroke in the bandwidth field sends what it makes when that
+    // is a bandwidth; the unit is matched with case.
     void bandwidthKeystrokes() {
         view_->SetComboBoxIndex(15);
         QSignalSpy spy(view_, &ManualSearchView::FrequencyChanged);
         view_->BandwidthLineEdit->clear();
         QTest::keyClicks(view_->BandwidthLineEdit, QStringLiteral("7MH"));
-        QCOMPARE(Sent(spy), (QStringList{"594000/7", "594000/7M", "594000/7MH"}));
+        QCOMPARE(Sent(spy), (QStringList{"594000/7"}));
         QTest::keyClicks(view_->BandwidthLineEdit, QStringLiteral("Z"));
-        QCOMPARE(Sent(spy).last(), QStringLiteral("594000/7"));
-        // The unit is matched with case.
+        QCOMPARE(Sent(spy), (QStringList{"594000/7", "594000/7"}));
         view_->BandwidthLineEdit->setText(QStringLiteral("7MH"));
         QTest::keyClicks(view_->BandwidthLineEdit, QStringLiteral("z"));
-        QCOMPARE(Sent(spy).last(), QStringLiteral("594000/7MHz"));
+        QCOMPARE(spy.count(), 2);
         // Programmatic changes send nothing.
         view_->BandwidthLineEdit->setText(QStringLiteral("6MHZ"));
-        QCOMPARE(spy.count(), 5);
+        QCOMPARE(spy.count(), 2);
+    }
+
+    // What a user types that names no frequency of three digits of MHz, or
+    // no bandwidth of a terrestrial channel, is not sent and leaves Search
+    // disabled until a value is sent again (the main window then enables
+    // it, as it does here). Starting from channel 31 (554MHZ).
+    void refusedValues_data() {
+        QTest::addColumn<bool>("bandwidthField");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<bool>("searchable");
+        QTest::newRow("frequency abc") << false << "abc" << QStringList{} << false;
+        QTest::newRow("frequency 050") << false << "050" << QStringList{} << false;
+        QTest::newRow("frequency 1000") << false << "1000" << QStringList{"100000/8"} << false;
+        QTest::newRow("frequency 500") << false << "500" << QStringList{"500000/8"} << true;
+        QTest::newRow("bandwidth 264") << true << "264" << QStringList{} << false;
+        QTest::newRow("bandwidth x") << true << "x" << QStringList{} << false;
+        QTest::newRow("bandwidth 0") << true << "0" << QStringList{} << false;
+        QTest::newRow("bandwidth 10") << true << "10" << QStringList{"554000/10"} << true;
+        QTest::newRow("bandwidth 7MHZ")
+            << true << "7MHZ" << QStringList{"554000/7", "554000/7"} << true;
+    }
+    void refusedValues() {
+        QFETCH(bool, bandwidthField);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, sent);
+        QFETCH(bool, searchable);
+        view_->SetComboBoxIndex(10);
+        connect(view_, &ManualSearchView::FrequencyChanged, view_,
+                [this] { view_->SetSearchState(1); });
+        QSignalSpy spy(view_, &ManualSearchView::FrequencyChanged);
+        if (bandwidthField) {
+            view_->BandwidthLineEdit->clear();
+            QTest::keyClicks(view_->BandwidthLineEdit, typed);
+        } else {
+            QVERIFY(TypeInto(view_->FrequencyComboBox, typed));
+        }
+        QCOMPARE(Sent(spy), sent);
+        QCOMPARE(view_->StartSearchBt->isEnabled(), searchable);
+    }
+
+    // A channel picked while the bandwidth field holds no bandwidth is sent
+    // with the channel's own.
+    void pickAfterARefusedBandwidth() {
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_));
+        QSignalSpy spy(view_, &ManualSearchView::FrequencyChanged);
+        view_->BandwidthLineEdit->clear();
+        QTest::keyClicks(view_->BandwidthLineEdit, QStringLiteral("264"));
+        QVERIFY(!view_->StartSearchBt->isEnabled());
+        QVERIFY(Pick(view_->ChannelComboBox, QStringLiteral("22")));
+        QCOMPARE(Sent(spy), (QStringList{"482000/8"}));
+        QCOMPARE(view_->BandwidthLineEdit->text(), QStringLiteral("8MHZ"));
+    }
+
+    // A click into a field selects what it shows, so that typing replaces
+    // it: 36 typed into the channel box shows channel 36, not 2136.
+    void typingAfterAClickReplaces_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("frequency");
+        QTest::newRow("channel") << 0 << "36" << QStringList{"594000/8"} << "36"
+                                 << "594MHZ";
+        QTest::newRow("frequency") << 1 << "506" << QStringList{"506000/8"} << "25"
+                                   << "506MHZ";
+        QTest::newRow("bandwidth") << 2 << "7" << QStringList{"474000/7"} << "21"
+                                   << "474MHZ";
+    }
+    void typingAfterAClickReplaces() {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, channel);
+        QFETCH(QString, frequency);
+        view_->show();
+        view_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view_));
+        QLineEdit *edit =
+            QList<QLineEdit *>{view_->ChannelComboBox->lineEdit(),
+                               view_->FrequencyComboBox->lineEdit(), view_->BandwidthLineEdit}
+                .at(field);
+        QSignalSpy spy(view_, &ManualSearchView::FrequencyChanged);
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 4, 8));
+        QTRY_VERIFY(edit->hasFocus());
+        QTRY_COMPARE(edit->selectedText(), edit->text());
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(Sent(spy), sent);
+        QCOMPARE(view_->ChannelComboBox->currentText(), channel);
+        QCOMPARE(view_->FrequencyComboBox->currentText(), frequency);
     }
 
     void getFrequency_data() {
