@@ -8,6 +8,8 @@
 #include "play_list_stores.h"
 #include "settings.h"
 
+#include <QFileInfo>
+
 void KvPlayerManager::SetCurrentChannelList(const QString &folder) {
     currentChannelList_ = folder;
     QSettings *store = Settings::settings();
@@ -19,6 +21,10 @@ void KvPlayerManager::SetCurrentChannelList(const QString &folder) {
 
 QString KvPlayerManager::GetCurrentChannelList() const {
     return currentChannelList_;
+}
+
+bool KvPlayerManager::CurrentChannelListFound() const {
+    return !currentChannelList_.isEmpty() && QFileInfo(currentChannelList_).isDir();
 }
 
 void KvPlayerManager::SetPlayListChanged(bool changed) {

@@ -15,6 +15,7 @@
 #include "start/page_switch_worker.h"
 #include "view_list_items.h"
 
+#include "channel_list_index.h"
 #include "event_counter.h"
 #include "global_application.h"
 #include "installer_launcher.h"
@@ -331,6 +332,42 @@ private slots:
         KvPlayerManager *manager = KvPlayerManager::GetInstance();
         QCOMPARE(manager->GetStickUpdateAtStart(kStickKey), false);
         QCOMPARE(manager->GetDeviceRejectCount(QString()), 2);
+    }
+
+    // On the lists of an earlier run the start offers "Get started" only
+    // when the list in use is there to load; a list that is gone (and no
+    // other on disk) leads to the channel search, not to a start page over
+    // a picture that never comes.
+    void pageChoiceOnTheListsOfAnEarlierRun_data() {
+        QTest::addColumn<bool>("listOnDisk");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("the list in use on disk") << true << int(InitialView::kWelcomeGetStarted);
+        QTest::newRow("the list in use gone") << false << int(InitialView::kWelcomeSearch);
+    }
+    void pageChoiceOnTheListsOfAnEarlierRun() {
+        QFETCH(bool, listOnDisk);
+        QFETCH(int, mode);
+        const QString folder =
+            fixture_->DataFile(QStringLiteral("ChannelList/2024_03_01_08_00_00_000/"));
+        if (listOnDisk) {
+            QVERIFY(QDir().mkpath(folder));
+        }
+        // Released first: its end would write its own index over the file.
+        KvPlayerManager::ReleaseInstance();
+        QVERIFY(
+            fixture_->Write(fixture_->DataFile(QStringLiteral("Configure/ChannelListName.json")),
+                            "[{\"Home\": \"" + folder.toUtf8() + "\"}]"));
+        QVERIFY(fixture_->Write(
+            fixture_->DataFile(QStringLiteral("Configure/Config.ini")),
+            "[CurrentChannelListConfig]\nCurrentChannelList=" + folder.toUtf8() + "\n"));
+        g_online = false;
+        Build();
+        window_->KvPlayerCheckUpdate(false);
+        window_->StickRunLoaderSlot(false);
+        window_->KvPlayerConnectInternet(false);
+        window_->StickUpdateAvailableSlot(false);
+        QCOMPARE(GetChnanelListDataBase()->Count(), qint64{1});
+        QCOMPARE(startScreen()->GetMode(), mode);
     }
 
     // A stick whose module is ready but which never completes its reports
