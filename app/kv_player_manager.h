@@ -73,7 +73,8 @@ public:
     // The channel list in use and the play lists.
     void SetCurrentChannelList(const QString &folder);
     QString GetCurrentChannelList() const;
-    // Whether the channel list in use names a folder that is there.
+    // Whether the channel list in use names a folder that holds its list
+    // file.
     bool CurrentChannelListFound() const;
     void SetPlayListChanged(bool changed);
     // Whether the play-list stores hold the current channel list's custom

@@ -65,7 +65,7 @@ void KvPlayerManager::LoadChannelListNames() {
             : store->value(QStringLiteral("CurrentChannelListConfig/CurrentChannelList"))
                   .toString();
     currentChannelList_ = FoundListFolder(stored, lists);
-    if (currentChannelList_.isEmpty() || !QDir(currentChannelList_).exists()) {
+    if (!HoldsChannelList(currentChannelList_)) {
         // The settings no longer name a list that is there: the newest
         // saved list that can be loaded is the one in use.
         const QString newest = NewestReadableListFolder(lists);

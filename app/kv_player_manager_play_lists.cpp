@@ -6,9 +6,8 @@
 
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
+#include "saved_list_folders.h"
 #include "settings.h"
-
-#include <QFileInfo>
 
 void KvPlayerManager::SetCurrentChannelList(const QString &folder) {
     currentChannelList_ = folder;
@@ -24,7 +23,7 @@ QString KvPlayerManager::GetCurrentChannelList() const {
 }
 
 bool KvPlayerManager::CurrentChannelListFound() const {
-    return !currentChannelList_.isEmpty() && QFileInfo(currentChannelList_).isDir();
+    return HoldsChannelList(currentChannelList_);
 }
 
 void KvPlayerManager::SetPlayListChanged(bool changed) {

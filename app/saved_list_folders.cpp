@@ -35,6 +35,10 @@ QString NameFromDate(const QString &folderName) {
 
 } // namespace
 
+bool HoldsChannelList(const QString &folder) {
+    return !folder.isEmpty() && QFileInfo::exists(folder + QStringLiteral(CHANNEL_FILE_NAME));
+}
+
 QString FoundListFolder(const QString &stored, const QString &listsFolder) {
     if (stored.isEmpty() || QFileInfo(stored).isDir()) {
         return stored;
@@ -68,8 +72,7 @@ QMap<QString, QString> RebuiltChannelListIndex(const QList<QPair<QString, QStrin
         }
     }
     for (const QString &folder : folders) {
-        const bool holdsList =
-            QFileInfo::exists(ListFolder(listsFolder, folder) + QStringLiteral(CHANNEL_FILE_NAME));
+        const bool holdsList = HoldsChannelList(ListFolder(listsFolder, folder));
         if (!nameOfFolder.contains(folder) && !holdsList) {
             continue;
         }

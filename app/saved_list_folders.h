@@ -13,6 +13,9 @@
 #include <QPair>
 #include <QString>
 
+// Whether the folder (ending with a separator) holds a list file.
+bool HoldsChannelList(const QString &folder);
+
 // listsFolder: the folder of the lists, native, ending with a separator.
 // The folder as stored when it exists (or is empty); else the folder of
 // the same name below listsFolder when that exists; else as stored.

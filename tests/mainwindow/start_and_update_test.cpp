@@ -339,27 +339,35 @@ private slots:
     // other on disk) leads to the channel search, not to a start page over
     // a picture that never comes.
     void pageChoiceOnTheListsOfAnEarlierRun_data() {
-        QTest::addColumn<bool>("listOnDisk");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("listFile");
         QTest::addColumn<int>("mode");
-        QTest::newRow("the list in use on disk") << true << int(InitialView::kWelcomeGetStarted);
-        QTest::newRow("the list in use gone") << false << int(InitialView::kWelcomeSearch);
+        QTest::newRow("the list in use on disk")
+            << true << true << int(InitialView::kWelcomeGetStarted);
+        QTest::newRow("the list in use gone") << false << false << int(InitialView::kWelcomeSearch);
+        QTest::newRow("its folder without a list file")
+            << true << false << int(InitialView::kWelcomeSearch);
     }
     void pageChoiceOnTheListsOfAnEarlierRun() {
-        QFETCH(bool, listOnDisk);
+        QFETCH(bool, folder);
+        QFETCH(bool, listFile);
         QFETCH(int, mode);
-        const QString folder =
+        const QString list =
             fixture_->DataFile(QStringLiteral("ChannelList/2024_03_01_08_00_00_000/"));
-        if (listOnDisk) {
-            QVERIFY(QDir().mkpath(folder));
+        if (folder) {
+            QVERIFY(QDir().mkpath(list));
+        }
+        if (listFile) {
+            QVERIFY(fixture_->Write(list + QStringLiteral("channellist.txt"), "list"));
         }
         // Released first: its end would write its own index over the file.
         KvPlayerManager::ReleaseInstance();
         QVERIFY(
             fixture_->Write(fixture_->DataFile(QStringLiteral("Configure/ChannelListName.json")),
-                            "[{\"Home\": \"" + folder.toUtf8() + "\"}]"));
-        QVERIFY(fixture_->Write(
-            fixture_->DataFile(QStringLiteral("Configure/Config.ini")),
-            "[CurrentChannelListConfig]\nCurrentChannelList=" + folder.toUtf8() + "\n"));
+                            "[{\"Home\": \"" + list.toUtf8() + "\"}]"));
+        QVERIFY(fixture_->Write(fixture_->DataFile(QStringLiteral("Configure/Config.ini")),
+                                "[CurrentChannelListConfig]\nCurrentChannelList=" + list.toUtf8() +
+                                    "\n"));
         g_online = false;
         Build();
         window_->KvPlayerCheckUpdate(false);
