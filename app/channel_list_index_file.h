@@ -18,4 +18,13 @@ QByteArray ChannelListIndexFileContent(const QMap<QString, QString> &index);
 // that is not an array gives none.
 QList<QPair<QString, QString>> ChannelListIndexPairs(const QByteArray &content);
 
+// What keeps the content from being an index as the writer writes it
+// (empty, not JSON, not an array, an element that is no object, a folder
+// that is no text); empty when it reads.
+QString ChannelListIndexDamage(const QByteArray &content);
+
+// The pairs that a damaged file still shows: every member written as
+// "name": "folder" in its text, in file order, whatever surrounds it.
+QList<QPair<QString, QString>> ChannelListIndexReadablePairs(const QByteArray &content);
+
 #endif

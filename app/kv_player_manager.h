@@ -73,6 +73,9 @@ public:
     // The channel list in use and the play lists.
     void SetCurrentChannelList(const QString &folder);
     QString GetCurrentChannelList() const;
+    // Whether the channel list in use names a folder that holds its list
+    // file.
+    bool CurrentChannelListFound() const;
     void SetPlayListChanged(bool changed);
     // Whether the play-list stores hold the current channel list's custom
     // and deleted lists (true at start). The main window clears it when it
@@ -87,6 +90,11 @@ public:
     void ClearDeletePlayList();
     // The channel-list index and its file "Configure/ChannelListName.json";
     // loading also restores the current channel list from the settings.
+    // Folders stored under an earlier place of the data folder are found
+    // again below the current one by their own names; a damaged file is
+    // kept aside and the index made anew from the list folders; when the
+    // settings name no list that is there, the newest readable list is the
+    // one in use.
     void LoadChannelListNames();
     void SaveChannelListNames();
     // The custom list ("CustomPlayList.json" and "CustomPlayList.data") and

@@ -5,7 +5,9 @@
 
 #include "channel_list_index.h"
 #include "channel_list_index_file.h"
+#include "damaged_user_file.h"
 #include "json_file_save.h"
+#include "saved_list_folders.h"
 #include "settings.h"
 
 #include <QDebug>
@@ -24,20 +26,52 @@ QString IndexFilePath(const QString &dataPath) {
 } // namespace
 
 void KvPlayerManager::LoadChannelListNames() {
-    QFile file(IndexFilePath(GetDataPath()));
+    const QString path = IndexFilePath(GetDataPath());
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug("open json file fail!");
         return;
     }
-    ChnanelListDataBase *index = GetChnanelListDataBase();
-    for (const QPair<QString, QString> &pair : ChannelListIndexPairs(file.readAll())) {
-        index->Insert(pair.first, pair.second);
-    }
+    const QByteArray content = file.readAll();
     file.close();
+    ChnanelListDataBase *index = GetChnanelListDataBase();
+    const QString lists = GetChannelListPath();
+    const QString damage = ChannelListIndexDamage(content);
+    if (damage.isEmpty()) {
+        // Paths stored under an earlier place of the data folder lead to
+        // the same lists below the current one.
+        for (const QPair<QString, QString> &pair : ChannelListIndexPairs(content)) {
+            index->Insert(pair.first, FoundListFolder(pair.second, lists));
+        }
+    } else {
+        // Nothing that came from the failed read is written back: the
+        // file is kept aside and the index is made anew from the folders.
+        const QMap<QString, QString> rebuilt =
+            RebuiltChannelListIndex(ChannelListIndexReadablePairs(content), lists);
+        for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it) {
+            index->Insert(it.key(), it.value());
+        }
+        const QString kept = SetDamagedUserFileAside(
+            path, QStringLiteral("channel-list index"), damage,
+            QStringLiteral("made anew from the %1 list folders on disk").arg(rebuilt.size()));
+        if (!kept.isEmpty()) {
+            SaveChannelListNames();
+        }
+    }
     QSettings *store = Settings::settings();
-    if (store != nullptr) {
-        currentChannelList_ =
-            store->value(QStringLiteral("CurrentChannelListConfig/CurrentChannelList")).toString();
+    const QString stored =
+        store == nullptr
+            ? QString()
+            : store->value(QStringLiteral("CurrentChannelListConfig/CurrentChannelList"))
+                  .toString();
+    currentChannelList_ = FoundListFolder(stored, lists);
+    if (!HoldsChannelList(currentChannelList_)) {
+        // The settings no longer name a list that is there: the newest
+        // saved list that can be loaded is the one in use.
+        const QString newest = NewestReadableListFolder(lists);
+        if (!newest.isEmpty()) {
+            currentChannelList_ = newest;
+        }
     }
 }
 

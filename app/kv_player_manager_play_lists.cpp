@@ -6,6 +6,7 @@
 
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
+#include "saved_list_folders.h"
 #include "settings.h"
 
 void KvPlayerManager::SetCurrentChannelList(const QString &folder) {
@@ -19,6 +20,10 @@ void KvPlayerManager::SetCurrentChannelList(const QString &folder) {
 
 QString KvPlayerManager::GetCurrentChannelList() const {
     return currentChannelList_;
+}
+
+bool KvPlayerManager::CurrentChannelListFound() const {
+    return HoldsChannelList(currentChannelList_);
 }
 
 void KvPlayerManager::SetPlayListChanged(bool changed) {

@@ -1,37 +1,68 @@
 #include "settings.h"
 
+#include "damaged_user_file.h"
+#include "settings_file_text.h"
+
 #include <QFile>
+#include <QTemporaryFile>
 
 namespace {
 
 QSettings *g_settings = nullptr;
 
-// An INI file is text: control bytes other than line ends and tabs mean
-// that the file was damaged (or is no settings file at all).
-bool IsDamaged(const QString &filePath) {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+// Every value that the readable lines of a damaged file give, by key.
+QVariantMap ReadableValues(const QByteArray &readable) {
+    QTemporaryFile lines;
+    if (!lines.open() || lines.write(readable) != readable.size() || !lines.flush()) {
+        return {};
     }
-    for (const char byte : file.readAll()) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code < 0x20 && code != '\n' && code != '\r' && code != '\t') {
-            return true;
-        }
+    QSettings reader(lines.fileName(), QSettings::IniFormat);
+    QVariantMap values;
+    for (const QString &key : reader.allKeys()) {
+        values.insert(key, reader.value(key));
     }
-    return false;
+    return values;
+}
+
+// A damaged file is kept aside and a fresh one takes its place at once,
+// holding every value that still reads, so that neither a later save nor
+// the end of the run writes over the damaged one.
+void ReplaceDamagedFile(const QString &filePath, const SettingsFileText &text) {
+    const QVariantMap values = ReadableValues(text.readable);
+    SetDamagedUserFileAside(
+        filePath, QStringLiteral("settings file"), text.damage,
+        QStringLiteral("%1 of its values are kept in a fresh one").arg(values.size()));
+    g_settings = new QSettings(filePath, QSettings::IniFormat);
+    g_settings->clear();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        g_settings->setValue(it.key(), it.value());
+    }
+    g_settings->sync();
 }
 
 } // namespace
 
 void Settings::open(const QString &filePath) {
     delete g_settings;
-    const bool damaged = IsDamaged(filePath);
-    g_settings = new QSettings(filePath, QSettings::IniFormat);
-    if (damaged || g_settings->status() == QSettings::FormatError) {
-        // Nothing of a damaged file is kept: its keys would be written back.
-        g_settings->clear();
+    g_settings = nullptr;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        g_settings = new QSettings(filePath, QSettings::IniFormat);
+        return;
     }
+    const QByteArray content = file.readAll();
+    file.close();
+    SettingsFileText text = ReadSettingsFileText(content);
+    if (text.damage.isEmpty()) {
+        g_settings = new QSettings(filePath, QSettings::IniFormat);
+        if (g_settings->status() != QSettings::FormatError) {
+            return;
+        }
+        delete g_settings;
+        g_settings = nullptr;
+        text.damage = QStringLiteral("not read as settings");
+    }
+    ReplaceDamagedFile(filePath, text);
 }
 
 QSettings *Settings::settings() {

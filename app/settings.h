@@ -11,8 +11,9 @@
 class Settings {
 public:
     // Opens the store on the file and makes it the process-wide one. A file
-    // that cannot be read as INI counts as empty: it is written anew at the
-    // next synchronisation.
+    // that does not read as it stands (a stray control byte, a line that is
+    // no setting, cut short, empty) is kept aside under a dated name and a
+    // fresh one takes its place with every value that still reads.
     static void open(const QString &filePath);
     // The open store, or null; callers ask at each use and keep no pointer.
     static QSettings *settings();

@@ -74,7 +74,10 @@ void KvPlayer::LoadSettings() {
     m_currentIndex =
         ReadKey(QStringLiteral("KvPlayer"), QStringLiteral("CurrentPlayListIndex"), 0).toInt();
     m_playerUpdateAtStart = manager->GetPlayerUpdateAtStart();
-    if (ChnanelListDataBase *index = GetChnanelListDataBase(); index && index->Count() != 0) {
+    // Saved lists are offered only with the one in use there to load: a
+    // start on a list that is gone would end on a page with no way on.
+    if (ChnanelListDataBase *index = GetChnanelListDataBase();
+        index && index->Count() != 0 && manager->CurrentChannelListFound()) {
         m_haveSavedLists = true;
     }
 

@@ -15,6 +15,7 @@
 #include "start/page_switch_worker.h"
 #include "view_list_items.h"
 
+#include "channel_list_index.h"
 #include "event_counter.h"
 #include "global_application.h"
 #include "installer_launcher.h"
@@ -331,6 +332,50 @@ private slots:
         KvPlayerManager *manager = KvPlayerManager::GetInstance();
         QCOMPARE(manager->GetStickUpdateAtStart(kStickKey), false);
         QCOMPARE(manager->GetDeviceRejectCount(QString()), 2);
+    }
+
+    // On the lists of an earlier run the start offers "Get started" only
+    // when the list in use is there to load; a list that is gone (and no
+    // other on disk) leads to the channel search, not to a start page over
+    // a picture that never comes.
+    void pageChoiceOnTheListsOfAnEarlierRun_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("listFile");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("the list in use on disk")
+            << true << true << int(InitialView::kWelcomeGetStarted);
+        QTest::newRow("the list in use gone") << false << false << int(InitialView::kWelcomeSearch);
+        QTest::newRow("its folder without a list file")
+            << true << false << int(InitialView::kWelcomeSearch);
+    }
+    void pageChoiceOnTheListsOfAnEarlierRun() {
+        QFETCH(bool, folder);
+        QFETCH(bool, listFile);
+        QFETCH(int, mode);
+        const QString list =
+            fixture_->DataFile(QStringLiteral("ChannelList/2024_03_01_08_00_00_000/"));
+        if (folder) {
+            QVERIFY(QDir().mkpath(list));
+        }
+        if (listFile) {
+            QVERIFY(fixture_->Write(list + QStringLiteral("channellist.txt"), "list"));
+        }
+        // Released first: its end would write its own index over the file.
+        KvPlayerManager::ReleaseInstance();
+        QVERIFY(
+            fixture_->Write(fixture_->DataFile(QStringLiteral("Configure/ChannelListName.json")),
+                            "[{\"Home\": \"" + list.toUtf8() + "\"}]"));
+        QVERIFY(fixture_->Write(fixture_->DataFile(QStringLiteral("Configure/Config.ini")),
+                                "[CurrentChannelListConfig]\nCurrentChannelList=" + list.toUtf8() +
+                                    "\n"));
+        g_online = false;
+        Build();
+        window_->KvPlayerCheckUpdate(false);
+        window_->StickRunLoaderSlot(false);
+        window_->KvPlayerConnectInternet(false);
+        window_->StickUpdateAvailableSlot(false);
+        QCOMPARE(GetChnanelListDataBase()->Count(), qint64{1});
+        QCOMPARE(startScreen()->GetMode(), mode);
     }
 
     // A stick whose module is ready but which never completes its reports

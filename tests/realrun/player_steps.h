@@ -53,6 +53,20 @@ MainWindowLayout FirstStartToPicture(Scenario &scenario, ResultPage *resultPage 
 // when given, gets the welcome page's screenshot and the place of its
 // "Get started".
 MainWindowLayout StartAgainToPicture(Scenario &scenario, ResultPage *welcomePage = nullptr);
+// The whole file as it is on disk, byte for byte ("" when it cannot be
+// read).
+std::string FileContent(const std::string &path);
+// From the picture of the first channel to the second's with the Right
+// key, until the settings file holds the second channel's index: the
+// pictures of both.
+struct TwoChannels {
+    ScreenImage first;
+    ScreenImage second;
+};
+TwoChannels SecondChannelByRightKey(Scenario &scenario, const MainWindowLayout &layout);
+// Checks that the picture now is the second channel's, not the first's.
+void CheckSecondChannelAgain(Scenario &scenario, const MainWindowLayout &layout,
+                             const TwoChannels &channels);
 // The title bar's close button (it turns red under the mouse) takes every
 // window of the player away within seconds; the player then ends with exit
 // status 0 (within a minute: the test build's leak scan at exit is slow).
