@@ -11,6 +11,7 @@
 #include "demo_band_run.h"
 #include "upgrade_test_data.h"
 #include "virtual_stick_fixture.h"
+#include "wait_with_events.h"
 
 #include "channel_file.h"
 #include "ciresource/mmi.h"
@@ -44,6 +45,7 @@ namespace demomux = tavello::demomux;
 
 // Upper bounds only, below the test function's own time limit.
 constexpr int kWaitMs = 120000;
+constexpr std::chrono::milliseconds kWait(kWaitMs);
 // The plug and the scan take a few seconds of the test clock, the guide a
 // few more; the pump moves it about twice as fast as real time.
 constexpr int kStartMinute = 59;
@@ -164,10 +166,6 @@ private:
 
     ControllerRecorder &Recorder() { return m_live->Recorder(); }
 
-    bool WaitFor(const std::function<bool()> &condition) {
-        return QTest::qWaitFor(condition, kWaitMs);
-    }
-
     std::vector<qlonglong> StickStates() {
         std::vector<qlonglong> states;
         for (const SeenSignal &seen : Recorder().Seen("StickPullOutSig")) {
@@ -255,7 +253,8 @@ private slots:
         };
         QVERIFY(m_live->PlugAndWaitForStick());
         m_live->Rig().device().unplug();
-        QVERIFY(WaitFor([&] { return fromPlug().size() >= 3; }));
+        QVERIFY(WaitWithEvents(
+            "in, ready and out from the plug on", [&] { return fromPlug().size() >= 3; }, kWait));
         QVERIFY2(fromPlug() ==
                      (std::vector<qlonglong>{EVENT_STICK_IN, EVENT_STICK_READY, EVENT_STICK_OUT}),
                  qPrintable(Listed(StickStates())));
@@ -277,7 +276,8 @@ private slots:
             }
             return percents;
         };
-        QVERIFY2(WaitFor([&] { return percents().back() == 100; }),
+        QVERIFY2(WaitWithEvents(
+                     "the scan at 100 percent", [&] { return percents().back() == 100; }, kWait),
                  qPrintable(QString("percents %1 after %2 ms of the test clock")
                                 .arg(Listed(percents()))
                                 .arg(m_live->Pump().MovedMs())));
@@ -309,7 +309,8 @@ private slots:
         const std::string file = folder + CHANNEL_FILE_NAME;
         QCOMPARE(SEARCH_SendCmd(SEARCH_CMD_SAVE_CHANNEL_LIST, folder.c_str(), int(folder.size())),
                  1);
-        QVERIFY(WaitFor([&] { return std::filesystem::exists(file); }));
+        QVERIFY(WaitWithEvents(
+            "the saved channel file", [&] { return std::filesystem::exists(file); }, kWait));
         const size_t lists = Recorder().Count("GetService");
         QCOMPARE(SEARCH_SendCmd(SEARCH_CMD_LOAD_CHANNEL_LIST, folder.c_str(), int(folder.size())),
                  1);
@@ -327,7 +328,7 @@ private slots:
             Recorder().WaitFor("ResetFilterGraphSig", 1, std::chrono::milliseconds(kWaitMs));
         DS_SetClassNotRegistered(CLSID_HEVCDecoder, false);
         QVERIFY(reset);
-        QTest::qWait(500);
+        QVERIFY(SettleThreadsAndEvents("the reset request", kWait));
         QCOMPARE(Recorder().Count("ResetFilterGraphSig"), size_t{1});
     }
 
@@ -346,9 +347,13 @@ private slots:
             }
             return false;
         };
-        QVERIFY2(WaitFor([&] {
-                     return changed(EPG_CHANGE_PRESENT_FOLLOWING) && changed(EPG_CHANGE_SCHEDULE);
-                 }),
+        QVERIFY2(WaitWithEvents(
+                     "the present/following and the schedule of the multiplex changed",
+                     [&] {
+                         return changed(EPG_CHANGE_PRESENT_FOLLOWING) &&
+                                changed(EPG_CHANGE_SCHEDULE);
+                     },
+                     kWait),
                  qPrintable(GuideChanges()));
 
         // The date the receiver has now; the guide's dates lie in its week.
@@ -403,7 +408,7 @@ private slots:
         QCOMPARE(menu.texts,
                  (QByteArrayList{Text("Main menu"), Text("Virtual module"), Text("Press OK"),
                                  Text("PIN"), Text("-"), Text("Information"), Text("Language")}));
-        QTest::qWait(200);
+        QVERIFY(SettleThreadsAndEvents("the menu shown", kWait));
         QVERIFY(scripts.mmi->received(tavello::vstick::tag::kMenuAnsw).empty());
 
         QCOMPARE(mmi_enter_choice(1), 0);
@@ -476,8 +481,8 @@ private slots:
 
     // What the stick reports on its own while it plays.
     void stickReports() {
-        QVERIFY(WaitFor([&] { return Recorder().Count("StickCamInfoSig") > 0; }));
-        QVERIFY(WaitFor([&] { return Recorder().Count("SignalQualityStrengthChangedSig") > 0; }));
+        QVERIFY(Recorder().WaitFor("StickCamInfoSig", 1, kWait));
+        QVERIFY(Recorder().WaitFor("SignalQualityStrengthChangedSig", 1, kWait));
         const auto status =
             RecordOf<tuner_status_t>(Recorder().Seen("SignalQualityStrengthChangedSig").back());
         QVERIFY(status.m_bLockState != 0);
@@ -488,7 +493,7 @@ private slots:
     // The played service's streams, and a service the list does not hold.
     void playingAndUnlisted() {
         const demomux::DemoService &service = FirstMultiplex().plps.front().services.front();
-        QVERIFY(WaitFor([&] { return Recorder().Count("BackMoreEsInfoSig") > 0; }));
+        QVERIFY(Recorder().WaitFor("BackMoreEsInfoSig", 1, kWait));
         const SeenSignal streams = Recorder().Seen("BackMoreEsInfoSig").back();
         QCOMPARE(streams.record.size(), int(sizeof(MoreInfo_t)));
         const auto info = RecordOf<MoreInfo_t>(streams);
@@ -571,10 +576,13 @@ private slots:
         QCOMPARE(Recorder().Seen("StickTriggerStatusSig").back().values, std::vector<qlonglong>{1});
 
         // The stick tells at every start whether its loader runs.
-        QVERIFY(WaitFor([&] {
-            const std::vector<SeenSignal> loader = Recorder().Seen("StickRunLoaderSig");
-            return !loader.empty() && loader.back().values == std::vector<qlonglong>{1};
-        }));
+        QVERIFY(WaitWithEvents(
+            "the stick's report that its loader runs",
+            [&] {
+                const std::vector<SeenSignal> loader = Recorder().Seen("StickRunLoaderSig");
+                return !loader.empty() && loader.back().values == std::vector<qlonglong>{1};
+            },
+            kWait));
         QVERIFY(
             Recorder().WaitFor("NoUpgradeSwSig", noImage + 2, std::chrono::milliseconds(kWaitMs)));
         QCOMPARE(fromView(SAS_UPGRADE_CMD_NOTIFY_NEW_SW_PARAM, kNewerImage), 1);

@@ -1,9 +1,9 @@
 #include "controller_recorder.h"
 
 #include "task_names.h"
+#include "wait_with_events.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <cstring>
@@ -211,16 +211,8 @@ size_t ControllerRecorder::Count(const std::string &name) const {
 
 bool ControllerRecorder::WaitFor(const std::string &name, size_t n,
                                  std::chrono::milliseconds timeout) const {
-    QElapsedTimer timer;
-    timer.start();
-    while (Count(name) < n) {
-        if (timer.elapsed() > timeout.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
+    return WaitWithEvents(
+        std::to_string(n) + " emissions of " + name, [&] { return Count(name) >= n; }, timeout);
 }
 
 std::optional<TeletextPlanes> ControllerRecorder::LastTeletextView() const {

@@ -7,6 +7,7 @@
 #include "loopback_http/test_certificates.h"
 #include "payload_files.h"
 #include "verified_request.h"
+#include "wait_with_events.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -536,7 +537,8 @@ void DownloadManagerTest::downloadThatCannotStartMakesNoRequest() {
     QCOMPARE(log.errors, QStringList{"Internet abnormal"});
     QVERIFY(!manager.IsDownloading());
     QCOMPARE(localPath, QStringLiteral("unchanged"));
-    QTest::qWait(50);
+    QVERIFY(tavello::test::SettleThreadsAndEvents("the refused download",
+                                                  std::chrono::milliseconds(kWaitMs)));
     QCOMPARE(log.errors.size(), 1);
     QCOMPARE(log.succeeded, 0);
     QVERIFY(m_http->Requests().isEmpty());

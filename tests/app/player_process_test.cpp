@@ -4,10 +4,10 @@
 // is up once the X server shows its main window. Every run has its own
 // HOME, XDG folders and TMPDIR (the guard's key file lies in TMPDIR).
 #include "stick_config.h"
+#include "wait_with_events.h"
 #include "x_screen_windows.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -90,18 +90,13 @@ public:
 
     // True once the condition holds while the program runs; false when
     // the program ends first.
-    bool WaitFor(const std::function<bool()> &condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (!Running() || timer.elapsed() > kWaitMs) {
-                return false;
-            }
-            process_.waitForFinished(50);
-        }
-        return Running();
+    bool WaitFor(const std::string &what, const std::function<bool()> &condition) {
+        return tavello::test::WaitWithEvents(
+                   what, [&] { return !Running() || condition(); },
+                   std::chrono::milliseconds(kWaitMs)) &&
+               Running();
     }
-    bool WaitForWindow() { return WaitFor(PlayerWindowShown); }
+    bool WaitForWindow() { return WaitFor("the player's window", PlayerWindowShown); }
 
     bool Running() const { return process_.state() != QProcess::NotRunning; }
 
@@ -166,11 +161,13 @@ private slots:
             PlayerRun run(german, account.Path("work"));
             QVERIFY2(run.WaitForWindow(), run.Report());
             // The receiver's own files, once its modules have started.
-            QVERIFY2(run.WaitFor([&data] {
-                return data.exists(QStringLiteral("trace.log")) &&
-                       data.exists(QStringLiteral("ccamsg.bin")) &&
-                       data.exists(QStringLiteral("SqliteDateBase/TavelloTVTS.db"));
-            }),
+            QVERIFY2(run.WaitFor("the receiver's files",
+                                 [&data] {
+                                     return data.exists(QStringLiteral("trace.log")) &&
+                                            data.exists(QStringLiteral("ccamsg.bin")) &&
+                                            data.exists(
+                                                QStringLiteral("SqliteDateBase/TavelloTVTS.db"));
+                                 }),
                      run.Report());
             QCOMPARE(run.Terminate(), 0);
         }
@@ -255,11 +252,9 @@ private slots:
         auto one = std::make_unique<PlayerRun>(account.Environment(), account.Path("work"));
         auto two = std::make_unique<PlayerRun>(account.Environment(), account.Path("work"));
         // The one that is refused ends first; the other shows its window.
-        QElapsedTimer timer;
-        timer.start();
-        while (one->Running() && two->Running() && timer.elapsed() < kExitWaitMs) {
-            QTest::qWait(50);
-        }
+        tavello::test::WaitWithEvents(
+            "one of the two to end", [&] { return !one->Running() || !two->Running(); },
+            std::chrono::milliseconds(kExitWaitMs));
         if (one->Running()) {
             std::swap(one, two);
         }

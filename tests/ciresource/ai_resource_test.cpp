@@ -1,6 +1,7 @@
 // Application information: the module's application and its menu.
 #include "resource_harness.h"
 #include "trace_capture.h"
+#include "wait_until.h"
 
 #include "ai_resource.h"
 #include "app_proxy.h"
@@ -41,12 +42,10 @@ protected:
     // Waits until the resource has taken in what the module sent.
     ai_application_t informed(const std::string &menu) {
         ai_application_t info{};
-        for (int i = 0; i < 5000; ++i) {
-            if (ai_get_application(0, &info) == 0 && menu == info.menuString) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        tavello::test::WaitUntil(
+            "the application information with the menu \"" + menu + "\"",
+            [&] { return ai_get_application(0, &info) == 0 && menu == info.menuString; },
+            std::chrono::seconds(5));
         return info;
     }
 };

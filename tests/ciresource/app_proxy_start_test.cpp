@@ -1,6 +1,7 @@
 // The proxy's start: the resources' initialisations in their order, and a
 // start that fails while the session layer keeps sending to the proxy.
 #include "trace_capture.h"
+#include "wait_until.h"
 #include "xmsg_recorder.h"
 
 #include "app_proxy.h"
@@ -45,10 +46,9 @@ uint32_t startProxy() {
 
 // A failed start: the proxy's aid stays unaddressed.
 bool waitForProxyGone() {
-    for (int i = 0; i < 5000 && SM_GetTaskIdByAid(RM_TASK) != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return SM_GetTaskIdByAid(RM_TASK) == 0;
+    return tavello::test::WaitUntil(
+        "the proxy task gone", [] { return SM_GetTaskIdByAid(RM_TASK) == 0; },
+        std::chrono::seconds(5));
 }
 
 class AppProxyStartTest : public ::testing::Test {
@@ -76,9 +76,9 @@ TEST_F(AppProxyStartTest, ResourcesStartInTheirOrder) {
     EXPECT_EQ(-1, app_proxy_bind_host_resource(0x00010042, nullptr, nullptr));
     ASSERT_NE(0u, startProxy());
     const std::vector<std::string> expected = {"rm", "dt", "ai", "cas", "mmi", "sas", "hc"};
-    for (int i = 0; i < 5000 && initOrder().size() < expected.size(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    tavello::test::WaitUntil(
+        "every resource's init", [&] { return initOrder().size() >= expected.size(); },
+        std::chrono::seconds(5));
     EXPECT_EQ(expected, initOrder());
     EXPECT_NE(0u, SM_GetTaskIdByAid(RM_TASK));
 }
@@ -146,9 +146,8 @@ TEST_F(AppProxyStartTest, FailedStartWhileApdusArriveLeaksNothing) {
     });
     ASSERT_NE(0u, startProxy());
     ASSERT_TRUE(waitForProxyGone());
-    for (int i = 0; i < 5000 && refused < 100; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    tavello::test::WaitUntil(
+        "100 refused opens", [&] { return refused >= 100; }, std::chrono::seconds(5));
     stop = true;
     sessionLayer.join();
     EXPECT_GT(posted.load(), 0);

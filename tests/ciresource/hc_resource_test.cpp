@@ -2,6 +2,7 @@
 // task "hc" while a session is recorded.
 #include "resource_harness.h"
 #include "trace_capture.h"
+#include "wait_until.h"
 
 #include "app_proxy.h"
 #include "ciresource/hc_resource.h"
@@ -42,10 +43,9 @@ std::vector<Tune> tunes() {
 }
 
 bool tuneCountReaches(size_t count) {
-    for (int i = 0; i < 5000 && tunes().size() < count; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return tunes().size() >= count;
+    return tavello::test::WaitUntil(
+        std::to_string(count) + " tune requests", [&] { return tunes().size() >= count; },
+        std::chrono::seconds(5));
 }
 
 const Bytes kTune = {0x9F, 0x84, 0x00, 0x08, 0x00, 0x01, 0x00, 0x85, 0x00, 0x03, 0x6F, 0x01};

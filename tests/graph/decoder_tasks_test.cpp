@@ -40,7 +40,7 @@ protected:
             return SM_IsQueueEmptyByTaskid(DecoderPlay_GetTaskId()) == 1 &&
                    SM_IsQueueEmptyByTaskid(PlayControl_GetTaskId()) == 1;
         }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(ThreadsSettled("the posted messages"));
     }
     void Advance(uint64_t ms) {
         Settle();

@@ -21,26 +21,43 @@ private:
     QTemporaryDir folder_;
     QByteArray path_ = qgetenv("PATH");
 
-    // A "pkexec" that writes its arguments to a file, then sleeps and ends
-    // with the code. The rows share the folder, so the last row's file is
-    // removed first, and the new one appears whole, by a rename: a reader
-    // never sees it truncated or half written.
+    // A "pkexec" that writes its process id and its arguments to files, then
+    // sleeps and ends with the code. The rows share the folder, so the last
+    // row's file is removed first, and the new one appears whole, by a
+    // rename: a reader never sees it truncated or half written.
     void StandIn(int exitCode, double sleepSeconds) {
         const QString arguments = folder_.filePath(QStringLiteral("arguments"));
         QFile::remove(arguments);
         QVERIFY(!QFile::exists(arguments));
         QFile script(folder_.filePath(QStringLiteral("pkexec")));
         QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(
-            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part'\n/bin/mv '%1.part' '%1'\n"
-                           "/bin/sleep %2\nexit %3\n")
-                .arg(arguments)
-                .arg(sleepSeconds)
-                .arg(exitCode)
-                .toUtf8());
+        script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1.pid'\n"
+                                    "printf '%s\\n' \"$@\" > '%1.part'\n/bin/mv '%1.part' '%1'\n"
+                                    "/bin/sleep %2\nexit %3\n")
+                         .arg(arguments)
+                         .arg(sleepSeconds)
+                         .arg(exitCode)
+                         .toUtf8());
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("PATH", folder_.path().toUtf8());
+    }
+
+    // Whether the stand-in started last has ended: its process is gone or
+    // waits to be reaped.
+    bool StandInEnded() {
+        QFile pidFile(folder_.filePath(QStringLiteral("arguments.pid")));
+        if (!pidFile.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        QFile stat(
+            QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pidFile.readAll().trimmed())));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return true;
+        }
+        const QByteArray text = stat.readAll();
+        const int end = text.lastIndexOf(") ");
+        return end >= 0 && (text.mid(end + 2, 1) == "Z" || text.mid(end + 2, 1) == "X");
     }
 
 private slots:
@@ -67,7 +84,7 @@ private slots:
             QTRY_VERIFY(start->Failed());
             QVERIFY(start->Failed()); // the end, once seen, stays
         } else {
-            QTest::qWait(200);
+            QTRY_VERIFY_WITH_TIMEOUT(StandInEnded(), 10000);
             QVERIFY(!start->Failed());
         }
         QVERIFY(arguments.open(QIODevice::ReadOnly));

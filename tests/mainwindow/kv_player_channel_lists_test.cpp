@@ -27,6 +27,7 @@
 #include "player_fixture.h"
 #include "settings.h"
 #include "si_neighbour_standins.h"
+#include "wait_with_events.h"
 #include "window_test_support.h"
 
 #include "graph/graph_api.h"
@@ -431,7 +432,8 @@ private slots:
         window_->ShowMannualSearchView();
         SearchProgressInfo_t done = Progress(1, 100, 0, 0);
         window_->SearchProgressChangedSlot(&done);
-        QTest::qWait(50);
+        // A hide would have come with the 20 ms of Build's hide timer.
+        QVERIFY(tavello::test::PassTimersDueWithin(std::chrono::milliseconds(20)));
         QVERIFY(manualView()->isVisible());
     }
 
@@ -788,7 +790,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "CancelBackToNoSignalViewPro",
                                           Qt::DirectConnection));
         QVERIFY(status->isVisible());
-        QTest::qWait(400); // past the hide's 200 ms
+        QVERIFY(tavello::test::PassTimersDueWithin(std::chrono::milliseconds(200))); // the hide's
         QVERIFY(status->isVisible());
         QCOMPARE(status->GetMode(), int(Layer::kNoSignal));
     }

@@ -34,8 +34,10 @@
 #include "play_list_stores.h"
 #include "player_fixture.h"
 #include "settings.h"
+#include "wait_with_events.h"
 #include "window_test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -43,6 +45,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -50,6 +53,27 @@
 using tavello::test::PlayerFixture;
 
 namespace {
+
+// Every shown top-level window (the main window and its overlays, each a
+// window of its own) is exposed and has handled its paint: what a grab of
+// the X screen shows is drawn.
+bool ShownWindowsDrawn() {
+    const bool exposed = tavello::test::WaitWithEvents(
+        "every shown window exposed",
+        [] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible() &&
+                    (widget->windowHandle() == nullptr || !widget->windowHandle()->isExposed())) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        std::chrono::seconds(30));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return exposed;
+}
 
 QStringList g_connectWarnings;
 QtMessageHandler g_previousHandler = nullptr;
@@ -205,7 +229,7 @@ private slots:
 
         // The overlays are windows of their own: the picture is the X
         // screen's.
-        QTest::qWait(200);
+        QVERIFY(ShownWindowsDrawn());
         const QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QDir().mkpath(QStringLiteral(TAVELLO_TEST_ARTIFACTS));
         QVERIFY(picture.save(
@@ -540,7 +564,7 @@ private slots:
         QCOMPARE(guide->width(),
                  overlay_geometry::TvGuideWidth(window_->geometry(), menu->geometry()));
         QCOMPARE(guide->height(), menu->height());
-        QTest::qWait(200);
+        QVERIFY(ShownWindowsDrawn());
         QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
             QStringLiteral(TAVELLO_TEST_ARTIFACTS "/menu-guide.png")));
         QVERIFY(QMetaObject::invokeMethod(window_.get(), "HideChildrenWindow"));

@@ -14,6 +14,7 @@
 #include "global_application.h"
 #include "private_system_bus.h"
 #include "view_list_items.h"
+#include "wait_with_events.h"
 
 #include "device_change_notice.h"
 #include "virtual_stick_device.h"
@@ -130,7 +131,7 @@ private slots:
         // The window gone, nobody hears the notice.
         local_.reset();
         tavello::desktop::raiseDeviceChange();
-        QTest::qWait(50);
+        QVERIFY(tavello::test::SettleThreadsAndEvents("the notice", std::chrono::seconds(20)));
         QCOMPARE(g_usbEvents.count(USB_EVENT_CMD_CHECK_DEVICE), size_t(3));
     }
 
@@ -147,7 +148,7 @@ private slots:
         Build();
         local_->window->resize(1500, 900);
         QTRY_COMPARE(local_->window->size(), QSize(1500, 900));
-        QTest::qWait(50);
+        QVERIFY(tavello::test::SettleThreadsAndEvents("the resize", std::chrono::seconds(20)));
         QCOMPARE(g_playRequests.calls().size(), size_t(0));
     }
 };

@@ -27,6 +27,7 @@
 #include "play_list_stores.h"
 #include "player_fixture.h"
 #include "si_neighbour_standins.h"
+#include "wait_with_events.h"
 #include "window_test_support.h"
 
 #include "runtime/sm_task.h"
@@ -596,7 +597,8 @@ private slots:
                      QStringLiteral("The installer could not be started."));
             QCOMPARE(statusLayer()->GetMode(), int(Layer::kUpdateFail));
             QVERIFY(!statusLayer()->updateButton->isHidden());
-            QTest::qWait(100);
+            QVERIFY(tavello::test::SettleThreadsAndEvents(
+                "the installer's failure", std::chrono::milliseconds(kNetworkWaitMs)));
             QVERIFY(window_->isVisible());
             QCOMPARE(manager->GetPlayerUpdateAtStart(), true);
         }
@@ -747,7 +749,8 @@ private slots:
             QCOMPARE(manager->GetPlayerUpdateAtStart(), true);
             // The wait is over: a description arriving later starts nothing.
             window_->DownLoadConfigSucceed();
-            QTest::qWait(100);
+            QVERIFY(tavello::test::SettleThreadsAndEvents(
+                "the late description", std::chrono::milliseconds(kNetworkWaitMs)));
             QVERIFY(!server_->Requests().contains("/files/Tavello%20TV%20Player%20Setup.exe"));
             QVERIFY(statusLayer()->isVisible());
             QCOMPARE(statusLayer()->GetMode(), int(Layer::kUpdating));

@@ -15,6 +15,7 @@
 #include "global_application.h"
 #include "test_clock.h"
 #include "view_list_items.h"
+#include "wait_with_events.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,8 @@ private slots:
         QVERIFY(local_->fixture.Write(path, "App run time: 1200 seconds\t\n"));
         QVERIFY(local_->Build());
         window_ = local_->window.get();
-        QTest::qWait(50);
+        QVERIFY(
+            tavello::test::SettleThreadsAndEvents("the window's start", std::chrono::seconds(20)));
         QCOMPARE(Read(path), QByteArray("App run time: 1200 seconds\t\n"));
 
         clock->advance(300000);

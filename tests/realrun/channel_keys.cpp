@@ -1,13 +1,15 @@
 // Channel switching with the keys: Right steps through the demo band's
 // services, across its three multiplexes and the second PLP of the middle
 // one; each switch brings up the programme strip with the new channel's
-// data and a new moving picture. Left goes back. The radio service after
-// the last TV service shows no picture of the channel before it.
+// name and then the new channel's own picture: its test pattern at its
+// aspect. Left goes back. The radio service after the last TV service
+// shows no picture of the channel before it.
+#include "demo_channel.h"
 #include "player_steps.h"
 #include "real_run.h"
+#include "text_steps.h"
 
 #include <string>
-#include <vector>
 
 using realrun::MainWindowLayout;
 using realrun::Rect;
@@ -17,42 +19,41 @@ using realrun::TopLevel;
 
 namespace {
 
-struct Switched {
-    ScreenImage shot;
-    Rect strip;
-};
+// The channel's name as the strip is read for it: without " HD", whose
+// letters the OCR program confuses at the strip's size.
+std::string StripName(const std::string &channel) {
+    const std::string hd = " HD";
+    return channel.size() > hd.size() &&
+                   channel.compare(channel.size() - hd.size(), hd.size(), hd) == 0
+               ? channel.substr(0, channel.size() - hd.size())
+               : channel;
+}
 
-// Presses the key and waits for the strip and a picture other than the one
-// before, which moves. The strip must differ from the one before. It stays
-// for 5 s after the key: the look for it takes only its own rectangle, so
-// that a loaded machine still sees it several times in that while.
-Switched SwitchBy(Scenario &scenario, const MainWindowLayout &layout, const std::string &key,
-                  const Switched &before, const std::string &name) {
-    scenario.Step(key + " to " + name);
+// The programme strip, brought up by the mouse in its zone at the window's
+// bottom (and kept up while it stays there), names the channel; the mouse
+// then rests on the picture again.
+void CheckStripNames(Scenario &scenario, const MainWindowLayout &layout, const std::string &channel,
+                     const std::string &shotName) {
+    const Rect W = layout.Window();
+    scenario.MoveMouse(W.x + 260, W.Bottom() - 60);
+    const TopLevel strip =
+        realrun::WaitForPlayerWindow(scenario, "ProgressView", "the programme strip", 60);
+    realrun::WaitForTextInWindow(scenario, "ProgressView", StripName(channel), 60,
+                                 {0, 0, strip.rect.w / 3, strip.rect.h});
+    scenario.Save(scenario.Shot(), shotName + "-strip");
+    realrun::RestOnPicture(scenario, layout);
+}
+
+// Presses the key: the programme strip comes up, the channel's own picture
+// shows once it has gone, and the strip brought up again names the channel.
+ScreenImage SwitchBy(Scenario &scenario, const MainWindowLayout &layout, const std::string &key,
+                     const std::string &channel, const std::string &shotName) {
+    scenario.Step(key + " to " + shotName);
     scenario.Key(key);
-    const Rect middle = layout.PictureMiddle();
-    Switched now;
-    scenario.WaitFor("the programme strip naming " + name + " (its pixels changed)", 60, [&] {
-        const std::optional<TopLevel> strip = realrun::PlayerWindow(scenario, "ProgressView");
-        if (!strip) {
-            return false;
-        }
-        now.strip = strip->rect;
-        now.shot = scenario.Shot(strip->rect);
-        return before.strip.Empty() ||
-               now.shot.ChangedShare(before.shot, strip->rect.Inset(8, 8)) > 0.01;
-    });
-    // The window goes black while the graph is rebuilt: that is not yet
-    // the new channel's picture.
-    scenario.WaitFor("a picture of " + name + " other than the one before", 120, [&] {
-        now.shot = scenario.Shot();
-        return now.shot.ColourShare(middle, 0x000000) < 0.5 &&
-               now.shot.ChangedShare(before.shot, middle) > 0.3;
-    });
-    // Some of the band's pictures stand still (colour bars): the new
-    // picture is what the switch shows.
-    scenario.Save(now.shot, name);
-    return now;
+    realrun::WaitForPlayerWindow(scenario, "ProgressView", "the programme strip after " + key, 60);
+    const ScreenImage shot = realrun::WaitForChannelPicture(scenario, layout, channel, shotName);
+    CheckStripNames(scenario, layout, channel, shotName);
+    return shot;
 }
 
 } // namespace
@@ -64,27 +65,23 @@ int main(int argc, char **argv) {
     // The keys go to the window that has the focus: the main window,
     // clicked on its picture.
     scenario.Click(W.CentreX(), W.y + W.h / 2 - 40);
-    realrun::RestOnPicture(scenario, layout);
+    realrun::WaitForChannelPicture(scenario, layout, "Tavello Eins HD", "Tavello Eins HD");
 
-    Switched at{scenario.Shot(), {}};
-    const char *const names[] = {"Tavello Zwei HD (same multiplex)", "Tavello Drei HD (594 MHz)",
-                                 "Rock'n'Roll HD (594 MHz, second PLP)",
-                                 "Tavello Klassik (690 MHz)"};
-    std::vector<Switched> seen;
-    for (const char *name : names) {
-        at = SwitchBy(scenario, layout, "Right", at, name);
-        seen.push_back(at);
-    }
-    at = SwitchBy(scenario, layout, "Left", at, "Rock'n'Roll HD again");
+    SwitchBy(scenario, layout, "Right", "Tavello Zwei HD", "Tavello Zwei HD (same multiplex)");
+    SwitchBy(scenario, layout, "Right", "Tavello Drei HD", "Tavello Drei HD (594 MHz)");
+    SwitchBy(scenario, layout, "Right", "Rock'n'Roll HD", "Rock'n'Roll HD (594 MHz, second PLP)");
+    SwitchBy(scenario, layout, "Right", "Tavello Klassik", "Tavello Klassik (690 MHz)");
+    SwitchBy(scenario, layout, "Left", "Rock'n'Roll HD", "Rock'n'Roll HD again");
+    const ScreenImage klassik =
+        SwitchBy(scenario, layout, "Right", "Tavello Klassik", "Tavello Klassik again");
 
-    scenario.Step("Right twice to the radio service");
-    at = SwitchBy(scenario, layout, "Right", at, "Tavello Klassik again");
     // The top of the picture: Klassik's colour bars there stand still.
     const Rect area = layout.FullArea();
     const Rect top{area.x, area.y + area.h / 20, area.w, area.h / 6};
-    const ScreenImage &klassik = at.shot;
     scenario.Step("Right to Radio Tavello");
     scenario.Key("Right");
+    realrun::WaitForPlayerWindow(scenario, "ProgressView", "the programme strip after Right", 60);
+    realrun::RestOnPicture(scenario, layout);
     // The picture of the channel before, moving or frozen, gives way to the
     // radio's black video area.
     ScreenImage radio;
@@ -94,5 +91,6 @@ int main(int argc, char **argv) {
             return radio.ColourShare(top, 0x000000) > 0.9 && radio.ChangedShare(klassik, top) > 0.3;
         });
     scenario.Save(radio, "radio");
+    CheckStripNames(scenario, layout, "Radio Tavello", "radio");
     return scenario.Finish();
 }

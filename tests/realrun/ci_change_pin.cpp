@@ -85,13 +85,16 @@ int main(int argc, char **argv) {
         scenario.WaitFor(std::to_string(typed) + " dot(s) in the PIN field", 30,
                          [&] { return Dots(scenario, box) == before + typed; });
     }
-    // A fifth digit is more than the module asks for.
+    // A fifth digit is more than the module asks for: the key after it,
+    // handled in turn, takes the fourth away, not the fifth.
     scenario.Key("5");
-    scenario.Settle(500);
-    const std::string typedShot = scenario.Save(scenario.Shot(), "pin-typed");
-    const int dots = Dots(scenario, box) - before;
-    scenario.Check(dots == 4, "four dots in the PIN field after a fifth digit (" +
-                                  std::to_string(dots) + " there: " + typedShot + ")");
+    scenario.Key("BackSpace");
+    scenario.WaitFor("3 dots in the PIN field after a fifth digit and a back space", 30,
+                     [&] { return Dots(scenario, box) == before + 3; });
+    scenario.Key("4");
+    scenario.WaitFor("4 dots in the PIN field again", 30,
+                     [&] { return Dots(scenario, box) == before + 4; });
+    scenario.Save(scenario.Shot(), "pin-typed");
     const std::string read = realrun::ReadText(scenario, scenario.Shot(), box, "eng", std::nullopt,
                                                realrun::Letters::AsShown)
                                  .Text();

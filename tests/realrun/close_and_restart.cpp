@@ -10,10 +10,10 @@ using realrun::Scenario;
 int main(int argc, char **argv) {
     Scenario scenario("close_and_restart", argc, argv);
     MainWindowLayout layout = realrun::FirstStartToPicture(scenario);
-    const realrun::TwoChannels channels = realrun::SecondChannelByRightKey(scenario, layout);
+    realrun::SecondChannelByRightKey(scenario, layout);
     realrun::CloseByButton(scenario, layout, 5);
     layout = realrun::StartAgainToPicture(scenario);
-    realrun::CheckSecondChannelAgain(scenario, layout, channels);
+    realrun::CheckSecondChannelAgain(scenario, layout);
     realrun::CloseByButton(scenario, layout, 60);
     return scenario.Finish();
 }

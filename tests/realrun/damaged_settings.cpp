@@ -36,7 +36,7 @@ std::vector<std::string> NamesStartingWith(const std::string &folder, const std:
 int main(int argc, char **argv) {
     Scenario scenario("damaged_settings", argc, argv);
     MainWindowLayout layout = realrun::FirstStartToPicture(scenario);
-    const realrun::TwoChannels channels = realrun::SecondChannelByRightKey(scenario, layout);
+    realrun::SecondChannelByRightKey(scenario, layout);
     realrun::CloseByButton(scenario, layout, 60);
 
     scenario.Step("one stray byte in the line of the list in use");
@@ -50,7 +50,7 @@ int main(int argc, char **argv) {
     std::ofstream(settings, std::ios::binary | std::ios::trunc) << damaged;
 
     layout = realrun::StartAgainToPicture(scenario);
-    realrun::CheckSecondChannelAgain(scenario, layout, channels);
+    realrun::CheckSecondChannelAgain(scenario, layout);
     const std::vector<std::string> copies = NamesStartingWith(configure, "Config.ini.damaged-");
     scenario.Check(copies.size() == 1 && FileContent(configure + copies.front()) == damaged,
                    "the damaged settings file kept aside as it was (" +

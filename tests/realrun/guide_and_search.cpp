@@ -9,6 +9,7 @@
 // (a channel of another multiplex has only what the channel search
 // gathered). The texts are read from the screen (screen_text.h); the
 // channel that plays is what the programme strip names.
+#include "demo_channel.h"
 #include "player_steps.h"
 #include "real_run.h"
 #include "text_steps.h"
@@ -114,15 +115,12 @@ std::pair<RunningTile, RunningTile> WaitForRunningTiles(Scenario &scenario, cons
     return {*einsTile, *zweiTile};
 }
 
-// The picture no longer the one before (the overlays gone), and the
-// programme strip, brought up at the window's bottom, naming the channel.
-void CheckPlaying(Scenario &scenario, const MainWindowLayout &layout, const ScreenImage &before,
+// The channel's own picture (the overlays gone), and the programme strip,
+// brought up at the window's bottom, naming the channel (as channel reads
+// it on the strip).
+void CheckPlaying(Scenario &scenario, const MainWindowLayout &layout, const std::string &service,
                   const std::string &channel, const std::string &name) {
-    realrun::RestOnPicture(scenario, layout);
-    scenario.WaitFor("a picture other than the one before", 60, [&] {
-        return scenario.Shot().ChangedShare(before, layout.PictureMiddle()) > 0.3;
-    });
-    scenario.Save(scenario.Shot(), name);
+    realrun::WaitForChannelPicture(scenario, layout, service, name, 60);
     const Rect W = layout.Window();
     scenario.MoveMouse(W.x + 260, W.Bottom() - 60);
     const TopLevel strip =
@@ -142,7 +140,6 @@ void CheckPlaying(Scenario &scenario, const MainWindowLayout &layout, const Scre
 int main(int argc, char **argv) {
     Scenario scenario("guide_and_search", argc, argv);
     const MainWindowLayout layout = realrun::FirstStartToPicture(scenario);
-    const ScreenImage einsPicture = scenario.Shot();
 
     scenario.Step("main menu, TV GUIDE");
     const TopLevel menu = realrun::OpenMainMenu(scenario, layout);
@@ -182,8 +179,7 @@ int main(int argc, char **argv) {
     scenario.Click(watch.CentreX(), watch.CentreY());
 
     scenario.Step("WATCH: Tavello Zwei HD plays");
-    CheckPlaying(scenario, layout, einsPicture, "Tavello Zwei", "watching-zwei");
-    const ScreenImage zweiPicture = scenario.Shot();
+    CheckPlaying(scenario, layout, "Tavello Zwei HD", "Tavello Zwei", "watching-zwei");
 
     scenario.Step("main menu, SEARCH");
     const TopLevel searchMenu = realrun::OpenMainMenu(scenario, layout);
@@ -208,6 +204,6 @@ int main(int argc, char **argv) {
     realrun::ClickText(
         scenario, {search.rect.x, channels.Bottom(), search.rect.w, shows.y - channels.Bottom()},
         "Tavello Eins HD", "results-channels");
-    CheckPlaying(scenario, layout, zweiPicture, "Tavello Eins", "watching-eins");
+    CheckPlaying(scenario, layout, "Tavello Eins HD", "Tavello Eins", "watching-eins");
     return scenario.Finish();
 }

@@ -1,5 +1,7 @@
 #include "player_steps.h"
 
+#include "demo_channel.h"
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -189,38 +191,21 @@ std::string FileContent(const std::string &path) {
     return text.str();
 }
 
-TwoChannels SecondChannelByRightKey(Scenario &scenario, const MainWindowLayout &layout) {
+void SecondChannelByRightKey(Scenario &scenario, const MainWindowLayout &layout) {
     scenario.Step("the second channel with the Right key");
     const Rect W = layout.Window();
-    const Rect middle = layout.PictureMiddle();
     scenario.Click(W.CentreX(), W.y + W.h / 2 - 40);
-    TwoChannels channels{scenario.Shot(), ScreenImage()};
+    WaitForChannelPicture(scenario, layout, "Tavello Eins HD", "first-channel");
     scenario.Key("Right");
-    scenario.WaitFor("a picture other than the first channel's", 120, [&] {
-        channels.second = scenario.Shot();
-        return channels.second.ChangedShare(channels.first, middle) > 0.3;
-    });
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    channels.second = scenario.Shot();
-    scenario.Save(channels.second, "second-channel");
+    WaitForChannelPicture(scenario, layout, "Tavello Zwei HD", "second-channel");
     const std::string settings = scenario.DataFolder() + "Configure/Config.ini";
     scenario.WaitFor(
         "the settings file " + settings + " to hold the second channel's index", 30,
         [&] { return FileContent(settings).find("CurrentPlayListIndex=1") != std::string::npos; });
-    return channels;
 }
 
-void CheckSecondChannelAgain(Scenario &scenario, const MainWindowLayout &layout,
-                             const TwoChannels &channels) {
-    const Rect middle = layout.PictureMiddle();
-    const ScreenImage again = scenario.Shot();
-    const double toSecond = again.ChangedShare(channels.second, middle);
-    const double toFirst = again.ChangedShare(channels.first, middle);
-    scenario.Check(toSecond < 0.3 && toFirst > 0.3,
-                   "the second channel's picture again, not the first's (changed against the "
-                   "second " +
-                       std::to_string(toSecond) + ", against the first " + std::to_string(toFirst) +
-                       ")");
+void CheckSecondChannelAgain(Scenario &scenario, const MainWindowLayout &layout) {
+    WaitForChannelPicture(scenario, layout, "Tavello Zwei HD", "second-channel-again");
 }
 
 void CloseByButton(Scenario &scenario, const MainWindowLayout &layout, int seconds) {

@@ -57,16 +57,11 @@ MainWindowLayout StartAgainToPicture(Scenario &scenario, ResultPage *welcomePage
 // read).
 std::string FileContent(const std::string &path);
 // From the picture of the first channel to the second's with the Right
-// key, until the settings file holds the second channel's index: the
-// pictures of both.
-struct TwoChannels {
-    ScreenImage first;
-    ScreenImage second;
-};
-TwoChannels SecondChannelByRightKey(Scenario &scenario, const MainWindowLayout &layout);
-// Checks that the picture now is the second channel's, not the first's.
-void CheckSecondChannelAgain(Scenario &scenario, const MainWindowLayout &layout,
-                             const TwoChannels &channels);
+// key, each proven by the channel's own picture, until the settings file
+// holds the second channel's index.
+void SecondChannelByRightKey(Scenario &scenario, const MainWindowLayout &layout);
+// The second channel's own picture again (after a new start).
+void CheckSecondChannelAgain(Scenario &scenario, const MainWindowLayout &layout);
 // The title bar's close button (it turns red under the mouse) takes every
 // window of the player away within seconds; the player then ends with exit
 // status 0 (within a minute: the test build's leak scan at exit is slow).

@@ -1,6 +1,7 @@
 // Event bus: delivery order and payloads, registration rules, refusals and
 // the full queue.
 #include "trace_capture.h"
+#include "wait_until.h"
 
 #include "runtime/event.h"
 #include "runtime/sm.h"
@@ -202,7 +203,7 @@ TEST_F(EventBus, FullQueueBlocksTheSenderUntilDeliveryResumes) {
 
     std::atomic<int> result{-2};
     std::thread sender([&] { result = EVENT_SendEvent(EVENT_STICK_OUT, nullptr, 0); });
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(tavello::test::ThreadsSettled("the 50th send"));
     EXPECT_EQ(-2, result) << "the 50th send must wait for room";
 
     {

@@ -1,5 +1,6 @@
 // Message rings: policies on a full ring, receive time-outs, message records.
 #include "trace_capture.h"
+#include "wait_until.h"
 
 #include "runtime/sm_heap.h"
 #include "runtime/sm_queue.h"
@@ -94,7 +95,7 @@ TEST_F(QueueTest, WaitingSenderStoresOnceAReceiverFreesASlot) {
         int value = 50;
         result = SM_SendQueue(&queue_, &value);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(tavello::test::ThreadsSettled("the send into the full queue"));
     EXPECT_EQ(-1, result.load());
     EXPECT_EQ(1, receive());
     sender.join();
@@ -114,7 +115,8 @@ TEST_F(QueueTest, EveryWaitingSenderIsServedWhenSeveralSlotsComeFree) {
     };
     std::thread first(send);
     std::thread second(send);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Both senders wait for room.
+    ASSERT_TRUE(tavello::test::ThreadsSettled("the two sends into the full queue"));
     // Two receives in a row: only the first finds the ring full.
     EXPECT_EQ(1, receive());
     EXPECT_EQ(2, receive());

@@ -321,8 +321,8 @@ TEST_F(EpgIngestTest, UnregisteringWaitsForTheCallInProgress) {
         finishedBefore = held.finished;
         unregistered = true;
     });
-    // Time for an unregistering that did not wait to return early.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // An unregistering that did not wait would have returned by now.
+    ASSERT_TRUE(ThreadsSettled("the unregistering"));
     EXPECT_FALSE(unregistered.load());
     release();
     guideTask.join();

@@ -7,6 +7,7 @@
 #include "receiver_rig.h"
 #include "si_neighbour_standins.h"
 #include "streamkit/ts_packetiser.h"
+#include "wait_until.h"
 
 #include "ciresource/dt_clock.h"
 #include "play/play.h"
@@ -166,7 +167,7 @@ TEST_F(ZapSwitch, TheGuideWaitsForTheFirstTotThenStoresTheDemoService) {
     rig_->switchTo(DemoService().m_stService);
     ASSERT_TRUE(playsAgain(0));
     rig_->advanceUntil([] { return false; }, 3000); // EIT sections every 500 ms, no TOT yet
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(ThreadsSettled("3 s of the band"));
     uint8_t offsetValid = 0;
     dt_get_local_time_offset(nullptr, &offsetValid);
     ASSERT_EQ(0, offsetValid) << "the TOT came too early for the test";

@@ -71,9 +71,9 @@ protected:
             Advance(100);
             uint64_t due = (clock_->nowMs() - lockMs_) * kBitrate / (kTsPacketSize * 8 * 1000);
             uint64_t chunks = due / 256;
-            for (int wait = 0; wait < 2500 && !(Chunks() >= chunks && DemuxCaughtUp()); ++wait) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            WaitUntil(
+                "the reader and the demultiplexer caught up",
+                [&] { return Chunks() >= chunks && DemuxCaughtUp(); }, std::chrono::seconds(5));
             ASSERT_GE(Chunks(), chunks) << "the reader fell behind";
         }
         ASSERT_GE(Delivered(), packets);

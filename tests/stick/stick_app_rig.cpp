@@ -3,6 +3,7 @@
 #include "data_folder.h"
 #include "stick_app_standins.h"
 #include "virtual_stick_fixture.h"
+#include "wait_until.h"
 
 #include "ciresource/resource_proxy.h"
 #include "ciresource/sas_dongle.h"
@@ -75,9 +76,7 @@ void StickAppRig::start() {
     ASSERT_EQ(0, StickInfo_Init());
     cistack_set_rm_task(appproxy_task);
     ASSERT_EQ(0, cistack_main());
-    while (SAS_IsTaskRunning() == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(WaitUntil("the SAS task running", [] { return SAS_IsTaskRunning() != 0; }));
     ASSERT_EQ(0, SAS_Dongle_Register());
     rig_.startLink(true);
 }

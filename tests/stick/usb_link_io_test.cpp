@@ -7,6 +7,7 @@
 #include "runtime/event.h"
 #include "stick_identity.h"
 #include "virtual_stick_fixture.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,6 @@ template <typename Result> bool Ready(std::future<Result> &future, std::chrono::
 
 // Waits (real time) until the device saw at least count transfers on the
 // endpoint.
-bool WaitForTransfers(vstick::VirtualStickDevice &device, int endpoint, uint64_t count) {
-    for (int i = 0; i < 500 && device.transferCount(endpoint) < count; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    return device.transferCount(endpoint) >= count;
-}
-
 TEST_F(UsbLinkTest, LinkWriteOfWholePacketsEndsWithZeroLengthPacket) {
     StartWithStickIn();
     struct Case {
@@ -119,7 +113,7 @@ TEST_F(UsbLinkTest, UnplugFailsTheTsReadAtOnceAndTheReaderRetriesAfterSevenMs) {
     device_->unplug();
     ASSERT_TRUE(clock_->waitForSleepers(sleepers + 1)) << "the failed read sleeps at once";
     Advance(6, 1);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(ThreadsSettled("6 ms of the failed read's pause"));
     EXPECT_EQ(reads, device_->transferCount(usb::kStickTsInEndpoint));
     Advance(1, 1);
     EXPECT_TRUE(WaitForTransfers(*device_, usb::kStickTsInEndpoint, reads + 1));

@@ -5,6 +5,7 @@
 #include "device_change_notice.h"
 #include "runtime/event.h"
 #include "stick_identity.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST_F(UsbLinkTest, NoStickAtStartReportsOutOnceAndNeverIn) {
     StartLink(false);
     LinkReports seen = WaitForReports(1, 1);
     Advance(3000);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(ThreadsSettled("3 s of checks without a stick"));
     seen = Reports();
     EXPECT_EQ(std::vector<int>{UCAM_STICK_OUT}, seen.states);
     EXPECT_EQ(std::vector<int>{EVENT_STICK_OUT}, seen.events);
@@ -43,7 +44,7 @@ TEST_F(UsbLinkTest, StickPluggedLaterIsReportedInAfterItsNotice) {
 TEST_F(UsbLinkTest, StickPresentAtStartIsQuietWhileItReenumerates) {
     StartLink(true);
     ASSERT_TRUE(clock_->waitForSleepers(3)) << "start-up check, TS reader, stick's return";
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(ThreadsSettled("the start-up reset"));
     EXPECT_TRUE(Reports().states.empty());
     EXPECT_TRUE(Reports().events.empty());
     EXPECT_EQ(0u, device_->enumeration()) << "the start-up reset took the stick away";
@@ -53,7 +54,7 @@ TEST_F(UsbLinkTest, StickPresentAtStartIsQuietWhileItReenumerates) {
     EXPECT_EQ(std::vector<int>{EVENT_STICK_IN}, seen.events);
     // The start-up checks end without a further report.
     Advance(1000);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(ThreadsSettled("the start-up checks"));
     EXPECT_EQ(1u, Reports().events.size());
 }
 
@@ -64,7 +65,7 @@ TEST_F(UsbLinkTest, StickNotBackAfterStartupResetIsOutAfterTheTwentiethCheck) {
     StartLink(true);
     ASSERT_TRUE(clock_->waitForSleepers(3)) << "start-up check, TS reader, stick's return";
     Advance(9500);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(ThreadsSettled("9.5 s of checks"));
     EXPECT_TRUE(Reports().events.empty()) << "19 checks, 9.5 s";
     LinkReports seen = AdvanceUntilReports(1, 1, 1000);
     EXPECT_EQ(std::vector<int>{UCAM_STICK_OUT}, seen.states);
@@ -76,7 +77,7 @@ TEST_F(UsbLinkTest, SecondCheckWithTheStickOpenReportsNothing) {
     UsbStick_NotifyStatus();
     UsbStick_NotifyStatus();
     EXPECT_EQ(1, Ucam_DevInit());
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(ThreadsSettled("the second check"));
     EXPECT_EQ(1u, Reports().states.size());
     EXPECT_EQ(1u, Reports().events.size());
 }
@@ -182,7 +183,7 @@ TEST(UsbLinkOnLibusb, NoStickReportsOutOnce) {
     StartReceiverRuntime();
     Ucam_Start();
     LinkReports seen = WaitForReports(1, 1);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(ThreadsSettled("the first report"));
     seen = Reports();
     EXPECT_EQ(std::vector<int>{UCAM_STICK_OUT}, seen.states);
     EXPECT_EQ(std::vector<int>{EVENT_STICK_OUT}, seen.events);

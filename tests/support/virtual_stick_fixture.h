@@ -4,7 +4,9 @@
 #define TAVELLO_TEST_SUPPORT_VIRTUAL_STICK_FIXTURE_H
 
 #include "streamkit/ts_packetiser.h"
+#include "virtual_stick_device.h"
 #include "vstick_config.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,13 @@ inline constexpr uint32_t kTestFrequencyKhz = 474000;
 inline constexpr uint32_t kOnePacketPerMs = 188 * 8 * 1000;
 
 // Writes the packets to a file of the test's temporary folder; its path.
+// Waits until the stick has seen count transfers on the endpoint.
+inline bool WaitForTransfers(vstick::VirtualStickDevice &device, int endpoint, uint64_t count) {
+    return WaitUntil(
+        std::to_string(count) + " transfers on endpoint " + std::to_string(endpoint),
+        [&] { return device.transferCount(endpoint) >= count; }, std::chrono::seconds(5));
+}
+
 inline std::string WriteTsFile(const std::string &name, const TsPackets &packets) {
     std::string path = ::testing::TempDir() + "vstick-" + std::to_string(getpid()) + "-" + name;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -105,9 +105,9 @@ protected:
             return device_->hostRead(enumeration_, usb::kStickTsInEndpoint, buffer_.data(),
                                      static_cast<int>(buffer_.size()), timeoutMs);
         });
-        while (device_->transferCount(usb::kStickTsInEndpoint) == reads) {
-            std::this_thread::sleep_for(1ms);
-        }
+        EXPECT_TRUE(WaitUntil("the read at the stick", [&] {
+            return device_->transferCount(usb::kStickTsInEndpoint) != reads;
+        }));
         return read;
     }
 

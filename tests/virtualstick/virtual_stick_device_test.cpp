@@ -5,6 +5,7 @@
 #include "stick_identity.h"
 #include "test_clock.h"
 #include "virtual_stick_device.h"
+#include "virtual_stick_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,6 @@ private:
     std::mutex mutex_;
     vstick::CiModuleOutlet *outlet_ = nullptr;
 };
-
-bool WaitForTransfers(VirtualStickDevice &device, int endpoint, uint64_t count) {
-    for (int i = 0; i < 500 && device.transferCount(endpoint) < count; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    return device.transferCount(endpoint) >= count;
-}
 
 class VirtualStickDeviceTest : public ::testing::Test {
 protected:
@@ -130,14 +124,14 @@ TEST_F(VirtualStickDeviceTest, ResetVanishesForTheConfiguredTimeAndEnumeratesAga
     EXPECT_EQ(1, module_.unplugs);
     ASSERT_TRUE(clock_->waitForSleepers(1));
     clock_->advance(199);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(ThreadsSettled("199 ms of the reset"));
     EXPECT_EQ(0u, device_->enumeration());
     EXPECT_EQ(1, notices.load()) << "no notice while away";
 
     clock_->advance(1);
-    for (int i = 0; i < 100 && device_->enumeration() == 0; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
+    WaitUntil(
+        "the stick enumerated again", [&] { return device_->enumeration() != 0; },
+        std::chrono::seconds(1));
     EXPECT_NE(0u, device_->enumeration());
     EXPECT_NE(enumeration_, device_->enumeration());
     EXPECT_EQ(2, notices.load());

@@ -12,6 +12,7 @@
 
 #include "event_counter.h"
 #include "shell_test_main.h"
+#include "wait_with_events.h"
 
 #include <QEvent>
 #include <QImage>
@@ -246,10 +247,10 @@ private slots:
         label.show();
         QVERIFY(QTest::qWaitForWindowExposed(&label));
         QTRY_COMPARE(label.text(), QStringLiteral("Erste"));
-        QTest::qWait(100);
+        QVERIFY(tavello::test::SettleThreadsAndEvents("the show", std::chrono::seconds(20)));
         paints.count = 0;
         label.SetText(QStringLiteral("Zweite"));
-        QTest::qWait(100);
+        QVERIFY(tavello::test::SettleThreadsAndEvents("the text set", std::chrono::seconds(20)));
         QCOMPARE(paints.count, 0);
         QCOMPARE(label.text(), QStringLiteral("Erste"));
         label.repaint();

@@ -17,29 +17,9 @@ namespace {
 
 namespace demomux = tavello::demomux;
 
-// The source's marks at another picture size (the same pattern, scaled).
-PictureMarks Scaled(PictureMarks marks, int width, int height) {
-    for (ColourMark &mark : marks.marks) {
-        mark.x = mark.x * width / marks.width;
-        mark.y = mark.y * height / marks.height;
-    }
-    marks.width = width;
-    marks.height = height;
-    return marks;
-}
-
 PictureMarks MarksOf(const demomux::DemoService &service) {
-    const bool hd = service.video == demomux::Video::Hevc720p;
-    if (service.pattern == "testsrc2") {
-        return Testsrc2Marks();
-    }
-    if (service.pattern == "smptehdbars") {
-        return SmpteHdBarsMarks();
-    }
-    if (service.pattern == "testsrc") {
-        return hd ? Scaled(TestsrcMarks(), 1280, 720) : TestsrcMarks();
-    }
-    return hd ? PictureMarks{1280, 720, 1, 1, {}} : PictureMarks{720, 576, 1, 1, {}};
+    return service.video == demomux::Video::Hevc720p ? DemoPatternMarks(service.pattern, 1280, 720)
+                                                     : DemoPatternMarks(service.pattern, 720, 576);
 }
 
 } // namespace

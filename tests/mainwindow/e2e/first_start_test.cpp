@@ -11,6 +11,7 @@
 #include "picture_marks.h"
 #include "player_harness.h"
 #include "update_server.h"
+#include "wait_with_events.h"
 
 #include "overlays/video_render_view.h"
 #include "start/initial_view.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 
 using tavello::test::LoopbackHttpServer;
 using tavello::test::PlayerHarness;
@@ -82,8 +84,10 @@ InitialView &StartScreen() {
 
 // The page's button is shown once the page switch has run.
 bool WaitForPage(int mode, QWidget *pageButton, int timeoutMs) {
-    return QTest::qWaitFor(
-        [&] { return StartScreen().GetMode() == mode && pageButton->isVisible(); }, timeoutMs);
+    return tavello::test::WaitWithEvents(
+        "the start screen's page " + std::to_string(mode) + " with its button shown",
+        [&] { return StartScreen().GetMode() == mode && pageButton->isVisible(); },
+        std::chrono::milliseconds(timeoutMs));
 }
 
 // The render view has drawn a frame: until the first one it paints nothing

@@ -6,6 +6,7 @@
 #include "player_account.h"
 #include "run_player.h"
 #include "start_screen_pages.h"
+#include "wait_with_events.h"
 #include "x_screen_windows.h"
 
 #include "bgra_converter.h"
@@ -95,11 +96,11 @@ void CountPresentedFrame(void *, OAHWND window, const dshow::VideoFrame &) {
 // Waits for the condition; false, with the step named in the log, when it
 // does not come true in time.
 bool WaitForStep(const char *step, const std::function<bool()> &condition, int timeoutMs) {
-    if (QTest::qWaitFor(condition, timeoutMs)) {
+    if (WaitWithEvents(step, condition, std::chrono::milliseconds(timeoutMs))) {
         return true;
     }
-    qWarning("harness step did not finish in %d ms (%llu ms of the receiver's clock): %s",
-             timeoutMs, static_cast<unsigned long long>(g_pump->MovedMs()), step);
+    qWarning("harness step did not finish (%llu ms of the receiver's clock): %s",
+             static_cast<unsigned long long>(g_pump->MovedMs()), step);
     return false;
 }
 

@@ -16,9 +16,11 @@
 //   4. the launcher failing: the failure page, and the program runs on.
 #include "player_harness.h"
 #include "update_server.h"
+#include "wait_with_events.h"
 
 #include "start/initial_view.h"
 #include "start/layer.h"
+#include "start/page_switch_worker.h"
 
 #include "installer_launcher.h"
 #include "kv_player_manager.h"
@@ -166,7 +168,10 @@ private slots:
 
     void offerAcceptedDownloadsBoth() {
         AcceptTheOffer();
-        QTest::qWait(300);
+        QVERIFY(tavello::test::WaitWithEvents(
+            "the updating page drawn",
+            [] { return StatusLayer().isVisible() && PageSwitchWorker::LiveCount() == 0; },
+            std::chrono::milliseconds(kUpdateWaitMs)));
         PlayerHarness::Screenshot(QStringLiteral("update-1-progress.png"));
         QVERIFY(QTest::qWaitFor(
             [] {
@@ -279,7 +284,10 @@ private slots:
         QCOMPARE(window.setUpStack->currentWidget(), window.update4);
         QCOMPARE(window.descriptionlabel_16->text(),
                  QStringLiteral("The installer could not be started."));
-        QTest::qWait(500);
+        // Had the failure closed the program, that would have been handled
+        // by now.
+        QVERIFY(tavello::test::SettleThreadsAndEvents("the installer's failure",
+                                                      std::chrono::milliseconds(kUpdateWaitMs)));
         QVERIFY(window.isVisible());
         PlayerHarness::Screenshot(QStringLiteral("update-4-installer-failed.png"));
     }

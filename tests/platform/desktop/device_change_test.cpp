@@ -5,6 +5,7 @@
 #include "sysfs_stick_poller.h"
 #include "test_clock.h"
 #include "udev_stick_monitor.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ protected:
     }
     int NoticesAfter(uint64_t ms) {
         clock_->advance(ms);
-        std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(test::ThreadsSettled("a poll"));
         return notices.load();
     }
 

@@ -3,6 +3,7 @@
 // test switches, inspection) and the video sink registry.
 #include "fake_filters.h"
 #include "graph_inspection.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,6 @@ ComPtr<IPin> PinOf(IBaseFilter *filter, const wchar_t *name) {
     ComPtr<IPin> pin;
     filter->FindPin(name, pin.ReleaseAndGetAddressOf());
     return pin;
-}
-
-bool WaitFor(const std::function<bool()> &condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
 }
 
 class DshowTest : public ::testing::Test {
@@ -172,8 +165,10 @@ TEST_F(DshowTest, SourceStreamsWhileRunningAndEachPinCountsItsSamples) {
     ASSERT_EQ(S_OK, Connect(source.Get(), L"Out", demux.Get(), L"MPEG-2 TS Input"));
     for (int run = 1; run <= 2; ++run) {
         ASSERT_EQ(S_OK, control->Run());
-        ASSERT_TRUE(WaitFor(
-            [&] { return View().Samples(CLSID_MCPushDemux, "MPEG-2 TS Input") == 5u * run; }));
+        ASSERT_TRUE(tavello::test::WaitUntil(
+            "the demultiplexer's input to receive every sample of the run",
+            [&] { return View().Samples(CLSID_MCPushDemux, "MPEG-2 TS Input") == 5u * run; },
+            std::chrono::seconds(5)));
         ASSERT_EQ(S_OK, control->Stop());
     }
     GraphView view = View();

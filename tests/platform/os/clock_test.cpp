@@ -1,6 +1,7 @@
 #include "clock.h"
 #include "osal.h"
 #include "test_clock.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(TestClockTest, SleeperWakesOnlyWhenAdvancedPastItsDeadline) {
     });
     ASSERT_TRUE(clock->waitForSleepers(1));
     clock->advance(249);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(tavello::test::ThreadsSettled("249 ms"));
     EXPECT_FALSE(woke);
     clock->advance(1);
     sleeper.join();

@@ -3,6 +3,7 @@
 #include "demo_band_run.h"
 #include "demo_guide_week.h"
 #include "guide_db_file.h"
+#include "live_view_band.h"
 
 #include "application_style_sheet.h"
 #include "kv_player_manager.h"
@@ -66,6 +67,11 @@ LiveBandGuide::~LiveBandGuide() {
     m_live.reset();
     ReleasePlayLists();
     m_player.reset();
+}
+
+bool LiveBandGuide::StartOnViewBand(std::string *problem) {
+    const auto stick = LiveViewBand::Instance().Stick(problem);
+    return stick && Start(*stick, LiveViewBand::Instance().folder, problem);
 }
 
 bool LiveBandGuide::Start(const vstick::VirtualStickConfig &stick, const std::string &bandFolder,

@@ -47,6 +47,8 @@ public:
     // False, with what failed in *problem.
     bool Start(const vstick::VirtualStickConfig &stick, const std::string &bandFolder,
                std::string *problem);
+    // Start on the band of the live view scenarios (LiveViewBand).
+    bool StartOnViewBand(std::string *problem);
     // The first steps of Start for a stick that plays something else than
     // the band: the receiver with the views' surroundings (its time the
     // computer's), the stick plugged in. False, with what failed in

@@ -5,6 +5,8 @@
 #ifndef TAVELLO_TESTS_SUPPORT_PICTURE_PICTURE_MARKS_H
 #define TAVELLO_TESTS_SUPPORT_PICTURE_PICTURE_MARKS_H
 
+#include "pattern_marks.h"
+
 #include <QImage>
 #include <QRect>
 
@@ -12,34 +14,6 @@
 #include <vector>
 
 namespace tavello::test {
-
-// A point of the source picture and the colour there.
-struct ColourMark {
-    std::string what;
-    int x;
-    int y;
-    QRgb colour;
-};
-
-struct PictureMarks {
-    int width;
-    int height;
-    // The shape of a source pixel.
-    int sarNum;
-    int sarDen;
-    std::vector<ColourMark> marks;
-};
-
-// The lavfi source "smptehdbars" at 1280x720: the 75 % bars of the top part.
-PictureMarks SmpteHdBarsMarks();
-// The lavfi source "testsrc" at 720x576: the bars inside and outside the
-// circle, above the moving gradient and the counter.
-PictureMarks TestsrcMarks();
-// The lavfi source "testsrc2" at 1280x720: its six bars near the bottom.
-PictureMarks Testsrc2Marks();
-// The service "Test HEVC main10" of test-108.ts: a blue picture with a white
-// square in the middle.
-PictureMarks HevcMain10CaptureMarks();
 
 // What the screenshot of a window the picture was letterboxed into does not
 // show as it should: every mark at its place, black bars beside the picture

@@ -3,6 +3,7 @@
 #include "data_folder.h"
 #include "guide_db_file.h"
 #include "quiet_threads.h"
+#include "wait_until.h"
 
 #include "ciresource/resource_proxy.h"
 #include "ciresource/sas_dongle.h"
@@ -95,8 +96,9 @@ bool ReceiverRig::start() {
         ADD_FAILURE() << "the CI stack did not start";
         return false;
     }
-    while (SAS_IsTaskRunning() == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!WaitUntil("the SAS task running", [] { return SAS_IsTaskRunning() != 0; })) {
+        ADD_FAILURE() << "the SAS task did not start";
+        return false;
     }
     const std::pair<const char *, int (*)()> modules[] = {
         {"SAS_Dongle_Register", SAS_Dongle_Register},

@@ -2,6 +2,7 @@
 
 #include "display_records.h"
 #include "pointer_script.h"
+#include "wait_with_events.h"
 
 #include "play_list_view.h"
 
@@ -96,7 +97,7 @@ void PlayListDragCases::noDropWithDragAndDropOff() {
     view.SetDragDropEnabled(false);
     QSignalSpy moved(&view, &PlayListView::ChannelsItemMoveSig);
     QVERIFY(Drag(view, 2, InWindow(view, RowCentre(view, 5))));
-    QTest::qWait(200);
+    QVERIFY(tavello::test::SettleThreadsAndEvents("the drag", std::chrono::seconds(20)));
     QCOMPARE(moved.count(), 0);
     QVERIFY(!view.acceptDrops());
 }
@@ -106,7 +107,7 @@ void PlayListDragCases::dragEndingOutsideLeavesNoPressedRow() {
     ShowTenRows(view);
     QSignalSpy moved(&view, &PlayListView::ChannelsItemMoveSig);
     QVERIFY(Drag(view, 2, QPoint(view.width() + 200, view.height() / 2)));
-    QTest::qWait(200);
+    QVERIFY(tavello::test::SettleThreadsAndEvents("the drag", std::chrono::seconds(20)));
     QCOMPARE(moved.count(), 0);
     QVERIFY(RowWidget(view, 2)->styleSheet().contains(QStringLiteral("QWidget#PlayListItem")));
     // A plain move over the rows afterwards starts no drag of row 2.

@@ -56,10 +56,10 @@ TEST(NullAudioOutputTest, TakesSoundAtThePaceOfTheClock) {
         output.Write(samples.data(), 4800);
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(test::ThreadsSettled("the write into the full buffer"));
     EXPECT_FALSE(done.load()); // waits for room while the clock stands
     clock->advance(50);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(test::ThreadsSettled("50 ms of play"));
     EXPECT_FALSE(done.load()); // half of the buffer is free: not enough
     clock->advance(50);
     EXPECT_TRUE(test::WaitUntil([&] { return done.load(); }));
@@ -205,7 +205,8 @@ TEST_F(AudioPlaybackTest, StopEndsAWaitingPushAndTheThreadAtOnce) {
     ASSERT_TRUE(playback.Push(Tone(AudioPlayback::kMaxQueuedFrames, 1), 0, false));
     std::atomic<bool> refused{false};
     std::thread pusher([&] { refused = !playback.Push(Tone(480, 1), 0, false); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The push waits for room when the stop comes.
+    ASSERT_TRUE(test::ThreadsSettled("the push into the full queue"));
     playback.Stop();
     pusher.join();
     EXPECT_TRUE(refused.load());

@@ -103,10 +103,8 @@ private slots:
     void initTestCase() {
         TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
         std::string error;
-        const auto stick = LiveViewBand::Instance().Stick(&error);
-        QVERIFY2(stick, error.c_str());
         m_band = std::make_unique<LiveBandGuide>();
-        QVERIFY2(m_band->Start(*stick, LiveViewBand::Instance().folder, &error), error.c_str());
+        QVERIFY2(m_band->StartOnViewBand(&error), error.c_str());
 
         m_view = std::make_unique<TvGuideView>();
         m_view->resize(1920, 1080);

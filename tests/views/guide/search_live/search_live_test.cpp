@@ -176,10 +176,8 @@ private slots:
         qRegisterMetaType<dvb_service_t *>("dvb_service_t*");
         qRegisterMetaType<pChannelsItem>("pChannelsItem");
         std::string error;
-        const auto stick = LiveViewBand::Instance().Stick(&error);
-        QVERIFY2(stick, error.c_str());
         m_band = std::make_unique<LiveBandGuide>();
-        QVERIFY2(m_band->Start(*stick, LiveViewBand::Instance().folder, &error), error.c_str());
+        QVERIFY2(m_band->StartOnViewBand(&error), error.c_str());
         m_view = std::make_unique<SearchView>();
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

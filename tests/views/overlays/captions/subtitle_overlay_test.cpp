@@ -6,6 +6,7 @@
 #include "caption_fixture.h"
 #include "caption_pictures.h"
 #include "off_gui_pixmap_guard.h"
+#include "wait_with_events.h"
 
 #include "overlays/kv_subtitle_draw_pixmap.h"
 #include "overlays/kv_up_media_view.h"
@@ -14,7 +15,6 @@
 #include "offscreen_screen.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -150,11 +150,9 @@ private slots:
         page.SetColour(200, 10, 20, 30, 255);
         page.Set(8, 4, 200);
         overlay.DrawBitmapSlot(64, 32, 0, 0, &page.region.bitmap);
-        QDeadlineTimer deadline(kWaitMs);
-        while (!drawn && !deadline.hasExpired()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        QVERIFY(drawn);
+        QVERIFY(tavello::test::WaitUntil(
+            "the drawing handed to the overlay", [&] { return drawn.load(); },
+            std::chrono::milliseconds(kWaitMs)));
 
         overlay.CloseTeleTextObject();
         QCoreApplication::sendPostedEvents(&overlay);
@@ -178,7 +176,8 @@ private slots:
                              "KvUpMediaView: subtitle picture on a display of 1921x1080 dropped");
         DrawPng(overlay, Filled(20, 10, Qt::red), 0, 0, 1921, 1080);
         QCOMPARE(overlay.FrameCount(), 0);
-        QTest::qWait(50);
+        QVERIFY(tavello::test::SettleThreadsAndEvents("a picture too wide",
+                                                      std::chrono::milliseconds(kWaitMs)));
         QVERIFY(overlay.OverlayPicture().isNull());
     }
 

@@ -3,6 +3,7 @@
 // and clears the controller's page planes.
 #include "caption_pictures.h"
 #include "off_gui_pixmap_guard.h"
+#include "wait_with_events.h"
 
 #include "overlays/kv_teletext_draw_pixmap.h"
 #include "overlays/kv_teletext_viewport.h"
@@ -174,7 +175,8 @@ private slots:
         }
         release.release();
         QTRY_COMPARE_WITH_TIMEOUT(seenCount(), size_t{2}, kWaitMs);
-        QTest::qWait(100);
+        QVERIFY(tavello::test::SettleThreadsAndEvents("the second page",
+                                                      std::chrono::milliseconds(kWaitMs)));
         worker.StopDraw();
         worker.wait();
         QCOMPARE(seen.size(), size_t{2});

@@ -200,10 +200,8 @@ private slots:
     void initTestCase() {
         TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
         std::string error;
-        const auto stick = LiveViewBand::Instance().Stick(&error);
-        QVERIFY2(stick, error.c_str());
         m_band = std::make_unique<LiveBandGuide>();
-        QVERIFY2(m_band->Start(*stick, LiveViewBand::Instance().folder, &error), error.c_str());
+        QVERIFY2(m_band->StartOnViewBand(&error), error.c_str());
 
         m_video = std::make_unique<VideoRenderView>();
         m_video->setStyleSheet(QStringLiteral("background-color: black;"));

@@ -5,6 +5,7 @@
 
 #include "ca_records.h"
 #include "data_folder.h"
+#include "wait_with_events.h"
 
 #include "overlays/mail_message_list.h"
 #include "overlays/mail_message_notify_view.h"
@@ -235,7 +236,7 @@ void CaMailViewsTest::DurationExpiryStopsBothTimersOnce() {
     QTRY_COMPARE_WITH_TIMEOUT(expired.count(), 1, 2000);
     QVERIFY(!view.FlashingTimer()->isActive());
     QVERIFY(!view.DurationTimer()->isActive());
-    QTest::qWait(100);
+    QVERIFY(tavello::test::PassTimersDueWithin(std::chrono::milliseconds(3 * 30)));
     QCOMPARE(expired.count(), 1);
 }
 

@@ -2,7 +2,7 @@
 // module serves the demo band's menus: the test stands in for the main
 // window's slots that turn the views' signals into MMI answers and store
 // calls, and the controller's signals into view calls.
-#include "live_receiver.h"
+#include "live_view_receiver.h"
 #include "menu_page_rows.h"
 
 #include "ca_message_builder.h"
@@ -43,7 +43,7 @@ using namespace tavello::test;
 using tavello::vstick::PrivateMessage;
 namespace stick_tag = tavello::vstick::stick_tag;
 
-constexpr int kWaitMs = 60000;
+constexpr std::chrono::milliseconds kWait(60000);
 // Timers of the overlay a hundred times faster: a second lasts 10 ms.
 constexpr int kTimerDivisor = 100;
 // Position (0, 0), an opaque blue box, white text.
@@ -70,14 +70,10 @@ class CiCaLiveTest : public QObject {
 
 private:
     QTemporaryDir m_folder;
-    std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
-    std::unique_ptr<LiveReceiver> m_live;
+    LiveViewReceiver m_live;
 
     KvController &Controller() { return m_live->Controller(); }
     const tavello::vstick::ModuleScripts &Scripts() { return m_live->Resources().scripts; }
-    bool WaitFor(const std::function<bool()> &condition) {
-        return QTest::qWaitFor(condition, kWaitMs);
-    }
 
 private slots:
     void initTestCase() {
@@ -89,9 +85,7 @@ private slots:
         QVERIFY2(stick, error.c_str());
         const auto module = tavello::vstick::loadModuleScriptConfig(path, &error);
         QVERIFY2(module, error.c_str());
-        m_clock = std::make_unique<tavello::os::ScopedTestClock>();
-        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick, *module);
-        m_live->Start();
+        m_live.StartOn(*stick, *module);
         QVERIFY(m_live->PlugAndWaitForStick());
     }
 
@@ -124,14 +118,16 @@ private slots:
         page.SetButtonPage(MenuListView::kBackAndExit);
         page.show();
         QCOMPARE(cimmi_enter_menu_event(), 0);
-        QVERIFY(WaitFor([&] { return page.listWidget->count() == 3; }));
+        QVERIFY(WaitWithEvents(
+            "the menu's three rows", [&] { return page.listWidget->count() == 3; }, kWait));
         QCOMPARE(page.CiMenuTitle->text(), QStringLiteral("Tavello CAM"));
         QCOMPARE(page.CiMenuSubtitle->text(), QStringLiteral("Main menu"));
         QCOMPARE(Rows(page), (QStringList{QStringLiteral("Smartcard"), QStringLiteral("Change PIN"),
                                           QStringLiteral("Info")}));
 
         ClickRow(page, 1);
-        QVERIFY(WaitFor([&] { return box.isVisible(); }));
+        QVERIFY(WaitWithEvents(
+            "the PIN enquiry", [&] { return box.isVisible(); }, kWait));
         const auto choices = Scripts().mmi->received(tavello::vstick::tag::kMenuAnsw);
         QCOMPARE(choices.size(), size_t{1});
         QCOMPARE(int(choices.front().body.at(0)), 3);
@@ -141,7 +137,8 @@ private slots:
 
         QTest::keyClicks(box.InputLineEdit, QStringLiteral("1234"));
         box.OKButton->click();
-        QVERIFY(WaitFor([&] { return !page.isVisible(); }));
+        QVERIFY(WaitWithEvents(
+            "the menu closed", [&] { return !page.isVisible(); }, kWait));
         const auto answers = Scripts().mmi->received(tavello::vstick::tag::kAnsw);
         QCOMPARE(answers.size(), size_t{1});
         const std::vector<uint8_t> &body = answers.front().body;
@@ -174,7 +171,8 @@ private slots:
         QVERIFY(m_live->Resources().sas->push(m_live->Rig().module().sessions(),
                                               {PrivateMessage{stick_tag::kCaMessage, options},
                                                PrivateMessage{stick_tag::kCaMessage, print}}));
-        QVERIFY(WaitFor([&] { return types.contains(CCAMSG_TYPE_FINGERPRINT); }));
+        QVERIFY(WaitWithEvents(
+            "the fingerprint", [&] { return types.contains(CCAMSG_TYPE_FINGERPRINT); }, kWait));
         QCOMPARE(types.count(CCAMSG_TYPE_FINGERPRINT), 1);
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
@@ -183,7 +181,9 @@ private slots:
         QCOMPARE(qAlpha(shot.pixel(960 * 3 / 4, 3)), 0);
 
         // Twenty seconds, a hundred times faster.
-        QVERIFY(WaitFor([&] { return !view.DurationTimer()->isActive(); }));
+        QVERIFY(WaitWithEvents(
+            "the fingerprint's time out", [&] { return !view.DurationTimer()->isActive(); },
+            kWait));
         shot = view.grab().toImage();
         QCOMPARE(qAlpha(shot.pixel(3, 3)), 0);
         QVERIFY(view.isVisible());
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(menu.count(), 2);
     }
 
-    void cleanupTestCase() { m_live.reset(); }
+    void cleanupTestCase() { m_live.Stop(); }
 };
 
 TAVELLO_SHELL_TEST_MAIN(CiCaLiveTest)

@@ -17,6 +17,7 @@
 #include "player_fixture.h"
 #include "skin_path.h"
 #include "view_list_items.h"
+#include "wait_with_events.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -288,7 +289,12 @@ private slots:
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(row, &enter);
         QVERIFY(MarqueeRuns(*row->TitleLabel));
-        QTest::qWait(100);
+        // The title has moved on from where it started, so that a restart
+        // would show.
+        const QImage start = row->TitleLabel->grab().toImage();
+        QVERIFY(tavello::test::WaitWithEvents(
+            "the marquee moved", [&] { return row->TitleLabel->grab().toImage() != start; },
+            std::chrono::seconds(10)));
         const QImage before = row->TitleLabel->grab().toImage();
         row->SetTitle(title);
         QCOMPARE(row->TitleLabel->grab().toImage(), before);

@@ -4,6 +4,7 @@
 #include "overlays/video_render_view.h"
 
 #include "video_sink.h"
+#include "wait_until.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -91,9 +92,11 @@ private slots:
         std::atomic<bool> stop{false};
         std::atomic<int> presented{0};
         std::atomic<int> takenAfterDestruction{0};
+        std::atomic<int> triedAfterDestruction{0};
         std::thread renderer([&] {
             while (!stop) {
                 const bool after = destroyed.load();
+                triedAfterDestruction += after ? 1 : 0;
                 if (PresentVideoFrame(handle, frame.View())) {
                     ++presented;
                     if (after) {
@@ -105,7 +108,8 @@ private slots:
         QTRY_VERIFY(presented.load() > 5);
         delete view;
         destroyed = true;
-        QTest::qWait(20);
+        QVERIFY(tavello::test::WaitUntil("100 presents tried after the view went",
+                                         [&] { return triedAfterDestruction.load() >= 100; }));
         stop = true;
         renderer.join();
         QCoreApplication::processEvents();

@@ -71,7 +71,9 @@ private slots:
         QVERIFY(SendDeleteWindow(*view));
         QTRY_COMPARE(closes.spontaneous, 1);
         QCOMPARE(exit.count(), 1);
-        QTest::qWait(50);
+        // A deletion or a hide the close had posted is handled by now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         QVERIFY(!view.isNull());
         QVERIFY(view->isVisible());
         QVERIFY(strength > 0);
@@ -103,7 +105,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QVERIFY(SendDeleteWindow(view));
         QTRY_COMPARE(closes.spontaneous, 1);
-        QTest::qWait(50);
+        // A deletion or a hide the close had posted is handled by now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         QVERIFY(view.isVisible());
         QCOMPARE(view.ControlStacked->currentWidget(), view.searching);
         QCOMPARE(view.progressValue->text(), QStringLiteral("37%"));

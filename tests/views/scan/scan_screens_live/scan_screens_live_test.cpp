@@ -4,7 +4,7 @@
 // and zapper commands and feeds the controller's progress and tuner status
 // back into them. Screenshots of the result pages go to the folder in
 // TAVELLO_SCAN_SHOTS when it is set.
-#include "live_receiver.h"
+#include "live_view_receiver.h"
 
 #include "dvb_text.h"
 #include "live_view_band.h"
@@ -32,8 +32,6 @@
 namespace {
 
 using namespace tavello::test;
-
-constexpr int kWaitMs = 120000;
 
 // The main window's search slots, as far as the screens rely on them.
 class MainWindowStandIn : public QObject {
@@ -160,14 +158,9 @@ class ScanScreensLiveTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
-    std::unique_ptr<LiveReceiver> m_live;
+    LiveViewReceiver m_live;
     std::unique_ptr<StatusLayerFixture> m_fixture;
     std::unique_ptr<MainWindowStandIn> m_window;
-
-    bool WaitFor(const std::function<bool()> &condition) {
-        return QTest::qWaitFor(condition, kWaitMs);
-    }
 
     // The lock records the stick received, newest last.
     std::vector<std::vector<uint8_t>> Locks() {
@@ -184,7 +177,7 @@ private:
     // it is locked, the search may lock once more on a PLP of the same
     // frequency, so the last lock need not be the screen's.
     bool LockedOn(uint32_t frequencyKhz, size_t after) {
-        return WaitFor([&] {
+        return m_live.WaitFor("the lock command on the frequency", [&] {
             const auto locks = Locks();
             return locks.size() > after && locks[after].size() >= 16 &&
                    Word(locks[after], 0) == frequencyKhz;
@@ -197,7 +190,8 @@ private:
         const QModelIndex index = list->model()->index(box->findText(text), 0);
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-        return WaitFor([&] { return !list->isVisible(); }) && box->currentText() == text;
+        return m_live.WaitFor("the drop-down list closed", [&] { return !list->isVisible(); }) &&
+               box->currentText() == text;
     }
 
     QStringList ServiceNamesOn(uint32_t frequencyKhz) {
@@ -217,11 +211,7 @@ private slots:
     void initTestCase() {
         TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
         std::string error;
-        const auto stick = LiveViewBand::Instance().Stick(&error);
-        QVERIFY2(stick, error.c_str());
-        m_clock = std::make_unique<tavello::os::ScopedTestClock>();
-        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
-        m_live->Start();
+        QVERIFY2(m_live.Start(&error), error.c_str());
         m_fixture = std::make_unique<StatusLayerFixture>();
         Settings::settings()->setValue(QStringLiteral("ManualSearch/ComboBoxIndex"), 15);
         m_window = std::make_unique<MainWindowStandIn>(m_live->Controller());
@@ -242,7 +232,7 @@ private slots:
         QCOMPARE(Word(lock, 8), 0xFFFF0000u);
         QCOMPARE(int(lock[12]), 8);
         QCOMPARE(int(lock[13]), TUNER_TYPE_DVBT2);
-        QVERIFY(WaitFor([&] {
+        QVERIFY(m_live.WaitFor("the bars at 80 and 70", [&] {
             return view.StrengtPprogressBar->value() == 80 &&
                    view.QualityProgressBar->value() == 70;
         }));
@@ -252,8 +242,9 @@ private slots:
         ManualSearchView &view = *m_window->manualSearch;
         QTest::mouseClick(view.StartSearchBt, Qt::LeftButton);
         QCOMPARE(view.SearchStateView->currentWidget(), view.SearchingPage);
-        QVERIFY(WaitFor(
-            [&] { return view.SearchStateView->currentWidget() == view.SearchResultPage; }));
+        QVERIFY(m_live.WaitFor("the result page", [&] {
+            return view.SearchStateView->currentWidget() == view.SearchResultPage;
+        }));
         QCOMPARE(view.DTVChannelNumber->text(), QStringLiteral("2"));
         QVERIFY(view.RadioChannelLabel->isHidden());
         unsigned int frequency = 0;
@@ -274,14 +265,15 @@ private slots:
         // who sees the bars come back: a search sent before the lock is
         // answered finds nothing.
         QSignalSpy status(&m_live->Controller(), &KvController::SignalQualityStrengthChangedSig);
-        QVERIFY(WaitFor([&] {
+        QVERIFY(m_live.WaitFor("two statuses and the bars at 80 and 70", [&] {
             return status.count() >= 2 && view.StrengtPprogressBar->value() == 80 &&
                    view.QualityProgressBar->value() == 70;
         }));
         QCOMPARE(view.SearchStateView->currentWidget(), view.BlankPage);
         QTest::mouseClick(view.StartSearchBt, Qt::LeftButton);
-        QVERIFY(WaitFor(
-            [&] { return view.SearchStateView->currentWidget() == view.SearchResultPage; }));
+        QVERIFY(m_live.WaitFor("the result page", [&] {
+            return view.SearchStateView->currentWidget() == view.SearchResultPage;
+        }));
         QCOMPARE(view.DTVChannelNumber->text(), QStringLiteral("1"));
         QVERIFY(!view.RadioChannelLabel->isHidden());
         QCOMPARE(view.RadioChannelNumber->text(), QStringLiteral("1"));
@@ -313,18 +305,19 @@ private slots:
                     }
                 });
         QTest::mouseClick(view.searchBt, Qt::LeftButton);
-        QVERIFY(WaitFor([&] { return cancelled; }));
+        QVERIFY(m_live.WaitFor("the scan held at the question", [&] { return cancelled; }));
         QCOMPARE(view.searchingStack->currentWidget(), view.YesNoButton);
         QCOMPARE(view.descriptionlabel_2->text(), QStringLiteral("Stop auto channel Search..."));
         // Let records already on their way arrive; then No.
-        QTest::qWait(500);
+        QVERIFY(SettleThreadsAndEvents("the question", LiveViewReceiver::kWait));
         QCOMPARE(view.searchingStack->currentWidget(), view.YesNoButton);
         const QString pausedAt = seen.last().channel;
         seenAtNo = seen.size();
         QTest::mouseClick(view.NoBt, Qt::LeftButton);
         QCOMPARE(view.searchingStack->currentWidget(), view.cancelButton);
-        QVERIFY(
-            WaitFor([&] { return view.ControlStacked->currentWidget() == view.searchcomplete; }));
+        QVERIFY(m_live.WaitFor("the scan's end page", [&] {
+            return view.ControlStacked->currentWidget() == view.searchcomplete;
+        }));
         // The scan goes on with the entry it stopped at: the last one shown,
         // or the next one when it was tuned before its record came out.
         QVERIFY(seen.size() > seenAtNo);
@@ -369,7 +362,7 @@ private slots:
 
     void cleanupTestCase() {
         m_window.reset();
-        m_live.reset();
+        m_live.Stop();
         m_fixture.reset();
     }
 };

@@ -5,6 +5,7 @@
 // freed. Also in the ThreadSanitizer build (label stores).
 #include "refresh_guide.h"
 #include "sorting_fixture.h"
+#include "wait_until.h"
 
 #include "global_application.h"
 #include "offscreen_screen.h"
@@ -37,14 +38,9 @@ QList<PlaylistItemInfo *> CurrentEntries() {
 // Waits until the refresh thread has ended a pass after the first
 // `passes`; the bound catches only a hang.
 bool PassEnds(const RunningRefresh &refresh, int passes) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (refresh.Passes() <= passes) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return tavello::test::WaitUntil(
+        "the refresh thread's pass " + std::to_string(passes + 1),
+        [&] { return refresh.Passes() > passes; }, std::chrono::minutes(1));
 }
 
 } // namespace

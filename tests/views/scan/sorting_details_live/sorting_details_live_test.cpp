@@ -6,7 +6,7 @@
 // by real drags; then it opens the event details page on the guide that
 // the receiver stored from the band's EIT.
 #include "live_band_guide.h"
-#include "live_receiver.h"
+#include "live_view_receiver.h"
 
 #include "data_folder.h"
 #include "pointer_script.h"
@@ -147,14 +147,9 @@ class SortingDetailsLiveTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
-    std::unique_ptr<LiveReceiver> m_live;
+    LiveViewReceiver m_live;
     std::unique_ptr<PlayerFixture> m_player;
     ChannelSortingView *m_page = nullptr;
-
-    bool WaitFor(const std::function<bool()> &condition) {
-        return QTest::qWaitFor(condition, kWaitMs);
-    }
 
     // The current, custom and deleted lists and the custom rows agree.
     void CheckCustom(const QByteArray &names) {
@@ -166,19 +161,15 @@ private:
 private slots:
     void initTestCase() {
         TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
-        std::string error;
-        const auto stick = LiveViewBand::Instance().Stick(&error);
-        QVERIFY2(stick, error.c_str());
-        // The band's tables are made for the moment it was made: the
-        // receiver's time starts there.
-        m_clock = std::make_unique<tavello::os::ScopedTestClock>(
-            1000000, DemoBandMadeUtc(LiveViewBand::Instance().folder));
         // The player's folders first: the receiver's data folder, which
         // holds the guide database, stays the test's own.
         m_player = std::make_unique<PlayerFixture>();
         m_player->Init()->SetOsdLanguage(KvPlayerManager::kEnglish);
-        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
-        m_live->Start();
+        // The band's tables are made for the moment it was made: the
+        // receiver's time starts there.
+        std::string error;
+        QVERIFY2(m_live.Start(&error, DemoBandMadeUtc(LiveViewBand::Instance().folder)),
+                 error.c_str());
         CreatePlayListDataBases();
         QVERIFY(m_live->PlugAndWaitForStick());
     }
@@ -309,7 +300,8 @@ private slots:
         const int64_t before = EPG_GetCurrentTime();
         // Until a pass finds its running event in the present/following
         // rows the receiver stores.
-        QVERIFY(WaitFor([&] { return RefreshDisplayRecords() && startOfEntry() != 0; }));
+        QVERIFY(m_live.WaitFor("the guide refresh thread's pass and the entry's start",
+                               [&] { return RefreshDisplayRecords() && startOfEntry() != 0; }));
         ChannelDetailedInfoView page;
         page.HideWatchButton();
         page.ShowNowEvent(entry);
@@ -359,7 +351,7 @@ private slots:
                 }
             }
         }
-        m_live.reset();
+        m_live.Stop();
         m_player.reset();
     }
 };

@@ -6,7 +6,7 @@
 // information. The found list is saved through the screen and loaded again
 // by the receiver. Screenshots go to the folder in TAVELLO_START_SHOTS when
 // it is set.
-#include "live_receiver.h"
+#include "live_view_receiver.h"
 
 #include "channel_file.h"
 #include "data_folder.h"
@@ -41,8 +41,6 @@ namespace {
 
 using namespace tavello::test;
 namespace demomux = tavello::demomux;
-
-constexpr int kWaitMs = 120000;
 
 const QDateTime kSaveTime(QDate(2026, 12, 13), QTime(1, 2, 3, 45));
 
@@ -121,25 +119,16 @@ class StartScreenLiveTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
-    std::unique_ptr<LiveReceiver> m_live;
+    LiveViewReceiver m_live;
     std::unique_ptr<StatusLayerFixture> m_fixture;
     std::unique_ptr<MainWindowStandIn> m_window;
     QString m_folder;
-
-    bool WaitFor(const std::function<bool()> &condition) {
-        return QTest::qWaitFor(condition, kWaitMs);
-    }
 
 private slots:
     void initTestCase() {
         TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
         std::string error;
-        const auto stick = LiveViewBand::Instance().Stick(&error);
-        QVERIFY2(stick, error.c_str());
-        m_clock = std::make_unique<tavello::os::ScopedTestClock>();
-        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
-        m_live->Start();
+        QVERIFY2(m_live.Start(&error), error.c_str());
         m_fixture = std::make_unique<StatusLayerFixture>();
         m_window = std::make_unique<MainWindowStandIn>(m_live->Controller());
         QVERIFY(m_live->PlugAndWaitForStick());
@@ -155,7 +144,8 @@ private slots:
         QSignalSpy started(&view, &InitialView::StartSearchSignal);
         QTest::mouseClick(view.ChannelsearchButton, Qt::LeftButton);
         QCOMPARE(started.count(), 1);
-        QVERIFY(WaitFor([&] { return view.GetMode() == InitialView::kSearchSucceed; }));
+        QVERIFY(m_live.WaitFor("the search result page",
+                               [&] { return view.GetMode() == InitialView::kSearchSucceed; }));
         QVERIFY(WaitForPageSwitches());
         QVERIFY(m_window->records > 1);
         QCOMPARE(view.SearchProgress->value(), 100);
@@ -183,7 +173,8 @@ private slots:
         QTest::mouseClick(box->SaveChannelButton, Qt::LeftButton);
         m_folder = manager->GetChannelListPath() + QStringLiteral("2026_12_13_01_02_03_045") +
                    QDir::separator();
-        QVERIFY(WaitFor([&] { return QFile::exists(m_folder + CHANNEL_FILE_NAME); }));
+        QVERIFY(m_live.WaitFor("the saved channel file",
+                               [&] { return QFile::exists(m_folder + CHANNEL_FILE_NAME); }));
         QCOMPARE(GetChnanelListDataBase()->Value(QStringLiteral("Wohnzimmer")), m_folder);
         QFile index(m_fixture->player.DataFile(QStringLiteral("Configure/ChannelListName.json")));
         QVERIFY(index.open(QIODevice::ReadOnly));
@@ -198,7 +189,8 @@ private slots:
         QFile::remove(m_folder + CHANNEL_FILE_NAME);
         QTest::mouseClick(view.SearchStartButton, Qt::LeftButton);
         QCOMPARE(getStart.count(), 1);
-        QVERIFY(WaitFor([&] { return QFile::exists(m_folder + CHANNEL_FILE_NAME); }));
+        QVERIFY(m_live.WaitFor("the channel file saved again",
+                               [&] { return QFile::exists(m_folder + CHANNEL_FILE_NAME); }));
         QCOMPARE(QDir(manager->GetChannelListPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList({"2026_12_13_01_02_03_045"}));
     }
@@ -220,7 +212,8 @@ private slots:
         const QByteArray folder = m_folder.toUtf8();
         QCOMPARE(SEARCH_SendCmd(SEARCH_CMD_LOAD_CHANNEL_LIST, folder.constData(), folder.size()),
                  1);
-        QVERIFY(WaitFor([&] { return !loaded.isEmpty(); }));
+        QVERIFY(
+            m_live.WaitFor("the list loaded by the receiver", [&] { return !loaded.isEmpty(); }));
         QCOMPARE(int(CHANNEL_GetServiceCount(SER_LIST_ORIGINAL)), 6);
         std::set<Key> keys;
         for (uint16_t index = 0; index < 6; ++index) {
@@ -234,7 +227,8 @@ private slots:
 
     void theIdBoxShowsTheStickInformation() {
         InitialView &view = m_window->view;
-        QVERIFY(WaitFor([&] { return m_window->stickInfos > 0; }));
+        QVERIFY(
+            m_live.WaitFor("the stick's information", [&] { return m_window->stickInfos > 0; }));
         view.SetMode(InitialView::kSearchRepeat);
         QVERIFY(WaitForPageSwitches());
         QCOMPARE(view.InitialStackedWidget->currentWidget(), view.SearchRepeatPage);
@@ -248,7 +242,7 @@ private slots:
     void cleanupTestCase() {
         m_window.reset();
         QVERIFY(WaitForPageSwitches());
-        m_live.reset();
+        m_live.Stop();
         m_fixture.reset();
     }
 };

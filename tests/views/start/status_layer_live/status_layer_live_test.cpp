@@ -5,7 +5,7 @@
 // stick and tuner signals with the status pages and the no-signal overlay.
 // Screenshots of what the user sees go to the folder in
 // TAVELLO_STATUS_SHOTS when it is set.
-#include "live_receiver.h"
+#include "live_view_receiver.h"
 
 #include "channel_file.h"
 #include "data_folder.h"
@@ -140,20 +140,16 @@ class StatusLayerLiveTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<tavello::os::ScopedTestClock> m_clock;
-    std::unique_ptr<LiveReceiver> m_live;
+    LiveViewReceiver m_live;
     std::unique_ptr<StatusLayerFixture> m_fixture;
     std::unique_ptr<MainWindowStandIn> m_window;
-
-    bool WaitFor(const std::function<bool()> &condition) {
-        return QTest::qWaitFor(condition, kWaitMs);
-    }
 
     QString SaveScan(const QString &listName) {
         const std::string folder = DataFilePath("ChannelList/" + listName.toStdString() + "/");
         std::filesystem::create_directories(folder);
         if (SEARCH_SendCmd(SEARCH_CMD_SAVE_CHANNEL_LIST, folder.c_str(), int(folder.size())) != 1 ||
-            !WaitFor([&] { return std::filesystem::exists(folder + CHANNEL_FILE_NAME); })) {
+            !m_live.WaitFor("the saved channel file",
+                            [&] { return std::filesystem::exists(folder + CHANNEL_FILE_NAME); })) {
             return QString();
         }
         const QString path = QString::fromStdString(folder);
@@ -165,11 +161,7 @@ private slots:
     void initTestCase() {
         TAVELLO_LIVE_VIEW_SKIP_WITHOUT_ENCODER();
         std::string error;
-        const auto stick = LiveViewBand::Instance().Stick(&error);
-        QVERIFY2(stick, error.c_str());
-        m_clock = std::make_unique<tavello::os::ScopedTestClock>();
-        m_live = std::make_unique<LiveReceiver>(**m_clock, *stick);
-        m_live->Start();
+        QVERIFY2(m_live.Start(&error), error.c_str());
         m_fixture = std::make_unique<StatusLayerFixture>();
         m_window = std::make_unique<MainWindowStandIn>(m_live->Controller());
         QVERIFY(m_live->PlugAndWaitForStick());
@@ -234,9 +226,10 @@ private slots:
         QCOMPARE(layer.listName->GetText(), QStringLiteral("Küche"));
         Shoot(layer, QStringLiteral("live-loading"));
 
-        QVERIFY(WaitFor([&] { return loading.count() == 1; }));
+        QVERIFY(m_live.WaitFor("the list's load asked for", [&] { return loading.count() == 1; }));
         QCOMPARE(loading[0][0].toString(), QStringLiteral("Küche"));
-        QVERIFY(WaitFor([&] { return m_window->listsLoaded > loadedBefore; }));
+        QVERIFY(m_live.WaitFor("the list loaded",
+                               [&] { return m_window->listsLoaded > loadedBefore; }));
         QVERIFY(WaitForPageSwitches());
         QCOMPARE(layer.GetMode(), int(Layer::kListLoaded));
         QCOMPARE(layer.LayerStackedWidget->currentWidget(), layer.loadOKPage);
@@ -266,11 +259,12 @@ private slots:
                                            std::chrono::milliseconds(kWaitMs)));
         // While the tuner locks a status may still say no lock; once locked
         // nothing is shown.
-        QVERIFY(WaitFor([&] { return m_window->locked; }));
+        QVERIFY(m_live.WaitFor("a status with the lock", [&] { return m_window->locked; }));
         QVERIFY(m_window->noSignalLayer->isHidden());
 
         m_live->App().loseLock(3);
-        QVERIFY(WaitFor([&] { return m_window->noSignalLayer->isVisible(); }));
+        QVERIFY(m_live.WaitFor("the no-signal overlay",
+                               [&] { return m_window->noSignalLayer->isVisible(); }));
         QVERIFY(m_window->noSignalLayer->noSignalHead->isVisible());
         Shoot(m_window->video, QStringLiteral("live-no-signal"));
     }
@@ -282,7 +276,7 @@ private slots:
         QVERIFY(layer.isHidden());
         QSignalSpy stickStates(&m_live->Controller(), &KvController::StickPullOutSig);
         m_live->Rig().device().unplug();
-        QVERIFY(WaitFor([&] { return layer.isVisible(); }));
+        QVERIFY(m_live.WaitFor("the no-stick page", [&] { return layer.isVisible(); }));
         QVERIFY(!stickStates.isEmpty());
         QCOMPARE(stickStates.last()[0].toUInt(), uint(EVENT_STICK_OUT));
         QVERIFY(WaitForPageSwitches());
@@ -295,7 +289,7 @@ private slots:
     void cleanupTestCase() {
         m_window.reset();
         QVERIFY(WaitForPageSwitches());
-        m_live.reset();
+        m_live.Stop();
         m_fixture.reset();
     }
 };
