@@ -11,7 +11,7 @@
 extern "C" {
 #endif
 
-// Section types.
+// Section types, by the EIT table ids of EN 300 468 clause 5.2.4.
 enum {
     EPG_SECTION_PF_ACTUAL = 1,       // table id 0x4E
     EPG_SECTION_PF_OTHER = 2,        // 0x4F
