@@ -25,7 +25,8 @@ enum {
     EPG_MANAGE_RESET = 2,
 };
 
-// Table kinds of the change callback.
+// The guide's two kinds of tables: the kind of the change callback and of
+// the guide's look-ups and deletes.
 enum {
     EPG_CHANGE_PRESENT_FOLLOWING = 1,
     EPG_CHANGE_SCHEDULE = 2,
