@@ -352,9 +352,9 @@ void KvPlayer::EpgEventInfoChangeSlot(EPG_EventChangeInfo_t *eventChangeInfo, in
     const EPG_EventChangeInfo_t info = *eventChangeInfo;
     // What the media information panel looked up may have changed.
     ForgetShownEventDetails();
-    if (type == 1) {
+    if (type == EPG_CHANGE_PRESENT_FOLLOWING) {
         m_epgRefreshThread->RequestRefresh(info.m_wOnId, info.m_wTsId, info.m_wServiceId);
-    } else if (type == 2 && m_tvGuideShown) {
+    } else if (type == EPG_CHANGE_SCHEDULE && m_tvGuideShown) {
         m_tvGuideView->ReloadDays(info);
     }
 }

@@ -3,6 +3,7 @@
 #include "epg_event_delete.h"
 #include "epg_event_lookup.h"
 #include "epg_save_table.h"
+#include "epg_tables.h"
 #include "guide_db_file.h"
 #include "guide_fixture.h"
 #include "guide_section.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+using tavello::epg::kPresentFollowing;
+using tavello::epg::kSchedule;
 using tavello::test::GuideDbFile;
 using tavello::test::GuideSection;
 
@@ -62,17 +65,17 @@ protected:
 TEST_F(EpgLookupTest, StoredVersionOfAnEvent) {
     writeEvents({{1632700000, 1800}});
     uint8_t version = 0xFF;
-    EXPECT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version), 0);
+    EXPECT_EQ(EPG_GetStoredEventVersion(kSchedule, &kService, 1632700000, &version), 0);
     EXPECT_EQ(version, 3);
-    EXPECT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632701800, &version), -2);
+    EXPECT_EQ(EPG_GetStoredEventVersion(kSchedule, &kService, 1632701800, &version), -2);
     const EPG_ServiceId_t other{784, 8465, 8395};
-    EXPECT_EQ(EPG_GetStoredEventVersion(2, &other, 1632700000, &version), -3);
-    EXPECT_EQ(EPG_GetStoredEventVersion(1, &kService, 1632700000, &version), -3);
+    EXPECT_EQ(EPG_GetStoredEventVersion(kSchedule, &other, 1632700000, &version), -3);
+    EXPECT_EQ(EPG_GetStoredEventVersion(kPresentFollowing, &kService, 1632700000, &version), -3);
     EXPECT_EQ(EPG_GetStoredEventVersion(3, &kService, 1632700000, &version), -1);
 
     static const char unreachable[] = "/nonexistent-folder/";
     DB_SetDataDirectory(unreachable);
-    EXPECT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version), -1);
+    EXPECT_EQ(EPG_GetStoredEventVersion(kSchedule, &kService, 1632700000, &version), -1);
 }
 
 // The file removed and made afresh while the guide runs (the data folder
@@ -82,7 +85,7 @@ TEST_F(EpgLookupTest, StoredVersionOfAnEvent) {
 TEST_F(EpgLookupTest, LookupsFollowAFileReplacedUnderneath) {
     writeEvents({{1632700000, 1800}});
     uint8_t version = 0;
-    ASSERT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version), 0);
+    ASSERT_EQ(EPG_GetStoredEventVersion(kSchedule, &kService, 1632700000, &version), 0);
     for (const char *suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(tavello::test::GuideDbPath() + suffix);
     }
@@ -90,7 +93,7 @@ TEST_F(EpgLookupTest, LookupsFollowAFileReplacedUnderneath) {
     GuideDbFile writer;
     ASSERT_EQ(writer.exec("create table marker(x); insert into marker values (1);"), SQLITE_OK);
 
-    EXPECT_EQ(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version), -3);
+    EXPECT_EQ(EPG_GetStoredEventVersion(kSchedule, &kService, 1632700000, &version), -3);
     writeEvents({{1632700000, 1800}});
     GuideDbFile reader;
     EXPECT_EQ(reader.count("marker"), 1);
@@ -114,7 +117,8 @@ TEST_F(EpgLookupTest, TheLogIsWrittenBackWhenTheProgramEnds) {
             DB_CreateAllTables();
             writeEvents({{1632700000, 1800}});
             uint8_t version = 0;
-            std::exit(EPG_GetStoredEventVersion(2, &kService, 1632700000, &version) == 0 ? 0 : 1);
+            std::exit(
+                EPG_GetStoredEventVersion(kSchedule, &kService, 1632700000, &version) == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     const std::string file = folder + "TavelloTVTS.db";
@@ -141,25 +145,25 @@ TEST_F(EpgLookupTest, OverlappingAndOutdatedEventsAreListedForDeletion) {
                  {midnight + 10800, 3600}, // 03:00-04:00, untouched
                  {midnight + 8 * 86400, 60}});
     EPG_EventRefList_t deletions{};
-    EXPECT_EQ(EPG_FindOverlappingEvents(&kService, static_cast<uint32_t>(midnight + 5400), 3600, 2,
-                                        &deletions, 1),
+    EXPECT_EQ(EPG_FindOverlappingEvents(&kService, static_cast<uint32_t>(midnight + 5400), 3600,
+                                        kSchedule, &deletions, 1),
               -2);
     EXPECT_EQ(listedStarts(deletions),
               (std::vector<int64_t>{midnight - 7200, midnight + 3600, midnight + 7200,
                                     midnight + 8 * 86400}));
     EXPECT_EQ(deletions.m_pstHead->m_wServiceId, 783);
 
-    ASSERT_EQ(EPG_DeleteEvents(&deletions, 2), 0);
+    ASSERT_EQ(EPG_DeleteEvents(&deletions, kSchedule), 0);
     EPG_EventRefListFree(&deletions);
     GuideDbFile file;
     EXPECT_EQ(storedStarts(file, DB_TABLE_SCH_EVENT), std::vector<int64_t>{midnight + 10800});
     EXPECT_EQ(storedStarts(file, DB_TABLE_SCH_SHORT_EVENT), std::vector<int64_t>{midnight + 10800});
 
-    EXPECT_EQ(EPG_FindOverlappingEvents(&kService, static_cast<uint32_t>(midnight + 5400), 3600, 2,
-                                        &deletions, 1),
+    EXPECT_EQ(EPG_FindOverlappingEvents(&kService, static_cast<uint32_t>(midnight + 5400), 3600,
+                                        kSchedule, &deletions, 1),
               -1);
-    EXPECT_EQ(EPG_FindOverlappingEvents(&kService, 0, 1, 1, &deletions, 1), -1);
-    EXPECT_EQ(EPG_DeleteEvents(&deletions, 2), -1);
+    EXPECT_EQ(EPG_FindOverlappingEvents(&kService, 0, 1, kPresentFollowing, &deletions, 1), -1);
+    EXPECT_EQ(EPG_DeleteEvents(&deletions, kSchedule), -1);
 }
 
 // The look-up compares start times as numbers: stored texts of different
@@ -174,7 +178,7 @@ TEST_F(EpgLookupTest, OverlapsAreFoundByTheNumericStartTime) {
                  {1100, 5},       // after it
                  {200, 100000}}); // began long before, still running
     EPG_EventRefList_t deletions{};
-    EXPECT_EQ(EPG_FindOverlappingEvents(&kService, 1000, 50, 2, &deletions, 0), -2);
+    EXPECT_EQ(EPG_FindOverlappingEvents(&kService, 1000, 50, kSchedule, &deletions, 0), -2);
     EXPECT_EQ(listedStarts(deletions), (std::vector<int64_t>{200, 990, 1005}));
     EPG_EventRefListFree(&deletions);
 }
@@ -202,10 +206,10 @@ TEST_F(EpgLookupTest, DeletesTouchOnlyTheListedEventsOfTheirKind) {
     writeEvents({{1632700000, 1800}}, 784);
     EPG_EventRefList_t deletions{};
     ASSERT_EQ(EPG_EventRefListAppend(&deletions, &kService, 1632700000, 1800), 0);
-    EXPECT_EQ(EPG_DeleteEvents(&deletions, 1), 0);
+    EXPECT_EQ(EPG_DeleteEvents(&deletions, kPresentFollowing), 0);
     GuideDbFile file;
     EXPECT_EQ(file.count(DB_TABLE_SCH_EVENT), 3);
-    EXPECT_EQ(EPG_DeleteEvents(&deletions, 2), 0);
+    EXPECT_EQ(EPG_DeleteEvents(&deletions, kSchedule), 0);
     EXPECT_EQ(file.count(DB_TABLE_SCH_EVENT), 2);
     EXPECT_EQ(file.count(DB_TABLE_SCH_SHORT_EVENT, "service_id = '784'"), 1);
     EXPECT_EQ(EPG_DeleteEvents(&deletions, 3), -1);
@@ -258,7 +262,8 @@ TEST_F(EpgLookupTest, EventsAfter2038KeepTheirUnsignedTime) {
     GuideDbFile file;
     EXPECT_EQ(file.rows("SELECT start_time FROM eit_Schedule_table").at(0).at(0), "2222194500");
     uint8_t version = 0;
-    EXPECT_EQ(EPG_GetStoredEventVersion(2, &kService, static_cast<uint32_t>(start), &version), 0);
+    EXPECT_EQ(
+        EPG_GetStoredEventVersion(kSchedule, &kService, static_cast<uint32_t>(start), &version), 0);
     EPG_EventRefList_t loaded{};
     ASSERT_EQ(EPG_LoadServiceEvents(&kService, &loaded), 0);
     EXPECT_EQ(listedStarts(loaded), std::vector<int64_t>{start});

@@ -5,6 +5,7 @@
 #include "epg_event_lookup.h"
 #include "epg_save_table.h"
 #include "epg_service_row.h"
+#include "epg_tables.h"
 #include "guide_fixture.h"
 #include "guide_section.h"
 #include "si/epg_query.h"
@@ -16,6 +17,9 @@
 #include <string>
 
 namespace {
+
+using tavello::epg::kPresentFollowing;
+using tavello::epg::kSchedule;
 
 constexpr uint16_t kMarkerService = 54321;
 constexpr uint32_t kMarkerStart = 4294901760u;
@@ -64,10 +68,10 @@ TEST_F(EpgStatementTraceTest, MarkerValuesNeverAppearInStatementText) {
 
     const EPG_ServiceId_t id{kMarkerService, kMarkerService, kMarkerService};
     uint8_t version = 0;
-    EXPECT_EQ(EPG_GetStoredEventVersion(2, &id, kMarkerStart, &version), 0);
+    EXPECT_EQ(EPG_GetStoredEventVersion(kSchedule, &id, kMarkerStart, &version), 0);
     EPG_EventRefList_t events{};
-    EXPECT_EQ(EPG_FindOverlappingEvents(&id, kMarkerStart - 10, 54321, 2, &events, 0), -2);
-    EXPECT_EQ(EPG_DeleteEvents(&events, 2), 0);
+    EXPECT_EQ(EPG_FindOverlappingEvents(&id, kMarkerStart - 10, 54321, kSchedule, &events, 0), -2);
+    EXPECT_EQ(EPG_DeleteEvents(&events, kSchedule), 0);
     EPG_EventRefListFree(&events);
     EXPECT_EQ(EPG_PruneScheduleTables(), 0);
 

@@ -15,6 +15,7 @@ extern "C" {
 #define AI_MAX_SESSIONS 8
 #define AI_MENU_STRING_SIZE 256
 
+// EN 50221 clause 8.4.2 (application information resource).
 #define APDU_TAG_APPLICATION_INFO_ENQ 0x9F8020u
 #define APDU_TAG_APPLICATION_INFO 0x9F8021u
 #define APDU_TAG_ENTER_MENU 0x9F8022u

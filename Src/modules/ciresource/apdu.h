@@ -1,4 +1,5 @@
 // APDU coding for every resource: 24-bit tag, EN 50221 length field, body.
+// EN 50221 clause 8.3 (APDU); the length field in clause 7, table 1.
 #ifndef TAVELLO_CIRESOURCE_APDU_H
 #define TAVELLO_CIRESOURCE_APDU_H
 

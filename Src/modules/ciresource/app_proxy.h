@@ -18,7 +18,8 @@ extern "C" {
 #define HOST_RESOURCE_COUNT 7
 #define PROXY_MAX_SESSIONS 128
 
-// The host's resources.
+// The host's resources: EN 50221 table 57 (resource identifier values); SAS
+// is a resource of the CI Plus specification.
 #define RESS_ID_RESOURCE_MANAGER 0x00010041u
 #define RESS_ID_APPLICATION_INFO 0x00020041u
 #define RESS_ID_CA_SUPPORT 0x00030041u
@@ -27,7 +28,7 @@ extern "C" {
 #define RESS_ID_SAS 0x00961001u
 #define RESS_ID_HOST_CONTROL 0x00200041u
 
-// Fields of a resource identifier (EN 50221).
+// Fields of a resource identifier (EN 50221 clause 8.2.2).
 #define RESS_ID_PRIVATE_MASK 0xC0000000u // both bits set: private resource
 #define RESS_ID_CLASS_TYPE_MASK 0x3FFFFFC0u
 #define RESS_ID_VERSION_MASK 0x0000003Fu

@@ -1,6 +1,6 @@
-// Coding a CA PMT (EN 50221) from a PMT section: the programme and its
-// elementary streams, with only the CA (0x09) and scrambling (0x65)
-// descriptors of each loop.
+// Coding a CA PMT (EN 50221 clause 8.4.3.4) from a PMT section: the
+// programme and its elementary streams, with only the CA (0x09) and
+// scrambling (0x65) descriptors of each loop.
 #ifndef TAVELLO_CIRESOURCE_CAS_CA_PMT_H
 #define TAVELLO_CIRESOURCE_CAS_CA_PMT_H
 
@@ -10,6 +10,7 @@
 extern "C" {
 #endif
 
+// ca_pmt_list_management and ca_pmt_cmd_id values (EN 50221 clause 8.4.3.4).
 #define CA_PMT_LIST_ONLY 3
 #define CA_PMT_LIST_UPDATE 5
 #define CA_PMT_CMD_OK_DESCRAMBLING 1

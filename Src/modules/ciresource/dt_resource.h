@@ -16,6 +16,7 @@ extern "C" {
 // The task's wake period; on each wake it counts the time the clock moved.
 #define DT_WAKE_MS 100
 
+// EN 50221 clause 8.5.2 (date-time resource).
 #define APDU_TAG_DATE_TIME_ENQ 0x9F8440u
 #define APDU_TAG_DATE_TIME 0x9F8441u
 // UTC_time (MJD and BCD hour, minute, second), then local_offset.

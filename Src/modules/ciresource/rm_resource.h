@@ -14,6 +14,7 @@ extern "C" {
 
 #define RM_MAX_SESSIONS 128
 
+// EN 50221 clause 8.4.1 (resource manager).
 #define APDU_TAG_PROFILE_ENQ 0x9F8010u
 #define APDU_TAG_PROFILE_REPLY 0x9F8011u
 #define APDU_TAG_PROFILE_CHANGED 0x9F8012u

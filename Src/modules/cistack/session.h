@@ -31,7 +31,7 @@ enum {
     SESS_DELETION = 8,
 };
 
-// SPDU tags.
+// SPDU tags: EN 50221 clause 7.2.7 (coding of the session tags).
 enum {
     dutag_session_number = 0x90,
     dutag_open_session_request = 0x91,

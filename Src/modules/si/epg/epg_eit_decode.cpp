@@ -68,9 +68,9 @@ size_t copyText(char *out, ByteSpan text, size_t limit) {
     return count;
 }
 
-// Bytes of the character-table selector that opens a text: none for a
-// printable first byte, three for 0x10 (ISO 8859 part), two for 0x1F
-// (encoding type), else one.
+// Bytes of the character-table selector (EN 300 468 Annex A) that opens a
+// text: none for a printable first byte, three for 0x10 (ISO 8859 part),
+// two for 0x1F (encoding type), else one.
 size_t tableSelectorLength(ByteSpan text) {
     if (text.size == 0 || text.u8(0) >= 0x20) {
         return 0;

@@ -15,6 +15,7 @@
 
 namespace tavello::epg {
 
+// EN 300 468 clause 5.2.4 (event information section).
 struct EitSection {
     EPG_EitHeader_t header{}; // without events
     mpegts::ByteSpan events;  // between the fixed part and the CRC, inside the data

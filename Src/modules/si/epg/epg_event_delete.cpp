@@ -7,6 +7,7 @@
 #include "stick/db/db_connection.h"
 #include "stick/db/db_create.h"
 #include "stick/db/db_decimal.h"
+#include "stick/db/db_indexes.h"
 #include "stick/db/db_operations.h"
 #include "stick/db/db_schema.h"
 #include "stick/db/db_statement.h"
@@ -34,10 +35,9 @@ int deleteEvent(Statement &statement, const EPG_EventRef_t &event) {
 
 int deleteFromTable(sqlite3 *db, const char *table, const EPG_EventRefList_t &events) {
     Statement statement;
-    int result = statement.prepare(db, std::string("delete from ") + table +
-                                           " where original_network_id = ? and "
-                                           "tansport_stream_id = ? and service_id = ? and "
-                                           "start_time = ?");
+    int result =
+        statement.prepare(db, std::string("delete from ") + table +
+                                  " where " DB_SERVICE_KEY_CONDITION " and start_time = ?");
     for (const EPG_EventRef_t *event = events.m_pstHead; event != nullptr && result == SQLITE_OK;
          event = event->m_pstNext) {
         result = deleteEvent(statement, *event);

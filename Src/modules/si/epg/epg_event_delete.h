@@ -7,6 +7,7 @@
 #define TAVELLO_SI_EPG_EVENT_DELETE_H
 
 #include "si/epg_event_records.h"
+#include "si/epg_ingest.h"
 
 #include <stdint.h>
 
@@ -35,9 +36,10 @@ int EPG_EventRefListAppend(EPG_EventRefList_t *list, const EPG_ServiceId_t *serv
 // Frees every entry and leaves the list empty.
 void EPG_EventRefListFree(EPG_EventRefList_t *list);
 
-// Deletes every listed event from the five tables of the kind (1
-// present/following, 2 schedule): 0, or -1 for an empty list, a bad kind, a
-// file that cannot be opened or a statement that failed.
+// Deletes every listed event from the five tables of the kind
+// (EPG_CHANGE_PRESENT_FOLLOWING or EPG_CHANGE_SCHEDULE): 0, or -1 for an
+// empty list, a bad kind, a file that cannot be opened or a statement that
+// failed.
 int EPG_DeleteEvents(const EPG_EventRefList_t *events, uint32_t kind);
 // Deletes the schedule events that ended before today's local midnight or
 // start after the guide window: 0, or -1 on a failure.

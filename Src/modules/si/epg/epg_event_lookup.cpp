@@ -20,8 +20,7 @@ namespace {
 constexpr int kFailed = -1;
 constexpr int kEventsFound = -2;
 
-// The values of "original_network_id = ? and tansport_stream_id = ? and
-// service_id = ?" and, when given, "start_time = ?".
+// The values of DB_SERVICE_KEY_CONDITION and, when given, "start_time = ?".
 class ServiceCondition {
 public:
     explicit ServiceCondition(const EPG_ServiceId_t &service, int64_t startTime = -1)
@@ -65,10 +64,8 @@ template <typename Reader> int readInTransaction(Reader read) {
 // with the condition bound; null when it cannot run.
 Statement *serviceQuery(KeptConnection &connection, const std::string &query,
                         const ServiceCondition &condition, bool withStart) {
-    const std::string sql = query +
-                            " where original_network_id=? and tansport_stream_id=? and "
-                            "service_id=?" +
-                            (withStart ? " and start_time=?" : "");
+    const std::string sql =
+        query + " where " DB_SERVICE_KEY_CONDITION + (withStart ? " and start_time = ?" : "");
     Statement *statement = connection.statement(sql);
     if (statement == nullptr || condition.bind(*statement, withStart) != SQLITE_OK) {
         return nullptr;
@@ -111,10 +108,8 @@ int storedVersion(KeptConnection &connection, const char *table, const ServiceCo
 
 int loadEvents(KeptConnection &connection, const EPG_ServiceId_t &service,
                EPG_EventRefList_t *events) {
-    Statement *statement =
-        connection.statement("select start_time,duration from eit_Schedule_table where "
-                             "original_network_id = ? and tansport_stream_id = ? and "
-                             "service_id = ?");
+    Statement *statement = connection.statement(
+        "select start_time,duration from " DB_TABLE_SCH_EVENT " where " DB_SERVICE_KEY_CONDITION);
     if (statement == nullptr || ServiceCondition(service).bind(*statement, false) != SQLITE_OK) {
         return kFailed;
     }
@@ -155,12 +150,11 @@ int findReplaced(KeptConnection &connection, const EPG_ServiceId_t &service, int
     EPG_GetGuideWindow(&windowStart, &windowEnd);
     const std::string s = DB_EVENT_START_NUMBER;
     const std::string end = s + " + " DB_EVENT_DURATION_NUMBER;
-    Statement *statement = connection.statement(
-        "select start_time, duration from " DB_TABLE_SCH_EVENT
-        " where original_network_id = ? and tansport_stream_id = ? and service_id = ? "
-        "and ((" +
-        s + " > ?4 and " + s + " < ?5) or (" + s + " < ?4 and " + end + " > ?4) or (?6 and (" +
-        end + " < ?7 or " + s + " > ?8)))");
+    Statement *statement =
+        connection.statement("select start_time, duration from " DB_TABLE_SCH_EVENT
+                             " where " DB_SERVICE_KEY_CONDITION " and ((" +
+                             s + " > ?4 and " + s + " < ?5) or (" + s + " < ?4 and " + end +
+                             " > ?4) or (?6 and (" + end + " < ?7 or " + s + " > ?8)))");
     if (statement == nullptr || ServiceCondition(service).bind(*statement, false) != SQLITE_OK ||
         statement->bind({BoundValue::ofInteger(start), BoundValue::ofInteger(start + duration),
                          BoundValue::ofInteger(window ? 1 : 0), BoundValue::ofInteger(windowStart),

@@ -175,7 +175,7 @@ void processEvents(EitSection &section, int32_t offsetSeconds) {
     EPG_EventChangeInfo_t change = changeRecordFor(header);
     kept.forEach(
         [&](const EPG_EventNode_t &event) { addChangedDate(change, event.m_dwStartTime); });
-    notifyEventChange(change, schedule ? EPG_CHANGE_SCHEDULE : EPG_CHANGE_PRESENT_FOLLOWING);
+    notifyEventChange(change, kind);
 }
 
 } // namespace

@@ -4,13 +4,17 @@
 #ifndef TAVELLO_SI_EPG_TABLES_H
 #define TAVELLO_SI_EPG_TABLES_H
 
+#include "si/epg_ingest.h"
 #include "stick/db/db_schema.h"
 
 #include <array>
 
 namespace tavello::epg {
 
-enum GuideKind { kPresentFollowing = 1, kSchedule = 2 };
+enum GuideKind {
+    kPresentFollowing = EPG_CHANGE_PRESENT_FOLLOWING,
+    kSchedule = EPG_CHANGE_SCHEDULE
+};
 
 struct EventTables {
     const char *event;

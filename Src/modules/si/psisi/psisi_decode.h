@@ -36,9 +36,10 @@ constexpr size_t kTotMinimumBytes = 10;
 std::optional<ByteSpan> SectionWithoutCrc(const uint8_t *section, size_t length, size_t minimum);
 
 // Descriptors of an SDT, NIT or PMT loop that describe services or carry
-// tuning entries, in loop order. Any other descriptor, and one that says
-// nothing (a service descriptor without body, an extension descriptor of
-// another kind), leaves no entry.
+// tuning entries, in loop order: EN 300 468 clause 6.2 (descriptor coding)
+// and clause 6.4 (extension descriptors); the channel numbers are private.
+// Any other descriptor, and one that says nothing (a service descriptor
+// without body, an extension descriptor of another kind), leaves no entry.
 
 // 0x41: the services a transport stream carries (their types are not used).
 struct ServiceList {
@@ -91,6 +92,7 @@ SiDescriptors DecodeSiDescriptors(ByteSpan loop);
 // nothing for one shorter than its fixed part or than its section_length
 // says; table id, section syntax, current_next and CRC are not checked.
 
+// ISO/IEC 13818-1 clause 2.4.4.3 (program association section).
 struct PatProgram {
     uint16_t number = 0; // 0: the NIT's PID
     uint16_t pid = 0;
@@ -104,6 +106,7 @@ struct Pat {
 };
 std::optional<Pat> DecodePat(const uint8_t *section, size_t length);
 
+// EN 300 468 clause 5.2.3 (service description section).
 struct SdtService {
     uint16_t serviceId = 0;
     uint8_t eitFlags = 0;  // the byte after the service id, reserved bits included
@@ -120,6 +123,7 @@ struct Sdt {
 };
 std::optional<Sdt> DecodeSdt(const uint8_t *section, size_t length);
 
+// EN 300 468 clause 5.2.1 (network information section).
 struct NitStream {
     uint16_t tsId = 0;
     uint16_t orgNetId = 0;
@@ -151,14 +155,16 @@ struct PmtService {
 };
 PmtService DecodePmtService(const mpegts::Pmt &pmt);
 
-// UTC_time: MJD and BCD hour, minute, second.
+// UTC_time: MJD and BCD hour, minute, second (EN 300 468 Annex C).
 constexpr size_t kUtcTimeBytes = 5;
 
+// EN 300 468 clause 5.2.5 (time and date section).
 struct Tdt {
     uint8_t utcTime[kUtcTimeBytes] = {};
 };
 std::optional<Tdt> DecodeTdt(const uint8_t *section, size_t length);
 
+// EN 300 468 clause 5.2.6 (time offset section).
 // One entry of a local time offset descriptor.
 struct LocalTimeOffset {
     char country[3] = {};

@@ -14,7 +14,8 @@ namespace tavello::psisi {
 
 void ProcessDescriptor(const SiDescriptors &descriptors, dvb_service_t &record, enSerListType list,
                        Outbox &outbox);
-// Service class of a broadcast service type.
+// Service class of a broadcast service type (the service_type coding of
+// EN 300 468 clause 6.2, service descriptor).
 uint8_t GetServiceTypeClass(uint8_t serviceType);
 
 } // namespace tavello::psisi

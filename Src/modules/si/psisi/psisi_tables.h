@@ -13,6 +13,8 @@ extern "C" {
 #define PSISI_TABLE_SLOTS 32
 #define PSISI_FILTERS_PER_TABLE 8
 
+// PIDs and table ids: ISO/IEC 13818-1 clause 2.4.4 (PAT, PMT) and EN 300 468
+// clause 5.1.3 (coding of PID and table_id fields).
 #define PSISI_PID_PAT 0x0000
 #define PSISI_PID_NIT 0x0010
 #define PSISI_PID_SDT 0x0011

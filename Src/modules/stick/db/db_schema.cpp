@@ -8,6 +8,12 @@ namespace {
 #define DB_TEXT(name)                                                                              \
     { name, "TEXT" }
 
+// The leading columns of each table of an event's items (content,
+// component, short and extended event): the row number and the event's key.
+#define DB_EVENT_ITEM_KEY                                                                          \
+    DB_TEXT("column_number"), DB_TEXT("tansport_stream_id"), DB_TEXT("original_network_id"),       \
+        DB_TEXT("service_id"), DB_TEXT("event_id"), DB_TEXT("start_time"), DB_TEXT("duration")
+
 const DB_ColumnDef nitColumns[] = {
     DB_TEXT("column_number"),       DB_TEXT("version_number"),     DB_TEXT("network_id"),
     DB_TEXT("original_network_id"), DB_TEXT("tansport_stream_id"),
@@ -42,13 +48,7 @@ const DB_ColumnDef eventColumns[] = {
 };
 
 const DB_ColumnDef contentColumns[] = {
-    DB_TEXT("column_number"),
-    DB_TEXT("tansport_stream_id"),
-    DB_TEXT("original_network_id"),
-    DB_TEXT("service_id"),
-    DB_TEXT("event_id"),
-    DB_TEXT("start_time"),
-    DB_TEXT("duration"),
+    DB_EVENT_ITEM_KEY, // then the content descriptor's nibbles
     DB_TEXT("content_nibble_level_1"),
     DB_TEXT("content_nibble_level_2"),
     DB_TEXT("user_nibble_1"),
@@ -56,13 +56,7 @@ const DB_ColumnDef contentColumns[] = {
 };
 
 const DB_ColumnDef componentColumns[] = {
-    DB_TEXT("column_number"),
-    DB_TEXT("tansport_stream_id"),
-    DB_TEXT("original_network_id"),
-    DB_TEXT("service_id"),
-    DB_TEXT("event_id"),
-    DB_TEXT("start_time"),
-    DB_TEXT("duration"),
+    DB_EVENT_ITEM_KEY, // then the component descriptor
     DB_TEXT("stream_content"),
     DB_TEXT("component_type"),
     DB_TEXT("component_tag"),
@@ -71,26 +65,14 @@ const DB_ColumnDef componentColumns[] = {
 };
 
 const DB_ColumnDef shortEventColumns[] = {
-    DB_TEXT("column_number"),
-    DB_TEXT("tansport_stream_id"),
-    DB_TEXT("original_network_id"),
-    DB_TEXT("service_id"),
-    DB_TEXT("event_id"),
-    DB_TEXT("start_time"),
-    DB_TEXT("duration"),
+    DB_EVENT_ITEM_KEY, // then the short event descriptor
     DB_TEXT("ISO_639_language_code"),
     DB_TEXT("event_name"),
     DB_TEXT("short_event_text_description"),
 };
 
 const DB_ColumnDef extendedEventColumns[] = {
-    DB_TEXT("column_number"),
-    DB_TEXT("tansport_stream_id"),
-    DB_TEXT("original_network_id"),
-    DB_TEXT("service_id"),
-    DB_TEXT("event_id"),
-    DB_TEXT("start_time"),
-    DB_TEXT("duration"),
+    DB_EVENT_ITEM_KEY, // then the extended event descriptor
     DB_TEXT("ISO_639_language_code"),
     DB_TEXT("item_description_char"),
     DB_TEXT("item_char"),
@@ -107,6 +89,7 @@ const DB_ColumnDef genreColumns[] = {
     DB_TEXT("content_nibble_description"),
 };
 
+#undef DB_EVENT_ITEM_KEY
 #undef DB_TEXT
 
 struct TableDef {

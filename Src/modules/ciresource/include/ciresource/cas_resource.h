@@ -15,6 +15,7 @@ extern "C" {
 
 #define CAS_MAX_SESSIONS 8
 
+// EN 50221 clause 8.4.3 (conditional access support resource).
 #define APDU_TAG_CA_INFO_ENQ 0x9F8030u
 #define APDU_TAG_CA_INFO 0x9F8031u
 #define APDU_TAG_CA_PMT 0x9F8032u

@@ -13,6 +13,7 @@
 extern "C" {
 #endif
 
+// EN 50221 clause 8.5.1 (host control resource).
 #define APDU_TAG_TUNE 0x9F8400u
 #define HC_TUNE_BODY_BYTES 8
 

@@ -14,6 +14,8 @@
 extern "C" {
 #endif
 
+// EN 50221 clause 8.6 (man-machine interface); menus, lists and enquiries
+// are its high-level objects (clause 8.6.5).
 #define APDU_TAG_DISPLAY_CONTROL 0x9F8801u
 #define APDU_TAG_DISPLAY_REPLY 0x9F8802u
 #define APDU_TAG_TEXT_LAST 0x9F8803u

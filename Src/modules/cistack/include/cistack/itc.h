@@ -79,7 +79,7 @@ enum {
     APP_TMPEND = 0x4A,
 };
 
-// Session status values of EN 50221.
+// Session status values of EN 50221 clause 7.2 (open_session_response).
 enum {
     SS_OK = 0x00,
     SS_NOT_ALLOCATED = 0xF0, // resource does not exist

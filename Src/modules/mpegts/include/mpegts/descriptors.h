@@ -10,6 +10,8 @@
 
 namespace tavello::mpegts {
 
+// Tags 0x09 and 0x0A: ISO/IEC 13818-1 clause 2.6; 0x40-0x7F: EN 300 468
+// clause 6.1 (descriptor identification and location).
 enum DescriptorTag : uint8_t {
     kCaDescriptor = 0x09,
     kIso639LanguageDescriptor = 0x0A,

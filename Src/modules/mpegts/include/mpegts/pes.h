@@ -9,6 +9,7 @@
 
 namespace tavello::mpegts::pes {
 
+// ISO/IEC 13818-1 clause 2.4.3.6 (PES packet); the fields in clause 2.4.3.7.
 constexpr uint32_t kFixedHeader = 6;    // start code, stream id, PES_packet_length
 constexpr uint32_t kOptionalHeader = 9; // and the flags and header-length bytes
 constexpr uint32_t kPtsOffset = 9;

@@ -15,7 +15,7 @@
 
 namespace tavello::mpegts {
 
-// stream_type values of the PMT's stream loop.
+// stream_type values of the PMT's stream loop: ISO/IEC 13818-1 clause 2.4.4.9.
 enum StreamType : uint8_t {
     kMpeg1Video = 0x01,
     kMpeg2Video = 0x02,
@@ -37,6 +37,7 @@ enum StreamType : uint8_t {
     kVc1Video = 0xEA,
 };
 
+// ISO/IEC 13818-1 clause 2.4.4.8 (program map section).
 // One entry of the stream loop.
 struct PmtStream {
     uint8_t streamType;

@@ -10,8 +10,9 @@
 extern "C" {
 #endif
 
-// Polynomial 0x04C11DB7, most significant bit first, initial value
-// 0xFFFFFFFF, no final inversion. A section with a valid CRC gives 0.
+// ISO/IEC 13818-1 Annex A (CRC decoder model). Polynomial 0x04C11DB7, most
+// significant bit first, initial value 0xFFFFFFFF, no final inversion. A
+// section with a valid CRC gives 0.
 uint32_t Demux_Crc32(const uint8_t *data, uint32_t length);
 
 #ifdef __cplusplus
@@ -19,6 +20,7 @@ uint32_t Demux_Crc32(const uint8_t *data, uint32_t length);
 
 namespace tavello::mpegts {
 
+// ISO/IEC 13818-1 clause 2.4.4 (program specific information).
 constexpr uint16_t kPatPid = 0x0000;
 constexpr uint8_t kPatTableId = 0x00;
 constexpr uint8_t kPmtTableId = 0x02;
@@ -41,7 +43,8 @@ inline size_t SectionSize(const uint8_t *section) {
 }
 
 // The fields of the header; those after section_length mean something only
-// in the long form (section_syntax_indicator 1).
+// in the long form (section_syntax_indicator 1). ISO/IEC 13818-1 clause
+// 2.4.4.10 (section syntax).
 struct SectionHeader {
     uint8_t tableId;
     bool longForm;

@@ -7,6 +7,8 @@
 
 namespace tavello::mpegts {
 
+// ISO/IEC 13818-1 clause 2.4.3.2 (transport packet layer); the adaptation
+// field in clause 2.4.3.4.
 constexpr uint32_t kPacketSize = 188;
 constexpr uint8_t kSyncByte = 0x47;
 constexpr uint16_t kPidCount = 8192;

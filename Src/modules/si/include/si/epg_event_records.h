@@ -19,6 +19,8 @@ extern "C" {
 #define EPG_MAX_CONTENTS 16
 #define EPG_MAX_COMPONENTS 16
 
+// The items of the short event, extended event, content and component
+// descriptors (EN 300 468 clause 6.2).
 // Names and texts are the broadcast bytes with their character-table prefix;
 // they may hold zero bytes, so their lengths count, not their terminators.
 typedef struct EPG_ShortEvent_t {

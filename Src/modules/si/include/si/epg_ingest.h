@@ -11,7 +11,7 @@
 extern "C" {
 #endif
 
-// Section types.
+// Section types, by the EIT table ids of EN 300 468 clause 5.2.4.
 enum {
     EPG_SECTION_PF_ACTUAL = 1,       // table id 0x4E
     EPG_SECTION_PF_OTHER = 2,        // 0x4F
@@ -25,7 +25,8 @@ enum {
     EPG_MANAGE_RESET = 2,
 };
 
-// Table kinds of the change callback.
+// The guide's two kinds of tables: the kind of the change callback and of
+// the guide's look-ups and deletes.
 enum {
     EPG_CHANGE_PRESENT_FOLLOWING = 1,
     EPG_CHANGE_SCHEDULE = 2,

@@ -11,6 +11,8 @@
 extern "C" {
 #endif
 
+// service_description_section of the actual transport stream (EN 300 468
+// clause 5.2.3).
 #define EPG_SDT_TABLE_ID 0x42
 
 typedef struct EPG_SdtRow_t {

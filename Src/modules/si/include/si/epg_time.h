@@ -17,8 +17,8 @@ uint32_t EPG_GetCurrentTime(void);
 // The local time offset in seconds (also the result) and whether a TOT has
 // set it; either output may be null.
 int32_t EPG_GetLocalTimeOffset(int32_t *offsetSeconds, uint8_t *valid);
-// An EN 300 468 UTC_time field as seconds since 1970 (UTC); 0 when the
-// pointer is null or the length is not 5.
+// An EN 300 468 UTC_time field (MJD per its Annex C) as seconds since 1970
+// (UTC); 0 when the pointer is null or the length is not 5.
 int64_t EPG_MjdUtcToSeconds(const uint8_t *bytes, uint32_t length);
 // A BCD hh mm ss duration in seconds; 0 when the pointer is null or the
 // length is not 3.

@@ -20,6 +20,13 @@ extern "C" {
 // index).
 int DB_CreateEventIndexes(sqlite3 *db, const char *const *tables, int count);
 
+// The key of a service's rows in the event tables, as the indexes, the
+// look-ups and the deletes name it; the condition binds its three values
+// in this order.
+#define DB_SERVICE_KEY_COLUMNS "original_network_id, tansport_stream_id, service_id"
+#define DB_SERVICE_KEY_CONDITION                                                                   \
+    "original_network_id = ? and tansport_stream_id = ? and service_id = ?"
+
 // The numeric start of a schedule event as the overlap look-up writes it,
 // so that the query matches the index expression.
 #define DB_EVENT_START_NUMBER "CAST(start_time AS INTEGER)"
