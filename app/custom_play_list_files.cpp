@@ -104,9 +104,8 @@ void KeepDamagedPairAside(const PairPaths &paths, const QString &damage) {
         if (!Exists(path)) {
             continue;
         }
-        const bool secondName = std::any_of(kept.begin(), kept.end(), [&](const QString &moved) {
-            return SameFile(moved, path);
-        });
+        const bool secondName = std::any_of(
+            kept.begin(), kept.end(), [&](const QString &moved) { return SameFile(moved, path); });
         if (secondName) {
             Remove(path);
             continue;
@@ -168,8 +167,7 @@ bool SaveCustomPlayListFiles(const QString &folder, const QByteArray &json,
     return true;
 }
 
-CustomPairRead ReadCustomPlayListFiles(const QString &folder, QByteArray *json,
-                                       QByteArray *data) {
+CustomPairRead ReadCustomPlayListFiles(const QString &folder, QByteArray *json, QByteArray *data) {
     const PairPaths paths(folder);
     json->clear();
     data->clear();

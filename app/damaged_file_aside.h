@@ -2,6 +2,7 @@
 // overwritten with what its failed read gave: it is kept under a dated name
 // beside the fresh file that takes its place, and the receiver's report of
 // stored files says so once (SM_MoveDamagedFileAside, SM_ReportStoredFile).
+// See docs/decisions/0024-damaged-files-kept-aside.md.
 #ifndef TAVELLO_APP_DAMAGED_FILE_ASIDE_H
 #define TAVELLO_APP_DAMAGED_FILE_ASIDE_H
 

@@ -264,22 +264,29 @@ private slots:
     void aPairThatDoesNotReadIsKeptAside_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QByteArray>("data");
+        // Whether a save cut short left its links of the pair.
+        QTest::addColumn<bool>("linked");
         // What a save of Channels() writes, and a few other shapes of it.
         const CustomPlayListContent saved = SavedChannels();
         const QByteArray none = kMissing;
-        QTest::newRow("list file cut") << saved.json.left(saved.json.size() / 2) << saved.data;
-        QTest::newRow("list file garbage") << QByteArray("\x01\xff\x80garbage\n") << saved.data;
-        QTest::newRow("list file empty") << QByteArray() << saved.data;
-        QTest::newRow("data file empty") << saved.json << QByteArray();
-        QTest::newRow("both empty") << QByteArray() << QByteArray();
-        QTest::newRow("list file of another shape") << QByteArray("[1, 2]") << saved.data;
-        QTest::newRow("names longer than the data") << saved.json << saved.data.left(9);
-        QTest::newRow("data longer than the names") << saved.json << saved.data + "stray bytes";
+        QTest::newRow("list file cut")
+            << saved.json.left(saved.json.size() / 2) << saved.data << false;
+        QTest::newRow("list file garbage")
+            << QByteArray("\x01\xff\x80garbage\n") << saved.data << false;
+        QTest::newRow("list file empty") << QByteArray() << saved.data << false;
+        QTest::newRow("data file empty") << saved.json << QByteArray() << false;
+        QTest::newRow("both empty") << QByteArray() << QByteArray() << false;
+        QTest::newRow("list file of another shape") << QByteArray("[1, 2]") << saved.data << false;
+        QTest::newRow("names longer than the data") << saved.json << saved.data.left(9) << false;
+        QTest::newRow("data longer than the names")
+            << saved.json << saved.data + "stray bytes" << false;
         QByteArray zeros = saved.data;
         zeros.fill('\0', 6);
-        QTest::newRow("zero bytes among the names") << saved.json << zeros;
-        QTest::newRow("data file without list file") << none << saved.data;
-        QTest::newRow("list file without data file") << saved.json << none;
+        QTest::newRow("zero bytes among the names") << saved.json << zeros << false;
+        QTest::newRow("data file without list file") << none << saved.data << false;
+        QTest::newRow("list file without data file") << saved.json << none << false;
+        QTest::newRow("list file cut, with the links of a save cut short")
+            << saved.json.left(saved.json.size() / 2) << saved.data << true;
     }
 
     // A pair that does not read is neither loaded in part nor replaced by
@@ -289,6 +296,7 @@ private slots:
     void aPairThatDoesNotReadIsKeptAside() {
         QFETCH(QByteArray, json);
         QFETCH(QByteArray, data);
+        QFETCH(bool, linked);
         PlayListFilesFixture fixture;
         QMap<QString, QByteArray> damaged;
         if (json != kMissing) {
@@ -299,12 +307,16 @@ private slots:
         }
         for (auto file = damaged.cbegin(); file != damaged.cend(); ++file) {
             QVERIFY(fixture.Write(fixture.ListFile(file.key()), file.value()));
+            QVERIFY(!linked || Link(fixture.ListFile(file.key()),
+                                    fixture.ListFile(file.key() + QStringLiteral(".prev"))));
         }
         PlayListLock lock;
         QCOMPARE(LoadedCustomList(fixture.manager), QList<QByteArray>());
         QVERIFY(!fixture.manager->CustomPlayListRead());
         QCOMPARE(KeptAside(fixture.Files()), damaged);
-        QVERIFY(!fixture.Files().contains(kJson) && !fixture.Files().contains(kData));
+        QCOMPARE(fixture.Files().keys().filter(
+                     QRegularExpression("^CustomPlayList\\.[a-z]+(\\.prev)?$")),
+                 QStringList());
 
         Fill(GetCustomPlayListDataBase(), {MakeEntry("Das Erste HD", 1)});
         fixture.manager->SaveCustomPlayList();
@@ -333,7 +345,7 @@ private slots:
         }
         QTest::newRow("cut") << saved.left(saved.size() / 3);
         QTest::newRow("garbage") << QByteArray("\x7f"
-                                                "ELF\x02\x01\x01 garbage");
+                                               "ELF\x02\x01\x01 garbage");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("of another shape") << QByteArray("{\"PlaylistItemInfo\": 7}");
     }

@@ -869,7 +869,8 @@ private slots:
     void aCustomOrderThatDoesNotReadPlaysTheChannelList() {
         QFETCH(QByteArray, json);
         QFETCH(QByteArray, data);
-        Publish({Service(1, kMux1, "Alpha"), Service(2, kMux1, "Beta"), Service(3, kMux2, "Gamma")});
+        Publish(
+            {Service(1, kMux1, "Alpha"), Service(2, kMux1, "Beta"), Service(3, kMux2, "Gamma")});
         const QString folder = fixture_->folder.filePath(QStringLiteral("lists/home/"));
         QVERIFY(fixture_->Write(folder + QStringLiteral("CustomPlayList.json"), json));
         QVERIFY(fixture_->Write(folder + QStringLiteral("CustomPlayList.data"), data));
