@@ -68,6 +68,8 @@ size_t Count(const std::string &text, const std::string &part) {
 int main(int argc, char **argv) {
     Scenario scenario("damaged_custom_list", argc, argv);
     MainWindowLayout layout = realrun::FirstStartToPicture(scenario);
+    const realrun::Rect middle = layout.PictureMiddle();
+    const realrun::ScreenImage first = scenario.Shot();
     realrun::CloseByButton(scenario, layout, 60);
 
     scenario.Step("the custom-list file of the saved list cut in half");
@@ -89,6 +91,13 @@ int main(int argc, char **argv) {
     scenario.Check(WriteAll(json, cut), "the cut file written to " + json);
 
     layout = realrun::StartAgainToPicture(scenario);
+    const realrun::ScreenImage again = scenario.Shot();
+    scenario.Save(again, "first-channel-again");
+    // The list plays in the order of its channels, from the one watched
+    // before: its picture, not a page of the start screen.
+    scenario.Check(again.ChangedShare(first, middle) < 0.3,
+                   "the first channel's picture again (changed against it " +
+                       std::to_string(again.ChangedShare(first, middle)) + ")");
 
     scenario.Step("the cut file and its data file kept aside, a fresh custom list in place");
     const std::vector<std::string> keptJson =
