@@ -1,12 +1,15 @@
 #include "custom_play_list_files.h"
 
+#include "damaged_file_aside.h"
 #include "json_file_save.h"
 #include "play_list_file_format.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -92,6 +95,30 @@ void Link(const QString &from, const QString &to) {
     }
 }
 
+// Every file of a pair that does not read is kept aside under its own name
+// and a date; a second name of a file kept so (a link of a save cut short)
+// is removed, so that no save or read takes any of them again.
+void KeepDamagedPairAside(const PairPaths &paths, const QString &damage) {
+    QStringList kept;
+    for (const QString &path : {paths.json, paths.data, paths.jsonPrev, paths.dataPrev}) {
+        if (!Exists(path)) {
+            continue;
+        }
+        const bool secondName = std::any_of(
+            kept.begin(), kept.end(), [&](const QString &moved) { return SameFile(moved, path); });
+        if (secondName) {
+            Remove(path);
+            continue;
+        }
+        const QString moved = MoveDamagedFileAside(path);
+        if (!moved.isEmpty()) {
+            kept.append(moved);
+        }
+    }
+    ReportDamagedFile(QStringLiteral("custom channel order"), paths.json, damage, kept,
+                      QStringLiteral("the list plays in the order of its channels"));
+}
+
 } // namespace
 
 bool SaveCustomPlayListFiles(const QString &folder, const QByteArray &json,
@@ -140,25 +167,44 @@ bool SaveCustomPlayListFiles(const QString &folder, const QByteArray &json,
     return true;
 }
 
-bool ReadCustomPlayListFiles(const QString &folder, QByteArray *json, QByteArray *data) {
+CustomPairRead ReadCustomPlayListFiles(const QString &folder, QByteArray *json, QByteArray *data) {
     const PairPaths paths(folder);
+    json->clear();
+    data->clear();
     QFile jsonFile(paths.json);
     if (!jsonFile.open(QIODevice::ReadOnly)) {
         qDebug("open json file fail!");
-        return false;
+        if (Exists(paths.json)) {
+            KeepDamagedPairAside(paths, QStringLiteral("the list file cannot be read"));
+            return CustomPairRead::Damaged;
+        }
+        if (SizeOf(paths.data) > 0 || SizeOf(paths.dataPrev) > 0) {
+            KeepDamagedPairAside(paths, QStringLiteral("the data file has no list file"));
+            return CustomPairRead::Damaged;
+        }
+        return CustomPairRead::Missing;
     }
-    *json = jsonFile.readAll();
-    const QString dataPath = DataFileOfJson(paths, *json);
+    const QByteArray jsonBytes = jsonFile.readAll();
+    const QString dataPath = DataFileOfJson(paths, jsonBytes);
     QFile dataFile(dataPath);
-    if (!dataFile.open(QIODevice::ReadOnly)) {
+    QByteArray dataBytes;
+    QString damage;
+    if (dataFile.open(QIODevice::ReadOnly)) {
+        dataBytes = dataFile.readAll();
+    } else {
         qDebug("open data file fail!");
-        return false;
+        if (Exists(dataPath)) {
+            damage = QStringLiteral("the data file cannot be read");
+        }
     }
-    *data = dataFile.readAll();
-    const qint64 named = CustomPlayListNameBytes(*json);
-    if (named != data->size()) {
-        qDebug() << "CustomPlayList.json names" << named << "bytes," << dataPath << "holds"
-                 << data->size();
+    if (damage.isEmpty()) {
+        damage = CustomPlayListDamage(jsonBytes, dataBytes);
     }
-    return true;
+    if (!damage.isEmpty()) {
+        KeepDamagedPairAside(paths, damage);
+        return CustomPairRead::Damaged;
+    }
+    *json = jsonBytes;
+    *data = dataBytes;
+    return CustomPairRead::Read;
 }

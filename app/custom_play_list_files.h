@@ -24,8 +24,18 @@
 // fail!"); false when the previous pair is still the current one.
 bool SaveCustomPlayListFiles(const QString &folder, const QByteArray &json, const QByteArray &data);
 
-// The pair as the last complete save left it; false (logged) when a file
-// cannot be opened.
-bool ReadCustomPlayListFiles(const QString &folder, QByteArray *json, QByteArray *data);
+enum class CustomPairRead {
+    Read,    // json and data hold the pair
+    Missing, // the folder holds neither file: the list has no custom order
+    Damaged, // the pair does not read as a save wrote it; it was moved aside
+};
+
+// The pair as the last complete save left it. A pair that does not read (a
+// file that cannot be opened, a list file that is cut, empty or no list,
+// names that do not fit the data file, a data file without its list file)
+// is never read in part, nor left for a save to replace: each of its files
+// is kept under a dated name (see KeepDamagedFileAside) and the folder is
+// left without a pair. A missing data file reads as an empty one.
+CustomPairRead ReadCustomPlayListFiles(const QString &folder, QByteArray *json, QByteArray *data);
 
 #endif

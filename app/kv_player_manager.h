@@ -104,10 +104,16 @@ public:
     // do nothing. A save takes the list's bytes at once and writes them on
     // the writer's own thread (PlayListFileWriter); a load first waits for
     // the writes, and so does the destructor.
+    // A file that does not read is kept aside (see ReadCustomPlayListFiles,
+    // KeepDamagedFileAside) and its list stays empty.
     void SaveCustomPlayList();
     void LoadCustomPlayList();
     void SaveDeletePlayList();
     void LoadDeletePlayList();
+    // Whether the last LoadCustomPlayList read a custom order; false when
+    // the list has none (its files are missing or were kept aside as
+    // damaged), and the custom list is then made from the channel list.
+    bool CustomPlayListRead() const;
     // Returns once the files of every save asked for so far are written.
     void WaitForPlayListFiles();
 
@@ -178,6 +184,7 @@ private:
     QString currentChannelList_;
     bool playListChanged_ = false;
     bool playListsHeld_ = true;
+    bool customPlayListRead_ = false;
     std::unique_ptr<QTranslator> translator_;
     std::unique_ptr<PlayListFileWriter> playListFiles_;
     int osdLanguage_ = kEnglish;

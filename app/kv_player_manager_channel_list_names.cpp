@@ -5,7 +5,7 @@
 
 #include "channel_list_index.h"
 #include "channel_list_index_file.h"
-#include "damaged_user_file.h"
+#include "damaged_file_aside.h"
 #include "json_file_save.h"
 #include "saved_list_folders.h"
 #include "settings.h"
@@ -51,7 +51,7 @@ void KvPlayerManager::LoadChannelListNames() {
         for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it) {
             index->Insert(it.key(), it.value());
         }
-        const QString kept = SetDamagedUserFileAside(
+        const QString kept = KeepDamagedFileAside(
             path, QStringLiteral("channel-list index"), damage,
             QStringLiteral("made anew from the %1 list folders on disk").arg(rebuilt.size()));
         if (!kept.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "kv_player_manager.h"
 
 #include "custom_play_list_files.h"
+#include "damaged_file_aside.h"
 #include "play_list_file_format.h"
 #include "play_list_file_writer.h"
 #include "play_list_mutex.h"
@@ -47,6 +48,11 @@ void AppendEntries(PlayListDataBase *store, const QList<PlaylistItemInfo *> &ent
     }
 }
 
+void KeepDeletedListAside(const QString &path, const QString &damage) {
+    KeepDamagedFileAside(path, QStringLiteral("list of the channels taken out"), damage,
+                         QStringLiteral("no channel is taken out of the custom order"));
+}
+
 } // namespace
 
 bool KvPlayerManager::MayWritePlayLists(const char *step) const {
@@ -76,10 +82,15 @@ void KvPlayerManager::LoadCustomPlayList() {
     QByteArray json;
     QByteArray data;
     WaitForPlayListFiles();
-    if (folder.isEmpty() || !ReadCustomPlayListFiles(folder, &json, &data)) {
-        return;
+    customPlayListRead_ =
+        !folder.isEmpty() && ReadCustomPlayListFiles(folder, &json, &data) == CustomPairRead::Read;
+    if (customPlayListRead_) {
+        AppendEntries(GetCustomPlayListDataBase(), CustomPlayListEntries(json, data));
     }
-    AppendEntries(GetCustomPlayListDataBase(), CustomPlayListEntries(json, data));
+}
+
+bool KvPlayerManager::CustomPlayListRead() const {
+    return customPlayListRead_;
 }
 
 void KvPlayerManager::SaveDeletePlayList() {
@@ -106,10 +117,20 @@ void KvPlayerManager::LoadDeletePlayList() {
         return;
     }
     WaitForPlayListFiles();
-    QFile file(folder + kDeletePlayList);
+    const QString path = folder + kDeletePlayList;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug("open json file fail!");
+        if (QFile::exists(path)) {
+            KeepDeletedListAside(path, QStringLiteral("it cannot be read"));
+        }
         return;
     }
-    AppendEntries(GetDeletedPlayListDataBase(), DeletePlayListEntries(file.readAll()));
+    const QByteArray json = file.readAll();
+    const QString damage = PlayListFileDamage(json);
+    if (!damage.isEmpty()) {
+        KeepDeletedListAside(path, damage);
+        return;
+    }
+    AppendEntries(GetDeletedPlayListDataBase(), DeletePlayListEntries(json));
 }

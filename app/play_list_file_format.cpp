@@ -290,6 +290,38 @@ qint64 CustomPlayListNameBytes(const QByteArray &json) {
     return bytes;
 }
 
+QString PlayListFileDamage(const QByteArray &json) {
+    if (json.isEmpty()) {
+        return QStringLiteral("empty");
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        return QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset);
+    }
+    if (!document.object().value(kEntries).isArray()) {
+        return QStringLiteral("no list of entries");
+    }
+    return QString();
+}
+
+QString CustomPlayListDamage(const QByteArray &json, const QByteArray &data) {
+    const QString damage = PlayListFileDamage(json);
+    if (!damage.isEmpty()) {
+        return damage;
+    }
+    const qint64 named = CustomPlayListNameBytes(json);
+    if (named != data.size()) {
+        return QStringLiteral("its names take %1 bytes, the data file holds %2")
+            .arg(named)
+            .arg(data.size());
+    }
+    if (data.contains('\0')) {
+        return QStringLiteral("the data file holds a zero byte among the names");
+    }
+    return QString();
+}
+
 QList<PlaylistItemInfo *> CustomPlayListEntries(const QByteArray &json, const QByteArray &data) {
     return Entries(json, data, Names::InData);
 }

@@ -23,6 +23,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 struct CustomPlayListContent {
     QByteArray json;
@@ -36,6 +37,14 @@ QByteArray DeletePlayListFileContent(const QList<PlaylistItemInfo *> &entries);
 // The number of data bytes the custom list's JSON names, to check against
 // the data file's size.
 qint64 CustomPlayListNameBytes(const QByteArray &json);
+
+// What keeps the bytes of a play-list file from being a list a save wrote
+// ("empty", "not JSON: ...", "no list of entries"); empty when nothing does.
+QString PlayListFileDamage(const QByteArray &json);
+// The same for the custom list's pair, whose names must also fit the data:
+// the lengths add up to the data file's size, and no name holds a zero
+// byte (a save writes each name up to its end).
+QString CustomPlayListDamage(const QByteArray &json, const QByteArray &data);
 
 // New entries, one per element, owned by the caller. The custom list's logo
 // names come from the channel names (KvPlayerManager::GetChannelLogoName),

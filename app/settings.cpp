@@ -1,6 +1,6 @@
 #include "settings.h"
 
-#include "damaged_user_file.h"
+#include "damaged_file_aside.h"
 #include "settings_file_text.h"
 
 #include <QFile>
@@ -29,7 +29,7 @@ QVariantMap ReadableValues(const QByteArray &readable) {
 // the end of the run writes over the damaged one.
 void ReplaceDamagedFile(const QString &filePath, const SettingsFileText &text) {
     const QVariantMap values = ReadableValues(text.readable);
-    SetDamagedUserFileAside(
+    KeepDamagedFileAside(
         filePath, QStringLiteral("settings file"), text.damage,
         QStringLiteral("%1 of its values are kept in a fresh one").arg(values.size()));
     g_settings = new QSettings(filePath, QSettings::IniFormat);

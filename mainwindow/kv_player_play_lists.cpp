@@ -88,7 +88,12 @@ void KvPlayer::CreateChannelList(int type) {
         const int c = m_customList->GetCount();
         switch (type) {
         case 0:
-            if (c > 0 || n > 0) {
+            if (c == 0 && n > 0 && !KvPlayerManager::GetInstance()->CustomPlayListRead()) {
+                // A list without a custom order of its own (its files
+                // missing, or kept aside as damaged) plays in the order of
+                // the channel list, which the saves then keep as its own.
+                SyncCustomList(4);
+            } else if (c > 0 || n > 0) {
                 SyncCustomList(0);
             } else {
                 m_emptyListLoaded = true;

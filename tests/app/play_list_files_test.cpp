@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,6 +94,34 @@ QList<qint64> Stamp(const QString &path) {
 bool DateBack(const QString &path) {
     const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0) == 0;
+}
+
+// Stands for a file that is not there.
+const QByteArray kMissing = "(missing)";
+
+// What a save of Channels() writes.
+CustomPlayListContent SavedChannels() {
+    const QList<PlaylistItemInfo *> entries = Channels();
+    const CustomPlayListContent content = CustomPlayListFileContent(entries);
+    for (PlaylistItemInfo *entry : entries) {
+        FreePlaylistItem(entry);
+    }
+    return content;
+}
+
+// The files kept aside as damaged ("<name>.damaged-<date>"), by the name
+// they had, with their content.
+QMap<QString, QByteArray> KeptAside(const QMap<QString, QByteArray> &files) {
+    static const QRegularExpression dated(
+        QStringLiteral("^(.+)\\.damaged-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(-\\d+)?$"));
+    QMap<QString, QByteArray> kept;
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const QRegularExpressionMatch match = dated.match(file.key());
+        if (match.hasMatch()) {
+            kept.insert(match.captured(1), file.value());
+        }
+    }
+    return kept;
 }
 
 bool Link(const QString &from, const QString &to) {
@@ -211,25 +240,136 @@ private slots:
     }
 
     // Names are cut to what the data holds and what a name field holds; the
-    // next entry still reads its own bytes.
+    // next entry still reads its own bytes. (A pair whose lengths do not add
+    // up to the data is not loaded at all: see aPairThatDoesNotReadIsKeptAside.)
     void storedLengths() {
         QFETCH(QJsonArray, elements);
         QFETCH(QByteArray, data);
         QFETCH(QList<QByteArray>, channelNames);
         QFETCH(QList<QByteArray>, serviceNames);
         PlayListFilesFixture fixture;
-        QVERIFY(fixture.Write(fixture.ListFile(kJson), Document(elements)));
-        QVERIFY(fixture.Write(fixture.ListFile(kData), data));
-        PlayListLock lock;
-        fixture.manager->LoadCustomPlayList();
-        PlayListDataBase *custom = GetCustomPlayListDataBase();
-        QCOMPARE(custom->GetCount(), channelNames.size());
-        for (int i = 0; i < custom->GetCount(); ++i) {
-            const PlaylistItemInfo *entry = custom->GetItemInfo(i);
+        const QList<PlaylistItemInfo *> entries = CustomPlayListEntries(Document(elements), data);
+        QCOMPARE(entries.size(), channelNames.size());
+        for (int i = 0; i < entries.size(); ++i) {
+            const PlaylistItemInfo *entry = entries[i];
             QCOMPARE(QByteArray(entry->pChannelsItem->channelsName), channelNames[i]);
             QCOMPARE(ServiceName(entry), serviceNames[i]);
             QCOMPARE(entry->pServiceInfo->m_pbServiceName[127], uint8_t{0});
         }
+        for (PlaylistItemInfo *entry : entries) {
+            FreePlaylistItem(entry);
+        }
+    }
+
+    void aPairThatDoesNotReadIsKeptAside_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("data");
+        // Whether a save cut short left its links of the pair.
+        QTest::addColumn<bool>("linked");
+        // What a save of Channels() writes, and a few other shapes of it.
+        const CustomPlayListContent saved = SavedChannels();
+        const QByteArray none = kMissing;
+        QTest::newRow("list file cut")
+            << saved.json.left(saved.json.size() / 2) << saved.data << false;
+        QTest::newRow("list file garbage")
+            << QByteArray("\x01\xff\x80garbage\n") << saved.data << false;
+        QTest::newRow("list file empty") << QByteArray() << saved.data << false;
+        QTest::newRow("data file empty") << saved.json << QByteArray() << false;
+        QTest::newRow("both empty") << QByteArray() << QByteArray() << false;
+        QTest::newRow("list file of another shape") << QByteArray("[1, 2]") << saved.data << false;
+        QTest::newRow("names longer than the data") << saved.json << saved.data.left(9) << false;
+        QTest::newRow("data longer than the names")
+            << saved.json << saved.data + "stray bytes" << false;
+        QByteArray zeros = saved.data;
+        zeros.fill('\0', 6);
+        QTest::newRow("zero bytes among the names") << saved.json << zeros << false;
+        QTest::newRow("data file without list file") << none << saved.data << false;
+        QTest::newRow("list file without data file") << saved.json << none << false;
+        QTest::newRow("list file cut, with the links of a save cut short")
+            << saved.json.left(saved.json.size() / 2) << saved.data << true;
+    }
+
+    // A pair that does not read is neither loaded in part nor replaced by
+    // the empty list its load gave: each of its files is kept, byte for
+    // byte, under a dated name, and the next save makes a fresh pair beside
+    // the copies.
+    void aPairThatDoesNotReadIsKeptAside() {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, data);
+        QFETCH(bool, linked);
+        PlayListFilesFixture fixture;
+        QMap<QString, QByteArray> damaged;
+        if (json != kMissing) {
+            damaged.insert(kJson, json);
+        }
+        if (data != kMissing) {
+            damaged.insert(kData, data);
+        }
+        for (auto file = damaged.cbegin(); file != damaged.cend(); ++file) {
+            QVERIFY(fixture.Write(fixture.ListFile(file.key()), file.value()));
+            QVERIFY(!linked || Link(fixture.ListFile(file.key()),
+                                    fixture.ListFile(file.key() + QStringLiteral(".prev"))));
+        }
+        PlayListLock lock;
+        QCOMPARE(LoadedCustomList(fixture.manager), QList<QByteArray>());
+        QVERIFY(!fixture.manager->CustomPlayListRead());
+        QCOMPARE(KeptAside(fixture.Files()), damaged);
+        QCOMPARE(fixture.Files().keys().filter(
+                     QRegularExpression("^CustomPlayList\\.[a-z]+(\\.prev)?$")),
+                 QStringList());
+
+        Fill(GetCustomPlayListDataBase(), {MakeEntry("Das Erste HD", 1)});
+        fixture.manager->SaveCustomPlayList();
+        const QMap<QString, QByteArray> files = fixture.Files();
+        QCOMPARE(KeptAside(files), damaged);
+        QCOMPARE(files.value(kData), QByteArray("Das Erste HDDas Erste HD"));
+        QCOMPARE(LoadedCustomList(fixture.manager).size(), 1);
+        QVERIFY(fixture.manager->CustomPlayListRead());
+    }
+
+    // No files at all is a list without a custom order: nothing to keep.
+    void aListWithoutCustomOrder() {
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        QCOMPARE(LoadedCustomList(fixture.manager), QList<QByteArray>());
+        QVERIFY(!fixture.manager->CustomPlayListRead());
+        QVERIFY(fixture.Files().isEmpty());
+    }
+
+    void aDeletedListThatDoesNotReadIsKeptAside_data() {
+        QTest::addColumn<QByteArray>("deleted");
+        const QList<PlaylistItemInfo *> entries = Channels();
+        const QByteArray saved = DeletePlayListFileContent(entries);
+        for (PlaylistItemInfo *entry : entries) {
+            FreePlaylistItem(entry);
+        }
+        QTest::newRow("cut") << saved.left(saved.size() / 3);
+        QTest::newRow("garbage") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x01 garbage");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("of another shape") << QByteArray("{\"PlaylistItemInfo\": 7}");
+    }
+
+    // A deleted list that does not read is kept aside and loads as empty;
+    // the custom list beside it loads as it was saved.
+    void aDeletedListThatDoesNotReadIsKeptAside() {
+        QFETCH(QByteArray, deleted);
+        PlayListFilesFixture fixture;
+        PlayListLock lock;
+        StoreBothLists(fixture);
+        const QList<QByteArray> custom = LoadedCustomList(fixture.manager);
+        QVERIFY(fixture.Write(fixture.ListFile(kDeleted), deleted));
+
+        ReleaseEntries(*GetDeletedPlayListDataBase());
+        fixture.manager->LoadDeletePlayList();
+        QCOMPARE(GetDeletedPlayListDataBase()->GetCount(), 0);
+        QCOMPARE(LoadedCustomList(fixture.manager), custom);
+        QCOMPARE(KeptAside(fixture.Files()), (QMap<QString, QByteArray>{{kDeleted, deleted}}));
+        QVERIFY(!fixture.Files().contains(kDeleted));
+
+        fixture.manager->SaveDeletePlayList();
+        QCOMPARE(Elements(fixture.Bytes(kDeleted)).size(), 0);
+        QCOMPARE(KeptAside(fixture.Files()), (QMap<QString, QByteArray>{{kDeleted, deleted}}));
     }
 
     // An element without records, or not even an object, gives an entry

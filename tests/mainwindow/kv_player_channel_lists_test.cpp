@@ -532,18 +532,23 @@ private slots:
         Publish({Service(1, kMux1, "Alpha"), Service(2, kMux1, "Beta")});
         Build();
         StartPlayback();
-        window_->CreateChannelList(0); // the custom list stays empty
+        window_->CreateChannelList(0); // no custom order: the channel list's
+        {
+            PlayListLock lock;
+            GetCustomPlayListDataBase()->MoveNode(0, 1);
+        }
+        window_->ChannelSortingYesRadioButtonToggledSlot(true);
         auto *sorting = window_->findChild<ChannelSortingView *>();
         QVERIFY(sorting->YesRadioButton->isChecked());
-        QCOMPARE(GetCurrentPlayListDataBase()->GetCount(), 0);
+        QCOMPARE(ServiceIds(GetCurrentPlayListDataBase()), QList<int>({2, 1}));
         window_->ChannelSortingYesRadioButtonToggledSlot(false);
-        QCOMPARE(GetCurrentPlayListDataBase()->GetCount(), 0);
+        QCOMPARE(ServiceIds(GetCurrentPlayListDataBase()), QList<int>({2, 1}));
 
         sorting->NoRadioButton->setChecked(true);
         QCOMPARE(ServiceIds(GetCurrentPlayListDataBase()), QList<int>({1, 2}));
         QCOMPARE(playList()->listWidget->dragDropMode(), QAbstractItemView::NoDragDrop);
         sorting->YesRadioButton->setChecked(true);
-        QCOMPARE(GetCurrentPlayListDataBase()->GetCount(), 0);
+        QCOMPARE(ServiceIds(GetCurrentPlayListDataBase()), QList<int>({2, 1}));
         QCOMPARE(playList()->listWidget->dragDropMode(), QAbstractItemView::DragDrop);
         QVERIFY(!PlayListMutex.isHeldByCurrentThread());
     }
@@ -868,6 +873,55 @@ private slots:
             KvPlayerManager::GetInstance()->LoadCustomPlayList();
         }
         QCOMPARE(ServiceIds(GetCustomPlayListDataBase()), stored);
+    }
+
+    void aCustomOrderThatDoesNotReadPlaysTheChannelList_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("list file cut")
+            << QByteArray("{\n    \"PlaylistItemInfo\": [\n        {\n            "
+                          "\"pChannelsItem\": {\n                \"channelsName\": 5")
+            << QByteArray("GammaGammaAlphaAlphaBetaBeta");
+        QTest::newRow("both files empty") << QByteArray() << QByteArray();
+    }
+
+    // The list's custom order does not read: the list plays in the order of
+    // its channels, that order becomes its custom order, and the damaged
+    // files are kept aside as they were.
+    void aCustomOrderThatDoesNotReadPlaysTheChannelList() {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, data);
+        Publish(
+            {Service(1, kMux1, "Alpha"), Service(2, kMux1, "Beta"), Service(3, kMux2, "Gamma")});
+        const QString folder = fixture_->folder.filePath(QStringLiteral("lists/home/"));
+        QVERIFY(fixture_->Write(folder + QStringLiteral("CustomPlayList.json"), json));
+        QVERIFY(fixture_->Write(folder + QStringLiteral("CustomPlayList.data"), data));
+        KvPlayerManager *manager = KvPlayerManager::GetInstance();
+        manager->SetCurrentChannelList(folder);
+        Build();
+        StartPlayback();
+        window_->CreateChannelList(0);
+        ModuleReady();
+
+        const QList<int> channels = ServiceIds(GetOriginalPlayListDataBase());
+        QCOMPARE(channels.size(), 3);
+        QCOMPARE(ServiceIds(GetCurrentPlayListDataBase()), channels);
+        QCOMPARE(Switches().size(), 1);
+
+        // The next load reads the order saved afresh; the copies stay.
+        window_->LoadCurrentChannelList();
+        QVERIFY(manager->CustomPlayListRead());
+        QCOMPARE(ServiceIds(GetCustomPlayListDataBase()), channels);
+        QDir listFolder(folder);
+        for (const auto &kept : {std::make_pair("CustomPlayList.json", json),
+                                 std::make_pair("CustomPlayList.data", data)}) {
+            const QStringList copies =
+                listFolder.entryList({QLatin1String(kept.first) + QStringLiteral(".damaged-*")});
+            QCOMPARE(copies.size(), 1);
+            QFile copy(listFolder.filePath(copies.first()));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), kept.second);
+        }
     }
 
     // An unknown list name keeps the current list: nothing written, no
