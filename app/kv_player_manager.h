@@ -88,7 +88,9 @@ public:
     // The channel-list index and its file "Configure/ChannelListName.json";
     // loading also restores the current channel list from the settings.
     void LoadChannelListNames();
-    void SaveChannelListNames();
+    // False when the index file could not be written (the file keeps what
+    // it held).
+    bool SaveChannelListNames();
     // The custom list ("CustomPlayList.json" and "CustomPlayList.data") and
     // the deleted list ("DeletePlayList.json") in the current channel
     // list's folder; loading appends to the store. The caller holds

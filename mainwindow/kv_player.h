@@ -181,6 +181,8 @@ public slots:
     void LayerChannelSearchPro();
     void MenuAoutSearchClickedPro();
     void SaveChannelListPro();
+    // The receiver's answer to a save of the start screen's found list.
+    void ChannelListSavedSlot(const QString &folder, bool saved);
     void SetLastOfflineTimeSlot();
     void WelcomeGetStartPro();
     // Update downloads and installation.
