@@ -106,9 +106,8 @@ protected:
     void SetUp() override {
         ZapRig::SetUp();
         startModules(false);
-        ui_ = &UiTestController::install(
-            {EVENT_SEARCH_PROGRESS, EVENT_SEARCH_FINISHED, EVENT_CHANNEL_LIST_LOADED,
-             EVENT_CHANNEL_LIST_SAVED});
+        ui_ = &UiTestController::install({EVENT_SEARCH_PROGRESS, EVENT_SEARCH_FINISHED,
+                                          EVENT_CHANNEL_LIST_LOADED, EVENT_CHANNEL_LIST_SAVED});
         ASSERT_EQ(0, SEARCH_Init());
     }
 
