@@ -469,6 +469,10 @@ möglichst bald genießen können. Wiederholen Sie danach bitte den Sendersuchla
         <translation>Gerät nicht bereit!</translation>
     </message>
     <message>
+        <source>The channel list could not be saved. Please free some space on the disk and search the channels again.</source>
+        <translation>Die Senderliste konnte nicht gespeichert werden. Bitte schaffen Sie freien Speicherplatz auf dem Datenträger und suchen Sie die Sender erneut.</translation>
+    </message>
+    <message>
         <source>info Message</source>
         <translation>Info-Meldung</translation>
     </message>

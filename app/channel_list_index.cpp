@@ -10,6 +10,10 @@ void ChnanelListDataBase::Insert(const QString &name, const QString &folder) {
     folders_.insert(name, folder);
 }
 
+void ChnanelListDataBase::Remove(const QString &name) {
+    folders_.remove(name);
+}
+
 QString ChnanelListDataBase::Value(const QString &name) const {
     return folders_.value(name);
 }

@@ -16,6 +16,7 @@ public:
 
     // Inserts the name, or replaces its folder.
     void Insert(const QString &name, const QString &folder);
+    void Remove(const QString &name);
     // The folder, empty for a name not in the index.
     QString Value(const QString &name) const;
     qint64 Count() const;

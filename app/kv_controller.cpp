@@ -83,6 +83,7 @@ void KvController::RegisterCallbacks() {
         {NoTsInputCallback, EVENT_SERVICE_NOT_IN_TS},
         {ServiceNotInTsCallback, EVENT_SERVICE_NOT_IN_TS},
         {ForceTuneCallback, EVENT_FORCE_TUNE},
+        {ChannelListSavedCallback, EVENT_CHANNEL_LIST_SAVED},
     };
     for (const auto &event : events) {
         EVENT_RegisterNotifyCallback(event.callback, this, EVENT_MODULE_UI, event.eventId);
@@ -289,6 +290,20 @@ void KvController::ForceTuneCallback(uint32_t, uint32_t, void *context, void *pa
         auto record = LeadingCopy<dvb_service_t>(payload, length, sizeof(ServiceKey));
         controller->Deliver([controller, record] { emit controller->ForceTuneSig(record.get()); });
     }
+}
+
+void KvController::ChannelListSavedCallback(uint32_t, uint32_t, void *context, void *payload,
+                                            uint32_t length) {
+    ControllerCallbackGuard guard(context);
+    KvController *controller = guard.Controller();
+    if (controller == nullptr || payload == nullptr || length == 0) {
+        return;
+    }
+    const auto *bytes = static_cast<const char *>(payload);
+    const bool saved = bytes[0] == 1;
+    const QString folder = QString::fromUtf8(bytes + 1, static_cast<int>(length - 1));
+    controller->Deliver(
+        [controller, folder, saved] { emit controller->ChannelListSavedSig(folder, saved); });
 }
 
 int KvController::MmiMenuCallback(const menu_t *menu, void *context) {

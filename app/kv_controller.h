@@ -117,6 +117,8 @@ public:
                                        void *payload, uint32_t length);
     static void ForceTuneCallback(uint32_t module, uint32_t eventId, void *context, void *payload,
                                   uint32_t length);
+    static void ChannelListSavedCallback(uint32_t module, uint32_t eventId, void *context,
+                                         void *payload, uint32_t length);
     // -1 always: the user's choice comes later through mmi_enter_choice.
     static int MmiMenuCallback(const menu_t *menu, void *context);
     static int MmiEnquiryCallback(const mmiEnq_t *enquiry, uint8_t *answer, void *context);
@@ -156,6 +158,8 @@ signals:
     void StickNoTsInputSig();
     // Points at a zero-filled service record whose key is the one to tune.
     void ForceTuneSig(dvb_service_t *ser);
+    // The receiver's answer to a save of the channel list into folder.
+    void ChannelListSavedSig(const QString &folder, bool saved);
     void TransparentBoxSig(Rect_T *pRect);
     void FillBoxSig(Rect_T *pRect, long xColor);
     // pBitmapFont: a copy of the teletext descriptor, whose planes are the

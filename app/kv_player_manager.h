@@ -96,7 +96,9 @@ public:
     // settings name no list that is there, the newest readable list is the
     // one in use.
     void LoadChannelListNames();
-    void SaveChannelListNames();
+    // False when the index file could not be written (the file keeps what
+    // it held).
+    bool SaveChannelListNames();
     // The custom list ("CustomPlayList.json" and "CustomPlayList.data") and
     // the deleted list ("DeletePlayList.json") in the current channel
     // list's folder; loading appends to the store. The caller holds

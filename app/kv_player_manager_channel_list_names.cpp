@@ -75,7 +75,7 @@ void KvPlayerManager::LoadChannelListNames() {
     }
 }
 
-void KvPlayerManager::SaveChannelListNames() {
-    SaveJsonFile(IndexFilePath(GetDataPath()),
-                 ChannelListIndexFileContent(GetChnanelListDataBase()->GetMap()));
+bool KvPlayerManager::SaveChannelListNames() {
+    return SaveJsonFile(IndexFilePath(GetDataPath()),
+                        ChannelListIndexFileContent(GetChnanelListDataBase()->GetMap()));
 }

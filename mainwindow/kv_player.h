@@ -181,6 +181,8 @@ public slots:
     void LayerChannelSearchPro();
     void MenuAoutSearchClickedPro();
     void SaveChannelListPro();
+    // The receiver's answer to a save of the start screen's found list.
+    void ChannelListSavedSlot(const QString &folder, bool saved);
     void SetLastOfflineTimeSlot();
     void WelcomeGetStartPro();
     // Update downloads and installation.
@@ -604,6 +606,9 @@ private:
     // final record, its cancel or the stick's removal. The end of the update
     // state leaves such a search to bring its own result page.
     bool m_startScreenSearchRuns = false;
+    // The search started last is the start screen's (not the automatic or
+    // the manual scan's): its records after it ended are stale.
+    bool m_startScreenSearchLast = false;
     // Counts the searches started from the status layer's no-signal page
     // and their cancels: the layer's delayed hide belongs to the latest.
     unsigned m_layerSearchStarts = 0;

@@ -79,11 +79,13 @@ void KvPlayer::FrequencyChangedSlot(const QString &Frequency, const QString &Bna
     m_manualSearchView->SetSearchState(1);
     SEARCH_SendCmd(SEARCH_CMD_MANUAL_LOCK, &*record, sizeof(*record));
     m_scanFromAutoSearch = false;
+    m_startScreenSearchLast = false;
 }
 
 void KvPlayer::ChannelSearchClicked() {
     m_manualSearchHideTimer.stop();
     m_scanFromAutoSearch = false;
+    m_startScreenSearchLast = false;
     m_manualSearchView->SetSearchState(2);
     SEARCH_SendCmd(SEARCH_CMD_MANUAL_START, nullptr, 0);
 }

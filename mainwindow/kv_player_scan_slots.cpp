@@ -38,6 +38,7 @@ void KvPlayer::StartAutoSearchPro() {
     SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
     m_foundCount = 0;
     m_startScreenSearchRuns = true;
+    m_startScreenSearchLast = true;
     ClearChannelLists();
     StopPlayback();
 }
@@ -51,6 +52,7 @@ void KvPlayer::CancelAutoSearchPro() {
 void KvPlayer::AutoSearchSearchBtClicked() {
     SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
     m_scanFromAutoSearch = true;
+    m_startScreenSearchLast = false;
     m_autoSearchRunning = true;
     m_autoSearchTotals.Clear();
     ClearChannelListsAndSave();
@@ -59,6 +61,7 @@ void KvPlayer::AutoSearchSearchBtClicked() {
 
 void KvPlayer::AutoSearchScanAgainBtClicked() {
     SEARCH_SendCmd(SEARCH_CMD_AUTO_LOCK, nullptr, 0);
+    m_startScreenSearchLast = false;
     m_autoSearchTotals.Clear();
     m_autoSearchView->SetSearchState(2);
     ClearChannelListsAndSave();
@@ -91,10 +94,13 @@ void KvPlayer::SearchProgressChangedSlot(SearchProgressInfo_t *info) {
     if (p.state != kProgressRecord || p.percent > 100) {
         return;
     }
-    if (m_initialViewShown && !m_startScreenSearchRuns) {
+    if ((m_initialViewShown || m_startScreenSearchLast) && !m_startScreenSearchRuns) {
         // See docs/decisions/0015-scan-records-after-cancel-dropped.md.
         // Queued before a Cancel (or the stick's loss) ended the search:
-        // the page keeps what the Cancel left.
+        // the page keeps what the Cancel left, and once the start screen
+        // has gone (a search from the menu or the no-signal page), the
+        // lists are the current list's, reloaded, not the cut-short
+        // search's.
         return;
     }
     if (m_initialViewShown) {

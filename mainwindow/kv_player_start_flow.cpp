@@ -5,6 +5,9 @@
 #include "kv_player.h"
 
 #include "last_online_sync_date.h"
+#include "overlay_geometry.h"
+
+#include "overlays/uimessage_box.h"
 
 #include "settings/sw_updates_view.h"
 #include "start/initial_view.h"
@@ -98,6 +101,20 @@ void KvPlayer::SaveChannelListPro() {
     ClearChannelLists();
     CreateChannelList(2);
     m_haveSavedLists = true;
+}
+
+void KvPlayer::ChannelListSavedSlot(const QString &folder, bool saved) {
+    if (m_initialView->ChannelListSaveAnswered(folder, saved)) {
+        return;
+    }
+    m_infoBox->SetTitle(tr("Warning"));
+    m_infoBox->SetContent(tr("The channel list could not be saved. Please free some space on "
+                             "the disk and search the channels again."));
+    m_infoBox->Contentlabel->setWordWrap(true);
+    m_infoBox->SetPage(1);
+    m_infoBox->show();
+    m_infoBox->move(overlay_geometry::Centred(geometry(), m_infoBox->size()));
+    m_infoBox->raise();
 }
 
 void KvPlayer::CancelBackToNoSignalViewPro() {

@@ -235,6 +235,8 @@ void KvPlayer::ConnectSignals() {
       SLOT(ForceTuneSlot(dvb_service_t *)));
     W(m_controller, "m_controller", SIGNAL(ResetFilterGraphSig()), this, "the window",
       SLOT(ResetFilterGraphSlot()));
+    W(m_controller, "m_controller", SIGNAL(ChannelListSavedSig(QString, bool)), this, "the window",
+      SLOT(ChannelListSavedSlot(QString, bool)));
     W(m_channelSortingView, "m_channelSortingView",
       SIGNAL(ChannelSortingNoRadioButtonToggledSig(bool)), this, "the window",
       SLOT(ChannelSortingNoRadioButtonToggledSlot(bool)));

@@ -609,6 +609,28 @@ private slots:
         QCOMPARE(start->GetMode(), before);
     }
 
+    // A search from the menu cancelled: the start screen goes and the
+    // current list is asked for again. The search's last record, sent
+    // before the receiver took the Cancel, reaches the window only then: it
+    // neither builds the lists from the cut-short search nor counts as the
+    // end of a manual scan.
+    void progressAfterCancelOfAMenuSearch() {
+        Publish({Service(1, kMux1, "Alpha"), Service(2, kMux1, "Beta")});
+        Build();
+        StartPlayback();
+        auto *start = window_->findChild<InitialView *>();
+        QVERIFY(QMetaObject::invokeMethod(window_.get(), "MenuAoutSearchClickedPro"));
+        QTRY_VERIFY(start->CancelSearchButton->isVisible());
+        Publish({Service(2, kMux1, "Beta")});
+        tavello::test::clearPosts();
+        QTest::mouseClick(start->CancelSearchButton, Qt::LeftButton);
+        QTRY_COMPARE(Posts(Neighbour::Search, SEARCH_CMD_LOAD_CHANNEL_LIST), 1);
+        QTRY_VERIFY(!start->isVisible());
+        SearchProgressInfo_t done = Progress(1, 100, 1, 0);
+        window_->SearchProgressChangedSlot(&done);
+        QCOMPARE(ServiceIds(GetCustomPlayListDataBase()), QList<int>());
+    }
+
     // The manual lock record from the view's texts; texts that name no
     // frequency or bandwidth the screen tunes lock nothing and leave Search
     // disabled (no value is cast into the record).

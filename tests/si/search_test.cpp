@@ -106,8 +106,8 @@ protected:
     void SetUp() override {
         ZapRig::SetUp();
         startModules(false);
-        ui_ = &UiTestController::install(
-            {EVENT_SEARCH_PROGRESS, EVENT_SEARCH_FINISHED, EVENT_CHANNEL_LIST_LOADED});
+        ui_ = &UiTestController::install({EVENT_SEARCH_PROGRESS, EVENT_SEARCH_FINISHED,
+                                          EVENT_CHANNEL_LIST_LOADED, EVENT_CHANNEL_LIST_SAVED});
         ASSERT_EQ(0, SEARCH_Init());
     }
 
@@ -295,6 +295,26 @@ TEST_F(SearchTest, ManualStartWithoutLockSavesTheListAndFinishes) {
     ASSERT_EQ(0, SEARCH_GetChannelListPath(out, sizeof(out), &length));
     EXPECT_EQ(folder, std::string(out, length));
     EXPECT_EQ(-1, SEARCH_GetChannelListPath(out, length - 1, &length));
+}
+
+// Every save is answered: 1 and the folder when the list file was written,
+// 0 and the folder when it was not (here a folder that does not exist).
+TEST_F(SearchTest, ASaveIsAnsweredWithItsResultAndFolder) {
+    const std::string written = dataFile("saved/");
+    std::filesystem::create_directories(written);
+    const std::string missing = dataFile("missing/");
+    post(SEARCH_CMD_SAVE_CHANNEL_LIST, Bytes(written.begin(), written.end()));
+    post(SEARCH_CMD_SAVE_CHANNEL_LIST, Bytes(missing.begin(), missing.end()));
+    ASSERT_TRUE(ui_->waitForEvents(EVENT_CHANNEL_LIST_SAVED, 2));
+    const auto answers = ui_->events(EVENT_CHANNEL_LIST_SAVED);
+    const std::pair<uint8_t, std::string> expected[] = {{1, written}, {0, missing}};
+    for (size_t i = 0; i < 2; ++i) {
+        const std::vector<uint8_t> &payload = answers[i].payload;
+        ASSERT_FALSE(payload.empty());
+        EXPECT_EQ(expected[i].first, payload[0]);
+        EXPECT_EQ(expected[i].second, std::string(payload.begin() + 1, payload.end()));
+    }
+    EXPECT_TRUE(std::filesystem::exists(written + "channellist.txt"));
 }
 
 // A list that cannot be loaded (missing folder, file cut short, another

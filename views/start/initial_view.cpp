@@ -854,16 +854,62 @@ void InitialView::SaveChannelListSlot(QString listName) {
                                                "not take the command for ") +
                                     folder;
     } else {
-        m_strLastSavedName = listName;
         KvPlayerManager *manager = KvPlayerManager::GetInstance();
+        ChnanelListDataBase *index = GetChnanelListDataBase();
+        PendingSave pending{listName, folder, manager->GetCurrentChannelList(),
+                            index->Value(listName), m_strLastSavedName};
+        m_strLastSavedName = listName;
         manager->SetCurrentChannelList(folder);
-        GetChnanelListDataBase()->Insert(listName, folder);
-        manager->SaveChannelListNames();
+        index->Insert(listName, folder);
+        pending.indexWritten = manager->SaveChannelListNames();
+        m_pendingSaves.append(pending);
         emit SaveChannelListSignale();
         return;
     }
     m_pSaveChannelListView->SetPage(SaveChannelListView::kInputPage);
     emit SaveChannelListSignale();
+}
+
+bool InitialView::ChannelListSaveAnswered(const QString &folder, bool saved) {
+    const auto pending =
+        std::find_if(m_pendingSaves.begin(), m_pendingSaves.end(),
+                     [&folder](const PendingSave &save) { return save.folder == folder; });
+    if (pending == m_pendingSaves.end()) {
+        return true;
+    }
+    const PendingSave save = *pending;
+    if (saved && save.indexWritten) {
+        m_pendingSaves.erase(pending);
+        return true;
+    }
+    // Later saves into the same folder took their "before" from this one:
+    // the list goes back to what was there before the first.
+    m_pendingSaves.erase(
+        std::remove_if(m_pendingSaves.begin(), m_pendingSaves.end(),
+                       [&folder](const PendingSave &other) { return other.folder == folder; }),
+        m_pendingSaves.end());
+    qWarning().noquote() << QStringLiteral("channel list \"%1\" not saved in %2; %3")
+                                .arg(save.name, folder,
+                                     saved ? QStringLiteral("the index file could not be written")
+                                           : QStringLiteral("its file could not be written"));
+    KvPlayerManager *manager = KvPlayerManager::GetInstance();
+    if (manager->GetCurrentChannelList() == folder) {
+        manager->SetCurrentChannelList(save.previousCurrent);
+    }
+    ChnanelListDataBase *index = GetChnanelListDataBase();
+    if (index->Value(save.name) == folder) {
+        if (save.previousFolderOfName.isEmpty()) {
+            index->Remove(save.name);
+        } else {
+            index->Insert(save.name, save.previousFolderOfName);
+        }
+        manager->SaveChannelListNames();
+    }
+    if (m_strLastSavedName == save.name) {
+        m_strLastSavedName = save.previousLastSavedName;
+    }
+    m_pSaveChannelListView->SetPage(SaveChannelListView::kInputPage);
+    return false;
 }
 
 void InitialView::on_SearchStartButton_clicked() {

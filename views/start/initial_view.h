@@ -64,6 +64,13 @@ public:
     // page and from the menu.
     void StartSearchFromLayer();
     void StartSearchFromMenu();
+    // The receiver's answer to a save of the found list into folder. A list
+    // that is not on disk, or whose name the index file could not keep, is
+    // taken back: the list that was current before is current again, the
+    // index is as before and the save box asks for a name again. True when
+    // the save is complete (or was not one of this view's), false when the
+    // user must be told that the list was not saved.
+    bool ChannelListSaveAnswered(const QString &folder, bool saved);
     // The feed of a running search, one progress record at a time.
     void SetFoundChannelCount(int count);
     void SetSearchProgress(int percent);
@@ -160,6 +167,17 @@ private:
     QListWidgetItem *InsertRow(QListWidget *list, SearchListItem *row);
     void ShowArrow(QPushButton *button, const char *picture);
     QString SaveFolderFor(const QString &listName) const;
+
+    // A save the receiver has not answered yet, with what it replaced.
+    struct PendingSave {
+        QString name;
+        QString folder;
+        QString previousCurrent;
+        QString previousFolderOfName;
+        QString previousLastSavedName;
+        bool indexWritten = false;
+    };
+    QList<PendingSave> m_pendingSaves;
 
     int m_nReturnMode = kWelcomeSearch;
     int m_nMode = kLoading;

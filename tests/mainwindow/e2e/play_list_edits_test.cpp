@@ -8,7 +8,10 @@
 // no-signal page; a channel search started there and cancelled brings the
 // play list back as saved, and neither a list update that the receiver
 // reports while the search runs nor one after it changes the play-list
-// files.
+// files. Third run: SETTINGS -> Channel search -> Automatic, cancelled
+// while the search finds channels, leaves the list that was current
+// current, in the user's order, with its files, the index and the list
+// folders as they were.
 #include "demo_services.h"
 #include "player_harness.h"
 #include "pointer_script.h"
@@ -22,13 +25,17 @@
 #include "overlays/play_list_item.h"
 #include "overlays/progress_view.h"
 #include "scan/channel_sorting_view.h"
+#include "scan/search_channel_view.h"
 #include "start/initial_view.h"
 #include "start/layer.h"
 
+#include "channel_list_index.h"
 #include "kv_player_manager.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QSettings>
 #include <QTest>
 
 #include <algorithm>
@@ -308,13 +315,82 @@ private slots:
     }
 };
 
+namespace {
+
+// What a channel search must leave as it was when it is cancelled: the
+// current list, the index of saved lists, the list folders and the current
+// list's play-list files.
+struct SavedListState {
+    QString current;
+    QString configured;
+    QMap<QString, QString> index;
+    QStringList folders;
+    PlayListFiles files;
+};
+
+SavedListState ReadSavedListState() {
+    KvPlayerManager *manager = KvPlayerManager::GetInstance();
+    QSettings config(PlayerHarness::DataFolder() + QStringLiteral("Configure/Config.ini"),
+                     QSettings::IniFormat);
+    return {manager->GetCurrentChannelList(),
+            config.value(QStringLiteral("CurrentChannelListConfig/CurrentChannelList")).toString(),
+            GetChnanelListDataBase()->GetMap(),
+            QDir(manager->GetChannelListPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+            ReadPlayListFiles()};
+}
+
+} // namespace
+
+class CancelledSearchFromTheMenu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(PlayerHarness::LoadCurrentListAndPlay());
+        QTRY_COMPARE_WITH_TIMEOUT(tavello::test::PlayListNames(), KeptNames(), kWaitMs);
+    }
+
+    void cancelKeepsTheCurrentListAndItsOrder() {
+        const SavedListState before = ReadSavedListState();
+        QVERIFY(before.files.deleted.contains(TakenOutName().toUtf8()));
+        QCOMPARE(before.configured, before.current);
+
+        // SETTINGS -> Channel search -> Automatic.
+        QVERIFY(Invoke("ShowSettingView"));
+        QVERIFY(Invoke("ShowChannelSearchView"));
+        auto *choice = Window().findChild<SearchChannelView *>();
+        QTRY_VERIFY(choice->AutomaticBt->isVisible());
+        QTest::mouseClick(choice->AutomaticBt, Qt::LeftButton);
+        InitialView &start = StartScreen();
+        QTRY_VERIFY(start.CancelSearchButton->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            start.SearchCountLabel->text().toInt() >= FirstMultiplexTvServiceCount(), kWaitMs);
+        QCOMPARE(start.GetMode(), int(InitialView::kSearching));
+        emit PlayerHarness::Controller().ChannelUppdateSig(1);
+        PlayerHarness::Screenshot(QStringLiteral("play-list-edits/menu-search.png"));
+        QTest::mouseClick(start.CancelSearchButton, Qt::LeftButton);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!start.isVisible(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(tavello::test::PlayListNames(), KeptNames(), kWaitMs);
+        const SavedListState after = ReadSavedListState();
+        QCOMPARE(after.current, before.current);
+        QCOMPARE(after.configured, before.current);
+        QCOMPARE(after.index, before.index);
+        QCOMPARE(after.folders, before.folders);
+        QVERIFY(after.files == before.files);
+        const auto problems = tavello::test::WaitForCurrentServicePicture();
+        QVERIFY2(problems.empty(), tavello::test::ProblemText(problems).constData());
+    }
+};
+
 int main(int argc, char **argv) {
     DragInThePlayList drag;
     CancelledSearchFromTheNoSignalPage search;
+    CancelledSearchFromTheMenu menuSearch;
     // The start screen waits for "Get started" instead of leaving by itself.
     MainWindowTimings timings;
     timings.welcomeMs = 3600000;
-    return tavello::test::RunPlayerScenario(argc, argv, {&drag, &search}, timings);
+    return tavello::test::RunPlayerScenario(argc, argv, {&drag, &search, &menuSearch}, timings);
 }
 
 #include "play_list_edits_test.moc"

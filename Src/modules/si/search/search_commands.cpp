@@ -12,6 +12,7 @@
 #include "si/status_monitor.h"
 
 #include <cstring>
+#include <vector>
 
 namespace tavello::search {
 
@@ -212,13 +213,19 @@ void SearchMachine::processSaveList(const uint8_t *data, uint32_t length) {
         return;
     }
     const auto *folder = reinterpret_cast<const char *>(data);
-    if (CHANNEL_SaveServiceInfoToFile(folder, length) != 0) {
+    const bool saved = CHANNEL_SaveServiceInfoToFile(folder, length) == 0;
+    if (!saved) {
         sm_trace_l4(TRACE_MOD_SEARCH,
                     "ProcessSaveChannelListCmd()- fail to save channel list. \r\n");
-        return;
+    } else {
+        rememberedFolder().remember(folder, length);
+        announceFolder(data, length);
     }
-    rememberedFolder().remember(folder, length);
-    announceFolder(data, length);
+    // Whoever asked for the save learns whether the list is on disk.
+    std::vector<uint8_t> answer(1 + length);
+    answer[0] = saved ? 1 : 0;
+    std::memcpy(answer.data() + 1, data, length);
+    EVENT_SendEvent(EVENT_CHANNEL_LIST_SAVED, answer.data(), static_cast<uint32_t>(answer.size()));
 }
 
 // The chosen list replaces the lists only once it has loaded: a missing or

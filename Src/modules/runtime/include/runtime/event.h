@@ -46,6 +46,10 @@ enum {
     EVENT_CHANNEL_FORCE_SCAN = 25,
     EVENT_CURRENT_TIME = 26,
     EVENT_FORCE_TUNE = 27,
+    // The answer to a save-channel-list command: one byte, 1 when the list
+    // file was written and 0 when it was not, then the folder's bytes as
+    // the command gave them.
+    EVENT_CHANNEL_LIST_SAVED = 28,
 };
 
 // The payload is valid only during the call.
