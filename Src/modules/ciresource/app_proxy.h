@@ -19,7 +19,7 @@ extern "C" {
 #define PROXY_MAX_SESSIONS 128
 
 // The host's resources: EN 50221 table 57 (resource identifier values); SAS
-// is a resource of the CI Plus specification.
+// is a resource that CI Plus adds.
 #define RESS_ID_RESOURCE_MANAGER 0x00010041u
 #define RESS_ID_APPLICATION_INFO 0x00020041u
 #define RESS_ID_CA_SUPPORT 0x00030041u

@@ -21,8 +21,8 @@ extern "C" {
 // The message length field of SAS_async_msg is 16 bits wide.
 #define SAS_MAX_MESSAGE_LENGTH 0xFFFFu
 
-// APDU tags of the specific application support resource (CI Plus
-// specification).
+// APDU tags of the specific application support resource (defined by CI
+// Plus).
 #define SAS_CONNECT_RQST_TAG 0x9F9A00u
 #define SAS_CONNECT_CNF_TAG 0x9F9A01u
 #define SAS_ASYNC_MSG_TAG 0x9F9A07u
