@@ -7,11 +7,8 @@
 #include "real_run.h"
 #include "text_steps.h"
 
-#include <dirent.h>
-
 #include <fstream>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,33 +18,15 @@ using realrun::Scenario;
 
 namespace {
 
-std::string ReadAll(const std::string &path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The line of the settings file that names the current list.
 std::string CurrentListLine(const std::string &settings) {
-    std::istringstream lines(ReadAll(settings));
+    std::istringstream lines(realrun::FileContent(settings));
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("CurrentChannelList=", 0) == 0) {
             return line;
         }
     }
     return std::string();
-}
-
-std::set<std::string> Folders(const std::string &path) {
-    std::set<std::string> names;
-    if (DIR *dir = opendir(path.c_str())) {
-        while (const dirent *entry = readdir(dir)) {
-            names.insert(entry->d_name);
-        }
-        closedir(dir);
-    }
-    return names;
 }
 
 } // namespace
@@ -60,8 +39,8 @@ int main(int argc, char **argv) {
     const std::string index = scenario.DataFolder() + "Configure/ChannelListName.json";
     const std::string lists = scenario.DataFolder() + "ChannelList";
     const std::string current = CurrentListLine(settings);
-    const std::string names = ReadAll(index);
-    const std::set<std::string> folders = Folders(lists);
+    const std::string names = realrun::FileContent(index);
+    const std::vector<std::string> folders = realrun::FolderNames(lists);
     scenario.Check(!current.empty() && current != "CurrentChannelList=",
                    "the settings file names the list saved at the first start (" + current + ")");
 
@@ -96,8 +75,8 @@ int main(int argc, char **argv) {
 
     scenario.Check(CurrentListLine(settings) == current,
                    "the same list is current (" + CurrentListLine(settings) + ")");
-    scenario.Check(ReadAll(index) == names, "the index of saved lists is as it was");
-    scenario.Check(Folders(lists) == folders, "no list folder was added");
+    scenario.Check(realrun::FileContent(index) == names, "the index of saved lists is as it was");
+    scenario.Check(realrun::FolderNames(lists) == folders, "no list folder was added");
     realrun::CloseByButton(scenario, layout, 60);
     return scenario.Finish();
 }

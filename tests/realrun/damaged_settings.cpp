@@ -5,7 +5,6 @@
 #include "player_steps.h"
 #include "real_run.h"
 
-#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,25 +12,6 @@
 using realrun::FileContent;
 using realrun::MainWindowLayout;
 using realrun::Scenario;
-
-namespace {
-
-// Names in the folder that begin with the prefix.
-std::vector<std::string> NamesStartingWith(const std::string &folder, const std::string &prefix) {
-    std::vector<std::string> names;
-    if (DIR *dir = opendir(folder.c_str())) {
-        while (const dirent *entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.compare(0, prefix.size(), prefix) == 0) {
-                names.push_back(name);
-            }
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     Scenario scenario("damaged_settings", argc, argv);
@@ -51,7 +31,7 @@ int main(int argc, char **argv) {
 
     layout = realrun::StartAgainToPicture(scenario);
     realrun::CheckSecondChannelAgain(scenario, layout);
-    const std::vector<std::string> copies = NamesStartingWith(configure, "Config.ini.damaged-");
+    const std::vector<std::string> copies = realrun::FolderNames(configure, "Config.ini.damaged-");
     scenario.Check(copies.size() == 1 && FileContent(configure + copies.front()) == damaged,
                    "the damaged settings file kept aside as it was (" +
                        std::to_string(copies.size()) + " copies in " + configure + ")");

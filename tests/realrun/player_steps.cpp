@@ -2,6 +2,8 @@
 
 #include "demo_channel.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -189,6 +191,21 @@ std::string FileContent(const std::string &path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::vector<std::string> FolderNames(const std::string &folder, const std::string &prefix) {
+    std::vector<std::string> names;
+    if (DIR *dir = opendir(folder.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && name.compare(0, prefix.size(), prefix) == 0) {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void SecondChannelByRightKey(Scenario &scenario, const MainWindowLayout &layout) {

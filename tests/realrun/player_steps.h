@@ -56,6 +56,9 @@ MainWindowLayout StartAgainToPicture(Scenario &scenario, ResultPage *welcomePage
 // The whole file as it is on disk, byte for byte ("" when it cannot be
 // read).
 std::string FileContent(const std::string &path);
+// The names in a folder that begin with prefix (every name without it),
+// sorted; "." and ".." are no names.
+std::vector<std::string> FolderNames(const std::string &folder, const std::string &prefix = "");
 // From the picture of the first channel to the second's with the Right
 // key, each proven by the channel's own picture, until the settings file
 // holds the second channel's index.
