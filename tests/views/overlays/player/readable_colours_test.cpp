@@ -134,9 +134,9 @@ private slots:
         QImage picture(strip.size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::white);
         strip.render(&picture);
-        for (QLabel *label : {static_cast<QLabel *>(strip.MediaLogo),
-                              static_cast<QLabel *>(strip.MedaiaTitle), strip.BeginTime,
-                              strip.EndTime}) {
+        for (QLabel *label :
+             {static_cast<QLabel *>(strip.MediaLogo), static_cast<QLabel *>(strip.MedaiaTitle),
+              strip.BeginTime, strip.EndTime}) {
             const QPoint corner = label->mapTo(&strip, QPoint(1, 1));
             const QColor ground = picture.pixelColor(corner);
             const QColor text = label->palette().color(QPalette::WindowText);
