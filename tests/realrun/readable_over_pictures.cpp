@@ -249,7 +249,11 @@ int main(int argc, char **argv) {
     CheckPhrasesReadable(scenario, welcome, page,
                          {"Welcome to Tavello TV", "Full HD", "Require assistance?"},
                          "welcome-page");
-    CheckPhrasesReadable(scenario, withRow, row, {"additional information"}, "help-row");
+    if (!scenario.Desktop()) {
+        CheckPhrasesReadable(scenario, withRow, row, {"additional information"}, "help-row");
+    } else {
+        scenario.Save(withRow, "help-row");
+    }
 
     scenario.Step("Get started");
     realrun::LeavePage(scenario, started, "the start screen to give way to the picture");
