@@ -1,10 +1,10 @@
-// On the real clock a condition variable can wait for the whole rest. A test
-// clock jumps when the test moves it: its moves wake the waiter (the device's
-// ClockMoveWatch); another clock of a test is looked at every millisecond.
+// On the real clock a condition variable can wait for the whole rest. A clock
+// that tells its moves jumps when a test moves it: its moves wake the waiter
+// (the device's ClockMoveWatch); another clock of a test is looked at every
+// millisecond.
 #include "clock_wait.h"
 
 #include "clock.h"
-#include "test_clock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,8 +16,9 @@ namespace {
 
 constexpr uint64_t kLongestWaitMs = 1000;
 constexpr uint64_t kTestClockLookMs = 1;
-// A test clock's moves wake the waiter; it looks again after this much real
-// time regardless (a clock put in place of the one it waited on).
+// The moves of a clock that tells them wake the waiter; it looks again after
+// this much real time regardless (a clock put in place of the one it waited
+// on).
 constexpr uint64_t kMovingClockLookMs = 100;
 
 } // namespace
@@ -36,7 +37,7 @@ void waitOnClock(std::unique_lock<std::mutex> &held, std::condition_variable &ch
     uint64_t slice = kTestClockLookMs;
     if (&clock == &os::systemClock()) {
         slice = std::min(wakeMs - now, kLongestWaitMs);
-    } else if (dynamic_cast<os::TestClock *>(&clock) != nullptr) {
+    } else if (clock.tellsMoves()) {
         slice = kMovingClockLookMs;
     }
     changed.wait_for(held, std::chrono::milliseconds(slice));

@@ -17,8 +17,8 @@ uint64_t clockNowMs();
 
 // One wait on changed, ending at a notify or, at the latest, soon after the
 // platform clock reaches wakeMs. Callers look at their state again and loop.
-// On a test clock the caller's changed must be notified, under the lock, on
-// every move of the clock (os::ClockMoveWatch).
+// On a clock that tells its moves the caller's changed must be notified,
+// under the lock, on every move of the clock (os::ClockMoveWatch).
 void waitOnClock(std::unique_lock<std::mutex> &held, std::condition_variable &changed,
                  uint64_t wakeMs);
 

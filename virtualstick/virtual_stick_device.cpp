@@ -1,11 +1,11 @@
 // State and transfers of the virtual stick's USB device.
 #include "virtual_stick_device.h"
 
+#include "clock_move_watch.h"
 #include "clock_wait.h"
 #include "device_change_notice.h"
 #include "mpegts/ts_packet.h"
 #include "stick_identity.h"
-#include "test_clock.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,7 +13,7 @@
 #include "class_factory.h"
 #include "device_change_notice.h"
 #include "device_change_source.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "receiver/receiver_startup.h"
 #include "session_end_watcher.h"
 #include "stick/app/tuner.h"
@@ -69,7 +69,7 @@ bool StartPlayer(int &argc, char **argv, const KvPlayer::Options &windowOptions,
         return false;
     }
     g_player.application = new GlobalApplication(argc, argv);
-    skingen::KeepOffscreenScreen();
+    desktop::IgnoreOffscreenScreenLeak();
     if (!CheckSingleInstance(QStringLiteral("Tavello TV Player"))) {
         qDebug("Application already running");
         delete g_player.application;

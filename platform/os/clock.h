@@ -16,6 +16,9 @@ public:
     virtual void sleepMs(uint32_t ms) = 0;
     // Seconds and milliseconds since 1970 (UTC).
     virtual void utcNow(int64_t *seconds, uint32_t *ms) = 0;
+    // Whether the clock tells every move of its own to the ClockMoveWatches
+    // (clock_move_watch.h): a clock that moves only when told to.
+    virtual bool tellsMoves() { return false; }
 };
 
 // The real clock: CLOCK_MONOTONIC, nanosleep and the system time.

@@ -11,7 +11,7 @@
 #include "player_fixture.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -194,7 +194,7 @@ private slots:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     if (argc == 3 && QByteArray(argv[1]) == kSaveLoopArgument) {
         RunSaveLoop(QString::fromLocal8Bit(argv[2]));
     }

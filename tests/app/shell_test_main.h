@@ -5,14 +5,14 @@
 #define TAVELLO_TESTS_APP_SHELL_TEST_MAIN_H
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include <QTest>
 
 #define TAVELLO_SHELL_TEST_MAIN(TestClass)                                                         \
     int main(int argc, char **argv) {                                                              \
         GlobalApplication application(argc, argv);                                                 \
-        tavello::skingen::KeepOffscreenScreen();                                                   \
+        tavello::desktop::IgnoreOffscreenScreenLeak();                                             \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

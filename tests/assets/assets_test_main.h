@@ -3,7 +3,7 @@
 #ifndef TAVELLO_TESTS_ASSETS_ASSETS_TEST_MAIN_H
 #define TAVELLO_TESTS_ASSETS_ASSETS_TEST_MAIN_H
 
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include <QApplication>
 #include <QTest>
@@ -11,7 +11,7 @@
 #define TAVELLO_ASSETS_TEST_MAIN(TestClass)                                                        \
     int main(int argc, char **argv) {                                                              \
         QApplication application(argc, argv);                                                      \
-        tavello::skingen::KeepOffscreenScreen();                                                   \
+        tavello::desktop::IgnoreOffscreenScreenLeak();                                             \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -2,7 +2,7 @@
 // them, resolve to themselves; "Calibri" and "Segoe UI" are replaced. The
 // test hides the system's fonts (fontconfig without font folders), so a
 // family that resolves can only come from the registered files.
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include <QApplication>
 #include <QFile>
@@ -84,7 +84,7 @@ int main(int argc, char **argv) {
     qputenv("FONTCONFIG_FILE", conf.fileName().toUtf8());
 
     QApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     FontsTest test;
     return QTest::qExec(&test, argc, argv);
 }

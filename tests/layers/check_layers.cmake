@@ -2,8 +2,12 @@
 # cmake/TavelloLayers.cmake, on a tree configured here without tests:
 #  - the target graph that cmake --graphviz writes has no cycle, and each
 #    library links only libraries of lower layers (stand-ins: only the
-#    bottom layers; nothing but programs links a stand-in);
+#    bottom layers; nothing but programs links a stand-in or a program's
+#    start);
 #  - every library of the layered folders has its place in the order;
+#  - no library has the folder of a library of its own or a higher layer,
+#    or of a stand-in, on its include path, and no file of a layered
+#    library includes by a path that climbs out of its folder ("../");
 #  - no program that links the receiver names an archive twice;
 #  - no library has another one's private headers on its include path or
 #    includes them by a path relative to its own folder, and a file compiled
@@ -89,9 +93,13 @@ endif()
 foreach(standin IN LISTS TAVELLO_STANDINS)
     set(standin_${standin} TRUE)
 endforeach()
+foreach(start IN LISTS TAVELLO_PROGRAM_STARTS)
+    set(programStart_${start} TRUE)
+endforeach()
 
 foreach(name IN LISTS projectTargets)
-    if(NOT type_${name} MATCHES "_LIBRARY$" OR DEFINED layer_${name} OR standin_${name})
+    if(NOT type_${name} MATCHES "_LIBRARY$" OR DEFINED layer_${name} OR standin_${name}
+       OR programStart_${name})
         continue()
     endif()
     foreach(layered IN LISTS TAVELLO_LAYERED_FOLDERS)
@@ -128,6 +136,9 @@ foreach(edge IN LISTS edges)
     list(FIND projectTargets "${to}" ownTarget)
     if(type_${to} STREQUAL "EXECUTABLE")
         continue() # a tool the build runs, not a link
+    endif()
+    if(programStart_${to} AND NOT type_${from} STREQUAL "EXECUTABLE")
+        fail("${from} links ${to}, a program's start, which only programs link")
     endif()
     if(DEFINED layer_${from})
         if(DEFINED layer_${to})
@@ -213,7 +224,6 @@ foreach(program IN LISTS executables)
     endif()
 endforeach()
 
-# --- Private headers. ---
 # Whether path is folder or lies below it.
 function(is_within path folder result)
     string(FIND "${path}/" "${folder}/" position)
@@ -224,31 +234,37 @@ function(is_within path folder result)
     endif()
 endfunction()
 
-# A library's private folders are those of its sources; its include path is
-# that of its compile groups.
-set(modules "")
-foreach(name IN LISTS projectTargets)
-    if(NOT DEFINED layer_${name} OR NOT type_${name} STREQUAL "STATIC_LIBRARY"
-       OR NOT EXISTS "${SOURCE_DIR}/${folder_${name}}/include")
-        continue()
-    endif()
-    list(APPEND modules "${name}")
+# The folders of a target's sources (those in the source tree) and its
+# include path (that of its compile groups).
+function(read_folders name)
     set(target "${json_${name}}")
-    set(private_${name} "")
-    string(JSON sourceCount LENGTH "${target}" sources)
+    set(sourceFolders "")
+    string(JSON sourceCount ERROR_VARIABLE noSources LENGTH "${target}" sources)
+    if(noSources)
+        set(sourceCount 0)
+    endif()
     math(EXPR last "${sourceCount} - 1")
     foreach(i RANGE ${last})
+        if(i LESS 0)
+            break()
+        endif()
         string(JSON path GET "${target}" sources ${i} path)
         if(NOT IS_ABSOLUTE "${path}")
             get_filename_component(folder "${SOURCE_DIR}/${path}" DIRECTORY)
-            list(APPEND private_${name} "${folder}")
+            list(APPEND sourceFolders "${folder}")
         endif()
     endforeach()
-    list(REMOVE_DUPLICATES private_${name})
-    set(includes_${name} "")
+    list(REMOVE_DUPLICATES sourceFolders)
+    set(includes "")
     string(JSON groupCount ERROR_VARIABLE noGroups LENGTH "${target}" compileGroups)
+    if(noGroups)
+        set(groupCount 0)
+    endif()
     math(EXPR lastGroup "${groupCount} - 1")
     foreach(g RANGE ${lastGroup})
+        if(g LESS 0)
+            break()
+        endif()
         string(JSON includeCount ERROR_VARIABLE noIncludes LENGTH "${target}" compileGroups ${g}
                includes)
         if(noIncludes)
@@ -257,9 +273,80 @@ foreach(name IN LISTS projectTargets)
         math(EXPR last "${includeCount} - 1")
         foreach(i RANGE ${last})
             string(JSON path GET "${target}" compileGroups ${g} includes ${i} path)
-            list(APPEND includes_${name} "${path}")
+            list(APPEND includes "${path}")
         endforeach()
     endforeach()
+    list(REMOVE_DUPLICATES includes)
+    set(sourceFolders_${name} "${sourceFolders}" PARENT_SCOPE)
+    set(includePath_${name} "${includes}" PARENT_SCOPE)
+endfunction()
+
+# Fails for every file (.h, .c, .cpp) of folder with an include whose quoted
+# path begins with the regular expression start.
+function(fail_on_includes folder start what)
+    file(GLOB files "${folder}/*.h" "${folder}/*.c" "${folder}/*.cpp")
+    foreach(file IN LISTS files)
+        file(STRINGS "${file}" lines REGEX "^ *# *include *\"${start}")
+        if(lines)
+            fail("${file} ${what}: ${lines}")
+        endif()
+    endforeach()
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+# --- Include paths along the layers. ---
+# A library's folders that its users see: its public headers' folder (its
+# include/ or the folder itself) and the folder of its generated form
+# headers in the tree.
+set(layered "")
+foreach(name IN LISTS projectTargets)
+    if(NOT type_${name} MATCHES "_LIBRARY$"
+       OR NOT (DEFINED layer_${name} OR standin_${name}))
+        continue()
+    endif()
+    list(APPEND layered "${name}")
+    set(publicRoot_${name} "${SOURCE_DIR}/${folder_${name}}")
+    if(EXISTS "${SOURCE_DIR}/${folder_${name}}/include")
+        set(publicRoot_${name} "${SOURCE_DIR}/${folder_${name}}/include")
+    endif()
+    set(formsRoot_${name} "${tree}/${folder_${name}}/${name}_autogen/include")
+    read_folders("${name}")
+endforeach()
+
+foreach(user IN LISTS layered)
+    if(NOT DEFINED layer_${user})
+        continue()
+    endif()
+    foreach(owner IN LISTS layered)
+        if(owner STREQUAL user OR publicRoot_${owner} STREQUAL publicRoot_${user})
+            continue()
+        endif()
+        if(DEFINED layer_${owner} AND layer_${owner} LESS layer_${user})
+            continue()
+        endif()
+        foreach(root IN ITEMS "${publicRoot_${owner}}" "${formsRoot_${owner}}")
+            list(FIND includePath_${user} "${root}" found)
+            if(found GREATER -1)
+                fail("${user} (layer ${layer_${user}}) has the headers of ${owner}, which is "
+                     "not below it, on its include path: ${root}")
+            endif()
+        endforeach()
+    endforeach()
+    foreach(folder IN LISTS sourceFolders_${user})
+        fail_on_includes("${folder}" "\\.\\./" "(${user}) includes by a path out of its folder")
+    endforeach()
+endforeach()
+
+# --- Private headers. ---
+
+# A module's private folders are those of its sources (read_folders above).
+set(modules "")
+foreach(name IN LISTS projectTargets)
+    if(NOT DEFINED layer_${name} OR NOT type_${name} STREQUAL "STATIC_LIBRARY"
+       OR NOT EXISTS "${SOURCE_DIR}/${folder_${name}}/include")
+        continue()
+    endif()
+    list(APPEND modules "${name}")
 endforeach()
 
 foreach(user IN LISTS modules)
@@ -267,8 +354,8 @@ foreach(user IN LISTS modules)
         if(user STREQUAL owner)
             continue()
         endif()
-        foreach(private IN LISTS private_${owner})
-            foreach(include IN LISTS includes_${user})
+        foreach(private IN LISTS sourceFolders_${owner})
+            foreach(include IN LISTS includePath_${user})
                 is_within("${private}" "${include}" reachable)
                 if(reachable)
                     fail("${user} has the private headers of ${owner} (${private}) on its "
@@ -277,19 +364,13 @@ foreach(user IN LISTS modules)
             endforeach()
             # A folder of the user that holds the owner's folder: no file of
             # the user may include into it by a relative path.
-            foreach(own IN LISTS private_${user})
+            foreach(own IN LISTS sourceFolders_${user})
                 is_within("${private}" "${own}" inside)
                 if(NOT inside OR private STREQUAL own)
                     continue()
                 endif()
                 file(RELATIVE_PATH relative "${own}" "${private}")
-                file(GLOB files "${own}/*.h" "${own}/*.c" "${own}/*.cpp")
-                foreach(file IN LISTS files)
-                    file(STRINGS "${file}" reaches REGEX "^ *# *include *\"${relative}/")
-                    if(reaches)
-                        fail("${file} includes a private header of ${owner}: ${reaches}")
-                    endif()
-                endforeach()
+                fail_on_includes("${own}" "${relative}/" "includes a private header of ${owner}")
             endforeach()
         endforeach()
     endforeach()
@@ -323,7 +404,7 @@ function(compile_as library source result)
             list(APPEND command "-D${define}")
         endforeach()
     endif()
-    foreach(include IN LISTS includes_${library})
+    foreach(include IN LISTS includePath_${library})
         list(APPEND command "-I${include}")
     endforeach()
     execute_process(COMMAND ${command} -fsyntax-only "${source}"

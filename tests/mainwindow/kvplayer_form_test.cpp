@@ -2,7 +2,7 @@
 // starting pages and design-time texts.
 #include "ui_kvplayer.h"
 
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include <QApplication>
 #include <QFile>
@@ -140,7 +140,7 @@ private slots:
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     KvPlayerFormTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -12,7 +12,7 @@
 #include "tv_guide_schedule_icon_list.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "player_fixture.h"
 
 #include <QRegularExpression>
@@ -70,7 +70,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     NoFactoryCases noFactory;
     int status = QTest::qExec(&noFactory, argc, argv);
     SetListItemFactories(RecordingItemFactories());

@@ -11,7 +11,7 @@
 #include "logo_table.h"
 #include "logo_tiles.h"
 #include "menu_pictures.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "picture_files.h"
 #include "sheet_pictures.h"
 #include "skin_fonts.h"
@@ -38,7 +38,7 @@ int Fail(const QString &message) {
 
 int main(int argc, char **argv) {
     QGuiApplication application(argc, argv);
-    KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     QCommandLineParser parser;
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("application folder"),
                                  QStringLiteral("folder"));

@@ -15,7 +15,7 @@
 #include "application_style_sheet.h"
 #include "global_application.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "player_locations.h"
 #include "view_list_items.h"
 
@@ -78,7 +78,7 @@ bool Shoot(const ViewState &state, const QSize &size, const QString &file) {
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     g_previousHandler = qInstallMessageHandler(CountWarnings);
 
     QCommandLineParser parser;

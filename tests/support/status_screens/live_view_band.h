@@ -9,7 +9,7 @@
 #include "demo_band_run.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "vstick_config.h"
 
 #include <QTest>
@@ -58,7 +58,7 @@ struct LiveViewBand {
             band.error = "no encoder";                                                             \
         }                                                                                          \
         GlobalApplication application(argc, argv);                                                 \
-        tavello::skingen::KeepOffscreenScreen();                                                   \
+        tavello::desktop::IgnoreOffscreenScreenLeak();                                             \
         int result = 0;                                                                            \
         {                                                                                          \
             TestClass test;                                                                        \

@@ -22,7 +22,7 @@
 
 #include "dvb_text.h"
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 
@@ -173,7 +173,7 @@ private slots:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     GuideLiveCaptureTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -7,7 +7,7 @@
 #include "guide_db_file.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include "si/epg_query_records.h"
 
@@ -455,7 +455,7 @@ void SearchThreadTest::stopsRetryingWhenTheThreadIsToEnd() {
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     SearchTestProcess process;
     SearchThreadTest test;
     return QTest::qExec(&test, argc, argv);

@@ -9,7 +9,7 @@
 
 #include "event_counter.h"
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include <QPointer>
 #include <QSemaphore>
@@ -253,7 +253,7 @@ private slots:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     SearchTestProcess process;
     SearchViewTest test;
     return QTest::qExec(&test, argc, argv);

@@ -18,7 +18,7 @@
 
 #include "dvb_text.h"
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include "streamkit/ts_reader.h"
 
@@ -160,7 +160,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     GuideTestProcess process;
     TvGuideCaptureTest test;
     return QTest::qExec(&test, argc, argv);

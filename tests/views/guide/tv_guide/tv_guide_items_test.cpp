@@ -10,7 +10,7 @@
 #include "guide/tv_guide_schedule_time_slot_view.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "skin_path.h"
 
 #include "runtime/sm_heap.h"
@@ -338,7 +338,7 @@ private slots:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     GuideTestProcess process;
     TvGuideItemsTest test;
     return QTest::qExec(&test, argc, argv);

@@ -9,7 +9,7 @@
 
 #include "global_application.h"
 #include "list_item_factories.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "view_list_items.h"
 
 #include <QLabel>
@@ -62,7 +62,7 @@ ListItemProbe GuideItemProbe() {
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     const ListItemFactories recording = RecordingItemFactories();
     SetListItemFactories(ListItemFactories{});
     RegisterViewListItems();

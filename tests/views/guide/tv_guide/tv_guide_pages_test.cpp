@@ -8,7 +8,7 @@
 #include "guide/tv_guide_tool_box_view.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -273,7 +273,7 @@ private slots:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     GuideTestProcess process;
     TvGuidePagesTest test;
     return QTest::qExec(&test, argc, argv);

@@ -18,7 +18,7 @@
 
 #include "global_application.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include "stick/db/db_connection.h"
 #include "stick/db/db_kept_connection.h"
@@ -561,7 +561,7 @@ private slots:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     GuideTestProcess process;
     TvGuideViewTest test;
     return QTest::qExec(&test, argc, argv);

@@ -2,7 +2,7 @@
 // check among them and "INACTIVE", the choice reported by row index.
 #include "overlays/sub_title_language_view.h"
 
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -94,7 +94,7 @@ private slots:
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     LanguagePopupTest test;
     return QTest::qExec(&test, argc, argv);
 }

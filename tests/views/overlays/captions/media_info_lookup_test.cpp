@@ -10,7 +10,7 @@
 #include "epg_save_table.h"
 #include "global_application.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "overlay_entries.h"
 #include "play_list_entry.h"
 #include "play_list_mutex.h"
@@ -224,7 +224,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     MediaInfoLookupTest test;
     return QTest::qExec(&test, argc, argv);
 }

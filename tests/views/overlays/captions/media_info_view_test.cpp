@@ -7,7 +7,7 @@
 #include "overlays/sub_title_language_view.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "overlay_entries.h"
 #include "play_list_entry.h"
 #include "play_list_mutex.h"
@@ -299,7 +299,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     MediaInfoViewTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -12,7 +12,7 @@
 #include "overlays/kv_up_media_view.h"
 
 #include "kv_controller.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -276,7 +276,7 @@ private slots:
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     qRegisterMetaType<QImage>();
     StartCaptionGlue();
     SubtitleOverlayTest test;

@@ -9,7 +9,7 @@
 #include "overlays/kv_teletext_viewport.h"
 
 #include "kv_controller.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include <QApplication>
 #include <QSemaphore>
@@ -244,7 +244,7 @@ private slots:
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     qRegisterMetaType<QImage>();
     TeletextRenderTest test;
     return QTest::qExec(&test, argc, argv);

@@ -11,7 +11,7 @@
 
 #include "global_application.h"
 #include "kv_controller.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "player_fixture.h"
 #include "settings.h"
 #include "teletext_page_text.h"
@@ -333,7 +333,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     TeletextViewTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -17,7 +17,7 @@
 #include "overlays/kv_teletext_view.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 
 #include "play/caption_glue.h"
 
@@ -80,7 +80,7 @@ private slots:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     CaptionsLiveCaptureTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -5,7 +5,7 @@
 
 #include "application_style_sheet.h"
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "player_fixture.h"
 
 #include <QSignalSpy>
@@ -171,7 +171,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     MainMenuTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,7 +2,7 @@
 #include "overlays/uimessage_box.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "player_fixture.h"
 
 #include <QSignalSpy>
@@ -90,7 +90,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     MessageBoxTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -11,7 +11,7 @@
 
 #include "global_application.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 #include "player_fixture.h"
@@ -324,7 +324,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     PlayListPanelTest panel;
     int status = QTest::qExec(&panel, argc, argv);
     // The list widget's own cases, on the real row.

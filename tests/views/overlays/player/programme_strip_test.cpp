@@ -6,7 +6,7 @@
 #include "overlays/progress_view.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "play_list_mutex.h"
 #include "player_fixture.h"
 #include "skin_path.h"
@@ -126,7 +126,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     ProgrammeStripTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -12,7 +12,7 @@
 #include "application_style_sheet.h"
 #include "global_application.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "player_fixture.h"
 
 #include <QColor>
@@ -153,7 +153,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     ReadableColoursTest test;
     return QTest::qExec(&test, argc, argv);
 }

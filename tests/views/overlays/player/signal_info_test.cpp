@@ -6,7 +6,7 @@
 #include "overlays/kv_signale_info.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "play_list_mutex.h"
 #include "player_fixture.h"
 
@@ -77,7 +77,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     SignalInfoTest test;
     return QTest::qExec(&test, argc, argv);
 }

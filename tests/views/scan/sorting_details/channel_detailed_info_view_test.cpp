@@ -11,7 +11,7 @@
 #include "global_application.h"
 #include "guide_db_file.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "play_list_entry.h"
 #include "skin_path.h"
 
@@ -403,7 +403,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     tavello::os::ScopedTestClock clock;
     PlayerFixture player;
     player.Init();

@@ -8,7 +8,7 @@
 #include "wait_until.h"
 
 #include "global_application.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "refresh_epg_date_thread.h"
 
 #include <QSignalSpy>
@@ -103,7 +103,7 @@ private slots:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     SortingTestProcess process;
     StartGuide();
     SortingRaceTest test;

@@ -15,7 +15,7 @@
 #include "epg_programs_list_data_base.h"
 #include "global_application.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "player_fixture.h"
 
 #include "si/epg_time.h"
@@ -135,7 +135,7 @@ private slots:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     SortingDetailsCaptureTest test;
     return QTest::qExec(&test, argc, argv);
 }

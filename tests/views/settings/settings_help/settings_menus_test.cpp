@@ -8,7 +8,7 @@
 
 #include "global_application.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "player_fixture.h"
 #include "skin_path.h"
 
@@ -241,7 +241,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     SettingsMenusTest test;
     return QTest::qExec(&test, argc, argv);
 }

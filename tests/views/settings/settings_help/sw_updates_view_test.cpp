@@ -5,7 +5,7 @@
 
 #include "global_application.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "player_fixture.h"
 
 #include <QSignalSpy>
@@ -145,7 +145,7 @@ private:
 
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
-    tavello::skingen::KeepOffscreenScreen();
+    tavello::desktop::IgnoreOffscreenScreenLeak();
     SWUpdatesViewTest test;
     return QTest::qExec(&test, argc, argv);
 }

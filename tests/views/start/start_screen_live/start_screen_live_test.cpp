@@ -15,7 +15,7 @@
 
 #include "global_application.h"
 #include "kv_player_manager.h"
-#include "offscreen_screen.h"
+#include "offscreen_screen_leak.h"
 #include "scan/save_channel_list_view.h"
 #include "start/initial_view.h"
 #include "start/layer.h"

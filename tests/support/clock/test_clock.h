@@ -1,12 +1,12 @@
 // A clock that moves only when told to. Sleepers wake when advance() passes
-// their deadline; local time moves with it.
-#ifndef TAVELLO_PLATFORM_OS_TEST_CLOCK_H
-#define TAVELLO_PLATFORM_OS_TEST_CLOCK_H
+// their deadline; local time moves with it. Every move is told to the
+// ClockMoveWatches.
+#ifndef TAVELLO_TESTS_SUPPORT_CLOCK_TEST_CLOCK_H
+#define TAVELLO_TESTS_SUPPORT_CLOCK_TEST_CLOCK_H
 
 #include "clock.h"
 
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +21,7 @@ public:
     uint64_t nowMs() override;
     void sleepMs(uint32_t ms) override;
     void utcNow(int64_t *seconds, uint32_t *ms) override;
+    bool tellsMoves() override { return true; }
 
     // Moves time on and wakes every sleeper whose deadline has come.
     void advance(uint64_t ms);
@@ -51,28 +52,6 @@ private:
     int64_t utcStart_;
     int sleepers_ = 0;
     bool retired_ = false;
-};
-
-// Tells its owner of every move of a test clock (and of a clock's retirement),
-// from the thread that moved it, after the move, for as long as it lives. A
-// thread that waits on a condition of its own for a time of the clock in
-// force (a transfer's time-out, a stream's pacing) is woken by it to look at
-// the time again, instead of looking every millisecond. The call is made
-// without the clock's lock; the owner may lock its own state in it, as long
-// as no thread holding that state makes or drops a watch.
-class ClockMoveWatch {
-public:
-    explicit ClockMoveWatch(std::function<void()> moved);
-    // Waits for a call in progress to end.
-    ~ClockMoveWatch();
-    ClockMoveWatch(const ClockMoveWatch &) = delete;
-    ClockMoveWatch &operator=(const ClockMoveWatch &) = delete;
-
-private:
-    friend class TestClock;
-    static void tellAll();
-
-    std::function<void()> moved_;
 };
 
 // Installs a TestClock for the scope of a test and restores the real clock.

@@ -2,8 +2,11 @@
 // its QScreen and cursor). Under AddressSanitizer that shows as a leak at
 // every exit of a program that runs offscreen; this marks the screen as
 // intended, so that leak checking still catches the program's own leaks.
-#ifndef TAVELLO_TOOLS_SKINGEN_OFFSCREEN_SCREEN_H
-#define TAVELLO_TOOLS_SKINGEN_OFFSCREEN_SCREEN_H
+// The player's start calls it (tests run the player offscreen), as do the
+// tools and tests that draw offscreen. Header only: the tools need no more of
+// the platform than this.
+#ifndef TAVELLO_PLATFORM_DESKTOP_OFFSCREEN_SCREEN_LEAK_H
+#define TAVELLO_PLATFORM_DESKTOP_OFFSCREEN_SCREEN_LEAK_H
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,10 +15,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace tavello::skingen {
+namespace tavello::desktop {
 
 // Call once after the QGuiApplication (or QApplication) is made.
-inline void KeepOffscreenScreen() {
+inline void IgnoreOffscreenScreenLeak() {
 #if defined(TAVELLO_LEAK_CHECKS)
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         for (QScreen *screen : QGuiApplication::screens()) {
@@ -25,6 +28,6 @@ inline void KeepOffscreenScreen() {
 #endif
 }
 
-} // namespace tavello::skingen
+} // namespace tavello::desktop
 
 #endif

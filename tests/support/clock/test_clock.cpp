@@ -1,6 +1,7 @@
 // A clock for tests: time moves only when the test says so.
 #include "test_clock.h"
 
+#include "clock_move_watch.h"
 #include "quiet_threads.h"
 
 #include <unistd.h>
@@ -93,38 +94,7 @@ SleeperDeadlines &sleeperDeadlines() {
     return deadlines;
 }
 
-// The living watches; the lock is held while they are told.
-struct ClockMoveWatches {
-    std::mutex mutex;
-    std::vector<ClockMoveWatch *> watches;
-};
-
-ClockMoveWatches &clockMoveWatches() {
-    static ClockMoveWatches &watches = *new ClockMoveWatches;
-    return watches;
-}
-
 } // namespace
-
-ClockMoveWatch::ClockMoveWatch(std::function<void()> moved) : moved_(std::move(moved)) {
-    ClockMoveWatches &all = clockMoveWatches();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    all.watches.push_back(this);
-}
-
-ClockMoveWatch::~ClockMoveWatch() {
-    ClockMoveWatches &all = clockMoveWatches();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    all.watches.erase(std::remove(all.watches.begin(), all.watches.end(), this), all.watches.end());
-}
-
-void ClockMoveWatch::tellAll() {
-    ClockMoveWatches &all = clockMoveWatches();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    for (ClockMoveWatch *watch : all.watches) {
-        watch->moved_();
-    }
-}
 
 TestClock::TestClock(uint64_t startMs, int64_t utcStart)
     : nowMs_(startMs), startMs_(startMs), utcStart_(utcStart) {}

@@ -3,8 +3,8 @@
 // none is running or ready to run. A test that moves its clock only then
 // never lets a time-out overtake work that is still on its way through a
 // busy machine.
-#ifndef TAVELLO_PLATFORM_OS_QUIET_THREADS_H
-#define TAVELLO_PLATFORM_OS_QUIET_THREADS_H
+#ifndef TAVELLO_TESTS_SUPPORT_CLOCK_QUIET_THREADS_H
+#define TAVELLO_TESTS_SUPPORT_CLOCK_QUIET_THREADS_H
 
 #include <chrono>
 
