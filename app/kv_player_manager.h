@@ -73,8 +73,8 @@ public:
     // The channel list in use and the play lists.
     void SetCurrentChannelList(const QString &folder);
     QString GetCurrentChannelList() const;
-    // Whether the channel list in use names a folder that holds its list
-    // file.
+    // Whether the channel list in use names a folder whose list file
+    // loads as it stands.
     bool CurrentChannelListFound() const;
     void SetPlayListChanged(bool changed);
     // Whether the play-list stores hold the current channel list's custom

@@ -64,15 +64,9 @@ void KvPlayerManager::LoadChannelListNames() {
             ? QString()
             : store->value(QStringLiteral("CurrentChannelListConfig/CurrentChannelList"))
                   .toString();
-    currentChannelList_ = FoundListFolder(stored, lists);
-    if (!HoldsChannelList(currentChannelList_)) {
-        // The settings no longer name a list that is there: the newest
-        // saved list that can be loaded is the one in use.
-        const QString newest = NewestReadableListFolder(lists);
-        if (!newest.isEmpty()) {
-            currentChannelList_ = newest;
-        }
-    }
+    // When the settings no longer name a list that loads (gone, or its
+    // file damaged), the newest saved list that loads is the one in use.
+    currentChannelList_ = ChannelListToUse(FoundListFolder(stored, lists), lists);
 }
 
 bool KvPlayerManager::SaveChannelListNames() {

@@ -23,7 +23,7 @@ QString KvPlayerManager::GetCurrentChannelList() const {
 }
 
 bool KvPlayerManager::CurrentChannelListFound() const {
-    return HoldsChannelList(currentChannelList_);
+    return LoadableChannelList(currentChannelList_);
 }
 
 void KvPlayerManager::SetPlayListChanged(bool changed) {

@@ -2,6 +2,7 @@
 
 #include "native_path.h"
 
+#include "runtime/sm_stored_file.h"
 #include "si/channel_list_folders.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr int kFolderRoom = 4096;
+constexpr int kDamageRoom = 256;
 
 // The last part of a stored folder path, written with either separator and
 // ending with one or not.
@@ -33,6 +35,31 @@ QString NameFromDate(const QString &folderName) {
     return saved.isValid() ? saved.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : folderName;
 }
 
+// What keeps the folder's list file from loading; empty when it loads.
+QString ListDamage(const QString &folder) {
+    if (folder.isEmpty()) {
+        return QStringLiteral("no folder");
+    }
+    const QByteArray path = QFile::encodeName(QDir::fromNativeSeparators(folder));
+    char damage[kDamageRoom];
+    if (CHANNEL_CheckServiceInfoFile(path.constData(), static_cast<uint32_t>(path.size()), damage,
+                                     sizeof(damage)) == 0) {
+        return QString();
+    }
+    return QString::fromUtf8(damage);
+}
+
+// Whether the receiver's search for the newest list that loads, which
+// ended at newest (empty: at none), passed over the folder and so has
+// reported it: it walks the folders below listsFolder newest first.
+bool PassedOver(const QString &folder, const QString &newest, const QString &listsFolder) {
+    const QString parent = QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(folder))).path();
+    if (parent != QDir::cleanPath(QDir::fromNativeSeparators(listsFolder))) {
+        return false;
+    }
+    return newest.isEmpty() || FolderName(folder) > FolderName(newest);
+}
+
 } // namespace
 
 bool HoldsChannelList(const QString &folder) {
@@ -48,6 +75,27 @@ QString FoundListFolder(const QString &stored, const QString &listsFolder) {
         return ListFolder(listsFolder, name);
     }
     return stored;
+}
+
+bool LoadableChannelList(const QString &folder) {
+    return ListDamage(folder).isEmpty();
+}
+
+QString ChannelListToUse(const QString &stored, const QString &listsFolder) {
+    const QString damage = ListDamage(stored);
+    if (damage.isEmpty()) {
+        return stored;
+    }
+    const QString newest = NewestReadableListFolder(listsFolder);
+    if (HoldsChannelList(stored) && !PassedOver(stored, newest, listsFolder)) {
+        const QByteArray file = QFile::encodeName(QDir::fromNativeSeparators(stored) +
+                                                  QStringLiteral(CHANNEL_FILE_NAME));
+        const QByteArray instead = newest.isEmpty() ? QByteArrayLiteral("no other list can be read")
+                                                    : "using " + QFile::encodeName(newest);
+        SM_ReportStoredFile("channel list %s is damaged (%s); left as it is, %s", file.constData(),
+                            damage.toUtf8().constData(), instead.constData());
+    }
+    return newest.isEmpty() ? stored : newest;
 }
 
 QString NewestReadableListFolder(const QString &listsFolder) {

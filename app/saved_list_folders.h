@@ -16,6 +16,9 @@
 // Whether the folder (ending with a separator) holds a list file.
 bool HoldsChannelList(const QString &folder);
 
+// Whether the folder's list file loads as it stands (a whole list).
+bool LoadableChannelList(const QString &folder);
+
 // listsFolder: the folder of the lists, native, ending with a separator.
 // The folder as stored when it exists (or is empty); else the folder of
 // the same name below listsFolder when that exists; else as stored.
@@ -25,6 +28,12 @@ QString FoundListFolder(const QString &stored, const QString &listsFolder);
 // ending with a separator; empty when there is none. Newer folders whose
 // list cannot be loaded are reported.
 QString NewestReadableListFolder(const QString &listsFolder);
+
+// The list to use at start: the stored folder when its list loads, else
+// the newest folder below listsFolder whose list loads, else the stored
+// folder. A stored list file that does not load is reported once and left
+// as it is.
+QString ChannelListToUse(const QString &stored, const QString &listsFolder);
 
 // The index made anew from what is on disk: each named pair whose folder
 // is found (by its own name) below listsFolder keeps its name; every other

@@ -75,7 +75,8 @@ void KvPlayer::LoadSettings() {
         ReadKey(QStringLiteral("KvPlayer"), QStringLiteral("CurrentPlayListIndex"), 0).toInt();
     m_playerUpdateAtStart = manager->GetPlayerUpdateAtStart();
     // Saved lists are offered only with the one in use there to load: a
-    // start on a list that is gone would end on a page with no way on.
+    // start on a list that is gone or does not load would end on a page
+    // with no way on.
     if (ChnanelListDataBase *index = GetChnanelListDataBase();
         index && index->Count() != 0 && manager->CurrentChannelListFound()) {
         m_haveSavedLists = true;

@@ -26,7 +26,9 @@
 #include "payload_files.h"
 #include "play_list_stores.h"
 #include "player_fixture.h"
+#include "saved_lists_on_disk.h"
 #include "si_neighbour_standins.h"
+#include "stored_file_notices.h"
 #include "wait_with_events.h"
 #include "window_test_support.h"
 
@@ -45,12 +47,18 @@
 #include <memory>
 #include <mutex>
 
+using tavello::test::Bytes;
 using tavello::test::EventCounter;
+using tavello::test::ListedService;
+using tavello::test::ListFileOfServices;
 using tavello::test::LoopbackHttpServer;
 using tavello::test::LoopbackRoute;
 using tavello::test::Neighbour;
 using tavello::test::PlayerFixture;
+using tavello::test::Post;
 using tavello::test::postsTo;
+using tavello::test::StoredFileNotices;
+using tavello::test::WriteBytes;
 
 namespace {
 
@@ -214,6 +222,12 @@ private:
         }
         return nullptr;
     }
+    // A whole list file of two services.
+    static QByteArray sound() {
+        const Bytes whole = ListFileOfServices({ListedService(1, "One"), ListedService(2, "Two")});
+        return QByteArray(reinterpret_cast<const char *>(whole.data()),
+                          static_cast<int>(whole.size()));
+    }
     QString downloads() const { return fixture_->DataFile(QStringLiteral("Download/")); }
 
     // The stick inserted, its information and its stored software reported.
@@ -336,47 +350,93 @@ private slots:
     }
 
     // On the lists of an earlier run the start offers "Get started" only
-    // when the list in use is there to load; a list that is gone (and no
-    // other on disk) leads to the channel search, not to a start page over
-    // a picture that never comes.
+    // when a list is there to load: the one in use, or else the newest
+    // other whole list on disk. A list that is gone, or whose file does
+    // not load as it stands, with no other on disk, leads to the channel
+    // search, not to a start page over a picture that never comes. A
+    // damaged file is reported once and left as it is.
     void pageChoiceOnTheListsOfAnEarlierRun_data() {
         QTest::addColumn<bool>("folder");
-        QTest::addColumn<bool>("listFile");
+        QTest::addColumn<QByteArray>("listFile"); // null: none
+        QTest::addColumn<QString>("other");       // another whole list's folder name
         QTest::addColumn<int>("mode");
-        QTest::newRow("the list in use on disk")
-            << true << true << int(InitialView::kWelcomeGetStarted);
-        QTest::newRow("the list in use gone") << false << false << int(InitialView::kWelcomeSearch);
+        const QByteArray cut = sound().left(sound().size() / 2);
+        QByteArray garbage(2000, '\0');
+        for (int i = 0; i < garbage.size(); ++i) {
+            garbage[i] = static_cast<char>((i * 7919) >> 3);
+        }
+        const int getStarted = InitialView::kWelcomeGetStarted;
+        const int search = InitialView::kWelcomeSearch;
+        const QString older = QStringLiteral("2024_01_01_08_00_00_000");
+        const QString newer = QStringLiteral("2024_05_01_08_00_00_000");
+        QTest::newRow("the list in use on disk") << true << sound() << QString() << getStarted;
+        QTest::newRow("the list in use gone") << false << QByteArray() << QString() << search;
         QTest::newRow("its folder without a list file")
-            << true << false << int(InitialView::kWelcomeSearch);
+            << true << QByteArray() << QString() << search;
+        QTest::newRow("its list file cut") << true << cut << QString() << search;
+        QTest::newRow("its list file empty") << true << QByteArray("") << QString() << search;
+        QTest::newRow("its list file garbage") << true << garbage << QString() << search;
+        QTest::newRow("its list file cut, an older list whole")
+            << true << cut << older << getStarted;
+        QTest::newRow("its list file garbage, a newer list whole")
+            << true << garbage << newer << getStarted;
     }
     void pageChoiceOnTheListsOfAnEarlierRun() {
         QFETCH(bool, folder);
-        QFETCH(bool, listFile);
+        QFETCH(QByteArray, listFile);
+        QFETCH(QString, other);
         QFETCH(int, mode);
         const QString list =
             fixture_->DataFile(QStringLiteral("ChannelList/2024_03_01_08_00_00_000/"));
+        const QString file = list + QStringLiteral("channellist.txt");
         if (folder) {
             QVERIFY(QDir().mkpath(list));
         }
-        if (listFile) {
-            QVERIFY(fixture_->Write(list + QStringLiteral("channellist.txt"), "list"));
+        if (!listFile.isNull()) {
+            QVERIFY(fixture_->Write(file, listFile));
+        }
+        QByteArray index = "[{\"Home\": \"" + list.toUtf8() + "\"}";
+        QString otherList;
+        if (!other.isEmpty()) {
+            otherList =
+                fixture_->DataFile(QStringLiteral("ChannelList/") + other + QLatin1Char('/'));
+            QVERIFY(QDir().mkpath(otherList));
+            WriteBytes((otherList + QStringLiteral("channellist.txt")).toStdString(),
+                       ListFileOfServices({ListedService(3, "Three")}));
+            index += ", {\"Holiday\": \"" + otherList.toUtf8() + "\"}";
         }
         // Released first: its end would write its own index over the file.
         KvPlayerManager::ReleaseInstance();
-        QVERIFY(
-            fixture_->Write(fixture_->DataFile(QStringLiteral("Configure/ChannelListName.json")),
-                            "[{\"Home\": \"" + list.toUtf8() + "\"}]"));
+        QVERIFY(fixture_->Write(
+            fixture_->DataFile(QStringLiteral("Configure/ChannelListName.json")), index + "]"));
         QVERIFY(fixture_->Write(fixture_->DataFile(QStringLiteral("Configure/Config.ini")),
                                 "[CurrentChannelListConfig]\nCurrentChannelList=" + list.toUtf8() +
                                     "\n"));
+        StoredFileNotices notices;
         g_online = false;
         Build();
         window_->KvPlayerCheckUpdate(false);
         window_->StickRunLoaderSlot(false);
         window_->KvPlayerConnectInternet(false);
+        tavello::test::clearPosts();
         window_->StickUpdateAvailableSlot(false);
-        QCOMPARE(GetChnanelListDataBase()->Count(), qint64{1});
+        QCOMPARE(GetChnanelListDataBase()->Count(), qint64{other.isEmpty() ? 1 : 2});
         QCOMPARE(startScreen()->GetMode(), mode);
+        // "Get started" has the list that loads loaded at once.
+        const std::vector<Post> loads = postsTo(Neighbour::Search, SEARCH_CMD_LOAD_CHANNEL_LIST);
+        QCOMPARE(loads.size(), size_t{mode == InitialView::kWelcomeGetStarted ? 1u : 0u});
+        if (!loads.empty()) {
+            const QString loaded =
+                QString::fromUtf8(reinterpret_cast<const char *>(loads.front().data.data()),
+                                  static_cast<int>(loads.front().data.size()));
+            QCOMPARE(QDir::fromNativeSeparators(loaded), other.isEmpty() ? list : otherList);
+        }
+        // A file that is there but does not load.
+        if (!listFile.isNull() && listFile.size() != sound().size()) {
+            QCOMPARE(notices.count({"channel list " + file.toStdString() + " is damaged"}),
+                     size_t{1});
+            QCOMPARE(FileBytes(file), listFile);
+        }
     }
 
     // A stick whose module is ready but which never completes its reports

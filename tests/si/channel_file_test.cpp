@@ -156,6 +156,52 @@ TEST_F(ChannelFile, ADamagedFileIsRefusedReportedAndLeftAsItIs) {
     EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
 }
 
+// A save into a folder whose file is no whole list (a list the start could
+// not load, whose folder a new search is saved into) keeps that file under
+// a dated name, byte for byte; a whole old list is simply replaced.
+TEST_F(ChannelFile, ASaveKeepsADamagedFileAsideAndReplacesAWholeOne) {
+    const Bytes six = ListFileOfServices({Service(1, "A"), Service(2, "B"), Service(3, "C"),
+                                          Service(4, "D"), Service(5, "E"), Service(6, "F")});
+    Bytes garbage(2000);
+    for (size_t i = 0; i < garbage.size(); ++i) {
+        garbage[i] = static_cast<uint8_t>((i * 7919) >> 3);
+    }
+    const std::pair<const char *, Bytes> damaged[] = {
+        {"cut", Bytes(six.begin(), six.begin() + six.size() / 2)},
+        {"empty", Bytes{}},
+        {"garbage", garbage},
+    };
+    add(Service(7, "Found"));
+    for (const auto &[name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        write(bytes);
+        StoredFileNotices notices;
+        ASSERT_EQ(save(), 0);
+        std::vector<fs::path> kept;
+        for (const auto &entry : fs::directory_iterator(folder_)) {
+            if (entry.path().filename().string().rfind(CHANNEL_FILE_NAME ".damaged-", 0) == 0) {
+                kept.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(tavello::streamkit::ReadFileBytes(kept.front().string()), bytes);
+        EXPECT_EQ(tavello::streamkit::ReadFileBytes(file()),
+                  ListFileOfServices({Service(7, "Found")}));
+        EXPECT_EQ(notices.count({"channel list " + file() + " is damaged", "kept as"}), 1u)
+            << ::testing::PrintToString(notices.lines());
+    }
+
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    write(six);
+    StoredFileNotices notices;
+    ASSERT_EQ(save(), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    EXPECT_EQ(notices.lines().size(), 0u);
+}
+
 TEST_F(ChannelFile, AServiceItemLongerThanARecordGivesItsFirst288Bytes) {
     const dvb_service_t service = Service(1, "Long");
     const auto *record = reinterpret_cast<const uint8_t *>(&service);

@@ -160,6 +160,31 @@ bool pathFromFolder(const char *checkName, const char *function, const char *fol
     return true;
 }
 
+// A file in the way of a save that is no whole list (a cut or damaged
+// save, or anything else) is the last of the user's list there: it goes to
+// a dated name beside the new file, never under it. False when it is in
+// the way and cannot be moved.
+bool keepDamagedFileAside(const FilePath &path) {
+    std::vector<uint8_t> bytes;
+    if (!readListFile(path.utf16, &bytes)) {
+        return true; // no file in the way
+    }
+    const ListFileCheck check = checkListImage(bytes.data(), bytes.size());
+    if (check.readable) {
+        return true;
+    }
+    char keptAs[kPathMaxBytes + 64];
+    if (SM_MoveDamagedFileAside(path.utf8.c_str(), keptAs, sizeof(keptAs)) == 0) {
+        SM_ReportStoredFile("channel list %s is damaged (%s) and cannot be kept aside; not saved "
+                            "over it",
+                            path.utf8.c_str(), check.damage.c_str());
+        return false;
+    }
+    SM_ReportStoredFile("channel list %s is damaged (%s); kept as %s, the new list takes its place",
+                        path.utf8.c_str(), check.damage.c_str(), keptAs);
+    return true;
+}
+
 // The loaders of the file: a file that cannot be opened, or is damaged,
 // changes nothing; a damaged one is reported and left as it is.
 int loadListFile(const char *function, const char *folder, uint32_t folderLength,
@@ -229,6 +254,9 @@ int CHANNEL_SaveServiceInfoToFile(const char *folder, uint32_t folderLength) {
     FilePath path;
     if (!pathFromFolder("CHANNEL_SaveAllServiceInfoToFile", __func__, folder, folderLength,
                         &path)) {
+        return -1;
+    }
+    if (!keepDamagedFileAside(path)) {
         return -1;
     }
     size_t size = 0;

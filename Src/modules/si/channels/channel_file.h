@@ -22,7 +22,8 @@ extern "C" {
 // folder: UTF-8 bytes ending with the path separator, no terminator; only
 // the low 16 bits of the length count. The file is written whole to a
 // temporary file that then replaces the old one: 0, or -1 with the old file
-// left as it was.
+// left as it was. An old file that is no whole list is first kept under a
+// dated name (reported as a stored-file damage); -1 when it cannot be.
 int CHANNEL_SaveServiceInfoToFile(const char *folder, uint32_t folderLength);
 // Replaces the original list with the file's services: 0, or -1 (list
 // unchanged) when the file cannot be read or is damaged (not a channel
@@ -32,10 +33,6 @@ int CHANNEL_GetAllServiceInfoFromFile(const char *folder, uint32_t folderLength)
 // The same for a list the user chose (the scan task's load command): a
 // file without services empties the list.
 int CHANNEL_LoadChosenServiceInfoFile(const char *folder, uint32_t folderLength);
-// 0 when the folder's file can be loaded as it stands; -1 with the reason
-// in damage (room bytes, zero-terminated; may be null) when it cannot.
-int CHANNEL_CheckServiceInfoFile(const char *folder, uint32_t folderLength, char *damage,
-                                 uint32_t room);
 // Truncates "channellist.txt" in the receiver's data folder.
 int CHANNEL_EraseAllServiceInfoFromFile(void);
 

@@ -14,6 +14,12 @@ extern "C" {
 // it when it is whole.
 #define CHANNEL_FILE_NAME "channellist.txt"
 
+// folder: UTF-8 bytes ending with "/", no terminator. 0 when its
+// "channellist.txt" can be loaded as it stands; -1 with the reason in
+// damage (room bytes, zero-terminated; may be null) when it cannot.
+int CHANNEL_CheckServiceInfoFile(const char *folder, uint32_t folderLength, char *damage,
+                                 uint32_t room);
+
 // The list to load at start: the newest folder below listsFolder (ending in
 // "/") whose "channellist.txt" can be loaded as it stands. A newer folder
 // without one (a save that did not finish, a damaged file) is reported as a
