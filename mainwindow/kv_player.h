@@ -11,7 +11,8 @@
 //   kv_player_settings.cpp             settings load, texts, language switch
 //   kv_player_placement.cpp            show, hide and placement of overlays
 //   kv_player_picture_language.cpp     picture and language setting slots
-//   kv_player_window_modes.cpp         window modes and input
+//   kv_player_window_modes.cpp         window modes, the mouse, watched children
+//   kv_player_keys.cpp                 Escape, channel and volume keys
 //   kv_player_native_notices.cpp       device-change and power notices
 //   kv_player_strips_timers.cpp        strips, hover delays, run-time file
 //   kv_player_channel_list_loading.cpp channel-list loading, stick update request
