@@ -24,7 +24,7 @@
 //   kv_player_start_flow.cpp           start-page choice, start-screen slots
 //   kv_player_updates.cpp              update downloads and installation
 //   kv_player_stick_upgrade.cpp        stick information and upgrade events
-//   kv_player_guide_details.cpp        guide, search and channel-details slots
+//   kv_player_guide_slots.cpp          guide, search and channel-details slots
 //   kv_player_ca_mail.cpp              conditional-access mail and fingerprint
 //   kv_player_ci_menu.cpp              CI menu and enquiry
 #ifndef TAVELLO_MAINWINDOW_KV_PLAYER_H
