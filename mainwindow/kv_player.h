@@ -6,7 +6,7 @@
 //
 // The class is declared here once; its definitions are split by concern:
 //   kv_player.cpp                      construction, members, destruction
-//   kv_player_children.cpp             children, title bar, first geometry
+//   kv_player_view_creation.cpp        children, title bar, first geometry
 //   kv_player_wiring.cpp               the signal connections
 //   kv_player_settings.cpp             settings load, texts, language switch
 //   kv_player_placement.cpp            show, hide and placement of overlays
