@@ -1,4 +1,4 @@
-// KvPlayer: construction, members and destruction.
+// KvPlayer: construction, members, destruction and the run-time file.
 #include "kv_player.h"
 
 #include "epg_programs_list_data_base.h"
@@ -15,7 +15,10 @@
 #include "clock.h"
 #include "resume_watcher.h"
 
+#include <QDebug>
+#include <QFile>
 #include <QIcon>
+#include <QTextStream>
 
 int g_titleBarHeight = 0;
 uint16_t g_videoWindowHandedOver = 0;
@@ -245,4 +248,19 @@ QList<const QTimer *> KvPlayer::Timers() const {
             &m_offlineTimeTimer, &m_autoSearchUpdateTimer, &m_runTimeTimer,
             &m_welcomeTimer,     &m_layerHideTimer,        &m_stickUpdateTimer,
             &m_stickReportsTimer};
+}
+
+// The run time counts on the monotonic clock from the window's
+// construction, so neither a change of the system time nor a long run
+// makes it wrong. Nothing reads the file: a plain truncating write will do.
+void KvPlayer::SaveRunTime() {
+    QFile file(KvPlayerManager::GetInstance()->GetDataPath() + QStringLiteral("RunTime.txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qDebug("file not open!");
+        return;
+    }
+    m_lastRunTimeMs = tavello::os::currentClock().nowMs();
+    const qint64 seconds = static_cast<qint64>((m_lastRunTimeMs - m_startTimeMs) / 1000);
+    QTextStream out(&file);
+    out << "App run time: " << seconds << " seconds\t\n";
 }

@@ -5,7 +5,7 @@
 // applies the user's stored choices.
 //
 // The class is declared here once; its definitions are split by concern:
-//   kv_player.cpp                      construction, members, destruction
+//   kv_player.cpp                      construction, members, run-time file
 //   kv_player_view_creation.cpp        children, title bar, first geometry
 //   kv_player_wiring.cpp               the signal connections
 //   kv_player_settings.cpp             settings load, texts, language switch
@@ -14,7 +14,7 @@
 //   kv_player_window_modes.cpp         window modes, the mouse, watched children
 //   kv_player_keys.cpp                 Escape, channel and volume keys
 //   kv_player_native_notices.cpp       device-change and power notices
-//   kv_player_strips_timers.cpp        strips, hover delays, run-time file
+//   kv_player_overlay_buttons.cpp      buttons over the picture, hover delays
 //   kv_player_channel_list_loading.cpp channel-list loading, stick update request
 //   kv_player_channel_switching.cpp    channel switching
 //   kv_player_play_lists.cpp           play-list creation and channel sorting
