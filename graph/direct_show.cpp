@@ -2,7 +2,7 @@
 #include "graph/direct_show.h"
 #include "class_factory.h"
 #include "com_ptr.h"
-#include "ds_utils.h"
+#include "graph_and_pins.h"
 #include "graph_log.h"
 #include "module_config.h"
 #include "ostrin_usb_ts.h"

@@ -1,7 +1,7 @@
 // Connecting the demultiplexer's pins of a stream list to their decoders and
 // the decoders to the renderers.
-#include "ds_utils.h"
 #include "graph/direct_show.h"
+#include "graph_and_pins.h"
 #include "graph_log.h"
 #include "stream_kinds.h"
 

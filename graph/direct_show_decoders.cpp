@@ -1,7 +1,7 @@
 // Creating, inserting and removing the decoder filters of a stream list.
 #include "class_factory.h"
-#include "ds_utils.h"
 #include "graph/direct_show.h"
+#include "graph_and_pins.h"
 #include "graph_log.h"
 #include "stream_kinds.h"
 

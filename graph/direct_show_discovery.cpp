@@ -1,8 +1,8 @@
 // Finding the demultiplexer's output pins of the wanted streams: the
 // demultiplexer offers them only after it has parsed the stream, so it is
 // reconnected and run until its pins cover the list.
-#include "ds_utils.h"
 #include "graph/direct_show.h"
+#include "graph_and_pins.h"
 #include "graph_log.h"
 #include "media_type.h"
 #include "module_config.h"

@@ -1,6 +1,6 @@
 // Decoder start, stop and update on the graph.
-#include "ds_utils.h"
 #include "graph/direct_show.h"
+#include "graph_and_pins.h"
 #include "graph_log.h"
 #include "stream_kinds.h"
 

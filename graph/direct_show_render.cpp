@@ -1,8 +1,8 @@
 // Connecting a decoder's output to the video renderer or to the DirectSound
 // renderer.
 #include "com_ptr.h"
-#include "ds_utils.h"
 #include "graph/direct_show.h"
+#include "graph_and_pins.h"
 #include "graph_log.h"
 #include "media_type.h"
 #include "video_sink.h"

@@ -5,15 +5,16 @@
 // applies the user's stored choices.
 //
 // The class is declared here once; its definitions are split by concern:
-//   kv_player.cpp                      construction, members, destruction
-//   kv_player_children.cpp             children, title bar, first geometry
+//   kv_player.cpp                      construction, members, run-time file
+//   kv_player_view_creation.cpp        children, title bar, first geometry
 //   kv_player_wiring.cpp               the signal connections
 //   kv_player_settings.cpp             settings load, texts, language switch
 //   kv_player_placement.cpp            show, hide and placement of overlays
 //   kv_player_picture_language.cpp     picture and language setting slots
-//   kv_player_window_modes.cpp         window modes and input
+//   kv_player_window_modes.cpp         window modes, the mouse, watched children
+//   kv_player_keys.cpp                 Escape, channel and volume keys
 //   kv_player_native_notices.cpp       device-change and power notices
-//   kv_player_strips_timers.cpp        strips, hover delays, run-time file
+//   kv_player_overlay_buttons.cpp      buttons over the picture, hover delays
 //   kv_player_channel_list_loading.cpp channel-list loading, stick update request
 //   kv_player_channel_switching.cpp    channel switching
 //   kv_player_play_lists.cpp           play-list creation and channel sorting
@@ -23,7 +24,7 @@
 //   kv_player_start_flow.cpp           start-page choice, start-screen slots
 //   kv_player_updates.cpp              update downloads and installation
 //   kv_player_stick_upgrade.cpp        stick information and upgrade events
-//   kv_player_guide_details.cpp        guide, search and channel-details slots
+//   kv_player_guide_slots.cpp          guide, search and channel-details slots
 //   kv_player_ca_mail.cpp              conditional-access mail and fingerprint
 //   kv_player_ci_menu.cpp              CI menu and enquiry
 #ifndef TAVELLO_MAINWINDOW_KV_PLAYER_H
@@ -34,6 +35,7 @@
 #include "shown_event_details.h"
 #include "signal_wiring.h"
 #include "ui_kvplayer.h"
+#include "window_frame_geometry.h"
 
 #include "kv_controller.h"
 #include "play_list_entry.h"
@@ -539,67 +541,67 @@ private:
     Options m_options;
     SignalWiring m_wiring;
 
-    int m_panelRightInset;
-    bool m_isMaximized;
-    bool m_isFullScreen;
-    bool m_dragMoveActive;
-    bool m_mouseButtonDown;
-    bool m_mainMenuShown;
-    bool m_mainMenuButtonShown;
-    bool m_inLeftHoverZone;
-    bool m_inBottomHoverZone;
-    bool m_inRightHoverZone;
-    bool m_channelsBtShown;
-    bool m_progressShown;
-    bool m_volumeShown;
-    bool m_mediaInfoShown;
-    bool m_manualSearchShown;
-    bool m_playListShown;
-    bool m_searchViewShown;
-    bool m_settingViewShown;
-    bool m_channelSearchShown;
-    bool m_commonSettingShown;
-    bool m_swUpdatesShown;
-    bool m_autoSearchShown;
-    bool m_subtitleViewShown;
-    bool m_teletextShown;
-    bool m_fingerPrintShown;
-    bool m_mailViewShown;
-    bool m_mailFlashOn;
-    bool m_mailListShown;
-    bool m_ciMenuShown;
-    bool m_ciDialogShown;
-    bool m_channelSortingShown;
-    bool m_tvGuideShown;
-    bool m_tvGuideNeedsUpdate;
-    bool m_channelDetailsShown;
-    bool m_audioVideoSettingShown;
-    bool m_faqViewShown;
-    bool m_manualViewShown;
-    bool m_serviceViewShown;
-    bool m_initialViewShown;
-    bool m_layerShown;
-    bool m_noStickLayerShown;
-    bool m_noSignalLayerShown;
-    int m_stickUpdateProgress;
-    bool m_isPlaying;
-    int m_stickState;
-    bool m_mailCheckEmitting;
-    bool m_emptyListLoaded;
-    bool m_cursorHidden;
-    bool m_internetConnected;
-    bool m_playerUpdateAvailable;
-    bool m_stickUpdateAvailable;
-    bool m_startDone;
-    bool m_playbackEnabled;
-    bool m_haveSavedLists;
-    bool m_stickUpdateChecked;
-    bool m_stickRunsLoader;
-    bool m_forcedUpdateWaiting;
-    bool m_playerUpdateAtStart;
-    bool m_stickUpdateAtStart;
-    bool m_scanFromAutoSearch;
-    bool m_autoSearchRunning;
+    int m_panelRightInset = 38;
+    bool m_isMaximized = false;
+    bool m_isFullScreen = false;
+    bool m_dragMoveActive = false;
+    bool m_mouseButtonDown = false;
+    bool m_mainMenuShown = false;
+    bool m_mainMenuButtonShown = false;
+    bool m_inLeftHoverZone = false;
+    bool m_inBottomHoverZone = false;
+    bool m_inRightHoverZone = false;
+    bool m_channelsBtShown = false;
+    bool m_progressShown = false;
+    bool m_volumeShown = false;
+    bool m_mediaInfoShown = false;
+    bool m_manualSearchShown = false;
+    bool m_playListShown = false;
+    bool m_searchViewShown = false;
+    bool m_settingViewShown = false;
+    bool m_channelSearchShown = false;
+    bool m_commonSettingShown = false;
+    bool m_swUpdatesShown = false;
+    bool m_autoSearchShown = false;
+    bool m_subtitleViewShown = false;
+    bool m_teletextShown = false;
+    bool m_fingerPrintShown = false;
+    bool m_mailViewShown = false;
+    bool m_mailFlashOn = false;
+    bool m_mailListShown = false;
+    bool m_ciMenuShown = false;
+    bool m_ciDialogShown = false;
+    bool m_channelSortingShown = false;
+    bool m_tvGuideShown = false;
+    bool m_tvGuideNeedsUpdate = false;
+    bool m_channelDetailsShown = false;
+    bool m_audioVideoSettingShown = false;
+    bool m_faqViewShown = false;
+    bool m_manualViewShown = false;
+    bool m_serviceViewShown = false;
+    bool m_initialViewShown = false;
+    bool m_layerShown = false;
+    bool m_noStickLayerShown = false;
+    bool m_noSignalLayerShown = false;
+    int m_stickUpdateProgress = 100;
+    bool m_isPlaying = false;
+    int m_stickState = 0;
+    bool m_mailCheckEmitting = false;
+    bool m_emptyListLoaded = false;
+    bool m_cursorHidden = false;
+    bool m_internetConnected = false;
+    bool m_playerUpdateAvailable = false;
+    bool m_stickUpdateAvailable = false;
+    bool m_startDone = false;
+    bool m_playbackEnabled = false;
+    bool m_haveSavedLists = false;
+    bool m_stickUpdateChecked = false;
+    bool m_stickRunsLoader = false;
+    bool m_forcedUpdateWaiting = false;
+    bool m_playerUpdateAtStart = false;
+    bool m_stickUpdateAtStart = false;
+    bool m_scanFromAutoSearch = false;
+    bool m_autoSearchRunning = false;
     // What the automatic-scan view's scan has found so far.
     ScanServiceTotals m_autoSearchTotals;
     // A search started on the start screen runs: from its start until its
@@ -612,61 +614,61 @@ private:
     // Counts the searches started from the status layer's no-signal page
     // and their cancels: the layer's delayed hide belongs to the latest.
     unsigned m_layerSearchStarts = 0;
-    bool m_customListChanged;
-    bool m_playListChanged;
-    bool m_switchingLocked;
-    bool m_stickInfoReceived;
-    bool m_stickSoftwareStored;
-    bool m_startSignalRegained;
-    bool m_setupRestored;
-    int m_rightZoneTop;
-    int m_rightZoneBottom;
-    int m_activeChannelList;
-    MainMenu *m_mainMenu;
-    MainMenuButton *m_mainMenuButton;
-    ChannelsBt *m_channelsBt;
-    ProgressView *m_progressView;
-    VioceContralBt *m_volumeControl;
-    PlayList *m_playList;
-    PlayListNoitemView *m_playListNoItemView;
-    MediaInfoView *m_mediaInfoView;
+    bool m_customListChanged = false;
+    bool m_playListChanged = false;
+    bool m_switchingLocked = false;
+    bool m_stickInfoReceived = false;
+    bool m_stickSoftwareStored = false;
+    bool m_startSignalRegained = false;
+    bool m_setupRestored = false;
+    int m_rightZoneTop = 0;
+    int m_rightZoneBottom = 0;
+    int m_activeChannelList = 1;
+    MainMenu *m_mainMenu = nullptr;
+    MainMenuButton *m_mainMenuButton = nullptr;
+    ChannelsBt *m_channelsBt = nullptr;
+    ProgressView *m_progressView = nullptr;
+    VioceContralBt *m_volumeControl = nullptr;
+    PlayList *m_playList = nullptr;
+    PlayListNoitemView *m_playListNoItemView = nullptr;
+    MediaInfoView *m_mediaInfoView = nullptr;
     ShownEventDetails m_shownEventDetails;
     SearchView *m_searchView = nullptr;
-    SettingView *m_settingView;
-    SearchChannelView *m_searchChannelView;
-    ManualSearchView *m_manualSearchView;
-    KvUpMediaView *m_subtitleView;
-    KvTeletextView *m_teletextView;
-    CommonSettingView *m_commonSettingView;
-    AudioAndVideoSettingView *m_audioVideoSettingView;
-    SWUpdatesView *m_swUpdatesView;
-    UIMessageBox *m_noServiceBox;
-    UIMessageBox *m_deviceNotReadyBox;
-    UIMessageBox *m_noSignalBox;
-    UIMessageBox *m_infoBox;
-    AutoSearchView *m_autoSearchView;
-    KvFAQAndSupportView *m_faqView;
-    KvManualView *m_manualView;
-    TavelloTVServiceView *m_serviceView;
-    KvSignaleInfo *m_signalInfoView;
-    CiMenu *m_ciMenuPage;
-    CiMenu *m_ciDialog;
-    UIMessageBox *m_insertStickBox;
-    EnqInputMessageBox *m_enqInputBox;
-    ChannelSortingView *m_channelSortingView;
-    KvController *m_controller;
-    FingerPrintView *m_fingerPrintView;
-    MailMessageView *m_mailMessageView;
-    MailMessageNotifyView *m_mailNotifyView;
-    MailMessageList *m_mailMessageList;
-    TvGuideView *m_tvGuideView;
-    ChannelDetailedInfoView *m_channelDetailsView;
-    InitialView *m_initialView;
-    Layer *m_statusLayer;
-    Layer *m_noStickLayer;
-    NoSignalLayer *m_noSignalLayer;
+    SettingView *m_settingView = nullptr;
+    SearchChannelView *m_searchChannelView = nullptr;
+    ManualSearchView *m_manualSearchView = nullptr;
+    KvUpMediaView *m_subtitleView = nullptr;
+    KvTeletextView *m_teletextView = nullptr;
+    CommonSettingView *m_commonSettingView = nullptr;
+    AudioAndVideoSettingView *m_audioVideoSettingView = nullptr;
+    SWUpdatesView *m_swUpdatesView = nullptr;
+    UIMessageBox *m_noServiceBox = nullptr;
+    UIMessageBox *m_deviceNotReadyBox = nullptr;
+    UIMessageBox *m_noSignalBox = nullptr;
+    UIMessageBox *m_infoBox = nullptr;
+    AutoSearchView *m_autoSearchView = nullptr;
+    KvFAQAndSupportView *m_faqView = nullptr;
+    KvManualView *m_manualView = nullptr;
+    TavelloTVServiceView *m_serviceView = nullptr;
+    KvSignaleInfo *m_signalInfoView = nullptr;
+    CiMenu *m_ciMenuPage = nullptr;
+    CiMenu *m_ciDialog = nullptr;
+    UIMessageBox *m_insertStickBox = nullptr;
+    EnqInputMessageBox *m_enqInputBox = nullptr;
+    ChannelSortingView *m_channelSortingView = nullptr;
+    KvController *m_controller = nullptr;
+    FingerPrintView *m_fingerPrintView = nullptr;
+    MailMessageView *m_mailMessageView = nullptr;
+    MailMessageNotifyView *m_mailNotifyView = nullptr;
+    MailMessageList *m_mailMessageList = nullptr;
+    TvGuideView *m_tvGuideView = nullptr;
+    ChannelDetailedInfoView *m_channelDetailsView = nullptr;
+    InitialView *m_initialView = nullptr;
+    Layer *m_statusLayer = nullptr;
+    Layer *m_noStickLayer = nullptr;
+    NoSignalLayer *m_noSignalLayer = nullptr;
     VideoRenderView *m_videoRenderView = nullptr;
-    QPoint m_dragStartPos;
+    QPoint m_dragStartPos{0, 0};
     // Where the title-bar drag last put the window and each overlay it
     // moved along. The positions the windows report come back from the X
     // server (and the window manager) later: a fast mouse's next move can
@@ -686,7 +688,7 @@ private:
     QString m_processingGifPath;
     QString m_playerInstallerPath;
     QString m_stickFirmwarePath;
-    int m_pendingDownloads;
+    int m_pendingDownloads = 0;
     QMutex m_downloadMutex;
     QString m_stickUpdateParams;
     QString m_playerDownloadUrl;
@@ -699,23 +701,23 @@ private:
     PlayListDataBase *m_currentList;
     PlayListDataBase *m_customList;
     PlayListDataBase *m_deletedList;
-    KvNetWorkCheckThread *m_netCheckThread;
-    KvUpdateManager *m_updateManager;
-    KvNetWorkManager *m_playerDownloader;
-    KvNetWorkManager *m_stickDownloader;
-    RefreshEpgDateThread *m_epgRefreshThread;
-    int m_currentIndex;
-    QTimer *m_playListRefreshTimer;
+    KvNetWorkCheckThread *m_netCheckThread = nullptr;
+    KvUpdateManager *m_updateManager = nullptr;
+    KvNetWorkManager *m_playerDownloader = nullptr;
+    KvNetWorkManager *m_stickDownloader = nullptr;
+    RefreshEpgDateThread *m_epgRefreshThread = nullptr;
+    int m_currentIndex = 0;
+    QTimer *m_playListRefreshTimer = nullptr;
     PlaylistItemInfo *m_currentEntry;
-    double m_playerDownloadPercent;
-    double m_stickDownloadPercent;
-    int m_defaultWidth;
-    int m_defaultHeight;
-    bool m_leftButtonDown;
-    int m_cursorRegion;
+    double m_playerDownloadPercent = 0.0;
+    double m_stickDownloadPercent = 0.0;
+    int m_defaultWidth = 1338;
+    int m_defaultHeight = 753;
+    bool m_leftButtonDown = false;
+    int m_cursorRegion = window_frame_geometry::kNoRegion;
     QRect m_normalGeometry;
-    qint64 m_foundCount;
-    int m_aspectMode;
+    qint64 m_foundCount = 0;
+    int m_aspectMode = 0;
     QTimer m_runTimeTimer;
     QTimer m_welcomeTimer;
     QTimer m_layerHideTimer;

@@ -53,6 +53,14 @@ void ResetStreamViews(MediaInfoView &mediaInfo, KvTeletextView &teletext, KvUpMe
 
 } // namespace
 
+// A click on a play-list row switches to its channel.
+void KvPlayer::PlaylistItemClicked(int index) {
+    m_currentIndex = index;
+    SwitchToChannel();
+}
+
+void KvPlayer::PlaylistItemDoubleClicked(int) {}
+
 int KvPlayer::SwitchToChannel() {
     PlayListLock lock;
     return SwitchToChannelLocked();

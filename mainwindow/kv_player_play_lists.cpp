@@ -16,7 +16,6 @@
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
 #include "play_list_view.h"
-#include "refresh_epg_date_thread.h"
 #include "si/channel_list.h"
 
 #include <QDebug>
@@ -343,35 +342,6 @@ void KvPlayer::PlayListHaveChanage() {
     TvGuideViewNeedUpdate();
     m_playListChanged = true;
     KvPlayerManager::GetInstance()->SetPlayListChanged(true);
-}
-
-void KvPlayer::PlayListRefreshTimerTimeOutSlot() {
-    m_epgRefreshThread->RequestRefresh(0, 0, 0);
-}
-
-void KvPlayer::EpgEventInfoChangeSlot(EPG_EventChangeInfo_t *eventChangeInfo, int type) {
-    if (!eventChangeInfo) {
-        return;
-    }
-    // The controller reuses its buffer: copied on entry.
-    const EPG_EventChangeInfo_t info = *eventChangeInfo;
-    // What the media information panel looked up may have changed.
-    ForgetShownEventDetails();
-    if (type == EPG_CHANGE_PRESENT_FOLLOWING) {
-        m_epgRefreshThread->RequestRefresh(info.m_wOnId, info.m_wTsId, info.m_wServiceId);
-    } else if (type == EPG_CHANGE_SCHEDULE && m_tvGuideShown) {
-        m_tvGuideView->ReloadDays(info);
-    }
-}
-
-void KvPlayer::EpgDateTimeChangeSlot() {
-    ForgetShownEventDetails();
-    m_epgRefreshThread->RequestRefresh(0, 0, 0);
-    if (m_tvGuideShown) {
-        m_tvGuideView->ReloadProgramsPage();
-    } else {
-        m_tvGuideNeedsUpdate = true;
-    }
 }
 
 void KvPlayer::FreeOriginalList() {

@@ -1,8 +1,9 @@
 // KvPlayer: what the frameless window does in place of a window frame
 // (title-bar drag, edge and corner resize, maximised, full-screen and
 // always-on-top modes, the cursor hidden in full screen), the strips over
-// the picture shown from the mouse position, the keys, the events of the
-// watched children, and closing. The geometry is window_frame_geometry.h's.
+// the picture shown from the mouse position, the events of the watched
+// children, and closing. The geometry is window_frame_geometry.h's. The keys
+// are kv_player_keys.cpp's.
 #include "kv_player.h"
 
 #include "window_frame_geometry.h"
@@ -404,56 +405,6 @@ void KvPlayer::mouseDoubleClickEvent(QMouseEvent *) {
         }
     }
     m_dragMoveActive = false;
-}
-
-// The keys: Escape leaves full screen, Left and Right change the channel,
-// Up and Down the volume.
-
-void KvPlayer::keyReleaseEvent(QKeyEvent *event) {
-    const bool panelShown = m_playListShown || m_mainMenuShown || m_manualSearchShown ||
-                            m_autoSearchShown || m_teletextShown;
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (m_isFullScreen) {
-            TitleWidget->show();
-            KvPlayerShownor();
-        }
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        if (!m_playbackEnabled || panelShown || m_channelsBtShown) {
-            break;
-        }
-        const bool next = event->key() == Qt::Key_Right;
-        if (next ? m_currentIndex < m_playList->GetCount() - 1 : m_currentIndex > 0) {
-            m_currentIndex += next ? 1 : -1;
-            SwitchToChannel();
-            m_playList->SetCurrentIndex(m_currentIndex);
-        }
-        if (!m_mainMenuButtonShown) {
-            ShowProgress();
-            m_progressHideTimer.start(m_options.timings.progressHideMs);
-        }
-        break;
-    }
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        if (panelShown) {
-            break;
-        }
-        const int volume = m_volumeControl->GetVolume();
-        if (event->key() == Qt::Key_Up) {
-            m_volumeControl->SetVolume(volume >= 99 ? 100 : volume + 1);
-        } else {
-            m_volumeControl->SetVolume(volume < 1 ? 0 : volume - 1);
-        }
-        Showviocecontral();
-        m_volumeHideTimer.start(m_options.timings.volumeHideMs);
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 // The watched children. Only the title bar's resize is consumed.

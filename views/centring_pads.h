@@ -5,7 +5,14 @@
 #ifndef TAVELLO_VIEWS_CENTRING_PADS_H
 #define TAVELLO_VIEWS_CENTRING_PADS_H
 
+#include <QRect>
+#include <QSize>
+
 class QBoxLayout;
+
+// The largest 16:9 box centred in an area of the given size (origin 0,0),
+// one pixel wider on each side; whole pixels, rounded down.
+QRect CentredContentBox(const QSize &area);
 
 void SetCentringPads(QBoxLayout *sides, QBoxLayout *topAndBottom, int horizontalPad,
                      int verticalPad);

@@ -11,9 +11,6 @@
 
 namespace {
 
-// 16:9 in single precision, slightly above the exact ratio.
-constexpr float kAreaRatio = 1.7777778f;
-
 // Design pixel sizes of a 1920 x 1080 picture.
 constexpr int kHeadFont = 50;
 constexpr int kSubFont = 24;
@@ -97,12 +94,5 @@ void NoSignalLayer::showEvent(QShowEvent *) {
 }
 
 QRect NoSignalLayer::CalcVideoRect(int width, int height) {
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
-    if (static_cast<double>(width) / height < kAreaRatio) {
-        const float areaHeight = w / kAreaRatio;
-        return QRect(0, 0, width + 2, static_cast<int>(areaHeight));
-    }
-    const float areaWidth = h * kAreaRatio + 2;
-    return QRect(0, 0, static_cast<int>(areaWidth), height);
+    return QRect(QPoint(0, 0), CentredContentBox(QSize(width, height)).size());
 }

@@ -30,9 +30,6 @@
 
 namespace {
 
-// 16:9 in single precision, slightly above the exact ratio.
-constexpr float kBoxRatio = 1.7777778f;
-
 // Design pixel sizes of a 1920 x 1080 picture.
 constexpr int kPageTitleFont = 60;
 constexpr int kSearchTitleFont = 50;
@@ -353,25 +350,7 @@ void InitialView::on_SearchFailed_CancelButton_clicked() {
 // Geometry ----------------------------------------------------------------
 
 QRect InitialView::CalcVideoRect(const QRect &rect) {
-    const float width = static_cast<float>(rect.width());
-    const float height = static_cast<float>(rect.height());
-    float left = 0;
-    float top = 0;
-    float w = 0;
-    float h = 0;
-    if (width / height < kBoxRatio) {
-        w = width;
-        h = width / kBoxRatio;
-        top = (height - h) / 2;
-        left = static_cast<float>(rect.left());
-    } else {
-        h = height;
-        w = height * kBoxRatio;
-        left = (width - w) / 2;
-        top = static_cast<float>(rect.top());
-    }
-    return QRect(static_cast<int>(left - 1), static_cast<int>(top), static_cast<int>(w + 2),
-                 static_cast<int>(h));
+    return CentredContentBox(rect.size());
 }
 
 void InitialView::resizeEvent(QResizeEvent *event) {

@@ -83,7 +83,8 @@ public:
     void SetSoftwareVersion(const QString &version);
     void SetFirmwareVersion(const QString &version);
 
-    // The largest 16:9 box in the rectangle, one pixel wider on each side.
+    // The largest 16:9 box in the rectangle, one pixel wider on each side
+    // (CentredContentBox).
     static QRect CalcVideoRect(const QRect &rect);
 
     // The clock that stamps the folder of a newly saved list (the current

@@ -19,9 +19,6 @@
 
 namespace {
 
-// 16:9 in single precision, slightly above the exact ratio.
-constexpr float kBoxRatio = 1.7777778f;
-
 // Design pixel sizes of a 1920 x 1080 picture.
 constexpr int kHeadFont = 50;
 constexpr int kSubFont = 24;
@@ -411,23 +408,5 @@ void Layer::showEvent(QShowEvent *) {
 }
 
 QRect Layer::CalcVideoRect(const QRect &rect) {
-    const float width = static_cast<float>(rect.width());
-    const float height = static_cast<float>(rect.height());
-    float x = 0;
-    float y = 0;
-    float w = 0;
-    float h = 0;
-    if (static_cast<double>(rect.width()) / rect.height() < kBoxRatio) {
-        w = width;
-        h = width / kBoxRatio;
-        x = static_cast<float>(rect.left());
-        y = (height - h) / 2;
-    } else {
-        h = height;
-        w = height * kBoxRatio;
-        y = static_cast<float>(rect.top());
-        x = (width - w) / 2;
-    }
-    return QRect(static_cast<int>(x - 1), static_cast<int>(y), static_cast<int>(w + 2),
-                 static_cast<int>(h));
+    return CentredContentBox(rect.size());
 }

@@ -52,7 +52,8 @@ public:
     void HideUpdateButton();
     void SetScaleFactor(double scale);
 
-    // The largest 16:9 box in the rectangle, one pixel wider on each side.
+    // The largest 16:9 box in the rectangle, one pixel wider on each side
+    // (CentredContentBox).
     static QRect CalcVideoRect(const QRect &rect);
 
     // How long after a choice in the chooser the choice is reported

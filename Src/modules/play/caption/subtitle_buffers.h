@@ -1,7 +1,8 @@
 // The memory of one epoch: a composition buffer for the records of the epoch
 // (taken upwards) and of the display set (taken downwards), and a pixel
 // buffer for the regions' pixel areas. Records are never freed one by one:
-// a display set ends by resetting its pointer, an epoch by emptying all.
+// a display set ends by resetting its pointer, an epoch by emptying all. The
+// buffer memory model: EN 300 743 clause 5.2.
 #ifndef TAVELLO_PLAY_CAPTION_SUBTITLE_BUFFERS_H
 #define TAVELLO_PLAY_CAPTION_SUBTITLE_BUFFERS_H
 

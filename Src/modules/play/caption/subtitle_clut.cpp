@@ -10,6 +10,7 @@
 namespace tavello::caption::subtitle {
 namespace {
 
+// The entry flags of the CLUT definition segment: EN 300 743 clause 7.2.4.
 constexpr uint32_t kEntries[kClutTables] = {4, 16, 256};
 constexpr uint8_t kEntryFlags[kClutTables] = {0x80, 0x40, 0x20};
 constexpr uint8_t kFullRangeFlag = 0x01;

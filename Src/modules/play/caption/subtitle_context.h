@@ -23,6 +23,8 @@ enum EndOfDisplaySet : uint8_t {
     kEdsSeen = 2,
 };
 
+// The display size without a display definition segment (EN 300 743 clause
+// 7.2.1).
 constexpr uint16_t kDefaultDisplayWidth = 720;
 constexpr uint16_t kDefaultDisplayHeight = 576;
 constexpr uint8_t kMaxDisplayDepth = 8;

@@ -16,6 +16,7 @@ constexpr uint8_t kNonModifyingValue = 1;
 constexpr uint8_t kInsertedHeader = 0x0F;
 constexpr uint32_t kInsertedHeaderRest = 5;
 
+// data_type of the pixel-data sub-block: EN 300 743 clause 7.2.5.1.
 enum DataType : uint8_t {
     k2BitCodes = 0x10,
     k4BitCodes = 0x11,
@@ -26,7 +27,8 @@ enum DataType : uint8_t {
     kEndOfLine = 0xF0,
 };
 
-// The map tables, back at their defaults for every object data segment.
+// The map tables, back at their defaults (EN 300 743 clause 10) for every
+// object data segment.
 struct MapTables {
     uint8_t twoToFour[4] = {0x0, 0x7, 0x8, 0xF};
     uint8_t twoToEight[4] = {0x00, 0x77, 0x88, 0xFF};

@@ -1,6 +1,6 @@
 // The run-length coded pixel strings of DVB subtitle objects (2, 4 and 8
-// bits per pixel), read one run at a time, and the writing of pixels into a
-// region's packed pixel area.
+// bits per pixel; EN 300 743 clause 7.2.5.2), read one run at a time, and
+// the writing of pixels into a region's packed pixel area.
 #ifndef TAVELLO_PLAY_CAPTION_SUBTITLE_PIXEL_CODES_H
 #define TAVELLO_PLAY_CAPTION_SUBTITLE_PIXEL_CODES_H
 

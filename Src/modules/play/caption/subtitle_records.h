@@ -9,7 +9,8 @@
 namespace tavello::caption::subtitle {
 
 // Colour of a CLUT entry: Y, Cr, Cb and T (transparency) from the most
-// significant byte down.
+// significant byte down. CLUTs: EN 300 743 clause 7.2.4 (CLUT definition
+// segment).
 struct ClutEntry {
     uint16_t version; // CLUT version at which it was last set; 0xFFFF: default
     uint16_t spare;
@@ -27,6 +28,7 @@ struct Clut {
     Clut *next;
 };
 
+// The object references of a region: EN 300 743 clause 7.2.3.
 struct ObjectRef {
     uint16_t objectId;
     uint16_t x;
@@ -42,6 +44,7 @@ struct PixelArea {
     uint8_t spare[10];
 };
 
+// EN 300 743 clause 7.2.3 (region composition segment).
 struct Region {
     uint8_t id;
     uint8_t version;
@@ -64,6 +67,7 @@ struct Placement {
     Placement *next;
 };
 
+// The region list of a page: EN 300 743 clause 7.2.2.
 struct VisibleRegion {
     uint8_t regionId;
     Region *bound;
@@ -72,7 +76,8 @@ struct VisibleRegion {
     VisibleRegion *next; // by vertical address
 };
 
-// Page states as the page composition carries them.
+// Page states as the page composition carries them (page_state, EN 300 743
+// clause 7.2.2).
 enum PageState : uint8_t {
     kNormalCase = 0,
     kAcquisitionPoint = 1,

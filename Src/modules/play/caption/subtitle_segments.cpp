@@ -13,6 +13,7 @@
 namespace tavello::caption::subtitle {
 namespace {
 
+// The segment header and segment_type values: EN 300 743 clause 7.2.
 constexpr uint8_t kSyncByte = 0x0F;
 constexpr uint32_t kSegmentHeader = 6;
 
@@ -107,6 +108,7 @@ void ProcessSegment(const uint8_t *segment, uint32_t size) {
 
 namespace {
 
+// PES packet format: EN 300 743 clause 6; the data field: clause 7.1.
 constexpr uint8_t kDataAlignment = 0x04;
 constexpr uint8_t kSubtitleDataIdentifier = 0x20;
 constexpr uint8_t kSubtitleStreamId = 0x00;

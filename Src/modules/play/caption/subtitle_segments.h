@@ -8,7 +8,8 @@
 
 namespace tavello::caption::subtitle {
 
-// The segments part of a PES packet and its PTS (0 without one).
+// The segments part of a PES packet (the PES data field of EN 300 743 clause
+// 7.1) and its PTS (0 without one).
 struct PesPayload {
     uint64_t pts;
     const uint8_t *segments;
@@ -20,6 +21,7 @@ struct PesPayload {
 // identifier and stream id.
 bool ReadPesPayload(const uint8_t *data, uint32_t length, PesPayload *payload);
 
+// Subtitling segments: EN 300 743 clause 7.2.
 // Calls visit(context, segment, size) for each segment of the composition or
 // ancillary page until it returns false; the walk also ends at a byte that is
 // no sync byte or a segment longer than what remains. The number visited.

@@ -8,6 +8,8 @@
 
 namespace tavello::caption::teletext {
 
+// National option sub-sets by the control bits C12-C14: EN 300 706 clause
+// 15.2.
 constexpr uint32_t kEnglishSet = 0;
 constexpr uint32_t kGermanSet = 1;
 constexpr uint32_t kFrenchSet = 4;
@@ -26,7 +28,8 @@ constexpr uint8_t kLastDigitGlyph = kFirstDigitGlyph + 9;
 void BuildCharacterTables();
 // set: 0-6 a national sub-set, kPlainSet the plain table.
 uint8_t G0Glyph(uint32_t set, uint8_t code);
-// The mosaic-font glyph of a mosaic code (separated at code + 128).
+// The mosaic-font glyph of a mosaic code (separated at code + 128); the G1
+// mosaic set of EN 300 706 clause 15.
 inline uint8_t G1Glyph(uint8_t code, bool separated) {
     return static_cast<uint8_t>(separated ? code | 0x80 : code);
 }

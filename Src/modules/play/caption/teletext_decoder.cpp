@@ -15,6 +15,7 @@
 namespace tavello::caption::teletext {
 namespace {
 
+// data_identifier values of EBU teletext data (EN 300 472).
 constexpr uint8_t kFirstDataIdentifier = 0x10;
 constexpr uint8_t kLastDataIdentifier = 0x1F;
 constexpr uint32_t kUnitHeaderBytes = 2; // data_unit_id and data_unit_length

@@ -1,6 +1,7 @@
-// Rows are drawn run by run: a spacing attribute ends the run of cells drawn
-// so far with the attributes in force, then takes effect for the cells after
-// it. The renderer runs on the drawing task only.
+// Rows are drawn run by run: a spacing attribute (codes 0x00-0x1F;
+// EN 300 706 clause 12.2) ends the run of cells drawn so far with the
+// attributes in force, then takes effect for the cells after it. The
+// renderer runs on the drawing task only.
 #include "teletext_renderer.h"
 
 #include "teletext_charset.h"

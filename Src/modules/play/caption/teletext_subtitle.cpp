@@ -1,5 +1,6 @@
 // The subtitle row renderer. Runs are the glyphs inside a box; outside a box
-// only a few codes move the column counter on, which places the runs.
+// only a few codes move the column counter on, which places the runs. The
+// box, size and colour codes are spacing attributes (EN 300 706 clause 12.2).
 #include "teletext_subtitle.h"
 
 #include "caption_draw.h"

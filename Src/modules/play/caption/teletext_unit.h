@@ -1,5 +1,5 @@
 // EBU teletext data units as EN 300 472 carries them in PES packets, and
-// the decoding of their packet address and page header (ETS 300 706). Every
+// the decoding of their packet address and page header (EN 300 706). Every
 // byte of a unit carries its bits in the reverse order of the teletext
 // standard's numbering; the functions here take the bytes as they stand.
 #ifndef TAVELLO_PLAY_CAPTION_TELETEXT_UNIT_H
@@ -23,11 +23,14 @@ constexpr uint8_t kHammingError = 255;
 constexpr uint8_t kLastDisplayRow = 23;
 constexpr uint8_t kHeaderRow = 0;
 
+// The packet address: EN 300 706 clause 7.1 (elements of a teletext packet).
 struct UnitAddress {
     uint8_t magazine; // 1-8
     uint8_t packet;   // 0-31
 };
 
+// The page header, packet X/0: EN 300 706 clause 9.3.1; the control bits
+// C4-C14 in clause 9.3.1.3.
 struct PageHeader {
     uint8_t units;
     uint8_t tens;
@@ -37,13 +40,15 @@ struct PageHeader {
     uint8_t national; // C12 C13 C14 as a number, 0-7
 };
 
-// The 4-bit value of a Hamming 8/4 byte as it stands in a unit, a single bit
-// error corrected; kHammingError when it cannot be decoded.
+// The 4-bit value of a Hamming 8/4 byte (EN 300 706 clause 8.2) as it stands
+// in a unit, a single bit error corrected; kHammingError when it cannot be
+// decoded.
 uint8_t Hamming84(uint8_t byte);
 // What a data byte whose odd parity fails shows: a space.
 constexpr uint8_t kParityErrorCode = 0x20;
 // The 7-bit character code of a data byte: bit order reversed, parity bit
-// checked and dropped; kParityErrorCode when the parity fails.
+// (EN 300 706 clause 8.1) checked and dropped; kParityErrorCode when the
+// parity fails.
 uint8_t CharacterCode(uint8_t byte);
 uint8_t ReverseBits(uint8_t byte);
 

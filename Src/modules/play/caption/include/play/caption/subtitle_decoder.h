@@ -1,5 +1,5 @@
-// The DVB subtitle decoder: PES packets of the subtitle PID in, display items
-// of the regions of each display set out.
+// The DVB subtitle decoder (EN 300 743): PES packets of the subtitle PID in,
+// display items of the regions of each display set out.
 #ifndef TAVELLO_PLAY_CAPTION_SUBTITLE_DECODER_H
 #define TAVELLO_PLAY_CAPTION_SUBTITLE_DECODER_H
 

@@ -9,6 +9,8 @@
 extern "C" {
 #endif
 
+// Decimal page numbers: magazine 1-8 (8 sent as 0) and two page digits;
+// EN 300 706 clause 7.2 (elements of a page).
 #define TELETEXT_FIRST_PAGE 100
 #define TELETEXT_LAST_PAGE 899
 

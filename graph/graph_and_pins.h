@@ -1,8 +1,8 @@
-// Graph utility functions: creating the graph manager with its capture graph
-// builder, finding and collecting a filter's pins, and connecting an output
-// pin directly to a filter. Pins handed out are referenced.
-#ifndef TAVELLO_GRAPH_DS_UTILS_H
-#define TAVELLO_GRAPH_DS_UTILS_H
+// The graph and its pins: creating the graph manager with its capture graph
+// builder, finding and collecting a filter's pins, connecting an output pin
+// directly to a filter and disconnecting pins. Pins handed out are referenced.
+#ifndef TAVELLO_GRAPH_GRAPH_AND_PINS_H
+#define TAVELLO_GRAPH_GRAPH_AND_PINS_H
 
 #include "graph_interfaces.h"
 

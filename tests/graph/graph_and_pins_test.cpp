@@ -1,7 +1,8 @@
-// The graph utility functions and the reading of demultiplexer pin names.
-#include "ds_utils.h"
+// Creating the graph and finding, connecting and disconnecting pins
+// (graph_and_pins.h), and the reading of demultiplexer pin names.
 #include "fake_filters.h"
 #include "graph/demux_pin_table.h"
+#include "graph_and_pins.h"
 #include "graph_inspection.h"
 #include "pin_walk.h"
 
@@ -43,7 +44,7 @@ private:
     std::vector<std::unique_ptr<CBasePin>> m_pins;
 };
 
-class DsUtilsTest : public ::testing::Test {
+class GraphAndPinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterFakeFilters();
@@ -58,7 +59,7 @@ protected:
     ICaptureGraphBuilder2 *builder = nullptr;
 };
 
-TEST_F(DsUtilsTest, FindPinByMajorTypeOfAMissingTypeGivesSFalseAndNoPin) {
+TEST_F(GraphAndPinsTest, FindPinByMajorTypeOfAMissingTypeGivesSFalseAndNoPin) {
     ComPtr<IBaseFilter> decoder;
     CoCreateInstance(CLSID_DDPAudioDecoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                      reinterpret_cast<void **>(decoder.ReleaseAndGetAddressOf()));
@@ -76,7 +77,7 @@ TEST_F(DsUtilsTest, FindPinByMajorTypeOfAMissingTypeGivesSFalseAndNoPin) {
                                                audio.ReleaseAndGetAddressOf()));
 }
 
-TEST_F(DsUtilsTest, FindPinByDirectionSkipsConnectedPinsWhenAsked) {
+TEST_F(GraphAndPinsTest, FindPinByDirectionSkipsConnectedPinsWhenAsked) {
     auto farm = PinFarm::Make(2, 1);
     auto source = PinFarm::Make(0, 1);
     graph->AddFilter(farm.Get(), L"farm");
@@ -95,7 +96,7 @@ TEST_F(DsUtilsTest, FindPinByDirectionSkipsConnectedPinsWhenAsked) {
     EXPECT_EQ("in1", tavello::dshow::PinName(pin.Get()));
 }
 
-TEST_F(DsUtilsTest, CountPinsByDirectionMovesTheWantedPinsToTheFront) {
+TEST_F(GraphAndPinsTest, CountPinsByDirectionMovesTheWantedPinsToTheFront) {
     auto farm = PinFarm::Make(2, 3);
     IPin *pins[128];
     ULONG count = 128;
@@ -112,7 +113,7 @@ TEST_F(DsUtilsTest, CountPinsByDirectionMovesTheWantedPinsToTheFront) {
     EXPECT_EQ(0u, count);
 }
 
-TEST_F(DsUtilsTest, ConnectPinToAFilterWithoutAFreeInputRemovesAndReleasesIt) {
+TEST_F(GraphAndPinsTest, ConnectPinToAFilterWithoutAFreeInputRemovesAndReleasesIt) {
     auto source = PinFarm::Make(0, 1);
     graph->AddFilter(source.Get(), L"source");
     ComPtr<IPin> out;
@@ -130,7 +131,7 @@ TEST_F(DsUtilsTest, ConnectPinToAFilterWithoutAFreeInputRemovesAndReleasesIt) {
     kept->Release();
 }
 
-TEST_F(DsUtilsTest, GraphCreationFailsWholeWhenTheBuilderCannotBeMade) {
+TEST_F(GraphAndPinsTest, GraphCreationFailsWholeWhenTheBuilderCannotBeMade) {
     ReleaseGraphAndCaptureBuilder(&graph, &builder);
     DS_SetClassNotRegistered(CLSID_CaptureGraphBuilder2, true);
     EXPECT_EQ(REGDB_E_CLASSNOTREG, CreateGraphAndCaptureBuilder(&graph, &builder));

@@ -1,4 +1,6 @@
-// KvPlayer: the children, the title bar and the first geometry.
+// KvPlayer: creating its children (the views and overlays, the message
+// boxes, the video area, the guide refresh and network check threads), the
+// title bar and the first geometry.
 #include "kv_player.h"
 
 #include "hardware_acceleration_check.h"

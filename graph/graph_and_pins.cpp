@@ -1,5 +1,6 @@
-// Graph utility functions.
-#include "ds_utils.h"
+// Creating the graph manager with its builder; finding, collecting,
+// connecting and disconnecting the pins of its filters.
+#include "graph_and_pins.h"
 #include "class_factory.h"
 #include "com_ptr.h"
 #include "graph_log.h"

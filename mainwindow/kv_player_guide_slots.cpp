@@ -1,6 +1,7 @@
-// KvPlayer: the clicks of the TV guide and the programme search, which open
-// the event details over the video area, and the details' Back and Watch,
-// which switch to the event's channel.
+// KvPlayer: the guide's slots. The clicks of the TV guide and the programme
+// search open the event details over the video area; the details' Back and
+// Watch switch to the event's channel; the receiver's guide and date changes
+// refresh the play list's present events and reload a shown guide.
 //
 // The display texts of a play-list entry are replaced by the guide refresh
 // thread; they are copied under PlayListMutex. The details view takes the
@@ -17,6 +18,7 @@
 #include "channel_display_texts.h"
 #include "epg_programs_list_data_base.h"
 #include "play_list_mutex.h"
+#include "refresh_epg_date_thread.h"
 
 namespace {
 
@@ -148,4 +150,36 @@ void KvPlayer::SearchViewChannelsListItemClickedSlot(short netId, short tsId, sh
 void KvPlayer::MediaInfoViewLogoLabelClickedSlot() {
     HideMediaInfoView();
     ShowPlayerListView();
+}
+
+// The guide's news from the receiver: the present events of the play list
+// are refreshed by the guide refresh thread, a shown guide reloads its pages.
+
+void KvPlayer::PlayListRefreshTimerTimeOutSlot() {
+    m_epgRefreshThread->RequestRefresh(0, 0, 0);
+}
+
+void KvPlayer::EpgEventInfoChangeSlot(EPG_EventChangeInfo_t *eventChangeInfo, int type) {
+    if (!eventChangeInfo) {
+        return;
+    }
+    // The controller reuses its buffer: copied on entry.
+    const EPG_EventChangeInfo_t info = *eventChangeInfo;
+    // What the media information panel looked up may have changed.
+    ForgetShownEventDetails();
+    if (type == EPG_CHANGE_PRESENT_FOLLOWING) {
+        m_epgRefreshThread->RequestRefresh(info.m_wOnId, info.m_wTsId, info.m_wServiceId);
+    } else if (type == EPG_CHANGE_SCHEDULE && m_tvGuideShown) {
+        m_tvGuideView->ReloadDays(info);
+    }
+}
+
+void KvPlayer::EpgDateTimeChangeSlot() {
+    ForgetShownEventDetails();
+    m_epgRefreshThread->RequestRefresh(0, 0, 0);
+    if (m_tvGuideShown) {
+        m_tvGuideView->ReloadProgramsPage();
+    } else {
+        m_tvGuideNeedsUpdate = true;
+    }
 }
