@@ -1,6 +1,7 @@
 #include "tv_guide_logo_icon_list.h"
 
 #include "channel_display_texts.h"
+#include "column_scroll_range.h"
 #include "list_rows.h"
 
 #include <QMouseEvent>
@@ -50,4 +51,9 @@ void TvGuideLogoIconList::wheelEvent(QWheelEvent *event) {
     } else if (event->angleDelta().y() != 0) {
         emit IconListMouseMoveSig(event->position().toPoint(), event->angleDelta().y(), 0);
     }
+}
+
+void TvGuideLogoIconList::updateGeometries() {
+    ItemWidgetList::updateGeometries();
+    EndScrollRangeOnColumnEdge(this);
 }

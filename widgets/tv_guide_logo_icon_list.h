@@ -28,6 +28,8 @@ signals:
     void IconListMouseMoveSig(QPoint pos, int dx, int dy);
 
 protected:
+    // The scroll range ends on a column edge (column_scroll_range.h).
+    void updateGeometries() override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -1,5 +1,6 @@
 #include "tv_guide_schedule_icon_list.h"
 
+#include "column_scroll_range.h"
 #include "epg_programs_list_data_base.h"
 #include "list_item_factories.h"
 #include "list_rows.h"
@@ -155,4 +156,9 @@ int TvGuideScheduleIconList::SenderRow() const {
         }
     }
     return -1;
+}
+
+void TvGuideScheduleIconList::updateGeometries() {
+    ItemWidgetList::updateGeometries();
+    EndScrollRangeOnColumnEdge(this);
 }

@@ -43,6 +43,8 @@ public slots:
     void onScrollBarValueChangedSot(int value);
 
 protected:
+    // The scroll range ends on a column edge (column_scroll_range.h).
+    void updateGeometries() override;
     bool event(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 

@@ -54,7 +54,8 @@ protected:
     }
 
     bool upgradeCalls(size_t n) {
-        return WaitUntil([&] { return callsTo(StickNeighbour::Upgrade).size() >= n; });
+        return WaitUntil(std::to_string(n) + " calls to the upgrade task",
+                         [&] { return callsTo(StickNeighbour::Upgrade).size() >= n; });
     }
 
     SasLink link_;

@@ -65,7 +65,7 @@ protected:
     void SetUp() override { ASSERT_EQ(0, SAS_AddSasApplication(appA, id("APPLIC_A"))); }
 
     bool callbacksReach(size_t n) {
-        return WaitUntil([&] { return callbacks().size() >= n; });
+        return WaitUntil(std::to_string(n) + " callbacks", [&] { return callbacks().size() >= n; });
     }
 
     void send(uint16_t ssnb, uint8_t byte) {
@@ -121,7 +121,7 @@ TEST(SasResourceOrderTest, ASessionOpenedBeforeTheRegistrationConnectsWhenAnAppl
     EXPECT_EQ(2, request.ssnb);
     EXPECT_EQ(bytesOf("APPLIC_B"), request.body);
     link.apduFromModule(2, sasConfirmation("APPLIC_B", SAS_CNF_ESTABLISHED));
-    ASSERT_TRUE(WaitUntil([] { return !callbacks().empty(); }));
+    ASSERT_TRUE(WaitUntil("the connected callback", [] { return !callbacks().empty(); }));
     EXPECT_EQ('B', callbacks()[0].app);
     EXPECT_EQ(SAS_CALLBACK_CONNECTED, callbacks()[0].kind);
 }
@@ -233,7 +233,7 @@ TEST_F(SasResourceTest, ABrokenSessionIsFreedAndTheApplicationConnectsAgain) {
     ASSERT_TRUE(callbacksReach(2));
     EXPECT_EQ(5, callbacks()[1].ssnb);
     send(5, 0x02);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitUntil("the asynchronous message sent on session 5", [&] {
         const auto sent = link_.sentApdus();
         return sent.back().tag == SAS_ASYNC_MSG_TAG && sent.back().ssnb == 5;
     }));
@@ -246,7 +246,8 @@ TEST_F(SasResourceTest, ATimerEndClosesTheSession) {
     timer.type = APP_TMPEND;
     timer.m_bd.timer = {0x30, 6};
     SAS_on_message(&timer);
-    ASSERT_TRUE(WaitUntil([&] { return link_.proxyMessages(APP_CLOSE_SS_REQ).size() == 1; }));
+    ASSERT_TRUE(WaitUntil("a close-session request",
+                          [&] { return link_.proxyMessages(APP_CLOSE_SS_REQ).size() == 1; }));
     EXPECT_EQ(6, link_.proxyMessages(APP_CLOSE_SS_REQ)[0].m_bd.session_event.ssnb);
     send(6, 0x01);
     EXPECT_TRUE(trace_.waitFor("failed to get the  session"));

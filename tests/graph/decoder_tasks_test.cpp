@@ -36,7 +36,7 @@ protected:
 
     // Lets the decoder task take every posted message, then moves the clock.
     void Settle() {
-        ASSERT_TRUE(WaitUntil([] {
+        ASSERT_TRUE(WaitUntil("the decoder and play-control queues empty", [] {
             return SM_IsQueueEmptyByTaskid(DecoderPlay_GetTaskId()) == 1 &&
                    SM_IsQueueEmptyByTaskid(PlayControl_GetTaskId()) == 1;
         }));
@@ -69,7 +69,7 @@ TEST_F(DecoderTasksTest, AStopFollowedQuicklyByAStartRunsOnlyTheStart) {
     ASSERT_EQ(0, DecoderPlay_PostStop(&kHevcAc3Service));
     ASSERT_EQ(0, DecoderPlay_PostStart(&kHevcAc3Service));
     Advance(10);
-    ASSERT_TRUE(WaitUntil([&] { return Playing(); }));
+    ASSERT_TRUE(WaitUntil("the decoder playing", [&] { return Playing(); }));
     EXPECT_EQ(1u, DebugLinesWith("Decoder Receive DECODER_START_PLAY"));
     EXPECT_EQ(0u, DebugLinesWith("Decoder Receive DECODER_STOP_PLAY"));
 }
@@ -82,8 +82,9 @@ TEST_F(DecoderTasksTest, RequestsLessThanTenMillisecondsApartWaitForThePause) {
     Settle();
     EXPECT_EQ(0u, DebugLinesWith("Decoder Receive"));
     Advance(5);
-    ASSERT_TRUE(WaitUntil([] { return DebugLinesWith("Decoder Receive") == 1; }));
-    ASSERT_TRUE(WaitUntil([&] { return Playing(); }));
+    ASSERT_TRUE(WaitUntil("one message taken by the decoder task",
+                          [] { return DebugLinesWith("Decoder Receive") == 1; }));
+    ASSERT_TRUE(WaitUntil("the decoder playing", [&] { return Playing(); }));
 }
 
 TEST_F(DecoderTasksTest, AShortDecoderMessageIsDroppedAndTheWaitingRequestKept) {
@@ -91,14 +92,14 @@ TEST_F(DecoderTasksTest, AShortDecoderMessageIsDroppedAndTheWaitingRequestKept) 
     SM_TaskMsg shortMsg{DECODER_STOP_PLAY, SM_Malloc(10), 10};
     ASSERT_EQ(1, SM_SendQueueByTaskid(DecoderPlay_GetTaskId(), &shortMsg));
     Advance(10);
-    ASSERT_TRUE(WaitUntil([&] { return Playing(); }));
+    ASSERT_TRUE(WaitUntil("the decoder playing on", [&] { return Playing(); }));
     EXPECT_EQ(0u, DebugLinesWith("Decoder Receive DECODER_STOP_PLAY"));
 }
 
 TEST_F(DecoderTasksTest, WindowRequestsApplyOnePerQuietPeriodInOrder) {
     ASSERT_EQ(0, DecoderPlay_PostStart(&kHevcAc3Service));
     Advance(10);
-    ASSERT_TRUE(WaitUntil([&] { return Playing(); }));
+    ASSERT_TRUE(WaitUntil("the decoder playing", [&] { return Playing(); }));
     Settle(); // the start ends by serving the (still empty) request FIFO
     OAHWND handle = 0x7000000001ull;
     RecordingSink sink(640, 360, handle);
@@ -109,28 +110,34 @@ TEST_F(DecoderTasksTest, WindowRequestsApplyOnePerQuietPeriodInOrder) {
     EXPECT_EQ(0u, View().window.owner);
 
     Advance(10);
-    ASSERT_TRUE(WaitUntil([&] { return View().window.owner == handle; }));
-    EXPECT_TRUE(WaitUntil([&] { return View().window.width == 640; }));
+    ASSERT_TRUE(WaitUntil("the video window owned by the sink's window",
+                          [&] { return View().window.owner == handle; }));
+    EXPECT_TRUE(
+        WaitUntil("the video window 640 px wide", [&] { return View().window.width == 640; }));
     sink.Resize(800, 450);
     Advance(10);
-    ASSERT_TRUE(WaitUntil([&] { return View().window.width == 800; }));
+    ASSERT_TRUE(
+        WaitUntil("the video window 800 px wide", [&] { return View().window.width == 800; }));
     sink.Resize(1024, 576);
     Advance(10);
-    ASSERT_TRUE(WaitUntil([&] { return View().window.width == 1024; }));
+    ASSERT_TRUE(
+        WaitUntil("the video window 1024 px wide", [&] { return View().window.width == 1024; }));
 }
 
 TEST_F(DecoderTasksTest, TheUserInterfaceResetAndAspectRatioRunOnTheDecoderTask) {
     ASSERT_EQ(0, DecoderPlay_PostStart(&kHevcAc3Service));
     Advance(10);
-    ASSERT_TRUE(WaitUntil([&] { return Playing(); }));
+    ASSERT_TRUE(WaitUntil("the decoder playing", [&] { return Playing(); }));
     IGraphBuilder *before = graph->GraphBuilder();
     SetVideoAspectRatio(0);
     ASSERT_EQ(S_OK, graph->FilterGraphReset());
     Advance(10);
     auto letterbox = static_cast<LONG>(VMR9ARMode_LetterBox);
-    ASSERT_TRUE(WaitUntil([&] { return View().aspectMode == letterbox; }));
+    ASSERT_TRUE(WaitUntil("the letterbox aspect mode after the reset",
+                          [&] { return View().aspectMode == letterbox; }));
     Advance(10);
-    ASSERT_TRUE(WaitUntil([&] { return DebugLinesWith("DecoderPlayStart Success!") == 1; }));
+    ASSERT_TRUE(WaitUntil("the decoder's play start after the graph reset",
+                          [&] { return DebugLinesWith("DecoderPlayStart Success!") == 1; }));
     EXPECT_NE(before, graph->GraphBuilder());
     EXPECT_TRUE(Playing());
 }

@@ -90,16 +90,20 @@ protected:
     uint64_t AudioSamples() {
         return View().Samples(CLSID_DSoundRender, "Audio Input pin (rendered)");
     }
-    // Waits until counter() has grown by at least step, twice, while the
-    // feeder passes its loop points.
-    template <typename Counter> void ExpectKeepsRising(RingFeeder &feeder, Counter counter) {
-        ASSERT_TRUE(WaitUntil([&] { return counter() >= 5; }, std::chrono::seconds(20)));
+    // Waits until counter() (a count of what) has grown by at least step,
+    // twice, while the feeder passes its loop points.
+    template <typename Counter>
+    void ExpectKeepsRising(const std::string &what, RingFeeder &feeder, Counter counter) {
+        ASSERT_TRUE(WaitUntil(
+            "five " + what, [&] { return counter() >= 5; }, std::chrono::seconds(20)));
         int loops = feeder.loops();
-        ASSERT_TRUE(
-            WaitUntil([&] { return feeder.loops() >= loops + 2; }, std::chrono::seconds(30)));
+        ASSERT_TRUE(WaitUntil(
+            "two more loops of the capture", [&] { return feeder.loops() >= loops + 2; },
+            std::chrono::seconds(30)));
         uint64_t afterLoops = counter();
-        ASSERT_TRUE(
-            WaitUntil([&] { return counter() > afterLoops + 5; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(WaitUntil(
+            "five more " + what + " after the loops", [&] { return counter() > afterLoops + 5; },
+            std::chrono::seconds(20)));
     }
 
     static constexpr OAHWND kWindow = 0x5000000001ull;
@@ -109,14 +113,14 @@ protected:
 TEST_F(RealPlaybackTest, HevcMain10ServiceWithoutAudioShowsPictures) {
     RingFeeder feeder(Capture("tsduck-test/input/test-108.ts"), 1.3);
     ASSERT_EQ(S_OK, Start(MakeList(3410, {{0x1F4, 0x24}})));
-    ExpectKeepsRising(feeder, [&] { return static_cast<uint64_t>(sink.Frames()); });
+    ExpectKeepsRising("frames shown", feeder, [&] { return static_cast<uint64_t>(sink.Frames()); });
     EXPECT_TRUE(View().ownClock);
 }
 
 TEST_F(RealPlaybackTest, Mpeg2VideoWithMpegAudioPlaysBoth) {
     RingFeeder feeder(Capture("tsduck-test/input/test-108.ts"), 1.3);
     ASSERT_EQ(S_OK, Start(MakeList(3401, {{0x200, 0x02}, {0x28A, 0x04}})));
-    ExpectKeepsRising(feeder, [&] { return static_cast<uint64_t>(sink.Frames()); });
+    ExpectKeepsRising("frames shown", feeder, [&] { return static_cast<uint64_t>(sink.Frames()); });
     EXPECT_GT(AudioSamples(), 0u);
     EXPECT_FALSE(View().ownClock);
 }
@@ -125,7 +129,9 @@ TEST_F(RealPlaybackTest, Mpeg2VideoWithMpegAudioPlaysBoth) {
 TEST_F(RealPlaybackTest, Ac3PlaysBesideAVideoPidThatStaysEmpty) {
     RingFeeder feeder(Capture("tsduck-test/reference/test-151/test-151.ac3.dvb.ts"), 8.0);
     ASSERT_EQ(S_OK, Start(MakeList(3, {{0x31, 0x02}, {0x34, 0x06}})));
-    ASSERT_TRUE(WaitUntil([&] { return AudioSamples() >= 5; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil(
+        "five audio samples rendered", [&] { return AudioSamples() >= 5; },
+        std::chrono::seconds(20)));
     EXPECT_EQ(1u, View().Count(CLSID_MPEG2VideoDecoder));
     EXPECT_EQ(0u, sink.Frames());
 }
@@ -133,7 +139,7 @@ TEST_F(RealPlaybackTest, Ac3PlaysBesideAVideoPidThatStaysEmpty) {
 TEST_F(RealPlaybackTest, EnhancedAc3PlaysWhileH264StaysHidden) {
     RingFeeder feeder(Capture("tsduck-test/input/test-026.ts"), 1.0);
     ASSERT_EQ(S_OK, Start(MakeList(257, {{0x78, 0x1B}, {0x82, 0x06}})));
-    ExpectKeepsRising(feeder, [&] { return AudioSamples(); });
+    ExpectKeepsRising("audio samples rendered", feeder, [&] { return AudioSamples(); });
     EXPECT_EQ(0u, sink.Frames());
     EXPECT_EQ(1u, DebugLinesWith("no decoder for stream type 0x1B, PID 120: video hidden"));
 }
@@ -141,14 +147,18 @@ TEST_F(RealPlaybackTest, EnhancedAc3PlaysWhileH264StaysHidden) {
 TEST_F(RealPlaybackTest, AacLatmRadioPlaysThroughTheMpegAudioClass) {
     RingFeeder feeder(Capture("dvbttelevizor/TestingDVBTDriverManagerData_7070.ts"), 27.3);
     ASSERT_EQ(S_OK, Start(MakeList(16657, {{0x1BA0, 0x11}})));
-    ASSERT_TRUE(WaitUntil([&] { return AudioSamples() >= 5; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil(
+        "five audio samples rendered", [&] { return AudioSamples() >= 5; },
+        std::chrono::seconds(20)));
     EXPECT_EQ(1u, View().Count(CLSID_MPEGAudioDecoder));
 }
 
 TEST_F(RealPlaybackTest, CorruptedHevcPlaysOnWithoutCrashing) {
     RingFeeder feeder(Capture("tsduck-test/input/test-146.ts"), 0.2);
     Start(MakeList(2011, {{0x7DC, 0x24}, {0x7DD, 0x11}}));
-    ASSERT_TRUE(WaitUntil([&] { return feeder.loops() >= 20; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitUntil(
+        "20 loops of the damaged capture", [&] { return feeder.loops() >= 20; },
+        std::chrono::seconds(30)));
     EXPECT_EQ(State_Running, View().state);
 }
 

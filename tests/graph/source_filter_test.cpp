@@ -69,7 +69,8 @@ TEST_F(SourceFilterTest, AFullChunkBecomesOneSample) {
     std::vector<uint8_t> chunk(48128, 0x47);
     TS_ChunkRingPut(chunk.data(), static_cast<uint32_t>(chunk.size()));
     ASSERT_EQ(S_OK, control->Run());
-    ASSERT_TRUE(WaitUntil([&] { return !Log().demuxSampleSizes.empty(); }));
+    ASSERT_TRUE(WaitUntil("a sample delivered to the demultiplexer",
+                          [&] { return !Log().demuxSampleSizes.empty(); }));
     EXPECT_EQ(std::vector<LONG>{48128}, Log().demuxSampleSizes);
 }
 
@@ -80,15 +81,18 @@ TEST_F(SourceFilterTest, FlushedChunksComeOutAsEmptySamples) {
     }
     TS_ChunkRingFlush();
     ASSERT_EQ(S_OK, control->Run());
-    ASSERT_TRUE(WaitUntil([&] { return Log().demuxEmptySamples >= 3; }));
+    ASSERT_TRUE(WaitUntil("three empty samples from the empty ring",
+                          [&] { return Log().demuxEmptySamples >= 3; }));
     TS_ChunkRingPut(packet, sizeof(packet));
-    ASSERT_TRUE(WaitUntil([&] { return Log().demuxSampleSizes.size() == 1; }));
+    ASSERT_TRUE(WaitUntil("the sample of the packet put in",
+                          [&] { return Log().demuxSampleSizes.size() == 1; }));
     EXPECT_EQ(188u, Log().demuxBytes);
 }
 
 TEST_F(SourceFilterTest, StopReturnsPromptlyWhileTheRingStaysEmpty) {
     ASSERT_EQ(S_OK, control->Run());
-    ASSERT_TRUE(WaitUntil([&] { return Log().demuxEmptySamples >= 1; }));
+    ASSERT_TRUE(WaitUntil("an empty sample from the empty ring",
+                          [&] { return Log().demuxEmptySamples >= 1; }));
     auto before = std::chrono::steady_clock::now();
     ASSERT_EQ(S_OK, control->Stop());
     // The streaming thread leaves FillBuffer within the read time-out.
@@ -118,7 +122,7 @@ TEST(TsTimedReadTest, StoppingEndsTheWaitAndChunksOfBeforeAStopOrFlushAreDropped
     std::vector<uint8_t> buffer(0xBC00);
     auto waiting =
         std::async(std::launch::async, [&] { return TsTimedRead(buffer.data(), 0xBC00, kMinute); });
-    ASSERT_TRUE(WaitUntil([&] { return g_readsBegun.load() >= 1; }));
+    ASSERT_TRUE(WaitUntil("the timed read begun", [&] { return g_readsBegun.load() >= 1; }));
     TsTimedReadSetStopping(true);
     ASSERT_EQ(std::future_status::ready, waiting.wait_for(std::chrono::seconds(10)));
     EXPECT_EQ(0u, waiting.get());
@@ -126,7 +130,8 @@ TEST(TsTimedReadTest, StoppingEndsTheWaitAndChunksOfBeforeAStopOrFlushAreDropped
 
     uint8_t packet[188] = {0x47, 0x01, 0x02};
     TS_ChunkRingPut(packet, sizeof(packet)); // taken by the read under way
-    ASSERT_TRUE(WaitUntil([&] { return g_readsEnded.load() >= 1; }));
+    ASSERT_TRUE(WaitUntil("the read under way ended with the packet",
+                          [&] { return g_readsEnded.load() >= 1; }));
     packet[2] = 0x03;
     TS_ChunkRingPut(packet, sizeof(packet));
     TsTimedReadSetStopping(false);
@@ -139,7 +144,8 @@ TEST(TsTimedReadTest, StoppingEndsTheWaitAndChunksOfBeforeAStopOrFlushAreDropped
     const int ended = g_readsEnded.load();
     packet[2] = 0x04;
     TS_ChunkRingPut(packet, sizeof(packet));
-    ASSERT_TRUE(WaitUntil([&] { return g_readsEnded.load() >= ended + 1; }));
+    ASSERT_TRUE(WaitUntil("the next read ended with the packet",
+                          [&] { return g_readsEnded.load() >= ended + 1; }));
     TS_ChunkRingFlush();
     packet[2] = 0x05;
     TS_ChunkRingPut(packet, sizeof(packet));

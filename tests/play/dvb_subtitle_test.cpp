@@ -84,7 +84,8 @@ TEST_F(SubtitleDecoding, EleventhPesIsDroppedWhileTenSlotsAreInUse) {
     }
     EXPECT_EQ(-1, Intake(pes, pes.size()));
     decoder::UnlockDecoder();
-    EXPECT_TRUE(WaitUntil([&] { return Intake(pes, pes.size()) == 0; }));
+    EXPECT_TRUE(WaitUntil("the decoder taking a PES packet again",
+                          [&] { return Intake(pes, pes.size()) == 0; }));
 }
 
 TEST_F(SubtitleDecoding, MalformedPesIsRefused) {

@@ -101,7 +101,7 @@ TEST_F(PesFilters, LargestPesReachesTheDecoderWhole) {
     ASSERT_TRUE(capture.waitFor("PES_task receive subtitle pes, stream_id=0xbd"));
 
     std::vector<TakenItem> items;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitUntil("a subtitle item taken", [&] {
         for (TakenItem &item : TakeAllItems()) {
             items.push_back(std::move(item));
         }

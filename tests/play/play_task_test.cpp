@@ -117,7 +117,8 @@ protected:
         const size_t before = trace_.count(line);
         const uint8_t shortRequest = 0;
         send(PLAY_CMD_START_TELETEXT, &shortRequest, 1);
-        ASSERT_TRUE(WaitUntil([&] { return trace_.count(line) > before; }));
+        ASSERT_TRUE(WaitUntil("the play task's trace of the short request",
+                              [&] { return trace_.count(line) > before; }));
         const uint32_t marker = ++markers_;
         ASSERT_EQ(1, EVENT_SendEvent(kMarkerEvent, &marker, sizeof(marker)));
         ASSERT_TRUE(ui_->waitForEvents(kMarkerEvent, marker));

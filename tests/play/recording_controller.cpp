@@ -77,7 +77,8 @@ OsdCounts RecordingController::Counts() const {
 }
 
 bool RecordingController::WaitForImages(size_t count, std::chrono::milliseconds timeout) const {
-    return WaitUntil([&] { return Images().size() >= count; }, timeout);
+    return WaitUntil(
+        std::to_string(count) + " shown images", [&] { return Images().size() >= count; }, timeout);
 }
 
 void RecordingController::OnImage(std::function<void(const ShownImage &)> check) {

@@ -136,13 +136,14 @@ TEST_F(SubtitleStream, RealSubtitlesAreShownInOrderOnTheAudioClock) {
         // The packets of a whole minute arrive here within moments; each is
         // decoded before the next, as they would be at the stream's pace.
         subtitlesFed += UnitsOn(chunk, kSubtitlePid);
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(WaitUntil("the subtitles fed decoded and their PES slots free", [&] {
             return capture.count(kDelivered) >= subtitlesFed &&
                    tavello::caption::subtitle::PesSlotsInUse() == 0;
         }));
         clock->advanceInSteps(50, 50, kSettleMs);
     }
     ASSERT_TRUE(WaitUntil(
+        std::to_string(expected.size()) + " subtitle images shown",
         [&] {
             clock->advanceInSteps(50, 50, kSettleMs);
             return controller_.Images().size() >= expected.size();

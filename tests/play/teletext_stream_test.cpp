@@ -194,18 +194,20 @@ TEST_F(TeletextStream, PagesTravelThroughTheTeletextTasks) {
                 // The packet before this one ended a PES packet; let the
                 // tasks take it before the main queue could fill.
                 ++delivered;
-                ASSERT_TRUE(WaitUntil([&] {
+                ASSERT_TRUE(WaitUntil("the PES packet taken and the main queue empty", [&] {
                     return traces.count("PES_task receive teletext pes") + 1 >= delivered &&
                            SM_IsQueueEmpty(mainQueue) != 0;
                 }));
             }
         }
     }
-    ASSERT_TRUE(WaitUntil([&] {
-        PageText text = Text();
-        return std::equal(text.begin() + 1, text.end(), direct.begin() + 1);
-    })) << "row 6 drawn: "
-        << Utf8(RowString(Text()[6])) << "\nrow 6 direct: " << Utf8(RowString(direct[6]));
+    ASSERT_TRUE(WaitUntil("the page drawn as the direct decoding gives it",
+                          [&] {
+                              PageText text = Text();
+                              return std::equal(text.begin() + 1, text.end(), direct.begin() + 1);
+                          }))
+        << "row 6 drawn: " << Utf8(RowString(Text()[6]))
+        << "\nrow 6 direct: " << Utf8(RowString(direct[6]));
 }
 
 } // namespace

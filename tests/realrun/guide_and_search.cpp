@@ -14,6 +14,7 @@
 #include "real_run.h"
 #include "text_steps.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,12 @@ namespace {
 // programmes page the row of channel logos (names), then the day bars.
 constexpr int kGuideTabsHeight = 46;
 constexpr int kGuideLogoRowHeight = 100;
+// The logo row's list starts this far right of the guide's left edge; its
+// right arrow (15 x 22) stands 38 px left of the guide's right edge, in
+// the middle of the row.
+constexpr int kLogoListLeft = 70;
+constexpr int kRightArrowFromRight = 38;
+constexpr int kArrowWidth = 15;
 
 Rect Band(const Rect &r, int top, int height) {
     return {r.x, top, r.w, height};
@@ -113,6 +120,46 @@ std::pair<RunningTile, RunningTile> WaitForRunningTiles(Scenario &scenario, cons
     std::printf("  Tavello Eins HD runs \"%s\", Tavello Zwei HD \"%s\"\n", einsTile->title.c_str(),
                 zweiTile->title.c_str());
     return {*einsTile, *zweiTile};
+}
+
+// A line of a schedule column starts with its programme's start time or
+// with "NOW" (the OCR program reads a 0 as O at times).
+bool IsLineStart(const std::string &word) {
+    if (word == "NOW") {
+        return true;
+    }
+    const size_t colon = word.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > 2 || word.size() != colon + 3) {
+        return false;
+    }
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (i != colon && !std::isdigit(static_cast<unsigned char>(word[i])) && word[i] != 'O') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// After steps of the right arrow the first column shown is whole: every
+// line that starts at the list's left edge starts with a time or "NOW",
+// not with the cut-off end of one ("00 Technik", "W Expedition").
+void CheckFirstColumnWhole(Scenario &scenario, const Rect &schedule, int listLeft, int columnWidth,
+                           const std::string &name) {
+    const ScreenImage shot = scenario.Shot();
+    scenario.Save(shot, name);
+    const ScreenText text = realrun::ReadText(scenario, shot, schedule);
+    int starts = 0;
+    for (const Word &word : text.Words()) {
+        if (word.box.x < listLeft - 4 || word.box.x >= listLeft + columnWidth / 4) {
+            continue;
+        }
+        scenario.Check(IsLineStart(word.text), "the first column's line starting \"" + word.text +
+                                                   "\" is whole (a time or NOW)");
+        ++starts;
+    }
+    scenario.Check(starts >= 2,
+                   "lines read at the first column's left edge (the schedule reads \"" +
+                       text.Text() + "\")");
 }
 
 // The channel's own picture (the overlays gone), and the programme strip,
@@ -205,5 +252,27 @@ int main(int argc, char **argv) {
         scenario, {search.rect.x, channels.Bottom(), search.rect.w, shows.y - channels.Bottom()},
         "Tavello Eins HD", "results-channels");
     CheckPlaying(scenario, layout, "Tavello Eins HD", "Tavello Eins", "watching-eins");
+
+    scenario.Step("TV GUIDE, PROGRAMS, today again: the right arrow, twice");
+    const TopLevel menuAgain = realrun::OpenMainMenu(scenario, layout);
+    realrun::ClickText(scenario, menuAgain.rect, "TV GUIDE", "main-menu-guide-again");
+    realrun::WaitForPlayerWindow(scenario, "TvGuideView", "the TV guide");
+    realrun::ClickText(scenario, Band(G, G.y, kGuideTabsHeight), "PROGRAMS", "guide-now-again");
+    const Rect todayAgain =
+        realrun::ClickText(scenario, Band(G, bars, 60), "TODAY", "guide-programs-again");
+    const Rect logoRow = Band(G, G.y + kGuideTabsHeight, kGuideLogoRowHeight);
+    realrun::WaitForPhrases(scenario, logoRow, {"Tavello Eins HD"}, "guide-logos-again");
+    // The channels move by whole columns: the first one shown is never cut
+    // at the left.
+    const int arrowX = G.Right() + 1 - kRightArrowFromRight + kArrowWidth / 2;
+    const int arrowY = G.y + kGuideTabsHeight + kGuideLogoRowHeight / 2;
+    for (int step = 1; step <= 2; ++step) {
+        const ScreenImage before = scenario.Shot();
+        scenario.Click(arrowX, arrowY);
+        scenario.WaitFor("the logo row moved by the right arrow", 10,
+                         [&] { return scenario.Shot().ChangedShare(before, logoRow) > 0.02; });
+        CheckFirstColumnWhole(scenario, Below(G, todayAgain.Bottom() + 4), G.x + kLogoListLeft,
+                              zwei - eins, "guide-right-arrow-" + std::to_string(step));
+    }
     return scenario.Finish();
 }

@@ -235,7 +235,8 @@ TEST_F(ServiceLists, HostControlTuneSwitchesOnlyToAServiceOfTheOriginalList) {
 
     tune(1, 8395, 61958, 0x6F02);
     tune(1, 8395, 61958, 0x6F01);
-    ASSERT_TRUE(tavello::test::WaitUntil([] { return g_forceTuneEvents.load() == 1; }));
+    ASSERT_TRUE(tavello::test::WaitUntil("one forced tune event",
+                                         [] { return g_forceTuneEvents.load() == 1; }));
     const auto posts = tavello::test::postsTo(Neighbour::Zapper);
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].command, 0u);

@@ -272,7 +272,8 @@ TEST_F(EpgIngestTest, MidnightPrunesTheScheduleAndTheVersionListOnTheManageTask)
     clock_->advance(17ull * 3600 * 1000); // 2022-04-03 01:00
     EPG_CheckDateChange();
     EXPECT_EQ(2, dateCallbacks);
-    ASSERT_TRUE(WaitUntil([&] { return rows("eit_Schedule_table") == 1; }));
+    ASSERT_TRUE(WaitUntil("one schedule row left after the date change",
+                          [&] { return rows("eit_Schedule_table") == 1; }));
     EXPECT_EQ((std::vector<std::string>{"2"}), column("select event_id from eit_Schedule_table"));
     EXPECT_EQ(1u, epg::versionListSize());
 }
@@ -340,7 +341,8 @@ TEST_F(EpgIngestTest, SectionsReachTheirTasksAndTheFiltersOpenOnPid0x12) {
     EXPECT_EQ(0, EPG_SendCmd(0, 3, nullptr, 0));
     EXPECT_EQ(1, EPG_SendCmd(0, 3, schedule.data(), static_cast<uint32_t>(schedule.size())));
     // The change is reported after the rows are written.
-    ASSERT_TRUE(WaitUntil([&] { return changes().size() == 1; }));
+    ASSERT_TRUE(WaitUntil("the change report of the written schedule",
+                          [&] { return changes().size() == 1; }));
     EXPECT_EQ(1, rows("eit_Schedule_table"));
 
     Demux_Init();

@@ -215,7 +215,8 @@ TEST_F(Tables, TimeOutsReachTheTasksThatWaitForTheirTable) {
     ASSERT_EQ(PSISI_StartNitFilter(0, 0x40), 0);
     ASSERT_EQ(PSISI_StartSdtFilter(0), 0);
     clock->advanceInSteps(10200, 100);
-    ASSERT_TRUE(WaitUntil([] { return postsTo(Neighbour::Search, 6).size() == 3; }));
+    ASSERT_TRUE(WaitUntil("three table time-outs posted to the search task",
+                          [] { return postsTo(Neighbour::Search, 6).size() == 3; }));
     const std::vector<uint8_t> pmt{0x01, 0x00, 0, 2}, nit{0, 0x10, 0, 0x40}, sdt{0, 0x11, 0, 0x42};
     EXPECT_EQ(timeoutsTo(Neighbour::Search, 6), (std::vector<std::vector<uint8_t>>{pmt, sdt, nit}));
     EXPECT_EQ(timeoutsTo(Neighbour::Zapper, 5), (std::vector<std::vector<uint8_t>>{pmt}));

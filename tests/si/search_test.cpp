@@ -118,7 +118,8 @@ protected:
 
     // Waits for the nth lock command (1-based) and returns it.
     static TunerBaseParam waitLock(size_t n) {
-        EXPECT_TRUE(WaitUntil([&] { return lockCommands().size() >= n; }));
+        EXPECT_TRUE(WaitUntil("lock command " + std::to_string(n),
+                              [&] { return lockCommands().size() >= n; }));
         const auto locks = lockCommands();
         return locks.size() >= n ? locks[n - 1] : TunerBaseParam{};
     }
@@ -134,15 +135,19 @@ protected:
     // One program whose PMT is then reported: the whole reception of a
     // locked frequency or PLP.
     void receiveTables(uint16_t tsId) {
-        ASSERT_TRUE(WaitUntil([] { return tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL); }));
+        ASSERT_TRUE(WaitUntil("the NIT filter open",
+                              [] { return tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL); }));
         post(SEARCH_CMD_RECEIVE_PSI, psiHeader(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
-        ASSERT_TRUE(WaitUntil([] { return tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL); }));
+        ASSERT_TRUE(WaitUntil("the SDT filter open",
+                              [] { return tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL); }));
         post(SEARCH_CMD_RECEIVE_PSI,
              Cat({psiHeader(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL), U16(tsId)}));
-        ASSERT_TRUE(WaitUntil([] { return tableOpen(PSISI_PID_PAT, PSISI_TID_PAT); }));
+        ASSERT_TRUE(WaitUntil("the PAT filter open",
+                              [] { return tableOpen(PSISI_PID_PAT, PSISI_TID_PAT); }));
         post(SEARCH_CMD_RECEIVE_PSI,
              Cat({psiHeader(0, 0), Bytes{1}, U16(1), U16(0x101), U16(0x100)}));
-        ASSERT_TRUE(WaitUntil([] { return tableOpen(0x100, PSISI_TID_PMT); }));
+        ASSERT_TRUE(WaitUntil("the PMT filter on PID 0x100 open",
+                              [] { return tableOpen(0x100, PSISI_TID_PMT); }));
         post(SEARCH_CMD_RECEIVE_PSI, psiHeader(0x100, PSISI_TID_PMT));
     }
 
@@ -151,7 +156,8 @@ protected:
         const std::string line = "Search_task()- recv msg command is 126.";
         const size_t before = trace_.count(line);
         post(126);
-        ASSERT_TRUE(WaitUntil([&] { return trace_.count(line) > before; }));
+        ASSERT_TRUE(WaitUntil("the search task's trace of command 126",
+                              [&] { return trace_.count(line) > before; }));
     }
 
     UiTestController *ui_ = nullptr;
@@ -167,11 +173,12 @@ protected:
     }
 
     // The tables again and again, as a multiplex repeats them, until the
-    // condition holds; its last value.
+    // condition (what) holds; its last value.
     template <typename Condition>
-    bool broadcastUntil(const std::vector<std::pair<uint16_t, std::vector<Bytes>>> &tables,
+    bool broadcastUntil(const std::string &what,
+                        const std::vector<std::pair<uint16_t, std::vector<Bytes>>> &tables,
                         Condition condition) {
-        return WaitUntil([&] {
+        return WaitUntil(what + ", the tables broadcast meanwhile", [&] {
             for (const auto &[pid, sections] : tables) {
                 for (const TsPacket &packet : packetiser_.Sections(pid, sections)) {
                     Demux_ProcessPacket(kTsPacketSize, packet.data());
@@ -238,7 +245,8 @@ TEST_F(SearchTest, LockLostTwiceDuringTheNitWaitEndsTheFrequency) {
     post(SEARCH_CMD_AUTO_LOCK);
     waitLock(1);
     post(SEARCH_CMD_LOCK_RSP, lockAnswer(0)); // DVB-T
-    ASSERT_TRUE(WaitUntil([] { return tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL); }));
+    ASSERT_TRUE(WaitUntil("the NIT filter open after the lock",
+                          [] { return tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL); }));
     post(SEARCH_CMD_LOCK_TUNER_STATUS, lockStatus(0));
     post(SEARCH_CMD_LOCK_TUNER_STATUS, lockStatus(1));
     post(SEARCH_CMD_LOCK_TUNER_STATUS, lockStatus(0));
@@ -268,7 +276,7 @@ TEST_F(SearchTest, ManualT2ScanKeepsPlp0WhenPlp1FailsToLock) {
     receiveTables(0x0A01);
     EXPECT_EQ(1u, waitLock(4).m_dwModulation >> 16);
     post(SEARCH_CMD_LOCK_RSP, lockAnswer(1));
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitUntil("the search's last progress record at 100 %", [&] {
         const auto records = progress();
         return !records.empty() && records.back().m_bPercent == 100;
     }));
@@ -416,7 +424,8 @@ TEST_F(SearchOnStreamTest, FrequencyWith120TvServicesCountsThemAllAndNamesTheFir
     post(SEARCH_CMD_LOCK_RSP, t2LockAnswer(kFirstKhz, {0}));
     waitLock(2);
     post(SEARCH_CMD_LOCK_RSP, lockAnswer(0));
-    ASSERT_TRUE(broadcastUntil(CrowdedMultiplexTables(), [&] { return progress().size() >= 2; }));
+    ASSERT_TRUE(broadcastUntil("two progress records", CrowdedMultiplexTables(),
+                               [&] { return progress().size() >= 2; }));
 
     const SearchProgressInfo_t record = progress()[1];
     EXPECT_EQ(2, record.m_bPercent);

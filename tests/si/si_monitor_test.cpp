@@ -82,7 +82,9 @@ protected:
     }
 
     static bool waitOpen(uint16_t pid, uint16_t tableId) {
-        return WaitUntil([&] { return tableOpen(pid, tableId); });
+        return WaitUntil("the filter of table " + std::to_string(tableId) + " on PID " +
+                             std::to_string(pid) + " open",
+                         [&] { return tableOpen(pid, tableId); });
     }
 
     // NIT, SDT and PAT of one program, then its PMT with this version.
@@ -104,7 +106,8 @@ protected:
         const std::string line = "MONITOR_PsisiTask()- recv msg command is 126.";
         const size_t before = trace_.count(line);
         post(126);
-        ASSERT_TRUE(WaitUntil([&] { return trace_.count(line) > before; }));
+        ASSERT_TRUE(WaitUntil("the monitor task's trace of command 126",
+                              [&] { return trace_.count(line) > before; }));
     }
 
     UiTestController *ui_ = nullptr;
@@ -162,7 +165,8 @@ TEST_F(SiMonitorTest, KnownStreamIsArmedAtOnceAndAChangedPmtReachesThePlayTask) 
     post(MONITOR_PSISI_CMD_STOP);
     start(474000, 0); // same stream, versions known: armed without collecting
     post(MONITOR_PSISI_CMD_RECEIVE, result(0x100, 2, 4, {2, 0xB0, 9, 0x01, 0x01}));
-    ASSERT_TRUE(WaitUntil([] { return !playCommands().calls(PLAY_CMD_PMT_DATA).empty(); }));
+    ASSERT_TRUE(WaitUntil("the PMT passed on to the play task",
+                          [] { return !playCommands().calls(PLAY_CMD_PMT_DATA).empty(); }));
     EXPECT_EQ((Bytes{2, 0xB0, 9, 0x01, 0x01}), playCommands().calls(PLAY_CMD_PMT_DATA)[0].data);
 
     post(MONITOR_PSISI_CMD_STOP);

@@ -101,7 +101,8 @@ void ZapRig::settle() {
         "Zapper_task recv msg command is " + std::to_string(kMarkerCommand) + ".";
     const size_t before = trace_.count(line);
     zapper(kMarkerCommand);
-    ASSERT_TRUE(WaitUntil([&] { return trace_.count(line) > before; }));
+    ASSERT_TRUE(WaitUntil("the zapper task's trace of the marker command",
+                          [&] { return trace_.count(line) > before; }));
 }
 
 void ZapRig::settleEvents() {

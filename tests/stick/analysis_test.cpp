@@ -73,10 +73,12 @@ TEST_F(AnalysisTest, ClearServiceEndsTheCopiesAfterTheFirstChunk) {
     };
     Bytes chunk = ScrambledChunk(kVideoPid, 0, 10);
     TS_DispatchChunk(chunk.data(), static_cast<uint32_t>(chunk.size()));
-    ASSERT_TRUE(WaitUntil([] { return ANALYSIS_IsDone() == 1; }));
+    ASSERT_TRUE(WaitUntil("the analysis of the scrambled chunk done",
+                          [] { return ANALYSIS_IsDone() == 1; }));
     StartDecoding({kVideoPid});
     TS_DispatchChunk(chunk.data(), static_cast<uint32_t>(chunk.size()));
-    ASSERT_TRUE(WaitUntil([] { return ANALYSIS_IsDone() == 1; }));
+    ASSERT_TRUE(
+        WaitUntil("the analysis done while decoding", [] { return ANALYSIS_IsDone() == 1; }));
     for (int i = 0; i < 5; ++i) {
         TS_DispatchChunk(chunk.data(), static_cast<uint32_t>(chunk.size()));
     }

@@ -366,7 +366,8 @@ TEST_F(CaMessageStoreTest, TheTaskAndTheUserInterfaceShareTheStore) {
     for (size_t i = fingerprints.size() - CCAMSG_CRC_ENTRIES; i < fingerprints.size(); ++i) {
         newest.push_back(crcOf(fingerprints[i]));
     }
-    ASSERT_TRUE(WaitUntil([&] { return crcsByAge() == newest; }));
+    ASSERT_TRUE(
+        WaitUntil("the newest fingerprints' CRCs, by age", [&] { return crcsByAge() == newest; }));
     EXPECT_EQ(10u, option(MSG_OPT_GET_MSG_CNT_ALL));
     CaMsgInfo_t next{};
     EXPECT_EQ(-1, CCAMsg_GetNextMessage(CCAMSG_CLASS_NORMAL, &next));

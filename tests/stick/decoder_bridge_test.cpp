@@ -89,7 +89,8 @@ protected:
     // Lets the decoder run and waits for n requests.
     std::vector<Request> Received(size_t n) {
         g_decoderOpen = true;
-        EXPECT_TRUE(WaitUntil([&] { return Requests().size() >= n; }));
+        EXPECT_TRUE(WaitUntil(std::to_string(n) + " decoder requests",
+                              [&] { return Requests().size() >= n; }));
         return Requests();
     }
 };

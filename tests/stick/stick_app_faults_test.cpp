@@ -64,7 +64,8 @@ TEST_F(StickAppFaults, WithheldResetAndStandbyAnswersReleaseTheTunerAfterFiveSec
         TUNER_SendCmd(request, nullptr, 0);
         const uint8_t waiting =
             request == TUNER_CMD_RESET ? TUNER_STATE_RESETTING : TUNER_STATE_STANDBY;
-        ASSERT_TRUE(WaitUntil([&] { return Tuner_GetState() == waiting; }));
+        ASSERT_TRUE(WaitUntil("the tuner resetting or in standby",
+                              [&] { return Tuner_GetState() == waiting; }));
         const size_t before = locksSent();
         ASSERT_TRUE(app_.advanceUntil([] { return Tuner_GetState() == TUNER_STATE_IDLE; },
                                       TUNER_ANSWER_GUARD_MS + 1000));
@@ -72,7 +73,8 @@ TEST_F(StickAppFaults, WithheldResetAndStandbyAnswersReleaseTheTunerAfterFiveSec
         ASSERT_TRUE(app_.advanceUntil([&] { return locksSent() == before + 1; }));
         ASSERT_TRUE(app_.advanceUntil([] { return Tuner_GetState() == TUNER_STATE_LOCKED; }));
         TUNER_SendCmd(TUNER_CMD_DONGLE_OUT, nullptr, 0); // back to idle for the next round
-        ASSERT_TRUE(WaitUntil([] { return Tuner_GetState() == TUNER_STATE_IDLE; }));
+        ASSERT_TRUE(WaitUntil("the tuner idle after the stick went",
+                              [] { return Tuner_GetState() == TUNER_STATE_IDLE; }));
     }
 }
 
@@ -125,7 +127,8 @@ TEST_F(StickAppFaults, LockLossAndLockFailures) {
     lock();
     ASSERT_TRUE(waitForCall(StickNeighbour::LockAnswer, [](const StickCall &) { return true; }));
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 1}), callsTo(StickNeighbour::LockAnswer)[0].data);
-    ASSERT_TRUE(WaitUntil([] { return Tuner_GetState() == TUNER_STATE_IDLE; }));
+    ASSERT_TRUE(WaitUntil("the tuner idle after the lost lock",
+                          [] { return Tuner_GetState() == TUNER_STATE_IDLE; }));
 
     TUNER_SendCmd(TUNER_CMD_GET_LOCK_STATUS, nullptr, 0); // the lost poll
     ASSERT_TRUE(waitForCall(StickNeighbour::LockStatus, [](const StickCall &) { return true; }));

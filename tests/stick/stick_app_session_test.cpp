@@ -80,7 +80,8 @@ TEST_F(StickAppSession, ConnectsAndCarriesIdentityCustomisationAndLocks) {
     const std::vector<uint8_t> expected = {0, 0, 0, 0, 0x00, 0x07, 0x3B, 0x90, 0, 0, 0,
                                            0, 0, 0, 0, 0,    8,    2,    0,    0, 1, 1};
     EXPECT_EQ(expected, answers[0].data);
-    EXPECT_TRUE(WaitUntil([] { return Tuner_GetState() == TUNER_STATE_LOCKED; }));
+    EXPECT_TRUE(
+        WaitUntil("the tuner locked", [] { return Tuner_GetState() == TUNER_STATE_LOCKED; }));
     EXPECT_EQ(std::optional<uint32_t>(kFrequency), app_.app().lockedFrequency());
 }
 

@@ -142,7 +142,8 @@ protected:
         auto call = std::async(std::launch::async, [out] {
             return EnterTavelloTVService(reinterpret_cast<uint8_t *>(out), sizeof(*out));
         });
-        EXPECT_TRUE(WaitUntil([&] { return customisationRequests() > before; }));
+        EXPECT_TRUE(
+            WaitUntil("a customisation request", [&] { return customisationRequests() > before; }));
         return call;
     }
 
@@ -199,7 +200,8 @@ TEST_F(StickInfoTest, TheTimerAsksEvery90Seconds) {
     clock_->advanceInSteps(STICK_INFO_REQUEST_PERIOD_MS - 1000, 1000);
     EXPECT_EQ(0u, customisationRequests());
     clock_->advanceInSteps(2000, 1000);
-    EXPECT_TRUE(WaitUntil([&] { return customisationRequests() == 1; }));
+    EXPECT_TRUE(WaitUntil("the first periodic customisation request",
+                          [&] { return customisationRequests() == 1; }));
     StickInfo_StopTimer();
     clock_->advanceInSteps(STICK_INFO_REQUEST_PERIOD_MS, 1000);
     EXPECT_TRUE(link_.quietFor());

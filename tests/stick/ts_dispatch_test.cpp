@@ -60,7 +60,8 @@ protected:
 TEST_F(DispatchTest, WholePacketsOfAChunkReachTheDemultiplexer) {
     Bytes chunk = PacketChunk(6);
     Dispatch(chunk, 1000); // five packets and 60 bytes
-    ASSERT_TRUE(WaitUntil([] { return Stats().demuxChunks == 1; }));
+    ASSERT_TRUE(
+        WaitUntil("one chunk at the demultiplexer", [] { return Stats().demuxChunks == 1; }));
     EXPECT_EQ(5u, Delivered());
     EXPECT_EQ(1000u, Stats().demuxBytes);
     EXPECT_EQ(1000u, RingGetLength());
@@ -70,7 +71,8 @@ TEST_F(DispatchTest, EmptyChunkMakesNoCopies) {
     Bytes chunk = PacketChunk(1);
     Dispatch(chunk, 0);
     Dispatch(chunk, 188);
-    ASSERT_TRUE(WaitUntil([] { return Stats().demuxChunks == 1; }));
+    ASSERT_TRUE(
+        WaitUntil("one chunk at the demultiplexer", [] { return Stats().demuxChunks == 1; }));
     EXPECT_EQ(188u, RingGetLength()); // the empty chunk left no entry
     EXPECT_EQ(0u, Stats().demuxDrops);
 }
@@ -78,7 +80,8 @@ TEST_F(DispatchTest, EmptyChunkMakesNoCopies) {
 TEST_F(DispatchTest, OversizedChunkIsCutToOneTransfer) {
     Bytes chunk = PacketChunk(266); // 50,008 bytes
     Dispatch(chunk, 50000);
-    ASSERT_TRUE(WaitUntil([] { return Stats().demuxChunks == 1; }));
+    ASSERT_TRUE(
+        WaitUntil("one chunk at the demultiplexer", [] { return Stats().demuxChunks == 1; }));
     EXPECT_EQ(256u, Delivered());
     EXPECT_EQ(0xBC00u, RingGetLength());
 }
@@ -99,7 +102,8 @@ TEST_F(DispatchTest, FullDemuxQueueDropsCopiesButTheRingIsStillFed) {
     OpenTs(kPid, HoldDemuxTask);
     Bytes chunk = PacketChunk(1);
     Dispatch(chunk, 188);
-    ASSERT_TRUE(WaitUntil([] { return g_demuxBusy.load(); }));
+    ASSERT_TRUE(WaitUntil("the demultiplexer task busy with the first chunk",
+                          [] { return g_demuxBusy.load(); }));
     // 49 chunks fill the queue of 50 slots; 10 more are dropped.
     auto reader = std::async(std::launch::async, [&] {
         for (int i = 0; i < 59; ++i) {
@@ -112,7 +116,8 @@ TEST_F(DispatchTest, FullDemuxQueueDropsCopiesButTheRingIsStillFed) {
         ASSERT_EQ(188u, RingGetLength());
     }
     g_releaseDemux = true;
-    EXPECT_TRUE(WaitUntil([] { return Stats().demuxChunks == 50; }));
+    EXPECT_TRUE(
+        WaitUntil("50 chunks at the demultiplexer", [] { return Stats().demuxChunks == 50; }));
 }
 
 } // namespace

@@ -64,7 +64,8 @@ protected:
         const char *line = "Tuner_task recv msg command is 99.";
         const size_t before = trace_.count(line);
         TUNER_SendCmd(kUnknownCommand, nullptr, 0);
-        ASSERT_TRUE(WaitUntil([&] { return trace_.count(line) > before; }));
+        ASSERT_TRUE(WaitUntil("the tuner task's trace of command 99",
+                              [&] { return trace_.count(line) > before; }));
     }
 
     // The tags of the stick messages sent so far.
@@ -79,7 +80,8 @@ protected:
     bool sent(size_t n) { return link_.waitForStickMessages(n); }
 
     bool stateBecomes(uint8_t state) {
-        return WaitUntil([&] { return Tuner_GetState() == state; });
+        return WaitUntil("tuner state " + std::to_string(state),
+                         [&] { return Tuner_GetState() == state; });
     }
 
     void lockAndAnswer(const Bytes &answer) {

@@ -91,12 +91,14 @@ protected:
         const char *line = "SasUpgrade_Task recv msg command is 99.";
         const size_t before = trace_.count(line);
         command(kUnknownCommand);
-        ASSERT_TRUE(WaitUntil([&] { return trace_.count(line) > before; }));
+        ASSERT_TRUE(WaitUntil("the upgrade task's trace of command 99",
+                              [&] { return trace_.count(line) > before; }));
         ASSERT_EQ(0, SAS_Dongle_SendMsg(kMarkerTag, kMarker.data(), 1));
         const size_t events = ui_.count(kMarkerEvent);
         EVENT_SendEvent(kMarkerEvent, nullptr, 0);
         ++markers_;
-        ASSERT_TRUE(WaitUntil([&] { return sentMarkers() == markers_; }));
+        ASSERT_TRUE(
+            WaitUntil("the marker event sent on", [&] { return sentMarkers() == markers_; }));
         ASSERT_TRUE(ui_.waitForEvents(kMarkerEvent, events + 1));
     }
 

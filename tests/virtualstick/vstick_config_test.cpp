@@ -92,7 +92,7 @@ TEST(VirtualStickConfig, ReadsTheFaultsAndTheStickPlaysThem) {
     vstick::playFaults(device, config->faults);
     // Out and back: the stick appears under a new enumeration. (Its time
     // away may pass between two looks of a loaded machine.)
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(WaitUntil("the stick back under a new enumeration", [&] {
         const uint32_t now = device->enumeration();
         return now != 0 && now != firstAppearance;
     }));

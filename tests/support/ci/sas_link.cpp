@@ -128,7 +128,9 @@ void SasLink::passStickBarrier(const TraceCapture &trace, uint16_t ssnb) {
     const char *line = "SAS_Dongle_Callback()-other tag 0x7777.";
     const size_t before = trace.count(line);
     apduFromModule(ssnb, sasAsyncMessage(0, stickMessage(0x7777, {1})));
-    ASSERT_TRUE(WaitUntil([&] { return trace.count(line) > before; })) << line;
+    ASSERT_TRUE(WaitUntil("the dongle callback's trace of the other tag", [&] {
+        return trace.count(line) > before;
+    })) << line;
 }
 
 std::vector<xmsg> SasLink::proxyMessages(uint8_t type) const {

@@ -62,7 +62,8 @@ TEST(NullAudioOutputTest, TakesSoundAtThePaceOfTheClock) {
     ASSERT_TRUE(test::ThreadsSettled("50 ms of play"));
     EXPECT_FALSE(done.load()); // half of the buffer is free: not enough
     clock->advance(50);
-    EXPECT_TRUE(test::WaitUntil([&] { return done.load(); }));
+    EXPECT_TRUE(test::WaitUntil("the blocked write done once the clock moved on",
+                                [&] { return done.load(); }));
     writer.join();
     EXPECT_EQ(output.Delay(), 4800);
     clock->advance(1000);
@@ -113,16 +114,17 @@ protected:
         while (Written() < frames) {
             clock->advance(10);
             const uint64_t looks = output->ClockLooks();
-            ASSERT_TRUE(test::WaitUntil([&] {
-                return output->ClockLooks() >= looks + 2 || Written() >= frames;
-            })) << "only "
-                << Written() << " frames written";
+            ASSERT_TRUE(test::WaitUntil(
+                "two more looks at the clock, or the frames written",
+                [&] { return output->ClockLooks() >= looks + 2 || Written() >= frames; }))
+                << "only " << Written() << " frames written";
         }
     }
     // Lets the renderer finish what the clock allows now.
     void SettleAtThisTime() {
         const uint64_t looks = output->ClockLooks();
-        ASSERT_TRUE(test::WaitUntil([&] { return output->ClockLooks() >= looks + 2; }));
+        ASSERT_TRUE(test::WaitUntil("two more looks at the clock",
+                                    [&] { return output->ClockLooks() >= looks + 2; }));
     }
     size_t Written() {
         std::lock_guard<std::mutex> lock(recording.mutex);

@@ -102,7 +102,9 @@ TEST_F(FilterGraphTest, HevcServicePlaysLetterboxedIntoTheWindowsSinkAcrossTheLo
     ASSERT_EQ(rig->Run(), S_OK);
     // The capture's first key frame comes before its PMT, so the first loop
     // shows only its second half; the later loops pass the time-stamp jump.
-    EXPECT_TRUE(WaitUntil([&] { return sink.Frames() >= 60; }, 20s)) << sink.Frames();
+    EXPECT_TRUE(WaitUntil(
+        "60 frames at the sink", [&] { return sink.Frames() >= 60; }, 20s))
+        << sink.Frames();
     auto stopStart = std::chrono::steady_clock::now();
     EXPECT_EQ(rig->Stop(), S_OK);
     EXPECT_LT(std::chrono::steady_clock::now() - stopStart, 1s);
@@ -119,7 +121,8 @@ TEST_F(FilterGraphTest, HevcServicePlaysLetterboxedIntoTheWindowsSinkAcrossTheLo
     uint64_t dropped = renderer->FramesDropped();
     window->put_Owner(kWindow + 1);
     ASSERT_EQ(rig->Run(), S_OK);
-    EXPECT_TRUE(WaitUntil([&] { return renderer->FramesDropped() >= dropped + 10; }, 20s));
+    EXPECT_TRUE(WaitUntil(
+        "ten more frames dropped", [&] { return renderer->FramesDropped() >= dropped + 10; }, 20s));
     EXPECT_EQ(rig->Stop(), S_OK);
     EXPECT_EQ(renderer->FramesPresented(), sink.Frames());
 }
@@ -188,7 +191,8 @@ TEST_F(FilterGraphTest, HevcPicturesKeepTheirOrderWhereTheStreamIsSpliced) {
     ASSERT_EQ(rig->Run(), S_OK);
     // Past two seams: the loop's pictures of the time before the seam are
     // still held for reordering when the first one after it comes.
-    EXPECT_TRUE(WaitUntil([&] { return times->Times().size() >= 120; }, 20s));
+    EXPECT_TRUE(WaitUntil(
+        "the times of 120 frames", [&] { return times->Times().size() >= 120; }, 20s));
     EXPECT_EQ(rig->Stop(), S_OK);
     const std::vector<REFERENCE_TIME> shown = times->Times();
     for (size_t i = 1; i < shown.size(); ++i) {
@@ -207,7 +211,7 @@ TEST_F(FilterGraphTest, CorruptedHevcPlaysWithoutHarm) {
     // The capture holds one damaged PES per loop; the end of the stream
     // reaches the renderer once every loop went through the decoder.
     dshow::GraphView view;
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(WaitUntil("the end of the stream at the renderer", [&] {
         view = dshow::InspectGraph(rig->graph.Get());
         return std::any_of(
             view.events.begin(), view.events.end(),
@@ -241,7 +245,7 @@ TEST_P(AudioGraphTest, DecodesIntoTheAudioRendererWhoseClockRuns) {
     rig->graph.As<IMediaFilter>(IID_IMediaFilter)->SetSyncSource(clock.Get());
 
     ASSERT_EQ(rig->Run(), S_OK);
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(WaitUntil("ten samples rendered by the audio renderer", [&] {
         return dshow::InspectGraph(rig->graph.Get())
                    .Samples(CLSID_DSoundRender, "Audio Input pin (rendered)") >= 10;
     }));

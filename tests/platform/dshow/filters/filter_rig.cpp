@@ -47,7 +47,9 @@ uint32_t FilterRig::ParsingDone() {
 
 bool FilterRig::Discover(uint16_t pid) {
     Run();
-    bool found = WaitUntil([&] { return pid == 0 ? ParsingDone() != 0 : bool(DemuxPin(pid)); });
+    bool found = WaitUntil(pid == 0 ? std::string("the parsing done")
+                                    : "a demultiplexer pin for PID " + std::to_string(pid),
+                           [&] { return pid == 0 ? ParsingDone() != 0 : bool(DemuxPin(pid)); });
     Stop();
     return found;
 }

@@ -134,12 +134,13 @@ class TvGuideViewTest : public QObject {
 private:
     // A shown guide page over `services` channels whose week is written;
     // PROGRAMS shown with today open.
-    std::unique_ptr<TvGuideView> ShowGuide(int services, bool openToday = true) {
+    std::unique_ptr<TvGuideView> ShowGuide(int services, bool openToday = true,
+                                           const QSize &size = QSize(1400, 800)) {
         for (int i = 0; i < services; ++i) {
             AddGuideChannel("Kanal " + QByteArray::number(i), kFirstService + i);
         }
         auto view = std::make_unique<TvGuideView>();
-        view->resize(1400, 800);
+        view->resize(size);
         view->show();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(view.get())); }();
         view->TvGuideUpdate();
@@ -366,12 +367,25 @@ private slots:
         }
     }
 
-    // A right-arrow step moves the logos and the open day's columns by whole
-    // columns: the first logo shown, and its column, start uncut at the
-    // list's left edge, and the logo the step brings in is whole at the
-    // right. A left step then goes back by one whole column.
+    void arrowStepsShowWholeColumns_data() {
+        QTest::addColumn<int>("services");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("sixteen channels, a wide guide") << 16 << QSize(1400, 800);
+        // The player's guide: 3.8 columns shown, so the row's end is no
+        // whole number of columns away from its start.
+        QTest::newRow("six channels, the player's guide") << 6 << QSize(1113, 749);
+    }
+
+    // Right-arrow steps move the logos and the open day's columns by whole
+    // columns up to the row's end: the first logo shown, and its column on
+    // the day page, start uncut at the lists' left edge, and the logo a step
+    // brings in is whole at the right. The step that brings in the last
+    // logo hides the arrow and a further step moves nothing. Left steps go
+    // back by one whole column each, to the first.
     void arrowStepsShowWholeColumns() {
-        std::unique_ptr<TvGuideView> view = ShowGuide(16, false);
+        QFETCH(int, services);
+        QFETCH(QSize, size);
+        std::unique_ptr<TvGuideView> view = ShowGuide(services, false, size);
         TvGuideScheduleDayPageView *today = view->TvGuideToolBox->PageAt(0);
         QTest::mouseClick(today->PageBar, Qt::LeftButton);
         QVERIFY(today->IsOpen());
@@ -380,6 +394,9 @@ private slots:
         QTRY_VERIFY(right->isVisible());
         TvGuideLogoIconList *logos = view->ChannelLogoIconList;
         const auto rect = [&](int row) { return logos->visualItemRect(logos->item(row)); };
+        const auto columnLeft = [&](int row) {
+            return today->listWidget->visualItemRect(today->listWidget->item(row)).left();
+        };
         const auto firstShown = [&] {
             int row = 0;
             while (row < logos->count() && rect(row).right() < 0) {
@@ -398,23 +415,37 @@ private slots:
         const auto checkWhole = [&](int first) {
             QCOMPARE(firstShown(), first);
             QCOMPARE(rect(first).left(), 0);
+            QTRY_COMPARE(columnLeft(first), 0);
             QTRY_COMPARE(globalLeft(today->RowWidget(first)), globalLeft(logos->RowWidget(first)));
         };
         checkWhole(0);
-        for (int step = 1; step <= 3; ++step) {
+        for (int step = 1; right->isVisible(); ++step) {
+            QVERIFY2(step < services, "the right arrow hides at the row's end");
             const int first = firstShown();
             const int next = lastWhole() + 1;
             QTest::mouseClick(right, Qt::LeftButton);
-            QVERIFY2(firstShown() > first, qPrintable(QString::number(step)));
+            QVERIFY2(firstShown() > first, qPrintable(QStringLiteral("step %1").arg(step)));
             QVERIFY(lastWhole() >= next);
             checkWhole(firstShown());
             if (QTest::currentTestFailed()) {
                 return;
             }
         }
-        const int first = firstShown();
-        QTest::mouseClick(left, Qt::LeftButton);
-        checkWhole(first - 1);
+        QCOMPARE(lastWhole(), services - 1);
+        const int end = logos->horizontalScrollBar()->value();
+        view->RightPushButtonClickedSlot();
+        QCOMPARE(logos->horizontalScrollBar()->value(), end);
+        QVERIFY(left->isVisible());
+        while (left->isVisible()) {
+            const int first = firstShown();
+            QTest::mouseClick(left, Qt::LeftButton);
+            checkWhole(first - 1);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        QCOMPARE(firstShown(), 0);
+        QVERIFY(right->isVisible());
     }
 
     // While the file is locked the counts are unknown: nothing is reloaded
