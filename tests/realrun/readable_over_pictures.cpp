@@ -117,17 +117,15 @@ void CheckWordsReadable(Scenario &scenario, const ScreenImage &shot,
     }
 }
 
-// The phrases read in r of the screenshot, each word of them with the
-// readable contrast; the words read.
-realrun::ScreenText CheckPhrasesReadable(Scenario &scenario, const ScreenImage &shot, const Rect &r,
-                                         const std::vector<std::string> &phrases,
-                                         const std::string &what) {
-    const std::string path = scenario.Save(shot, what);
-    const realrun::ScreenText text = realrun::ReadText(scenario, shot, r, "eng");
+// The phrases among the words read in the screenshot (saved at path), each
+// word of them with the readable contrast.
+void CheckPhrasesReadable(Scenario &scenario, const ScreenImage &shot,
+                          const realrun::ScreenText &text, const std::vector<std::string> &phrases,
+                          const std::string &what, const std::string &path) {
     for (const std::string &phrase : phrases) {
         const std::optional<Rect> box = text.Find(phrase);
-        scenario.Check(box.has_value(), what + ": \"" + phrase + "\" read in " + r.Text() +
-                                            " (read: \"" + text.Text() + "\", " + path + ")");
+        scenario.Check(box.has_value(), what + ": \"" + phrase + "\" read (read: \"" +
+                                            text.Text() + "\", " + path + ")");
         for (const realrun::Word &word : text.Words()) {
             if (!box->Contains(word.box.CentreX(), word.box.CentreY())) {
                 continue;
@@ -141,7 +139,6 @@ realrun::ScreenText CheckPhrasesReadable(Scenario &scenario, const ScreenImage &
                                                       " : 1 (" + path + ")");
         }
     }
-    return text;
 }
 
 // The strip over the picture of the service playing: of a few shots, the
@@ -219,8 +216,10 @@ int main(int argc, char **argv) {
     const Rect started = realrun::WaitForStartButton(scenario, layout, "\"Get started\"", 180);
     // The page leaves by itself after half a minute: the help text is found
     // in a small part and clicked first, the rest is read from the
-    // screenshots afterwards.
+    // screenshots afterwards. The OCR program reads the small help text
+    // only in a part of its own, away from the page's large type.
     const ScreenImage welcome = scenario.Shot();
+    const std::string welcomePath = scenario.Save(welcome, "welcome-page");
     const Rect page = layout.FullArea();
     const Rect footer{page.x, page.Bottom() - 80, page.w / 2, 80};
     const realrun::ScreenText footerText = realrun::ReadText(scenario, welcome, footer, "eng");
@@ -230,30 +229,27 @@ int main(int argc, char **argv) {
 
     scenario.Step("the help row by \"Require assistance?\"");
     scenario.Click(help->CentreX(), help->CentreY());
-    // The row comes on the help text's line.
+    // The row comes on the help text's line, white letters and links on
+    // plates: read as white letters, the picture's coloured bars between
+    // the plates drop out.
     const Rect row{page.x, help->y - 12, page.w, help->h + 24};
-    // The OCR program reads the row's small type over the blended plates
-    // poorly; on the bare server, where the row was missing, it is read.
     ScreenImage withRow;
-    if (!scenario.Desktop()) {
-        scenario.WaitFor("the help row read beside \"Require assistance?\" in " + row.Text(), 20,
-                         [&] {
-                             withRow = scenario.Shot();
-                             return realrun::ReadText(scenario, withRow, row, "eng")
-                                 .Has("additional information");
-                         });
-    } else {
-        scenario.Settle(1000);
-        withRow = scenario.Shot();
-    }
-    CheckPhrasesReadable(scenario, welcome, page,
-                         {"Welcome to Tavello TV", "Full HD", "Require assistance?"},
-                         "welcome-page");
-    if (!scenario.Desktop()) {
-        CheckPhrasesReadable(scenario, withRow, row, {"additional information"}, "help-row");
-    } else {
-        scenario.Save(withRow, "help-row");
-    }
+    realrun::ScreenText rowText;
+    scenario.WaitFor("the help row read beside \"Require assistance?\" in " + row.Text(), 20,
+                     [&] {
+                         withRow = scenario.Shot();
+                         rowText = realrun::ReadText(scenario, withRow, row, "eng", std::nullopt,
+                                                     realrun::Letters::White);
+                         return rowText.Has("additional information");
+                     });
+    const Rect aboveFooter{page.x, page.y, page.w, page.h - footer.h};
+    CheckPhrasesReadable(scenario, welcome,
+                         realrun::ReadText(scenario, welcome, aboveFooter, "eng"),
+                         {"Welcome to Tavello TV", "Full HD"}, "welcome-page", welcomePath);
+    CheckPhrasesReadable(scenario, welcome, footerText, {"Require assistance?"}, "welcome-page",
+                         welcomePath);
+    CheckPhrasesReadable(scenario, withRow, rowText, {"additional information"}, "help-row",
+                         scenario.Save(withRow, "help-row"));
 
     scenario.Step("Get started");
     realrun::LeavePage(scenario, started, "the start screen to give way to the picture");
