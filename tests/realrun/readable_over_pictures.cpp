@@ -124,8 +124,8 @@ void CheckPhrasesReadable(Scenario &scenario, const ScreenImage &shot,
                           const std::string &what, const std::string &path) {
     for (const std::string &phrase : phrases) {
         const std::optional<Rect> box = text.Find(phrase);
-        scenario.Check(box.has_value(), what + ": \"" + phrase + "\" read (read: \"" +
-                                            text.Text() + "\", " + path + ")");
+        scenario.Check(box.has_value(), what + ": \"" + phrase + "\" read (read: \"" + text.Text() +
+                                            "\", " + path + ")");
         for (const realrun::Word &word : text.Words()) {
             if (!box->Contains(word.box.CentreX(), word.box.CentreY())) {
                 continue;
@@ -235,13 +235,12 @@ int main(int argc, char **argv) {
     const Rect row{page.x, help->y - 12, page.w, help->h + 24};
     ScreenImage withRow;
     realrun::ScreenText rowText;
-    scenario.WaitFor("the help row read beside \"Require assistance?\" in " + row.Text(), 20,
-                     [&] {
-                         withRow = scenario.Shot();
-                         rowText = realrun::ReadText(scenario, withRow, row, "eng", std::nullopt,
-                                                     realrun::Letters::White);
-                         return rowText.Has("additional information");
-                     });
+    scenario.WaitFor("the help row read beside \"Require assistance?\" in " + row.Text(), 20, [&] {
+        withRow = scenario.Shot();
+        rowText =
+            realrun::ReadText(scenario, withRow, row, "eng", std::nullopt, realrun::Letters::White);
+        return rowText.Has("additional information");
+    });
     const Rect aboveFooter{page.x, page.y, page.w, page.h - footer.h};
     CheckPhrasesReadable(scenario, welcome,
                          realrun::ReadText(scenario, welcome, aboveFooter, "eng"),
