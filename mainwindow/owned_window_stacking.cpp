@@ -67,42 +67,61 @@ bool OwnedWindowStacking::eventFilter(QObject *watched, QEvent *event) {
 
 void OwnedWindowStacking::Restack(QWidget &changed, bool shown) {
     restacking_ = true;
-    if (shown && &changed != &owner_) {
-        changed.raise();
-    }
     xcb_connection_t *connection = QX11Info::connection();
     const std::vector<xcb_window_t> stack = StackFromTheBottom(connection);
     const auto place = [&](xcb_window_t id) {
         return std::find(stack.begin(), stack.end(), id) - stack.begin();
     };
+    const auto onScreen = [&](std::ptrdiff_t at) {
+        return at < static_cast<std::ptrdiff_t>(stack.size());
+    };
     const auto ownerId = static_cast<xcb_window_t>(owner_.internalWinId());
     const auto ownerPlace = place(ownerId);
     // The owned windows on the screen, from the lowest up.
-    std::vector<std::pair<std::ptrdiff_t, QWidget *>> owned;
+    std::vector<std::pair<std::ptrdiff_t, xcb_window_t>> owned;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         const auto id = static_cast<xcb_window_t>(window->internalWinId());
-        if (window->isVisible() && id != 0 && Owns(owner_, window) &&
-            place(id) < static_cast<std::ptrdiff_t>(stack.size())) {
-            owned.emplace_back(place(id), window);
+        if (window->isVisible() && id != 0 && Owns(owner_, window) && onScreen(place(id))) {
+            owned.emplace_back(place(id), id);
         }
     }
     std::sort(owned.begin(), owned.end());
-    if (ownerPlace < static_cast<std::ptrdiff_t>(stack.size()) && !owned.empty() &&
-        owned.front().first < ownerPlace) {
+    const auto stackAbove = [connection](xcb_window_t window, xcb_window_t sibling) {
+        const uint32_t values[] = {static_cast<uint32_t>(sibling), XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(connection, window,
+                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    };
+    if (onScreen(ownerPlace) && !owned.empty()) {
+        const auto changedId = static_cast<xcb_window_t>(changed.internalWinId());
         if (&changed == &owner_) {
-            // The main window came up: its windows come up with it, in
-            // their order.
+            // The main window came up (or went down): its windows go with
+            // it, in their order, right above it.
+            xcb_window_t below = ownerId;
             for (const auto &entry : owned) {
-                entry.second->raise();
+                stackAbove(entry.second, below);
+                below = entry.second;
             }
-        } else {
+        } else if (!shown && place(changedId) < ownerPlace) {
             // One of its windows went down: the main window goes below it.
-            const uint32_t values[] = {static_cast<uint32_t>(stack[owned.front().first]),
+            const uint32_t values[] = {static_cast<uint32_t>(owned.front().second),
                                        XCB_STACK_MODE_BELOW};
             xcb_configure_window(connection, ownerId,
                                  XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-            xcb_flush(connection);
+        } else if (onScreen(place(changedId))) {
+            // One of its windows was shown or raised: it goes on top of the
+            // player's windows, and no higher. A window of another program
+            // that lies over the player stays over it.
+            xcb_window_t top = ownerId;
+            for (const auto &entry : owned) {
+                if (entry.second != changedId && entry.first > place(top)) {
+                    top = entry.second;
+                }
+            }
+            if (shown || place(changedId) > place(top)) {
+                stackAbove(changedId, top);
+            }
         }
+        xcb_flush(connection);
     }
     restacking_ = false;
 }

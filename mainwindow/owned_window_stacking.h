@@ -1,8 +1,9 @@
 // The stacking a window manager keeps for the player's windows, kept by the
-// program itself on an X server without one: a window goes on top when it
-// is shown, and the main window stays below the windows it owns (the
-// overlays are windows of their own, transient for it) whatever raises or
-// lowers them. Without it the server keeps the order in which the native
+// program itself on an X server without one: a window shown or raised goes
+// on top of the player's windows (never over another program's window that
+// lies over the player), and the main window stays below the windows it
+// owns (the overlays are windows of their own, transient for it) whatever
+// raises or lowers them. Without it the server keeps the order in which the native
 // windows were made, and a raise of the main window (a lost signal brings
 // the player to the front) would hide every overlay shown then or later.
 #ifndef TAVELLO_MAINWINDOW_OWNED_WINDOW_STACKING_H

@@ -1,7 +1,8 @@
 // The player's own stacking on an X server without a window manager: its
 // overlays stay above the main window when the main window is raised (a
 // lost signal does so), when an overlay is lowered, and when an overlay is
-// shown again after the main window came up; each window is read from the
+// shown again after the main window came up; a window of another program
+// over the player stays over its overlays. Each window is read from the
 // server's own stack.
 #include "owned_window_stacking.h"
 #include "x_screen_windows.h"
@@ -91,6 +92,41 @@ private slots:
         strip->show();
         const QList<int> again = Places({&owner, menu, strip});
         QVERIFY2(Ascending(again), qPrintable(Text(again)));
+    }
+
+    // A window the player does not own (another program's, as far as the
+    // stacking goes) that came over the player stays over it when an
+    // overlay is shown or raised; the main window raised by the player
+    // itself comes up with its overlays.
+    void anotherWindowOverThePlayerStaysOverIt() {
+        QWidget owner;
+        owner.setGeometry(100, 100, 600, 400);
+        new OwnedWindowStacking(owner);
+        auto *strip = new QWidget(&owner, Qt::FramelessWindowHint | Qt::Dialog);
+        auto *panel = new QWidget(&owner, Qt::FramelessWindowHint | Qt::Dialog);
+        strip->setGeometry(150, 400, 400, 80);
+        panel->setGeometry(120, 300, 560, 180);
+        owner.show();
+        strip->show();
+        QVERIFY(QTest::qWaitForWindowExposed(strip));
+        QWidget other;
+        other.setGeometry(400, 300, 400, 300);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        const QList<int> covered = Places({&owner, strip, &other});
+        QVERIFY2(Ascending(covered), qPrintable(Text(covered)));
+
+        panel->show();
+        const QList<int> shownUnder = Places({&owner, strip, panel, &other});
+        QVERIFY2(Ascending(shownUnder), qPrintable(Text(shownUnder)));
+
+        strip->raise();
+        const QList<int> raisedUnder = Places({&owner, panel, strip, &other});
+        QVERIFY2(Ascending(raisedUnder), qPrintable(Text(raisedUnder)));
+
+        owner.raise();
+        const QList<int> broughtUp = Places({&other, &owner, panel, strip});
+        QVERIFY2(Ascending(broughtUp), qPrintable(Text(broughtUp)));
     }
 };
 

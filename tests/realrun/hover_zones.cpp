@@ -116,27 +116,6 @@ void CheckOverlays(Scenario &scenario, const MainWindowLayout &layout, const std
     realrun::RestOnPicture(scenario, layout);
 }
 
-// Waits until the main window's rectangle is what done asks and stays.
-MainWindowLayout WaitForWindow(Scenario &scenario, bool fullScreen, int titleBar,
-                               const std::string &what,
-                               const std::function<bool(const Rect &)> &done) {
-    std::optional<Rect> last;
-    scenario.WaitFor(what, 30, [&] {
-        const std::optional<TopLevel> main = scenario.MainWindow();
-        if (!main || !done(main->rect)) {
-            last.reset();
-            return false;
-        }
-        const bool still = last && *last == main->rect;
-        last = main->rect;
-        return still;
-    });
-    if (fullScreen) {
-        return MainWindowLayout::FullScreen(*last, titleBar);
-    }
-    return realrun::WaitForLayout(scenario, 30);
-}
-
 // In full screen the picture fills the screen: its outer 8 px are not the
 // black of the window's background (once the picture is drawn at the new
 // size).
@@ -166,10 +145,11 @@ int main(int argc, char **argv) {
     scenario.Step("move the window by its title bar");
     Rect W = layout.Window();
     scenario.Drag(W.x + W.w / 6, W.y + 2 + T / 2, W.x + W.w / 6 + 160, W.y + 2 + T / 2 + 90);
-    layout = WaitForWindow(scenario, false, T,
-                           "the window moved by the title bar drag to (" +
-                               std::to_string(W.x + 160) + ", " + std::to_string(W.y + 90) + ")",
-                           [&](const Rect &r) { return r.x == W.x + 160 && r.y == W.y + 90; });
+    layout = realrun::WaitForWindow(
+        scenario, false, T,
+        "the window moved by the title bar drag to (" + std::to_string(W.x + 160) + ", " +
+            std::to_string(W.y + 90) + ")",
+        [&](const Rect &r) { return r.x == W.x + 160 && r.y == W.y + 90; });
     CheckOverlays(scenario, layout, "moved");
 
     // A fast mouse: its moves come quicker than the window's new places
@@ -180,10 +160,10 @@ int main(int argc, char **argv) {
     const std::optional<TopLevel> subtitles = realrun::PlayerWindow(scenario, "KvUpMediaView");
     scenario.Drag(moved.x + moved.w / 6, moved.y + 2 + T / 2, moved.x + moved.w / 6 - 160,
                   moved.y + 2 + T / 2 - 90, 40, 1);
-    layout = WaitForWindow(scenario, false, T,
-                           "the window back at (" + std::to_string(W.x) + ", " +
-                               std::to_string(W.y) + ") after 40 quick moves",
-                           [&](const Rect &r) { return r.x == W.x && r.y == W.y; });
+    layout = realrun::WaitForWindow(scenario, false, T,
+                                    "the window back at (" + std::to_string(W.x) + ", " +
+                                        std::to_string(W.y) + ") after 40 quick moves",
+                                    [&](const Rect &r) { return r.x == W.x && r.y == W.y; });
     if (subtitles) {
         const Rect expected{subtitles->rect.x - 160, subtitles->rect.y - 90, subtitles->rect.w,
                             subtitles->rect.h};
@@ -205,7 +185,7 @@ int main(int argc, char **argv) {
     const auto minimum = resized ? scenario.MinimumSize(resized->window) : std::nullopt;
     const int endW = std::max(minimum ? minimum->first : 0, W.w - 200);
     const int endH = std::max(minimum ? minimum->second : 0, W.h - 120);
-    layout = WaitForWindow(
+    layout = realrun::WaitForWindow(
         scenario, false, T,
         "the window resized by its corner to about " + std::to_string(endW) + "x" +
             std::to_string(endH),
@@ -218,15 +198,17 @@ int main(int argc, char **argv) {
     const Rect windowed = layout.Window();
     const Rect maximise = layout.TitleButton(1);
     scenario.Click(maximise.CentreX(), maximise.CentreY());
-    layout = WaitForWindow(scenario, false, T, "the window maximised to the screen's width",
-                           [&](const Rect &r) { return r.w == scenario.Screen().w; });
+    layout =
+        realrun::WaitForWindow(scenario, false, T, "the window maximised to the screen's width",
+                               [&](const Rect &r) { return r.w == scenario.Screen().w; });
     CheckOverlays(scenario, layout, "maximised");
 
     scenario.Step("full screen by a double click on the picture");
     W = layout.Window();
     scenario.DoubleClick(W.CentreX(), W.y + W.h / 2 - 40);
-    layout = WaitForWindow(scenario, true, T, "the window in full screen (the whole screen)",
-                           [&](const Rect &r) { return r == scenario.Screen(); });
+    layout =
+        realrun::WaitForWindow(scenario, true, T, "the window in full screen (the whole screen)",
+                               [&](const Rect &r) { return r == scenario.Screen(); });
     // The title bar goes in full screen.
     scenario.WaitFor("the title bar hidden", 30, [&] {
         return !MainWindowLayout::Measure(scenario.Shot(), layout.Window()).has_value();
@@ -236,22 +218,24 @@ int main(int argc, char **argv) {
 
     scenario.Step("Escape back to maximised, then back to the window");
     scenario.Key("Escape");
-    layout = WaitForWindow(scenario, false, T, "full screen left for the maximised window",
-                           [&](const Rect &r) { return r.w == scenario.Screen().w; });
+    layout = realrun::WaitForWindow(scenario, false, T, "full screen left for the maximised window",
+                                    [&](const Rect &r) { return r.w == scenario.Screen().w; });
     const Rect restore = layout.TitleButton(1);
     scenario.Click(restore.CentreX(), restore.CentreY());
-    layout = WaitForWindow(scenario, false, T, "the window back to its place and size",
-                           [&](const Rect &r) { return r == windowed; });
+    layout = realrun::WaitForWindow(scenario, false, T, "the window back to its place and size",
+                                    [&](const Rect &r) { return r == windowed; });
     CheckOverlays(scenario, layout, "restored");
 
     scenario.Step("full screen from the window, Escape back to it");
     W = layout.Window();
     scenario.DoubleClick(W.CentreX(), W.y + W.h / 2 - 40);
-    layout = WaitForWindow(scenario, true, T, "the window in full screen (the whole screen)",
-                           [&](const Rect &r) { return r == scenario.Screen(); });
+    layout =
+        realrun::WaitForWindow(scenario, true, T, "the window in full screen (the whole screen)",
+                               [&](const Rect &r) { return r == scenario.Screen(); });
     CheckFillsScreen(scenario);
     scenario.Key("Escape");
-    layout = WaitForWindow(scenario, false, T, "full screen left for the window's place and size",
-                           [&](const Rect &r) { return r == windowed; });
+    layout = realrun::WaitForWindow(scenario, false, T,
+                                    "full screen left for the window's place and size",
+                                    [&](const Rect &r) { return r == windowed; });
     return scenario.Finish();
 }

@@ -1,6 +1,7 @@
 #include "player_steps.h"
 
 #include "demo_channel.h"
+#include "text_steps.h"
 
 #include <dirent.h>
 
@@ -95,6 +96,26 @@ void LeavePage(Scenario &scenario, const Rect &button, const std::string &what) 
 
 // The player's windows mapped since before, once at least count of them are
 // there and the screen is still.
+MainWindowLayout WaitForWindow(Scenario &scenario, bool fullScreen, int titleBar,
+                               const std::string &what,
+                               const std::function<bool(const Rect &)> &done) {
+    std::optional<Rect> last;
+    scenario.WaitFor(what, 30, [&] {
+        const std::optional<TopLevel> main = scenario.MainWindow();
+        if (!main || !done(main->rect)) {
+            last.reset();
+            return false;
+        }
+        const bool still = last && *last == main->rect;
+        last = main->rect;
+        return still;
+    });
+    if (fullScreen) {
+        return MainWindowLayout::FullScreen(*last, titleBar);
+    }
+    return WaitForLayout(scenario, 30);
+}
+
 std::optional<TopLevel> PlayerWindow(Scenario &scenario, const std::string &name) {
     for (const TopLevel &window : scenario.PlayerWindows()) {
         if (window.name == name) {
@@ -128,6 +149,15 @@ TopLevel OpenMainMenu(Scenario &scenario, const MainWindowLayout &layout) {
     const Rect column = layout.FullArea();
     scenario.Click(column.x + (playList.rect.x - column.x) / 2, column.y + playList.rect.h / 2);
     return WaitForPlayerWindow(scenario, "MainMenu", "the main menu");
+}
+
+TopLevel OpenMediaInfo(Scenario &scenario, const MainWindowLayout &layout) {
+    RestOnPicture(scenario, layout);
+    const Rect W = layout.Window();
+    scenario.MoveMouse(W.x + 260, W.Bottom() - 60);
+    WaitForPlayerWindow(scenario, "ProgressView", "the programme strip");
+    ClickTextInWindow(scenario, "ProgressView", "MORE INFO");
+    return WaitForPlayerWindow(scenario, "MediaInfoView", "the MORE INFO panel");
 }
 
 void RestOnPicture(Scenario &scenario, const MainWindowLayout &layout) {

@@ -5,6 +5,7 @@
 #include "player_layout.h"
 #include "real_run.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ void LeavePage(Scenario &scenario, const Rect &button, const std::string &what);
 // counter), within seconds; the screenshot and the changed one are saved.
 void WaitForMovingPicture(Scenario &scenario, const MainWindowLayout &layout,
                           const std::string &name, int seconds);
+// The main window once its rectangle is what done asks and stays (30 s);
+// in full screen the title bar is hidden and keeps its height titleBar.
+MainWindowLayout WaitForWindow(Scenario &scenario, bool fullScreen, int titleBar,
+                               const std::string &what,
+                               const std::function<bool(const Rect &)> &done);
 // The player's mapped window of that name (each overlay's window is named
 // after its form: "ChannelsBt", "ProgressView", "VioceContralBt",
 // "MainMenu", "MainMenuButton", "PlayList", "MediaInfoView", "Layer" ...).
@@ -36,6 +42,9 @@ TopLevel WaitForPlayerWindow(Scenario &scenario, const std::string &name, const 
 // The main menu, as a user opens it: the channels button at the left
 // edge, the main-menu button beside the play list, its button at the top.
 TopLevel OpenMainMenu(Scenario &scenario, const MainWindowLayout &layout);
+// The MORE INFO panel, as a user opens it: the programme strip brought up
+// by the mouse, its "MORE INFO" button clicked.
+TopLevel OpenMediaInfo(Scenario &scenario, const MainWindowLayout &layout);
 // Moves the mouse onto the picture, away from every hover zone, and waits
 // until no strip, menu or play list is shown.
 void RestOnPicture(Scenario &scenario, const MainWindowLayout &layout);

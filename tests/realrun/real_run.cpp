@@ -429,6 +429,72 @@ std::vector<TopLevel> Scenario::Windows() const {
     return windows;
 }
 
+unsigned long Scenario::OpenOtherWindow(const Rect &r, uint32_t colour, const std::string &name) {
+    Display *x = X(x_);
+    const Window window =
+        XCreateSimpleWindow(x, DefaultRootWindow(x), r.x, r.y, static_cast<unsigned>(r.w),
+                            static_cast<unsigned>(r.h), 0, 0, colour);
+    XStoreName(x, window, name.c_str());
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(x, window, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = r.x;
+    hints.y = r.y;
+    hints.width = r.w;
+    hints.height = r.h;
+    XSetWMNormalHints(x, window, &hints);
+    XMapRaised(x, window);
+    XFlush(x);
+    WaitFor("the window of another program (" + name + ") on the screen", 30, [&] {
+        for (const TopLevel &shown : Windows()) {
+            if (shown.window == window) {
+                return true;
+            }
+        }
+        return false;
+    });
+    return window;
+}
+
+Rect Scenario::PlaceOtherWindow(unsigned long window, const Rect &r) {
+    Display *x = X(x_);
+    XMoveResizeWindow(x, window, r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+    XFlush(x);
+    // A window manager puts its frame's corner where the window asked to be.
+    Rect placed;
+    WaitFor("the other program's window at about " + r.Text(), 30, [&] {
+        for (const TopLevel &shown : Windows()) {
+            if (shown.window == window && shown.rect.w == r.w && shown.rect.h == r.h &&
+                std::abs(shown.rect.x - r.x) < 40 && std::abs(shown.rect.y - r.y) < 60) {
+                placed = shown.rect;
+                return true;
+            }
+        }
+        return false;
+    });
+    return placed;
+}
+
+void Scenario::RaiseOtherWindow(unsigned long window) {
+    Display *x = X(x_);
+    if (desktop_) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // asked for by the user (a task bar)
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, DefaultRootWindow(x), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XRaiseWindow(x, window);
+    }
+    XFlush(x);
+}
+
 std::vector<TopLevel> Scenario::PlayerWindows() const {
     std::vector<TopLevel> own;
     for (const TopLevel &window : Windows()) {

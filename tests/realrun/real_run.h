@@ -82,6 +82,17 @@ public:
     // size hints), none when it names none.
     std::optional<std::pair<int, int>> MinimumSize(unsigned long window) const;
 
+    // Another program's window: a plain window of one colour, named name,
+    // at r (with a window manager, r is the frame's inside). Its id.
+    unsigned long OpenOtherWindow(const Rect &r, uint32_t colour, const std::string &name);
+    // Moves it to about r (a window manager's frame may shift it); where
+    // it then is.
+    Rect PlaceOtherWindow(unsigned long window, const Rect &r);
+    // Brings that window to the front as a user does: on the desktop the
+    // window manager is asked to activate it (as a task bar does), on the
+    // bare server the program raises it itself.
+    void RaiseOtherWindow(unsigned long window);
+
     ScreenImage Shot() const;
     // Only the part of the screen in area: a quicker look where a scenario
     // watches one window that is on the screen for a short while.

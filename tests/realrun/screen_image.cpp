@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -103,6 +104,36 @@ double ScreenImage::ColourShare(const Rect &r, uint32_t colour, int tolerance) c
         }
     }
     return static_cast<double>(hits) / (static_cast<double>(clipped.w) * clipped.h);
+}
+
+namespace {
+
+// The relative luminance of an sRGB colour (0 black to 1 white).
+double Luminance(uint32_t colour) {
+    const auto linear = [](uint32_t channel) {
+        const double c = static_cast<double>(channel & 0xff) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour >> 16) + 0.7152 * linear(colour >> 8) + 0.0722 * linear(colour);
+}
+
+} // namespace
+
+double ScreenImage::TextContrast(const Rect &r) const {
+    const Rect clipped = r.Intersected(area_);
+    if (clipped.Empty()) {
+        return 1.0;
+    }
+    std::vector<double> luminances;
+    for (int y = clipped.y; y <= clipped.Bottom(); ++y) {
+        for (int x = clipped.x; x <= clipped.Right(); ++x) {
+            luminances.push_back(Luminance(At(x, y)));
+        }
+    }
+    std::sort(luminances.begin(), luminances.end());
+    const double letters = luminances[luminances.size() * 95 / 100];
+    const double ground = luminances[luminances.size() / 2];
+    return (letters + 0.05) / (ground + 0.05);
 }
 
 int ScreenImage::Colours(const Rect &r, int limit) const {

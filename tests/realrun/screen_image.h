@@ -60,6 +60,12 @@ public:
     // Every such box, top to bottom (then left to right).
     std::vector<Rect> ColourBoxes(const Rect &r, uint32_t colour, int minWidth, int minHeight,
                                   int tolerance = 12) const;
+    // The contrast ratio of light text in r to its ground, as a reader sees
+    // it: (L1 + 0.05) / (L2 + 0.05), with L1 the relative luminance of the
+    // brightest pixels of r (its 95th percentile: the letters' strokes) and
+    // L2 that of its median pixel (the ground between them). A box around
+    // a word, a glyph run; 1 for an empty r.
+    double TextContrast(const Rect &r) const;
     // How many runs of columns of r hold something other than background,
     // runs being apart by at least minGap columns of background only (the
     // words of a row of names, the names apart by wider gaps than words).

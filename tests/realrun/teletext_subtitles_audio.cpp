@@ -34,16 +34,6 @@ namespace {
 // The radio mark of a chosen row in the player's lists.
 constexpr uint32_t kMarkColour = 0x84bc34;
 
-// The MORE INFO panel, from the programme strip's button.
-TopLevel OpenMediaInfo(Scenario &scenario, const MainWindowLayout &layout) {
-    realrun::RestOnPicture(scenario, layout);
-    const Rect W = layout.Window();
-    scenario.MoveMouse(W.x + 260, W.Bottom() - 60);
-    realrun::WaitForPlayerWindow(scenario, "ProgressView", "the programme strip");
-    realrun::ClickTextInWindow(scenario, "ProgressView", "MORE INFO");
-    return realrun::WaitForPlayerWindow(scenario, "MediaInfoView", "the MORE INFO panel");
-}
-
 // Escape closes an open list (a click on the picture would, but a second
 // click soon after it makes a double click: full screen); a click on the
 // picture closes the panel.
@@ -108,7 +98,7 @@ void WaitForTone(Scenario &scenario, const Language &language, int seconds) {
 
 void ChooseAudio(Scenario &scenario, const MainWindowLayout &layout) {
     scenario.Step("audio list");
-    const TopLevel panel = OpenMediaInfo(scenario, layout);
+    const TopLevel panel = realrun::OpenMediaInfo(scenario, layout);
     ClickPanelButton(scenario, panel.rect, kAudioButton);
     const std::vector<Rect> rows = realrun::WaitForPhrasesInWindow(
         scenario, "SubTitleLanguageView", {"Audio Options", kGerman.row, kEnglish.row}, 30);
@@ -206,7 +196,7 @@ int CaptionWords(const ScreenImage &shot, const CaptionPlace &place) {
 }
 
 void ChooseSubtitle(Scenario &scenario, const MainWindowLayout &layout, const std::string &row) {
-    const TopLevel panel = OpenMediaInfo(scenario, layout);
+    const TopLevel panel = realrun::OpenMediaInfo(scenario, layout);
     ClickPanelButton(scenario, panel.rect, kSubtitleButton);
     realrun::WaitForTextInWindow(scenario, "SubTitleLanguageView", "Subtitle Options", 30);
     realrun::ClickTextInWindow(scenario, "SubTitleLanguageView", row, 30);
@@ -271,7 +261,7 @@ void ExitTeletext(Scenario &scenario, const MainWindowLayout &layout) {
 
 void ShowTeletext(Scenario &scenario, const MainWindowLayout &layout) {
     scenario.Step("teletext");
-    const TopLevel panel = OpenMediaInfo(scenario, layout);
+    const TopLevel panel = realrun::OpenMediaInfo(scenario, layout);
     ClickPanelButton(scenario, panel.rect, kTeletextButton);
     const TopLevel view =
         realrun::WaitForPlayerWindow(scenario, "KvTeletextView", "the teletext view");
@@ -300,6 +290,24 @@ void ShowTeletext(Scenario &scenario, const MainWindowLayout &layout) {
     scenario.Check(shot.ColourShare(empty, 0x000000, 8) > 0.95,
                    "the page's black ground in its empty rows " + empty.Text());
 
+    // "50%" of the transparency list: the page reads dimmed over the
+    // picture on the desktop; on the bare server the window keeps the
+    // page's text boxes, drawn opaque, and the picture shows around them.
+    scenario.Step("teletext at 50 % transparency");
+    const Rect list = realrun::ClickTextInWindow(scenario, "KvTeletextView", "0%", 30,
+                                                 {V.w / 3, 0, V.w * 2 / 3, kToolBar});
+    realrun::ClickText(scenario, {list.x - 40, list.y, 160, 200}, "50%", "transparency-list");
+    realrun::WaitForPhrasesInWindow(scenario, "KvTeletextView", {"Nachrichten", "Sport"}, 60, page);
+    const ScreenImage half = scenario.Shot();
+    const std::string halfPath = scenario.Save(half, "teletext-50");
+    if (!scenario.Desktop()) {
+        scenario.Check(Pixels(half, PageBand(V, 0, 15), 0xffff00) > 200,
+                       "the page's title in opaque yellow in " + PageBand(V, 0, 15).Text() + " (" +
+                           halfPath + ")");
+        scenario.Check(half.Colours(empty) > 16, "the picture in the page's empty rows " +
+                                                     empty.Text() + " (" + halfPath + ")");
+    }
+
     ExitTeletext(scenario, layout);
 }
 
@@ -325,7 +333,7 @@ void ShowClearTeletext(Scenario &scenario, const MainWindowLayout &layout) {
     });
 
     scenario.Step("clear teletext");
-    const TopLevel panel = OpenMediaInfo(scenario, layout);
+    const TopLevel panel = realrun::OpenMediaInfo(scenario, layout);
     ClickPanelButton(scenario, panel.rect, kTeletextButton);
     const TopLevel view =
         realrun::WaitForPlayerWindow(scenario, "KvTeletextView", "the teletext view");

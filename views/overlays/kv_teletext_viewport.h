@@ -34,8 +34,12 @@ public:
     const QPixmap &PagePicture() const { return m_pagePicture; }
     // What stays visible on a screen that cannot blend the fill over the
     // picture: the whole area when the fill is at least half opaque, else
-    // the page's pixels that are.
+    // the page's text boxes (TextBoxes).
     QRegion SolidPart() const;
+    // The boxes of a page's text, shown stretched to shownSize: in each
+    // 20-pixel row, the runs of columns that hold letters (opaque pixels)
+    // or a colour other than black, runs less than a cell apart joined.
+    static QRegion TextBoxes(const QImage &page, const QSize &shownSize);
 
 public slots:
     // A rendered page: kept and painted while shown, else dropped.

@@ -4,6 +4,7 @@
 #include "channel_logo_label.h"
 #include "dvb_text.h"
 #include "play_list_mutex.h"
+#include "see_through_shape.h"
 
 ProgressView::ProgressView(QWidget *parent) : QFrame(parent) {
     setupUi(this);
@@ -11,6 +12,19 @@ ProgressView::ProgressView(QWidget *parent) : QFrame(parent) {
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     MedaiaTitle->SetScrollMode(0);
+    // Where the screen cannot blend, the strip keeps its texts' plates, the
+    // bar and the button, and the picture (and the subtitles on it) shows
+    // around them.
+    new SeeThroughShape(this, [this] {
+        QRegion shown;
+        for (const QWidget *part :
+             {static_cast<QWidget *>(MediaLogo), static_cast<QWidget *>(MedaiaTitle),
+              static_cast<QWidget *>(BeginTime), static_cast<QWidget *>(progressBar),
+              static_cast<QWidget *>(EndTime), static_cast<QWidget *>(MoreInfo)}) {
+            shown += QRect(part->mapTo(this, QPoint()), part->size());
+        }
+        return shown;
+    });
     RetranslateTexts();
 }
 

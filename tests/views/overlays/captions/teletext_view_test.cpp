@@ -141,6 +141,59 @@ private slots:
         QCOMPARE(view.TeleTextViewPort->Alpha(), alpha);
     }
 
+    // What a screen that cannot blend keeps of the page, at each step of
+    // the list in both modes: the whole page while the fill is at least
+    // half opaque, else the boxes of its text (a white word and, in a blue
+    // box, a black one), never nothing, and not the empty rest of the page.
+    void solidPartAtEveryStep_data() {
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<int>("mode");
+        for (int mode : {1, 2}) {
+            for (int alpha : {255, 191, 127, 63, 1}) {
+                QTest::addRow("mode %d, alpha %d", mode, alpha) << alpha << mode;
+            }
+        }
+    }
+    void solidPartAtEveryStep() {
+        QFETCH(int, alpha);
+        QFETCH(int, mode);
+        // The page as the page worker renders it: in mode 1 every pixel
+        // takes the alpha, in mode 2 the letters are opaque.
+        QImage page(492, 500, QImage::Format_ARGB32);
+        page.fill(qRgba(0, 0, 0, alpha));
+        const QRect white(60, 44, 40, 12);
+        const QRect blueBox(200, 100, 120, 20);
+        const QRect blackWord(230, 104, 50, 12);
+        const int letterAlpha = mode == 2 ? 255 : alpha;
+        for (int y = white.top(); y <= white.bottom(); ++y) {
+            for (int x = white.left(); x <= white.right(); x += 3) {
+                page.setPixel(x, y, qRgba(255, 255, 255, letterAlpha));
+            }
+        }
+        for (int y = blueBox.top(); y <= blueBox.bottom(); ++y) {
+            for (int x = blueBox.left(); x <= blueBox.right(); ++x) {
+                const bool letter = blackWord.contains(x, y) && x % 3 == 0;
+                page.setPixel(x, y, letter ? qRgba(0, 0, 0, letterAlpha) : qRgba(0, 0, 255, alpha));
+            }
+        }
+        KvTeletextViewport viewport;
+        viewport.resize(984, 1000);
+        viewport.show();
+        viewport.SetAlpha(alpha);
+        viewport.DrawPixmapDone(page);
+        const QRegion solid = viewport.SolidPart();
+        const auto shown = [](const QRect &onPage) {
+            return QRect(onPage.topLeft() * 2, onPage.size() * 2);
+        };
+        if (alpha >= 128) {
+            QCOMPARE(solid, QRegion(viewport.rect()));
+            return;
+        }
+        QVERIFY2((QRegion(shown(white)) - solid).isEmpty(), "the white word's box");
+        QVERIFY2((QRegion(shown(blueBox)) - solid).isEmpty(), "the blue box with its black word");
+        QVERIFY2(!solid.intersects(shown(QRect(60, 300, 300, 100))), "the empty rows");
+    }
+
     // The modes set alpha, mode and list; the list later changes only the
     // alpha. The stored choice applies on show; without keys nothing
     // changes, and both keys make Transparent win.

@@ -1,10 +1,12 @@
 // The skin's colours where a user must read something off a coloured
 // ground: the signal icon on the main menu's green column, the progress bar
-// of the playing (selected, green) play-list row, and the language popups,
-// which are windows of their own. Each is drawn with the application's style
+// of the playing (selected, green) play-list row, the language popups,
+// which are windows of their own, and the programme strip's texts over a
+// white picture. Each is drawn with the application's style
 // sheet and its pixels are compared with the ground they stand on.
 #include "overlays/main_menu.h"
 #include "overlays/play_list_item.h"
+#include "overlays/progress_view.h"
 #include "overlays/sub_title_language_view.h"
 
 #include "application_style_sheet.h"
@@ -117,6 +119,32 @@ private slots:
         QVERIFY2(Contrast(ground, text) >= 4.5,
                  qPrintable(ground.name() + QStringLiteral(" under ") + text.name()));
         popup.hide();
+    }
+
+    // The strip is see-through: over the brightest picture, white, its
+    // name, title and times stand on grounds that keep them readable.
+    void programmeStripOverAWhitePicture() {
+        ProgressView strip;
+        strip.SetLogo(QStringLiteral("Tavello Eins HD"));
+        strip.SetTitle(QStringLiteral("Tod am Hafen"));
+        strip.SetBeginTime(QStringLiteral("03:45"));
+        strip.SetEndTime(QStringLiteral("05:15"));
+        strip.show();
+        QCoreApplication::processEvents();
+        QImage picture(strip.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        strip.render(&picture);
+        for (QLabel *label :
+             {static_cast<QLabel *>(strip.MediaLogo), static_cast<QLabel *>(strip.MedaiaTitle),
+              strip.BeginTime, strip.EndTime}) {
+            const QPoint corner = label->mapTo(&strip, QPoint(1, 1));
+            const QColor ground = picture.pixelColor(corner);
+            const QColor text = label->palette().color(QPalette::WindowText);
+            QVERIFY2(Contrast(ground, text) >= 4.5,
+                     qPrintable(label->objectName() + QStringLiteral(": ") + text.name() +
+                                QStringLiteral(" on ") + ground.name()));
+        }
+        strip.hide();
     }
 
 private:
