@@ -27,12 +27,12 @@
 #include "guide_week_writer.h"
 #include "measured_cases.h"
 
-#include "guide/guide_event_query.h"
 #include "guide/tv_guide_schedule_day_page_view.h"
 #include "guide/tv_guide_tool_box_view.h"
 #include "guide/tv_guide_view.h"
 
 #include "epg_programs_list_data_base.h"
+#include "guide_event_query.h"
 #include "kv_player_manager.h"
 #include "play_list_mutex.h"
 #include "play_list_stores.h"

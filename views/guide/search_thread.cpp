@@ -1,7 +1,7 @@
 #include "search_thread.h"
 
+#include "guide_search_queries.h"
 #include "guide_text_match.h"
-
 #include "kv_player_manager.h"
 
 #include "si/epg_query.h"
@@ -15,63 +15,8 @@
 
 namespace {
 
-constexpr int kAttempts = 3;
 // The longest wait between two looks at a stop request.
 constexpr int kWaitStepMs = 50;
-// The value of a service-name condition and of a genre or event-name
-// condition, in UTF-8: the contains-match compares it with the decoded
-// stored text (guide_text_match.h).
-constexpr int kServiceNameValueBytes = 31;
-constexpr int kTextValueBytes = 255;
-
-// The text in UTF-8, cut to a value's bytes before the character that
-// would not fit whole.
-QByteArray TextValue(const QString &text, int maxBytes = kTextValueBytes) {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() > maxBytes) {
-        int cut = maxBytes;
-        while (cut > 0 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80) {
-            --cut;
-        }
-        bytes.truncate(cut);
-    }
-    return bytes;
-}
-
-QByteArray Decimal(int value) {
-    return QByteArray::number(value);
-}
-
-// The condition block of one query: (column, value) pairs that hold their
-// own values.
-class Conditions {
-public:
-    Conditions &Add(const char *column, const QByteArray &value) {
-        m_columns.push_back(column);
-        m_values.push_back(value);
-        return *this;
-    }
-    Conditions &AddIds(uint16_t originalNetworkId, uint16_t transportStreamId, uint16_t serviceId) {
-        return Add("original_network_id", Decimal(originalNetworkId))
-            .Add("tansport_stream_id", Decimal(transportStreamId))
-            .Add("service_id", Decimal(serviceId));
-    }
-    EPG_QueryCondition *Block() {
-        m_pairs.clear();
-        for (size_t i = 0; i < m_columns.size(); ++i) {
-            m_pairs.push_back(DB_FieldPair{m_columns[i], m_values[i].constData(), 0});
-        }
-        m_block = EPG_QueryCondition{EPG_CONDITION_PAIRS, 0, static_cast<uint32_t>(m_pairs.size()),
-                                     m_pairs.data()};
-        return &m_block;
-    }
-
-private:
-    std::vector<const char *> m_columns;
-    std::vector<QByteArray> m_values;
-    std::vector<DB_FieldPair> m_pairs;
-    EPG_QueryCondition m_block{};
-};
 
 struct Clock {
     int hour;
@@ -113,106 +58,6 @@ bool IsClockText(const QString &text) {
         }
     }
     return true;
-}
-
-const EPG_EventResults_t *BlockOf(const EPG_OutputEvent &output) {
-    return output.m_dwBlockCount > 0 && output.m_pstBlocks != nullptr &&
-                   output.m_pstBlocks[0].m_pRows != nullptr
-               ? &output.m_pstBlocks[0]
-               : nullptr;
-}
-
-const EPG_EventResults_t *BlockOf(const EPG_OutputService &output) {
-    return output.m_pstBlock != nullptr && output.m_pstBlock->m_pRows != nullptr ? output.m_pstBlock
-                                                                                 : nullptr;
-}
-
-void Release(EPG_OutputEvent &output) {
-    if (output.m_pstBlocks != nullptr) {
-        EPG_FreeOutputEvent(&output);
-    }
-    output = EPG_OutputEvent{};
-}
-
-void Release(EPG_OutputService &output) {
-    if (output.m_pstBlock != nullptr) {
-        EPG_FreeOutputService(&output);
-    }
-    output = EPG_OutputService{};
-}
-
-// The rows of one guide query, made by up to three attempts, each on a
-// zeroed result; released with the object. The attempts stop at an answer
-// (rows, or no matching row) and when the thread is asked to end; wait()
-// runs after each failed one.
-template <typename Output, typename Row> class QueryRows {
-public:
-    template <typename Run, typename Wait> QueryRows(Run run, Wait wait) {
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            if (QThread::currentThread()->isInterruptionRequested()) {
-                return;
-            }
-            Release(m_output);
-            const int result = run(&m_output);
-            if (result == 0 || result == -2) {
-                return;
-            }
-            wait();
-        }
-    }
-    ~QueryRows() { Release(m_output); }
-    QueryRows(const QueryRows &) = delete;
-    QueryRows &operator=(const QueryRows &) = delete;
-
-    uint32_t Count() const { return BlockOf(m_output) ? BlockOf(m_output)->m_dwRowCount : 0; }
-    const Row &At(uint32_t index) const {
-        return static_cast<const Row *>(BlockOf(m_output)->m_pRows)[index];
-    }
-
-private:
-    Output m_output{};
-};
-
-using EventRows = QueryRows<EPG_OutputEvent, EPG_SingleEvent_t>;
-using ServiceRows = QueryRows<EPG_OutputService, EPG_SingleService_t>;
-
-void NoWait() {}
-
-template <typename Wait = decltype(&NoWait)>
-EventRows QueryEvents(uint32_t table, uint32_t mask, uint32_t matchMode, Conditions &conditions,
-                      Wait wait = &NoWait) {
-    const EPG_EventQuery query{table, mask, matchMode, conditions.Block()};
-    return EventRows([&](EPG_OutputEvent *out) { return EPG_QueryEvents(&query, out); }, wait);
-}
-
-ServiceRows QueryServices(uint32_t matchMode, Conditions &conditions) {
-    const EPG_ServiceQuery query{EPG_SERVICE_RESULT_ROWS_TOO, matchMode, conditions.Block()};
-    return ServiceRows([&](EPG_OutputService *out) { return EPG_QueryServices(&query, out); },
-                       &NoWait);
-}
-
-const EPG_ShortEvent_t *ShortEventOf(const EPG_SingleEvent_t &row) {
-    return row.m_dwItemKind == EPG_ITEM_SHORT_EVENT
-               ? static_cast<const EPG_ShortEvent_t *>(row.m_pItem)
-               : nullptr;
-}
-
-// The genre byte of a content or genre row; -1 for another row.
-int GenreByteOf(const EPG_SingleEvent_t &row) {
-    if (row.m_pItem == nullptr) {
-        return -1;
-    }
-    if (row.m_dwItemKind == EPG_ITEM_CONTENT) {
-        return static_cast<const EPG_Content_t *>(row.m_pItem)->m_bContentNibbles;
-    }
-    if (row.m_dwItemKind == EPG_ITEM_GENRE) {
-        return static_cast<const EPG_Genre_t *>(row.m_pItem)->m_bContentNibbles;
-    }
-    return -1;
-}
-
-const EPG_ServiceInfo_t *ServiceInfoOf(const EPG_SingleService_t &row) {
-    return row.m_dwItemKind == EPG_ITEM_SERVICE ? row.m_pstItem : nullptr;
 }
 
 struct ServiceIds {

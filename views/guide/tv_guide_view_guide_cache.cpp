@@ -4,24 +4,19 @@
 #include "tv_guide_view.h"
 
 #include "guide_dates.h"
-#include "guide_event_query.h"
 #include "tv_guide_schedule_day_page_view.h"
 
+#include "guide_event_query.h"
+#include "guide_schedule_row_counts.h"
 #include "play_list_mutex.h"
 
 #include "si/epg_time.h"
-#include "stick/db/db_connection.h"
 
-#include <cstdio>
 #include <map>
-#include <tuple>
 
 namespace {
 
 constexpr int64_t kDaySeconds = 86400;
-// The count query runs on the GUI thread: it waits this long for a busy
-// file, then gives up for this round.
-constexpr int kCountBusyTimeoutMs = 50;
 constexpr int kWeekDays = 7;
 
 // The service checked by the next RefreshNextChannel.
@@ -73,64 +68,6 @@ int RunningEventIndex(const EpgEventList &events, int64_t now) {
         }
     }
     return -1;
-}
-
-// Runs a query on the database file and hands each row to onRow; false
-// when the file could not be read. The queries run on the GUI thread: a
-// busy file is waited for this long only, then left for a later round.
-template <typename OnRow> bool ReadGuideRows(const char *statement, OnRow onRow) {
-    sqlite3 *db = nullptr;
-    if (DB_Open(DB_FILE_NAME, &db) != SQLITE_OK) {
-        DB_Close(db);
-        return false;
-    }
-    // On this connection only: the receiver's own connections keep their
-    // longer wait.
-    sqlite3_busy_timeout(db, kCountBusyTimeoutMs);
-    sqlite3_stmt *select = nullptr;
-    int result = sqlite3_prepare_v2(db, statement, -1, &select, nullptr);
-    while (result == SQLITE_OK || result == SQLITE_ROW) {
-        result = sqlite3_step(select);
-        if (result == SQLITE_ROW) {
-            onRow(select);
-        }
-    }
-    sqlite3_finalize(select);
-    DB_Close(db);
-    return result == SQLITE_DONE;
-}
-
-// A service and a day of the pages (0 today, up to 6).
-struct ServiceDay {
-    uint16_t originalNetworkId;
-    uint16_t transportStreamId;
-    uint16_t serviceId;
-    int day;
-    bool operator<(const ServiceDay &other) const {
-        return std::tie(originalNetworkId, transportStreamId, serviceId, day) <
-               std::tie(other.originalNetworkId, other.transportStreamId, other.serviceId,
-                        other.day);
-    }
-};
-
-// The schedule rows of the file per service and day of the week from
-// `midnight` on, in one query; false when the file could not be read.
-bool CountWeekRows(int64_t midnight, std::map<ServiceDay, int> *counts) {
-    char statement[512] = {};
-    std::snprintf(statement, sizeof(statement),
-                  "select original_network_id, tansport_stream_id, service_id, (start_time - "
-                  "%lld) / %lld, count(*) from eit_Schedule_table where start_time >= %lld and "
-                  "start_time < %lld group by 1, 2, 3, 4",
-                  static_cast<long long>(midnight), static_cast<long long>(kDaySeconds),
-                  static_cast<long long>(midnight),
-                  static_cast<long long>(midnight + kWeekDays * kDaySeconds));
-    return ReadGuideRows(statement, [counts](sqlite3_stmt *row) {
-        const ServiceDay key{static_cast<uint16_t>(sqlite3_column_int(row, 0)),
-                             static_cast<uint16_t>(sqlite3_column_int(row, 1)),
-                             static_cast<uint16_t>(sqlite3_column_int(row, 2)),
-                             sqlite3_column_int(row, 3)};
-        (*counts)[key] = sqlite3_column_int(row, 4);
-    });
 }
 
 void SortService(EpgProgramsListDataBase *cache, EpgDayList *days) {
@@ -258,15 +195,7 @@ bool TvGuideView::LoadChannelDayEvents(EpgServiceEntry *service, int year, int m
 
 int TvGuideView::CountEventsInWindow(uint16_t originalNetworkId, uint16_t transportStreamId,
                                      uint16_t serviceId, int64_t start, int64_t end) {
-    char statement[1024] = {};
-    std::snprintf(statement, sizeof(statement),
-                  "select start_time,duration from eit_Schedule_table where original_network_id "
-                  "= '%d' and tansport_stream_id = '%d' and service_id = '%d' and start_time >= "
-                  "%lld and start_time < %lld ",
-                  int{originalNetworkId}, int{transportStreamId}, int{serviceId},
-                  static_cast<long long>(start), static_cast<long long>(end));
-    int rows = 0;
-    return ReadGuideRows(statement, [&rows](sqlite3_stmt *) { ++rows; }) ? rows : -1;
+    return CountScheduleRows(originalNetworkId, transportStreamId, serviceId, start, end);
 }
 
 void TvGuideView::BringWeekInStep() {
@@ -274,7 +203,7 @@ void TvGuideView::BringWeekInStep() {
     const GuideDate today = GuideDateOf(now);
     const int64_t midnight = EPG_DateToSeconds(today.year, today.month, today.day, 0, 0, 0);
     std::map<ServiceDay, int> stored;
-    if (!CountWeekRows(midnight, &stored)) {
+    if (!CountScheduleRowsPerDay(midnight, kWeekDays, &stored)) {
         return;
     }
     for (int i = 0; i < m_pEpgDataBase->GetServiceCount(); ++i) {

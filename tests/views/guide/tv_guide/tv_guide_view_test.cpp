@@ -8,7 +8,6 @@
 #include "guide_db_file.h"
 
 #include "guide/guide_dates.h"
-#include "guide/guide_event_query.h"
 #include "guide/tv_guide_icon_list_item.h"
 #include "guide/tv_guide_schedule_day_page_view.h"
 #include "guide/tv_guide_schedule_list_item.h"
@@ -17,6 +16,7 @@
 #include "guide/tv_guide_view.h"
 
 #include "global_application.h"
+#include "guide_event_query.h"
 #include "kv_player_manager.h"
 #include "offscreen_screen_leak.h"
 

@@ -1,8 +1,8 @@
 // The guide's event query for one service: every event of the schedule
 // tables with its short-event data (start, duration, name), on the calling
 // thread. The result is freed when the query object goes.
-#ifndef TAVELLO_VIEWS_GUIDE_GUIDE_EVENT_QUERY_H
-#define TAVELLO_VIEWS_GUIDE_GUIDE_EVENT_QUERY_H
+#ifndef TAVELLO_APP_GUIDE_EVENT_QUERY_H
+#define TAVELLO_APP_GUIDE_EVENT_QUERY_H
 
 #include "si/dvb_service.h"
 #include "si/epg_query.h"

@@ -12,8 +12,8 @@
 // text is decoded once (printable ASCII, the same text decoded, is
 // compared as bytes); the pattern is folded once per statement.
 // See docs/decisions/0004-search-matches-decoded-text.md.
-#ifndef TAVELLO_VIEWS_GUIDE_GUIDE_TEXT_MATCH_H
-#define TAVELLO_VIEWS_GUIDE_GUIDE_TEXT_MATCH_H
+#ifndef TAVELLO_APP_GUIDE_TEXT_MATCH_H
+#define TAVELLO_APP_GUIDE_TEXT_MATCH_H
 
 // Idempotent, from any thread; false when SQLite refused the hook.
 bool InstallGuideTextMatch();
