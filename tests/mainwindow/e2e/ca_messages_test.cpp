@@ -127,8 +127,12 @@ private slots:
         }
         QCOMPARE(SlotStates().mid(0, 2), QList<int>({CCAMSG_STATUS_NEW, CCAMSG_STATUS_NEW}));
 
+        // The settings menu's "Text Message" entry is hidden for good, so no
+        // click reaches the list: with the menus open as a user opens them,
+        // the test calls the window's slot of that entry.
         QVERIFY(PlayerHarness::OpenSettingsMenu());
-        QVERIFY(PlayerHarness::ClickButton(*View<SettingView>(), "TextMessageBt"));
+        QVERIFY(View<SettingView>()->TextMessageBt->isHidden());
+        QVERIFY(QMetaObject::invokeMethod(&PlayerHarness::Window(), "ShowTextMessage"));
         auto *list = View<MailMessageList>();
         QTRY_VERIFY(list->isVisible());
         QCOMPARE(list->listWidget->count(), 2);
