@@ -509,6 +509,13 @@ bool WaitShown(QWidget &view, const char *step) {
 
 bool PlayerHarness::OpenMainMenu() {
     KvPlayer &window = Window();
+    // Menus left open (a page opened out of them has closed) are used as
+    // they are: while they are shown, the left edge brings no channels
+    // button.
+    auto *mainMenu = window.findChild<MainMenu *>();
+    if (mainMenu->isVisible()) {
+        return WaitShown(*mainMenu, "the main menu left open");
+    }
     QTest::mouseMove(&window, QPoint(4, window.height() / 2));
     auto *channels = window.findChild<ChannelsBt *>();
     if (!WaitShown(*channels, "the channels button at the window's left edge")) {
@@ -522,8 +529,7 @@ bool PlayerHarness::OpenMainMenu() {
     QTest::mouseMove(button);
     auto *column = window.findChild<MainMenuButton *>();
     return WaitShown(*column, "the main-menu button beside the resting pointer") &&
-           ClickButton(*column, "MainBt") &&
-           WaitShown(*window.findChild<MainMenu *>(), "the main menu");
+           ClickButton(*column, "MainBt") && WaitShown(*mainMenu, "the main menu");
 }
 
 bool PlayerHarness::OpenSettingsMenu() {

@@ -116,8 +116,9 @@ public:
     // The main menu opened as a person opens it over the picture: the
     // pointer at the window's left edge brings the channels button, resting
     // on it the main-menu button, whose click opens the menu. The settings
-    // menu: the main menu's settings entry clicked as well. False, logged,
-    // when a step does not finish.
+    // menu: the main menu's settings entry clicked as well. A main menu
+    // that is open already is used as it is. False, logged, when a step does
+    // not finish.
     static bool OpenMainMenu();
     static bool OpenSettingsMenu();
     // A click on the main menu's own surface closes the menus; the pointer
