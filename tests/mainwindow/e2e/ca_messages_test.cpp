@@ -79,9 +79,8 @@ private slots:
     void moduleReady() {
         KvPlayer &window = PlayerHarness::Window();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(PlayerHarness::PlugStickAndWaitReady());
-        // Leaving the start screen as its "Get started" does.
-        QVERIFY(QMetaObject::invokeMethod(&window, "GetStartPro"));
+        // The start screen left as a new user leaves it, to the picture.
+        QVERIFY(PlayerHarness::LoadSavedListAndPlay());
         QTRY_VERIFY_WITH_TIMEOUT(PlayerHarness::ModuleScripts().sas->session().has_value(),
                                  kModuleWaitMs);
     }
@@ -122,28 +121,30 @@ private slots:
     }
 
     void forcedMailsOneAfterAnother() {
-        KvPlayer &window = PlayerHarness::Window();
         for (const CaMsgInfo_t &mail : {ForcedMail("Your subscription ends soon", 1, 0x3001),
                                         ForcedMail("Please renew", 3, 0x3002)}) {
             QCOMPARE(CCAMsg_File_SaveOneMessage(&mail), 0);
         }
         QCOMPARE(SlotStates().mid(0, 2), QList<int>({CCAMSG_STATUS_NEW, CCAMSG_STATUS_NEW}));
 
-        QVERIFY(QMetaObject::invokeMethod(&window, "ShowMainMenu"));
-        QVERIFY(QMetaObject::invokeMethod(&window, "ShowSettingView"));
-        View<SettingView>()->TextMessageBt->click();
+        // The settings menu's "Text Message" entry is hidden for good, so no
+        // click reaches the list: with the menus open as a user opens them,
+        // the test calls the window's slot of that entry.
+        QVERIFY(PlayerHarness::OpenSettingsMenu());
+        QVERIFY(View<SettingView>()->TextMessageBt->isHidden());
+        QVERIFY(QMetaObject::invokeMethod(&PlayerHarness::Window(), "ShowTextMessage"));
         auto *list = View<MailMessageList>();
         QTRY_VERIFY(list->isVisible());
         QCOMPARE(list->listWidget->count(), 2);
 
         auto *mail = View<MailMessageView>();
-        list->OkButton->click();
+        QVERIFY(PlayerHarness::ClickButton(*list, "OkButton"));
         QTRY_VERIFY(mail->isVisible());
         QCOMPARE(ShownMail(), QStringLiteral("Your subscription ends soon"));
-        mail->OkPushButton->click();
+        QVERIFY(PlayerHarness::ClickButton(*mail, "OkPushButton"));
         QTRY_VERIFY(mail->isVisible());
         QCOMPARE(ShownMail(), QStringLiteral("Please renew"));
-        mail->OkPushButton->click();
+        QVERIFY(PlayerHarness::ClickButton(*mail, "OkPushButton"));
         QTRY_VERIFY(!mail->isVisible());
         QCOMPARE(SlotStates().mid(0, 2), QList<int>({CCAMSG_STATUS_READ, CCAMSG_STATUS_READ}));
     }

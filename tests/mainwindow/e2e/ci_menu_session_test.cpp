@@ -11,6 +11,7 @@
 #include "overlays/enq_input_message_box.h"
 #include "overlays/tavello_tv_service_view.h"
 #include "settings/setting_view.h"
+#include "start/initial_view.h"
 
 #include "module_pdu_coding.h"
 
@@ -55,13 +56,11 @@ std::vector<tavello::vstick::ReceivedApdu> ModuleReceived(uint32_t apduTag) {
 
 // Settings, the service page, "CI Menu", as the user clicks them.
 void OpenCiMenu() {
-    KvPlayer &window = PlayerHarness::Window();
-    QVERIFY(QMetaObject::invokeMethod(&window, "ShowMainMenu"));
-    QVERIFY(QMetaObject::invokeMethod(&window, "ShowSettingView"));
-    View<SettingView>()->TavelloTVSerBt->click();
+    QVERIFY(PlayerHarness::OpenSettingsMenu());
+    QVERIFY(PlayerHarness::ClickButton(*View<SettingView>(), "TavelloTVSerBt"));
     auto *service = View<TavelloTVServiceView>();
     QTRY_VERIFY(service->isVisible());
-    service->CIMenuBt->click();
+    QVERIFY(PlayerHarness::ClickButton(*service, "CIMenuBt"));
     QTRY_VERIFY(Page()->isVisible());
 }
 
@@ -80,17 +79,17 @@ private slots:
                                  kModuleWaitMs);
     }
 
-    // The module opens its menu by itself while the start screen is up:
-    // the dialog holds it but stays hidden.
+    // The module opens its menu by itself while the start screen's
+    // welcome page is up: the dialog holds it but stays hidden. The start
+    // screen is then left as a new user leaves it.
     void moduleMenuOverTheStartScreen() {
-        KvPlayer &window = PlayerHarness::Window();
-        QVERIFY(QMetaObject::invokeMethod(&window, "ShowInitialView"));
+        QTRY_VERIFY(PlayerHarness::Window().findChild<InitialView *>()->isVisible());
         PlayerHarness::ModuleScripts().scripts.mmi->startDialogue(
             PlayerHarness::Module().sessions());
         QTRY_COMPARE_WITH_TIMEOUT(Rows(*Dialog()), kMainMenuRows, kModuleWaitMs);
         QVERIFY(!Dialog()->isVisible());
-        // Leaving the start screen as its "Get started" does.
-        QVERIFY(QMetaObject::invokeMethod(&window, "GetStartPro"));
+        QVERIFY(PlayerHarness::LoadSavedListAndPlay());
+        QVERIFY(!Dialog()->isVisible());
     }
 
     void menuPageShowsTheModulesMenu() {
@@ -123,7 +122,7 @@ private slots:
         QCOMPARE(box->InputLineEdit->text(), QStringLiteral("1234"));
         PlayerHarness::Screenshot(QStringLiteral("ci-enquiry.png"));
 
-        box->OKButton->click();
+        QVERIFY(PlayerHarness::ClickButton(*box, "OKButton"));
         QVERIFY(!box->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(ModuleReceived(tag::kAnsw).size(), size_t(1), kModuleWaitMs);
         // answ_id 1 (answer given), then the text.
@@ -136,7 +135,7 @@ private slots:
     void exitEndsTheSession() {
         OpenCiMenu();
         QTRY_COMPARE_WITH_TIMEOUT(Rows(*Page()), kMainMenuRows, kModuleWaitMs);
-        Page()->ExitPushButton->click();
+        QVERIFY(PlayerHarness::ClickButton(*Page(), "ExitPushButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!Page()->isVisible(), kModuleWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!PlayerHarness::ModuleScripts().scripts.mmi->session(),
                                  kModuleWaitMs);

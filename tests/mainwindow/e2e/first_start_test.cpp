@@ -135,14 +135,14 @@ private slots:
     }
 
     void channelSearchFindsTheDemoBand() {
-        StartScreen().ChannelsearchButton->click();
+        QVERIFY(PlayerHarness::ClickButton(StartScreen(), "ChannelsearchButton"));
         QVERIFY(
             WaitForPage(InitialView::kSearchSucceed, StartScreen().SearchStartButton, kScanWaitMs));
         PlayerHarness::Screenshot(Shot("first-3-result.png"));
     }
 
     void getStartedPlaysAPicture() {
-        StartScreen().SearchStartButton->click();
+        QVERIFY(PlayerHarness::ClickButton(StartScreen(), "SearchStartButton"));
         QTRY_VERIFY(!StartScreen().isVisible());
         QVERIFY(CurrentListCount() > 0);
         const bool shown = QTest::qWaitFor(ShowsPicture, kPictureWaitMs);
@@ -173,7 +173,7 @@ private slots:
     // "Get started" is usable once the tuner reports the signal locked.
     void getStartedShowsThePicture() {
         QTRY_VERIFY_WITH_TIMEOUT(StartScreen().welcomeStartButton->isEnabled(), kPictureWaitMs);
-        StartScreen().welcomeStartButton->click();
+        QVERIFY(PlayerHarness::ClickButton(StartScreen(), "welcomeStartButton"));
         QTRY_VERIFY(!StartScreen().isVisible());
         const bool shown = QTest::qWaitFor(ShowsPicture, kPictureWaitMs);
         PlayerHarness::Screenshot(Shot("second-2-playing.png"));
@@ -186,10 +186,8 @@ private slots:
 int main(int argc, char **argv) {
     FirstRun first;
     SecondRun second;
-    // The start screen waits for "Get started" instead of leaving by itself.
-    MainWindowTimings timings;
-    timings.welcomeMs = 3600000;
-    return tavello::test::RunPlayerScenario(argc, argv, {&first, &second}, timings);
+    return tavello::test::RunPlayerScenario(argc, argv, {&first, &second},
+                                            tavello::test::TimingsWaitingForGetStarted());
 }
 
 #include "first_start_test.moc"

@@ -65,13 +65,15 @@ void ExpectPicture(int index) {
 }
 
 void Search(const QString &text) {
-    KvPlayer &window = PlayerHarness::Window();
-    QVERIFY(QMetaObject::invokeMethod(&window, "ShowMainMenu"));
-    View<MainMenu>()->SearchBt->click();
+    QVERIFY(PlayerHarness::OpenMainMenu());
+    QVERIFY(PlayerHarness::ClickButton(*View<MainMenu>(), "SearchBt"));
     auto *search = View<SearchView>();
     QTRY_VERIFY(search->isVisible());
-    search->SearchlineEdit->setText(text);
-    search->SearchBt->click();
+    QVERIFY(PlayerHarness::Click(*search->SearchlineEdit));
+    QTest::keyClick(search->SearchlineEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(search->SearchlineEdit, text);
+    QCOMPARE(search->SearchlineEdit->text(), text);
+    QVERIFY(PlayerHarness::ClickButton(*search, "SearchBt"));
     QTRY_VERIFY_WITH_TIMEOUT(search->SearchState() != SearchView::kSearchingState, kGuideWaitMs);
     QCOMPARE(search->SearchState(), int(SearchView::kResultsState));
 }
@@ -85,13 +87,12 @@ private slots:
     void savedListPlays() { QVERIFY(PlayerHarness::LoadSavedListAndPlay()); }
 
     void guideTileOpensTheDetails() {
-        KvPlayer &window = PlayerHarness::Window();
         const int zwei = PlayListNames().indexOf(QStringLiteral("Tavello Zwei HD"));
         QVERIFY(zwei >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(!PresentTitle(zwei).isEmpty(), kGuideWaitMs);
 
-        QVERIFY(QMetaObject::invokeMethod(&window, "ShowMainMenu"));
-        View<MainMenu>()->TvGuideBt->click();
+        QVERIFY(PlayerHarness::OpenMainMenu());
+        QVERIFY(PlayerHarness::ClickButton(*View<MainMenu>(), "TvGuideBt"));
         auto *guide = View<TvGuideView>();
         QTRY_VERIFY(guide->isVisible());
         QTRY_VERIFY(guide->ChannelIconList->count() > zwei);
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(details));
         PlayerHarness::Screenshot(QStringLiteral("guide-details.png"));
 
-        details->WatchPushButton->click();
+        QVERIFY(PlayerHarness::ClickButton(*details, "WatchPushButton"));
         QVERIFY(!details->isVisible());
         ExpectPicture(zwei);
     }
@@ -139,7 +140,7 @@ private slots:
                             .arg(details->WatchPushButton->isVisible() ? QStringLiteral(", WATCH")
                                                                        : QString()));
             if (!found) {
-                details->BackPushButton->click();
+                QVERIFY(PlayerHarness::ClickButton(*details, "BackPushButton"));
             }
         }
         QVERIFY2(found, qPrintable(QStringLiteral("\"%1\" on %2 now; the tiles' details: %3")
@@ -147,7 +148,7 @@ private slots:
                                        .arg(eins)
                                        .arg(seen.join(QStringLiteral("; ")))));
         QCOMPARE(details->NameLabel->text(), PresentTitle(eins));
-        details->WatchPushButton->click();
+        QVERIFY(PlayerHarness::ClickButton(*details, "WatchPushButton"));
         ExpectPicture(eins);
     }
 

@@ -6,7 +6,6 @@
 #include "demo_services.h"
 #include "player_harness.h"
 
-#include "overlays/main_menu.h"
 #include "scan/manual_search_view.h"
 #include "scan/search_channel_view.h"
 #include "settings/setting_view.h"
@@ -22,13 +21,6 @@ namespace {
 
 // Upper bound only: a lock and a search under the sanitizers.
 constexpr int kWaitMs = 120000;
-
-void Click(QWidget *panel, const char *button) {
-    auto *target = panel->findChild<QPushButton *>(QLatin1String(button));
-    QVERIFY2(target != nullptr, button);
-    QTRY_VERIFY(target->isVisible());
-    QTest::mouseClick(target, Qt::LeftButton);
-}
 
 // Chooses the entry of a combo box as a user does, through its pop-up.
 bool Pick(QComboBox *box, const QString &text) {
@@ -57,10 +49,9 @@ private slots:
 
     void settingsMenuOpensTheManualScan() {
         KvPlayer &window = PlayerHarness::Window();
-        QVERIFY(QMetaObject::invokeMethod(&window, "ShowMainMenu", Qt::DirectConnection));
-        Click(window.findChild<MainMenu *>(), "SettigBt");
-        Click(window.findChild<SettingView *>(), "ChannelSearchBt");
-        Click(window.findChild<SearchChannelView *>(), "ManualBt");
+        QVERIFY(PlayerHarness::OpenSettingsMenu());
+        QVERIFY(PlayerHarness::ClickButton(*window.findChild<SettingView *>(), "ChannelSearchBt"));
+        QVERIFY(PlayerHarness::ClickButton(*window.findChild<SearchChannelView *>(), "ManualBt"));
         auto *view = window.findChild<ManualSearchView *>();
         QTRY_VERIFY(view->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(view));
@@ -78,7 +69,7 @@ private slots:
         // who sees the bars come back.
         QTRY_VERIFY_WITH_TIMEOUT(status.count() >= 2 && view->StrengtPprogressBar->value() > 0,
                                  kWaitMs);
-        QTest::mouseClick(view->StartSearchBt, Qt::LeftButton);
+        QVERIFY(PlayerHarness::ClickButton(*view, "StartSearchBt"));
         QTRY_VERIFY_WITH_TIMEOUT(view->SearchStateView->currentWidget() == view->SearchResultPage,
                                  kWaitMs);
         QCOMPARE(view->DTVChannelNumber->text(), QStringLiteral("2"));

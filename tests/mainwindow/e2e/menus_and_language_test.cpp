@@ -5,9 +5,9 @@
 // the same account that comes up German. On a 1280x720 screen the same
 // panels stay inside the window.
 //
-// The stick is plugged first, which takes the no-stick page away. The start
-// screen then still covers the picture: the start-page choice does not lead
-// past it yet, so the test hides it as "Get started" does.
+// The account is a new user's: the stick is plugged, which takes the
+// no-stick page away, and the start screen is left as a new user leaves it
+// (channel search, the list saved, "Get started").
 #include "player_harness.h"
 
 #include "channels_bt.h"
@@ -51,18 +51,15 @@ void VerifyGerman() {
         QStringLiteral("MainMenu/MAIN-MENU-de.png")));
 }
 
-// The stick plugged and ready, no status page and no start screen over the
+// The saved list playing, no status page and no start screen over the
 // picture.
 void ClearThePicture() {
     KvPlayer &window = PlayerHarness::Window();
-    QVERIFY(PlayerHarness::PlugStickAndWaitReady());
+    QVERIFY(PlayerHarness::LoadSavedListAndPlay());
     for (Layer *layer : window.findChildren<Layer *>()) {
         QTRY_VERIFY(!layer->isVisible());
     }
-    // Leaving the start screen as its "Get started" does: hidden without
-    // it, the next connectivity check would bring the start page back.
-    QVERIFY(QMetaObject::invokeMethod(&window, "GetStartPro", Qt::DirectConnection));
-    QTRY_VERIFY(!window.findChild<InitialView *>()->isVisible());
+    QVERIFY(!window.findChild<InitialView *>()->isVisible());
 }
 
 } // namespace

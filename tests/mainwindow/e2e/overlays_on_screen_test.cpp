@@ -289,7 +289,7 @@ private slots:
     // Settings, "Tavello TV Service", "CA Menu", clicked on the screen.
     void ciMenuOpenedByClicksIsOnTopWithTheModulesMenu() {
         QVERIFY(PlayerHarness::PlugStickAndWaitReady());
-        QVERIFY(Invoke("ShowMainMenu") && Invoke("ShowSettingView"));
+        QVERIFY(PlayerHarness::OpenSettingsMenu());
         auto *settings = View<SettingView>();
         QVERIFY(QTest::qWaitForWindowExposed(settings));
         QTRY_VERIFY(settings->TavelloTVSerBt->isEnabled());
@@ -312,7 +312,7 @@ private slots:
                     Stack(page) > Stack(View<MainMenu>()));
         const QImage shot = PlayerHarness::Screenshot(QStringLiteral("on-screen/ci-menu.png"));
         QVERIFY(!tavello::test::IsOneColour(shot, OnScreen(page)));
-        page->ExitPushButton->click();
+        QVERIFY(PlayerHarness::ClickButton(*page, "ExitPushButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!page->isVisible(), kWaitMs);
         QVERIFY(CloseChain());
     }

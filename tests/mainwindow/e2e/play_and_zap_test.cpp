@@ -96,7 +96,8 @@ private slots:
 int main(int argc, char **argv) {
     PlayAndZapFirstRun first;
     PlayAndZapRestart restart;
-    return tavello::test::RunPlayerScenario(argc, argv, {&first, &restart});
+    return tavello::test::RunPlayerScenario(argc, argv, {&first, &restart},
+                                            tavello::test::TimingsWaitingForGetStarted());
 }
 
 #include "play_and_zap_test.moc"

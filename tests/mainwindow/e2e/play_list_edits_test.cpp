@@ -26,6 +26,7 @@
 #include "overlays/progress_view.h"
 #include "scan/channel_sorting_view.h"
 #include "scan/search_channel_view.h"
+#include "settings/setting_view.h"
 #include "start/initial_view.h"
 #include "start/layer.h"
 
@@ -256,14 +257,11 @@ class CancelledSearchFromTheNoSignalPage : public QObject {
     Q_OBJECT
 
 private slots:
-    // The start-page choice with a saved list (the "Get started" page and
-    // the list's load) while the tuner finds no signal.
+    // A start with a saved list (the window's "Get started" page and the
+    // list's load behind it) while the tuner finds no signal.
     void initTestCase() {
         PlayerHarness::StickApp().loseLock(std::numeric_limits<int>::max());
-        QVERIFY(PlayerHarness::PlugStickAndWaitReady());
-        StartScreen().SetMode(InitialView::kWelcomeGetStarted);
-        QVERIFY(Invoke("ShowInitialView"));
-        Window().LoadCurrentChannelList();
+        QVERIFY(PlayerHarness::WaitForGetStartedPage());
         QTRY_VERIFY_WITH_TIMEOUT(tavello::test::ShownNoSignalPage() != nullptr, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(tavello::test::PlayListNames(), KeptNames(), kWaitMs);
     }
@@ -282,7 +280,7 @@ private slots:
         // finds nothing there. The page stays until this thread handles the
         // window's events again.
         PlayerHarness::StickApp().loseLock(0);
-        QTest::mouseClick(page->ChannelsearchButton, Qt::LeftButton);
+        QVERIFY(PlayerHarness::ClickButton(*page, "ChannelsearchButton"));
         // The search starts from empty lists; an update of the receiver's
         // list meanwhile rebuilds them from what is there.
         QCOMPARE(tavello::test::PlayListNames(), QStringList());
@@ -300,7 +298,7 @@ private slots:
         QCOMPARE(start.GetMode(), int(InitialView::kSearching));
         emit PlayerHarness::Controller().ChannelUppdateSig(1);
         QVERIFY(!tavello::test::PlayListNames().isEmpty());
-        QTest::mouseClick(start.CancelSearchButton, Qt::LeftButton);
+        QVERIFY(PlayerHarness::ClickButton(start, "CancelSearchButton"));
 
         // Back to "Get started" (the no-signal page goes again as the signal
         // is back).
@@ -356,11 +354,11 @@ private slots:
         QCOMPARE(before.configured, before.current);
 
         // SETTINGS -> Channel search -> Automatic.
-        QVERIFY(Invoke("ShowSettingView"));
-        QVERIFY(Invoke("ShowChannelSearchView"));
+        QVERIFY(PlayerHarness::OpenSettingsMenu());
+        QVERIFY(
+            PlayerHarness::ClickButton(*Window().findChild<SettingView *>(), "ChannelSearchBt"));
         auto *choice = Window().findChild<SearchChannelView *>();
-        QTRY_VERIFY(choice->AutomaticBt->isVisible());
-        QTest::mouseClick(choice->AutomaticBt, Qt::LeftButton);
+        QVERIFY(PlayerHarness::ClickButton(*choice, "AutomaticBt"));
         InitialView &start = StartScreen();
         QTRY_VERIFY(start.CancelSearchButton->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -368,7 +366,7 @@ private slots:
         QCOMPARE(start.GetMode(), int(InitialView::kSearching));
         emit PlayerHarness::Controller().ChannelUppdateSig(1);
         PlayerHarness::Screenshot(QStringLiteral("play-list-edits/menu-search.png"));
-        QTest::mouseClick(start.CancelSearchButton, Qt::LeftButton);
+        QVERIFY(PlayerHarness::ClickButton(start, "CancelSearchButton"));
 
         QTRY_VERIFY_WITH_TIMEOUT(!start.isVisible(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(tavello::test::PlayListNames(), KeptNames(), kWaitMs);
@@ -387,10 +385,8 @@ int main(int argc, char **argv) {
     DragInThePlayList drag;
     CancelledSearchFromTheNoSignalPage search;
     CancelledSearchFromTheMenu menuSearch;
-    // The start screen waits for "Get started" instead of leaving by itself.
-    MainWindowTimings timings;
-    timings.welcomeMs = 3600000;
-    return tavello::test::RunPlayerScenario(argc, argv, {&drag, &search, &menuSearch}, timings);
+    return tavello::test::RunPlayerScenario(argc, argv, {&drag, &search, &menuSearch},
+                                            tavello::test::TimingsWaitingForGetStarted());
 }
 
 #include "play_list_edits_test.moc"

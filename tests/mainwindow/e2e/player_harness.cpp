@@ -11,6 +11,9 @@
 
 #include "bgra_converter.h"
 
+#include "channels_bt.h"
+#include "overlays/main_menu.h"
+#include "overlays/main_menu_button.h"
 #include "overlays/video_render_view.h"
 #include "scan/save_channel_list_view.h"
 #include "settings/setting_view.h"
@@ -26,12 +29,14 @@
 #include "usb_backend_choice.h"
 #include "virtual_usb_backend.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -248,6 +253,12 @@ int RunPlayerScenario(int argc, char **argv, std::initializer_list<QObject *> ru
     return RunInside(argc, argv, *runs.begin()[g_run], timings);
 }
 
+MainWindowTimings TimingsWaitingForGetStarted() {
+    MainWindowTimings timings;
+    timings.welcomeMs = 3600000;
+    return timings;
+}
+
 bool IsScenarioLauncher() {
     return std::getenv(kRunVariable) == nullptr;
 }
@@ -324,6 +335,63 @@ bool PlayerHarness::PlugStickAndWaitReady() {
         [&start] { return start.GetMode() != InitialView::kLoading; }, kStepWaitMs);
 }
 
+namespace {
+
+// Whether a person's click at the widget's middle reaches it: the X server
+// has the widget's window there (no other top-level over it, none of the
+// window's shape cut out) and the window has the widget, or a child of it,
+// at that point (no page or box over it).
+bool TakesClicksAtItsMiddle(QWidget &widget) {
+    const QWidget *hit = QApplication::widgetAt(widget.mapToGlobal(widget.rect().center()));
+    return hit != nullptr && (hit == &widget || widget.isAncestorOf(hit));
+}
+
+std::string Describe(const QWidget *widget) {
+    if (widget == nullptr) {
+        return "nothing of this program";
+    }
+    return std::string(widget->metaObject()->className()) + " \"" +
+           widget->objectName().toStdString() + "\"";
+}
+
+// Waits until the widget is shown, enabled and takes clicks at its middle;
+// false, with what stood in the way logged, when it does not get there in
+// time.
+bool WaitOnTop(QWidget &widget, const std::string &step) {
+    if (WaitForStep(
+            step.c_str(),
+            [&widget] {
+                return widget.isVisible() && widget.isEnabled() && TakesClicksAtItsMiddle(widget);
+            },
+            kStepWaitMs)) {
+        return true;
+    }
+    const QPoint middle = widget.mapToGlobal(widget.rect().center());
+    qWarning("%s is %s, %s; at its middle (%d, %d) the screen has %s", Describe(&widget).c_str(),
+             widget.isVisible() ? "shown" : "hidden", widget.isEnabled() ? "enabled" : "disabled",
+             middle.x(), middle.y(), Describe(QApplication::widgetAt(middle)).c_str());
+    return false;
+}
+
+} // namespace
+
+bool PlayerHarness::Click(QWidget &widget) {
+    if (!WaitOnTop(widget, Describe(&widget) + " shown, enabled and on top, to be clicked")) {
+        return false;
+    }
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    return true;
+}
+
+bool PlayerHarness::ClickButton(QWidget &form, const char *objectName) {
+    auto *widget = form.findChild<QWidget *>(QLatin1String(objectName));
+    if (widget == nullptr) {
+        qWarning("not clicked: %s has no widget \"%s\"", Describe(&form).c_str(), objectName);
+        return false;
+    }
+    return Click(*widget);
+}
+
 bool PlayerHarness::StartFirstScan() {
     if (!PlugStickAndWaitReady()) {
         return false;
@@ -336,7 +404,9 @@ bool PlayerHarness::StartFirstScan() {
             kStepWaitMs)) {
         return false;
     }
-    QTest::mouseClick(start.ChannelsearchButton, Qt::LeftButton);
+    if (!ClickButton(start, "ChannelsearchButton")) {
+        return false;
+    }
     return WaitForStep(
         "the scan's start", [&start] { return ScanRuns(start); }, kStepWaitMs);
 }
@@ -347,17 +417,42 @@ bool PlayerHarness::WaitForScanResult() {
         "the scan's result page", [&start] { return ScanResultReady(start); }, kScanWaitMs);
 }
 
+namespace {
+
+// Frames presented to the render view after `before`, then the start
+// screen hidden.
+bool WaitForPlaybackPastTheStartScreen(uint64_t framesBefore) {
+    InitialView &start = StartScreen();
+    return WaitForStep(
+               "frames presented to the render view",
+               [framesBefore] { return PlayerHarness::FramesPresented() > framesBefore; },
+               kStepWaitMs) &&
+           WaitForStep(
+               "the start screen hidden", [&start] { return !start.isVisible(); }, kStepWaitMs);
+}
+
+} // namespace
+
 bool PlayerHarness::SaveFoundListAndPlay(const QString &listName) {
     InitialView &start = StartScreen();
     auto *box = start.findChild<SaveChannelListView *>();
-    QTest::mouseClick(start.Search_SaveListButton, Qt::LeftButton);
-    if (!WaitForStep(
-            "the save box", [box] { return box->ChannelListNameLineEdit->isVisible(); },
-            kStepWaitMs)) {
+    if (!ClickButton(start, "Search_SaveListButton")) {
         return false;
     }
-    box->ChannelListNameLineEdit->setText(listName);
-    QTest::mouseClick(box->SaveChannelButton, Qt::LeftButton);
+    // The name typed into the box's field, over what it may hold.
+    QLineEdit *name = box->ChannelListNameLineEdit;
+    if (!Click(*name)) {
+        return false;
+    }
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, listName);
+    if (name->text() != listName) {
+        qWarning("the save box's field holds \"%s\" after typing", qPrintable(name->text()));
+        return false;
+    }
+    if (!ClickButton(*box, "SaveChannelButton")) {
+        return false;
+    }
     KvPlayerManager *manager = KvPlayerManager::GetInstance();
     if (!WaitForStep(
             "the saved list's file",
@@ -369,28 +464,95 @@ bool PlayerHarness::SaveFoundListAndPlay(const QString &listName) {
             kStepWaitMs)) {
         return false;
     }
-    return LoadCurrentListAndPlay();
+    const uint64_t framesBefore = FramesPresented();
+    return ClickButton(start, "SearchStartButton") &&
+           WaitForPlaybackPastTheStartScreen(framesBefore);
 }
 
-bool PlayerHarness::LoadCurrentListAndPlay() {
+bool PlayerHarness::WaitForGetStartedPage() {
     if (!PlugStickAndWaitReady()) {
         return false;
     }
     InitialView &start = StartScreen();
-    const uint64_t framesBefore = FramesPresented();
-    Window().LoadCurrentChannelList();
-    if (!WaitForStep(
-            "the switch to the current service",
-            [framesBefore] { return FramesPresented() > framesBefore; }, kStepWaitMs)) {
+    return WaitForStep(
+        "the start screen's \"Get started\" page",
+        [&start] {
+            return start.isVisible() &&
+                   start.GetMode() == static_cast<int>(InitialView::kWelcomeGetStarted) &&
+                   start.welcomeStartButton->isVisible();
+        },
+        kStepWaitMs);
+}
+
+bool PlayerHarness::LoadCurrentListAndPlay() {
+    if (!WaitForGetStartedPage()) {
         return false;
     }
-    QMetaObject::invokeMethod(&Window(), "HideInitialView", Qt::DirectConnection);
-    return WaitForStep(
-        "the start screen hidden", [&start] { return !start.isVisible(); }, kStepWaitMs);
+    const uint64_t framesBefore = FramesPresented();
+    return ClickButton(StartScreen(), "welcomeStartButton") &&
+           WaitForPlaybackPastTheStartScreen(framesBefore);
 }
 
 bool PlayerHarness::LoadSavedListAndPlay(const QString &listName) {
     return StartFirstScan() && WaitForScanResult() && SaveFoundListAndPlay(listName);
+}
+
+namespace {
+
+bool WaitShown(QWidget &view, const char *step) {
+    return WaitForStep(
+               step, [&view] { return view.isVisible(); }, kStepWaitMs) &&
+           QTest::qWaitForWindowExposed(&view, kStepWaitMs);
+}
+
+} // namespace
+
+bool PlayerHarness::OpenMainMenu() {
+    KvPlayer &window = Window();
+    // Menus left open (a page opened out of them has closed) are used as
+    // they are: while they are shown, the left edge brings no channels
+    // button.
+    auto *mainMenu = window.findChild<MainMenu *>();
+    if (mainMenu->isVisible()) {
+        return WaitShown(*mainMenu, "the main menu left open");
+    }
+    QTest::mouseMove(&window, QPoint(4, window.height() / 2));
+    auto *channels = window.findChild<ChannelsBt *>();
+    if (!WaitShown(*channels, "the channels button at the window's left edge")) {
+        return false;
+    }
+    // The pointer rests on the button only where the screen has it.
+    auto *button = channels->findChild<QWidget *>(QStringLiteral("pushButton"));
+    if (!WaitOnTop(*button, "the channels button on top at the window's left edge")) {
+        return false;
+    }
+    QTest::mouseMove(button);
+    auto *column = window.findChild<MainMenuButton *>();
+    return WaitShown(*column, "the main-menu button beside the resting pointer") &&
+           ClickButton(*column, "MainBt") && WaitShown(*mainMenu, "the main menu");
+}
+
+bool PlayerHarness::OpenSettingsMenu() {
+    return OpenMainMenu() && ClickButton(*Window().findChild<MainMenu *>(), "SettigBt") &&
+           WaitShown(*Window().findChild<SettingView *>(), "the settings menu");
+}
+
+bool PlayerHarness::CloseMenus() {
+    KvPlayer &window = Window();
+    auto *mainMenu = window.findChild<MainMenu *>();
+    QTest::mouseClick(mainMenu, Qt::LeftButton, Qt::NoModifier, QPoint(8, mainMenu->height() - 8));
+    auto *settings = window.findChild<SettingView *>();
+    auto *channels = window.findChild<ChannelsBt *>();
+    if (!WaitForStep(
+            "the menus closed",
+            [mainMenu, settings] { return !mainMenu->isVisible() && !settings->isVisible(); },
+            kStepWaitMs)) {
+        return false;
+    }
+    QTest::mouseMove(&window, QPoint(window.width() / 2, window.height() / 2));
+    return WaitForStep(
+        "the channels button gone with the pointer", [channels] { return !channels->isVisible(); },
+        kStepWaitMs);
 }
 
 VideoRenderView &PlayerHarness::RenderView() {

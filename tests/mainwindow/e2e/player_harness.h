@@ -45,6 +45,11 @@ struct PictureMarks;
 int RunPlayerScenario(int argc, char **argv, std::initializer_list<QObject *> runs,
                       const MainWindowTimings &timings = MainWindowTimings());
 
+// The window's timings for a scenario that clicks "Get started" after a
+// restart with a saved list: the start screen waits for the click instead of
+// leaving by itself.
+MainWindowTimings TimingsWaitingForGetStarted();
+
 // Whether this process is the scenario's launcher (the one that makes the
 // account and starts the runs) rather than one of its runs. Every run
 // inherits the launcher's environment, with the account's folders set.
@@ -75,29 +80,51 @@ public:
     // <build>/test-artifacts/mainwindow/<name> (name may hold a folder).
     static QImage Screenshot(const QString &name);
 
+    // Clicks the widget in its middle with the left button, as a person
+    // does, once it is shown, enabled and the widget the X server has at
+    // that point (no window or page over it); false, with what stood in the
+    // way written to the test log, when it does not get there in time.
+    static bool Click(QWidget &widget);
+    // The same for the form's widget of that object name (the name in the
+    // form's .ui file); false, logged, when the form has none.
+    static bool ClickButton(QWidget &form, const char *objectName);
+
     // The step that brings a fresh account to playback, as a new user gets
-    // there: the stick is plugged (unless it is in) and its module made
-    // ready; the start screen is put on its welcome page without a saved
-    // list, as the start-page choice does (InitialView::SetMode(1),
-    // ShowInitialView); its "Channel search" button scans the band; on the
-    // result page the list is saved under listName through the start
-    // screen's save box (search command 13); then LoadCurrentChannelList,
-    // the start-page choice's load, runs and the step waits for the switch
-    // that the ready module makes once the lists are built, until the
-    // render view shows frames. The start screen is hidden at the end, as
-    // its welcome timer would. False, with the step that did not finish
-    // written to the test log, when one does not finish in time.
+    // there, all through the start screen's buttons: the stick is plugged
+    // (unless it is in) and its module made ready; the window shows the
+    // welcome page by itself; its "Channel search" scans the band; on the
+    // result page "Save list" opens the save box, the list's name is typed
+    // into its field and "Save" saves it; "Get started" then leaves the
+    // start screen, and the step waits until the render view shows frames
+    // and the start screen is hidden. False, with the step that did not
+    // finish written to the test log, when one does not finish in time.
     static bool LoadSavedListAndPlay(const QString &listName = QStringLiteral("Demo band"));
     // Its parts, for scenarios that look at the scan as it runs: the stick
     // ready and the scan started; the scan finished on the result page
-    // (page 6); the list saved, then loaded and playing.
+    // (page 6); the list saved, then "Get started" and playing.
     static bool StartFirstScan();
     static bool WaitForScanResult();
     static bool SaveFoundListAndPlay(const QString &listName = QStringLiteral("Demo band"));
-    // The last part alone, for a restart with a saved list: the stick
-    // plugged and ready, LoadCurrentChannelList, frames presented to the
-    // render view, the start screen hidden.
+    // A restart with a saved list: the stick plugged and ready, and the
+    // "Get started" page that the window then chooses by itself (it loads
+    // the current list behind it at once).
+    static bool WaitForGetStartedPage();
+    // That page, then its "Get started" once the tuner's lock enables it:
+    // frames presented to the render view, the start screen hidden.
     static bool LoadCurrentListAndPlay();
+
+    // The main menu opened as a person opens it over the picture: the
+    // pointer at the window's left edge brings the channels button, resting
+    // on it the main-menu button, whose click opens the menu. The settings
+    // menu: the main menu's settings entry clicked as well. A main menu
+    // that is open already is used as it is. False, logged, when a step does
+    // not finish.
+    static bool OpenMainMenu();
+    static bool OpenSettingsMenu();
+    // A click on the main menu's own surface closes the menus; the pointer
+    // then rests in the middle of the window, away from the strips' zones,
+    // so that keys go to the window.
+    static bool CloseMenus();
 
     // Plugs the stick and waits until its module is ready (the settings
     // menu's CI entry usable); false when it does not get there in time.

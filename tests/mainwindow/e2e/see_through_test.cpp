@@ -4,7 +4,10 @@
 // black), then after a restart with one (xcompmgr) running. In both, the
 // main menu's drop-shadow strip leaves the settings menu beside it in view,
 // teletext's transparent mode shows the picture around its characters, and
-// the start screen's "Get started" page shows the picture around its texts.
+// the start screen's "Get started" page, as a start with the saved list
+// shows it, shows the picture around its texts. The runs: the first start
+// (scan, saved list, playback), a restart on the plain screen for its "Get
+// started" page, and a restart with the compositing manager.
 #include "player_harness.h"
 #include "see_through_shape.h"
 
@@ -72,8 +75,7 @@ public:
     // with black (the shadow picture is black of falling alpha).
     static void ShadowStripShowsThePanelBeside(const QString &folder) {
         KvPlayer &window = PlayerHarness::Window();
-        QVERIFY(QMetaObject::invokeMethod(&window, "ShowMainMenu"));
-        QVERIFY(QMetaObject::invokeMethod(&window, "ShowSettingView"));
+        QVERIFY(PlayerHarness::OpenSettingsMenu());
         auto *menu = window.findChild<MainMenu *>();
         auto *settings = window.findChild<SettingView *>();
         QVERIFY(QTest::qWaitForWindowExposed(menu));
@@ -88,8 +90,7 @@ public:
             share <= 0.01,
             qPrintable(
                 QStringLiteral("%1 % of the settings menu's left edge is black").arg(share * 100)));
-        QVERIFY(QMetaObject::invokeMethod(&window, "HideSettingView"));
-        QVERIFY(QMetaObject::invokeMethod(&window, "HideMainMenu"));
+        QVERIFY(PlayerHarness::CloseMenus());
     }
 
     // Teletext started from the media information panel, in transparent
@@ -109,19 +110,17 @@ public:
                                                      folder + QStringLiteral("/teletext.png"));
         QVERIFY2(share <= kPictureBlackShare,
                  qPrintable(QStringLiteral("%1 % of the teletext page is black").arg(share * 100)));
-        teletext->TeletextBt->click();
+        QVERIFY(PlayerHarness::ClickButton(*teletext, "TeletextBt"));
         QTRY_VERIFY_WITH_TIMEOUT(!teletext->isVisible(), kShownWithinMs);
     }
 
-    // The start screen's "Get started" page, as the second start shows it,
-    // over the picture.
+    // The start screen's "Get started" page, as a start with the saved list
+    // shows it, over the picture of the list's current service.
     static void GetStartedPageShowsThePicture(const QString &folder) {
         KvPlayer &window = PlayerHarness::Window();
         auto *start = window.findChild<InitialView *>();
-        QVERIFY(QMetaObject::invokeMethod(&window, "ShowInitialView"));
-        start->SetMode(2);
+        QVERIFY(PlayerHarness::WaitForGetStartedPage());
         QVERIFY(QTest::qWaitForWindowExposed(start));
-        QTRY_VERIFY_WITH_TIMEOUT(start->welcomeStartButton->isVisible(), kShownWithinMs);
         const double share = WaitForBlackShareAtMost(start->geometry(), kPictureBlackShare,
                                                      folder + QStringLiteral("/get-started.png"));
         QVERIFY2(share <= kPictureBlackShare,
@@ -133,7 +132,6 @@ public:
         const QRect button(start->welcomeStartButton->mapToGlobal(QPoint()),
                            start->welcomeStartButton->size());
         QCOMPARE(BlackShare(screen, button), 0.0);
-        start->hide();
     }
 };
 
@@ -150,6 +148,12 @@ private slots:
     void transparentTeletextShowsThePicture() {
         SeeThroughChecks::TransparentTeletextShowsThePicture(QStringLiteral("see-through/plain"));
     }
+};
+
+class RestartWithoutCompositing : public QObject {
+    Q_OBJECT
+
+private slots:
     void getStartedPageShowsThePicture() {
         SeeThroughChecks::GetStartedPageShowsThePicture(QStringLiteral("see-through/plain"));
     }
@@ -167,8 +171,6 @@ private slots:
         compositor_ = std::make_unique<QProcess>();
         compositor_->start(program, QStringList());
         QVERIFY(compositor_->waitForStarted());
-        QVERIFY(PlayerHarness::LoadCurrentListAndPlay());
-        // The manager holds its selection by the time the picture plays.
         QTRY_VERIFY_WITH_TIMEOUT(ScreenComposites(), kShownWithinMs);
     }
     void cleanupTestCase() {
@@ -177,6 +179,10 @@ private slots:
             compositor_->waitForFinished();
         }
     }
+    void getStartedPageShowsThePicture() {
+        SeeThroughChecks::GetStartedPageShowsThePicture(QStringLiteral("see-through/composited"));
+    }
+    void getStartedLeadsToThePicture() { QVERIFY(PlayerHarness::LoadCurrentListAndPlay()); }
     void shadowStripShowsThePanelBeside() {
         SeeThroughChecks::ShadowStripShowsThePanelBeside(QStringLiteral("see-through/composited"));
         // Blended in: the strip is part of the window.
@@ -186,9 +192,6 @@ private slots:
         SeeThroughChecks::TransparentTeletextShowsThePicture(
             QStringLiteral("see-through/composited"));
     }
-    void getStartedPageShowsThePicture() {
-        SeeThroughChecks::GetStartedPageShowsThePicture(QStringLiteral("see-through/composited"));
-    }
 
 private:
     std::unique_ptr<QProcess> compositor_;
@@ -196,8 +199,10 @@ private:
 
 int main(int argc, char **argv) {
     WithoutCompositing plain;
+    RestartWithoutCompositing plainRestart;
     WithCompositing composited;
-    return tavello::test::RunPlayerScenario(argc, argv, {&plain, &composited});
+    return tavello::test::RunPlayerScenario(argc, argv, {&plain, &plainRestart, &composited},
+                                            tavello::test::TimingsWaitingForGetStarted());
 }
 
 #include "see_through_test.moc"

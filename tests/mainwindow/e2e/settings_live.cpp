@@ -18,9 +18,6 @@
 #include "player_harness.h"
 #include "update_server.h"
 
-#include "channels_bt.h"
-#include "overlays/main_menu.h"
-#include "overlays/main_menu_button.h"
 #include "overlays/video_render_view.h"
 #include "settings/audio_and_video_setting_view.h"
 #include "settings/common_setting_view.h"
@@ -181,50 +178,14 @@ void VerifyFourToThree() {
     QTRY_COMPARE_WITH_TIMEOUT(Playback().aspectMode, LONG(MFVideoARMode_None), kWaitMs);
 }
 
-QAbstractButton *Button(QWidget *panel, const char *name) {
-    return panel->findChild<QAbstractButton *>(QLatin1String(name));
-}
-
 void Click(QAbstractButton *button) {
     QVERIFY(button != nullptr);
-    QVERIFY(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(PlayerHarness::Click(*button));
 }
 
 void WaitShown(QWidget *view) {
     QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kWaitMs);
     QVERIFY(QTest::qWaitForWindowExposed(view, kWaitMs));
-}
-
-// A click on the main menu's own surface closes the menus; the pointer then
-// rests in the middle of the window, away from the strips' zones, so that
-// the keys change the channel.
-void CloseTheMenus() {
-    auto &mainMenu = Child<MainMenu>();
-    QTest::mouseClick(&mainMenu, Qt::LeftButton, Qt::NoModifier, QPoint(8, mainMenu.height() - 8));
-    QTRY_VERIFY(!mainMenu.isVisible());
-    QTRY_VERIFY(!Child<SettingView>().isVisible());
-    KvPlayer &window = PlayerHarness::Window();
-    QTest::mouseMove(&window, QPoint(window.width() / 2, window.height() / 2));
-    QTRY_VERIFY(!Child<ChannelsBt>().isVisible());
-}
-
-// The settings menu, opened as a user opens it: the pointer at the left
-// edge brings the channels button, resting on it the main-menu button,
-// whose main menu has the settings entry.
-void OpenTheSettingsMenu() {
-    KvPlayer &window = PlayerHarness::Window();
-    QTest::mouseMove(&window, QPoint(4, window.height() / 2));
-    auto &channels = Child<ChannelsBt>();
-    QTRY_VERIFY(channels.isVisible());
-    QTest::mouseMove(Button(&channels, "pushButton"));
-    auto &column = Child<MainMenuButton>();
-    QTRY_VERIFY(column.isVisible());
-    QTest::mouseClick(column.MainBt, Qt::LeftButton);
-    auto &mainMenu = Child<MainMenu>();
-    WaitShown(&mainMenu);
-    Click(Button(&mainMenu, "SettigBt"));
-    WaitShown(&Child<SettingView>());
 }
 
 // A page of the common settings view through the audio-and-video sub-menu.
@@ -301,10 +262,10 @@ private slots:
     }
 
     void englishAudioAfterTheNextSwitches() {
-        OpenTheSettingsMenu();
+        QVERIFY(PlayerHarness::OpenSettingsMenu());
         OpenAudioVideoPage(&AudioAndVideoSettingView::AudioStreamBt, "AudioStreamSettingView");
         Click(Child<CommonSettingView>().ui.AudioEnglishBt);
-        CloseTheMenus();
+        QVERIFY(PlayerHarness::CloseMenus());
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -324,14 +285,14 @@ private slots:
     void fourToThree() {
         QTRY_COMPARE_WITH_TIMEOUT(Playback().aspectMode, LONG(MFVideoARMode_PreservePicture),
                                   kWaitMs);
-        OpenTheSettingsMenu();
+        QVERIFY(PlayerHarness::OpenSettingsMenu());
         OpenAudioVideoPage(&AudioAndVideoSettingView::AspectRatioBt, "AspectRatioSettingView");
         Click(Child<CommonSettingView>().ui.AspectRatio4_3Bt);
         if (QTest::currentTestFailed()) {
             return;
         }
         VerifyFourToThree();
-        CloseTheMenus();
+        QVERIFY(PlayerHarness::CloseMenus());
         PlayerHarness::Screenshot(QStringLiteral("settings-aspect-4-3.png"));
 
         // The whole group on disk before the view is ever closed.
@@ -355,7 +316,7 @@ private slots:
         const QString stickVersion =
             QString::fromStdString(stick->info).split(QStringLiteral("##")).value(1);
 
-        OpenTheSettingsMenu();
+        QVERIFY(PlayerHarness::OpenSettingsMenu());
         Click(Child<SettingView>().SWupdateBt);
         auto &page = Child<SWUpdatesView>();
         WaitShown(&page);
@@ -480,7 +441,8 @@ private slots:
 int main(int argc, char **argv) {
     SettingsLiveRun run;
     SettingsLiveRestart restart;
-    return tavello::test::RunPlayerScenario(argc, argv, {&run, &restart});
+    return tavello::test::RunPlayerScenario(argc, argv, {&run, &restart},
+                                            tavello::test::TimingsWaitingForGetStarted());
 }
 
 #include "settings_live.moc"

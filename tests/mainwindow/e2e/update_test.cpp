@@ -133,7 +133,7 @@ void AcceptTheOffer() {
                    StartScreen().firstUpdateButton->isVisible();
         },
         kStickWaitMs));
-    StartScreen().firstUpdateButton->click();
+    QVERIFY(PlayerHarness::ClickButton(StartScreen(), "firstUpdateButton"));
     QCOMPARE(StatusLayer().GetMode(), int(Layer::kUpdating));
 }
 
