@@ -4,6 +4,7 @@
 #include "kv_player.h"
 
 #include "overlay_geometry.h"
+#include "top_level_move.h"
 #include "video_window_request.h"
 
 #include "channels_bt.h"
@@ -101,7 +102,7 @@ void KvPlayer::PlaceFullArea(QWidget *overlay, bool withSize) {
     if (withSize) {
         FixSize(overlay, area.size());
     }
-    overlay->move(area.topLeft());
+    MoveTopLevel(*overlay, area.topLeft());
 }
 
 void KvPlayer::PlaceLeftColumn(QWidget *overlay, bool withSize) {
@@ -109,7 +110,7 @@ void KvPlayer::PlaceLeftColumn(QWidget *overlay, bool withSize) {
     if (withSize) {
         FixHeight(overlay, area.height());
     }
-    overlay->move(area.topLeft());
+    MoveTopLevel(*overlay, area.topLeft());
 }
 
 void KvPlayer::PlaceCascade(QWidget *panel, const QRect &menu, bool withSize) {
@@ -117,7 +118,7 @@ void KvPlayer::PlaceCascade(QWidget *panel, const QRect &menu, bool withSize) {
     if (withSize) {
         FixSize(panel, rect.size());
     }
-    panel->move(rect.topLeft());
+    MoveTopLevel(*panel, rect.topLeft());
 }
 
 // Strips.
@@ -832,14 +833,14 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
         if (withSizes) {
             FixSize(m_fingerPrintView, picture.size());
         }
-        m_fingerPrintView->move(picture.topLeft());
+        MoveTopLevel(*m_fingerPrintView, picture.topLeft());
     }
     if (m_channelDetailsShown) {
         const QRect picture = PictureSize(W, t, VideoView->size());
         if (withSizes) {
             FixSize(m_channelDetailsView, picture.size());
         }
-        m_channelDetailsView->move(picture.topLeft());
+        MoveTopLevel(*m_channelDetailsView, picture.topLeft());
     }
     if (m_autoSearchShown) {
         PlaceFullArea(m_autoSearchView, withSizes);
@@ -861,7 +862,7 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
             if (withSizes) {
                 FixHeight(panel, MB.height());
             }
-            panel->move(pos);
+            MoveTopLevel(*panel, pos);
         }
     }
     // The menus right of the main menu take the full-area height.
@@ -870,20 +871,20 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
         if (withSizes) {
             FixHeight(m_searchView, menuHeight);
         }
-        m_searchView->move(RightOfMainMenu(m_mainMenu->geometry()));
+        MoveTopLevel(*m_searchView, RightOfMainMenu(m_mainMenu->geometry()));
     }
     if (m_settingViewShown) {
         if (withSizes) {
             FixHeight(m_settingView, menuHeight);
         }
-        m_settingView->move(RightOfMainMenu(m_mainMenu->geometry()));
+        MoveTopLevel(*m_settingView, RightOfMainMenu(m_mainMenu->geometry()));
     }
     if (m_tvGuideShown) {
         const QRect M = m_mainMenu->geometry();
         if (withSizes) {
             FixSize(m_tvGuideView, QSize(TvGuideWidth(W, M), M.height()));
         }
-        m_tvGuideView->move(RightOfMainMenu(M));
+        MoveTopLevel(*m_tvGuideView, RightOfMainMenu(M));
     }
     if (m_channelSearchShown || m_channelSortingShown) {
         const QRect panel = Cascade(m_settingView->geometry(), kSettingMenuOverlap, W);
@@ -892,21 +893,21 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
             if (withSizes) {
                 FixHeight(m_searchChannelView, height);
             }
-            m_searchChannelView->move(panel.topLeft());
+            MoveTopLevel(*m_searchChannelView, panel.topLeft());
         }
         if (m_channelSortingShown) {
             if (withSizes) {
                 FixSize(m_channelSortingView, QSize(panel.width(), height));
             }
-            m_channelSortingView->move(panel.topLeft());
+            MoveTopLevel(*m_channelSortingView, panel.topLeft());
         }
     }
     if (m_audioVideoSettingShown) {
         if (withSizes) {
             FixHeight(m_audioVideoSettingView, menuHeight);
         }
-        m_audioVideoSettingView->move(
-            Cascade(m_settingView->geometry(), kSettingMenuOverlap, W).topLeft());
+        MoveTopLevel(*m_audioVideoSettingView,
+                     Cascade(m_settingView->geometry(), kSettingMenuOverlap, W).topLeft());
     }
     if (m_commonSettingShown) {
         QWidget *page = m_commonSettingView->ui.SettingStacked->currentWidget();
@@ -923,7 +924,7 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
             m_swUpdatesView->setMaximumWidth(panel.width());
             FixHeight(m_swUpdatesView, m_isFullScreen ? W.height() : W.height() - T - 2);
         }
-        m_swUpdatesView->move(panel.topLeft());
+        MoveTopLevel(*m_swUpdatesView, panel.topLeft());
     }
     if (m_mediaInfoShown) {
         const QRect rect =
@@ -931,7 +932,7 @@ void KvPlayer::PlaceShownOverlays(bool withSizes) {
         if (withSizes) {
             FixWidth(m_mediaInfoView, rect.width());
         }
-        m_mediaInfoView->move(rect.topLeft());
+        MoveTopLevel(*m_mediaInfoView, rect.topLeft());
     }
     if (m_faqViewShown) {
         PlaceCascade(m_faqView, m_settingView->geometry(), withSizes);

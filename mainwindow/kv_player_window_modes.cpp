@@ -6,6 +6,7 @@
 // are kv_player_keys.cpp's.
 #include "kv_player.h"
 
+#include "top_level_move.h"
 #include "window_frame_geometry.h"
 #include "window_manager_presence.h"
 
@@ -324,7 +325,7 @@ void KvPlayer::MoveShownOverlaysBy(const QPoint &delta) {
             // An overlay shown during the drag starts from where it is.
             const auto placed = m_dragOverlayPos.try_emplace(overlay, overlay->pos()).first;
             placed->second += delta;
-            overlay->move(placed->second);
+            MoveTopLevel(*overlay, placed->second);
         }
     }
 }
