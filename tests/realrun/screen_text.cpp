@@ -52,9 +52,21 @@ int Distance(uint32_t pixel, int background, const std::optional<uint32_t> &ink)
 }
 
 // A pixel as its weakest colour channel, in grey.
-uint32_t Weakest(uint32_t pixel) {
-    const uint32_t weakest = std::min({(pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff});
-    return weakest << 16 | weakest << 8 | weakest;
+// White letters as black ink on white paper: a pixel's weakest colour
+// channel from kWhiteInk on is ink, up to kWhitePaper paper (the picture's
+// colours and the dark plates behind the letters alike), the letters'
+// smoothed edges shades between. Left to the OCR program's own threshold,
+// a dark plate over a bright picture split the part into plate and the
+// rest, and the letters went with the picture.
+constexpr int kWhitePaper = 90;
+constexpr int kWhiteInk = 165;
+
+uint32_t WhiteLettersAsInk(uint32_t pixel) {
+    const int weakest =
+        static_cast<int>(std::min({(pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff}));
+    const auto level = static_cast<uint32_t>(
+        255 - std::clamp((weakest - kWhitePaper) * 255 / (kWhiteInk - kWhitePaper), 0, 255));
+    return level << 16 | level << 8 | level;
 }
 
 // The part as black letters on white: a pixel is black when its
@@ -95,7 +107,7 @@ ScreenImage Prepared(const ScreenImage &shot, const Rect &part, Letters letters,
         for (int y = 0; y < part.h; ++y) {
             for (int x = 0; x < part.w; ++x) {
                 const uint32_t pixel = shot.At(part.x + x, part.y + y);
-                shown.push_back(letters == Letters::White ? Weakest(pixel) : pixel);
+                shown.push_back(letters == Letters::White ? WhiteLettersAsInk(pixel) : pixel);
             }
         }
     }
