@@ -111,6 +111,10 @@ void KvPlayer::EnqInputMessageBoxEnqInputSlot(mmiEnq_t *pEnq) {
     m_enqInputBox->move(overlay_geometry::Centred(geometry(), m_enqInputBox->size()));
     m_enqInputBox->show();
     m_enqInputBox->raise();
+    // The answer is typed at once: the box takes the keyboard from the menu
+    // page or the main window instead of leaving it to the window manager,
+    // which may keep the focus where the last click was.
+    m_enqInputBox->activateWindow();
 }
 
 void KvPlayer::EnqInputMessageBoxOKButtonClickedSlot() {

@@ -17,6 +17,7 @@
 
 #include "runtime/event.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -115,10 +116,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), kModuleWaitMs);
         QCOMPARE(box->HintLabel->text(), QStringLiteral("Please enter your PIN"));
         QCOMPARE(box->InputLineEdit->echoMode(), QLineEdit::Password);
-        QVERIFY(QTest::qWaitForWindowExposed(box));
-        box->activateWindow();
-        box->InputLineEdit->setFocus();
-        QTest::keyClicks(box->InputLineEdit, QStringLiteral("12345"));
+        // A person types at once: the field has the keyboard without a click.
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == box->InputLineEdit &&
+                                     box->isActiveWindow(),
+                                 kModuleWaitMs);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12345"));
         QCOMPARE(box->InputLineEdit->text(), QStringLiteral("1234"));
         PlayerHarness::Screenshot(QStringLiteral("ci-enquiry.png"));
 
