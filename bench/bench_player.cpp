@@ -5,8 +5,8 @@
 #include "player_account.h"
 #include "start_screen_pages.h"
 
-#include "overlays/play_list.h"
-#include "overlays/video_render_view.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/video_render_view.h"
 #include "run_player.h"
 #include "scan/save_channel_list_view.h"
 #include "settings/setting_view.h"

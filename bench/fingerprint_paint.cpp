@@ -7,7 +7,7 @@
 // such step at most 0.25 frames. The first showing of a record, which
 // draws its picture once, is reported beside it.
 #include "ca_records.h"
-#include "overlays/finger_print_view.h"
+#include "overlays/ci_ca/finger_print_view.h"
 #include "widget_bench_main.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@
 #include "settled_frames.h"
 #include "widget_bench_main.h"
 
-#include "overlays/no_signal_layer.h"
+#include "overlays/player/no_signal_layer.h"
 #include "start/layer.h"
 
 #include <QApplication>

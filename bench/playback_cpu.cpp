@@ -27,7 +27,7 @@
 
 #include "graph/graph_api.h"
 #include "graph/play_requests.h"
-#include "overlays/video_render_view.h"
+#include "overlays/player/video_render_view.h"
 #include "receiver/receiver_startup.h"
 #include "runtime/sm_heap.h"
 #include "runtime/sm_task.h"

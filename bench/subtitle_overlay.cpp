@@ -11,8 +11,8 @@
 //     frames.
 #include "bench_rounds.h"
 
-#include "overlays/kv_subtitle_draw_pixmap.h"
-#include "overlays/kv_up_media_view.h"
+#include "overlays/captions/kv_subtitle_draw_pixmap.h"
+#include "overlays/captions/kv_up_media_view.h"
 
 #include "widget_bench_process.h"
 

@@ -6,9 +6,9 @@
 // one frame, the render at most 0.05 frames.
 #include "bench_rounds.h"
 
-#include "overlays/kv_teletext_draw_pixmap.h"
-#include "overlays/kv_teletext_view.h"
-#include "overlays/kv_teletext_viewport.h"
+#include "overlays/captions/kv_teletext_draw_pixmap.h"
+#include "overlays/captions/kv_teletext_view.h"
+#include "overlays/captions/kv_teletext_viewport.h"
 
 #include "widget_bench_process.h"
 

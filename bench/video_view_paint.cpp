@@ -7,7 +7,7 @@
 #include "bgra_converter.h"
 #include "global_application.h"
 #include "measured_cases.h"
-#include "overlays/video_render_view.h"
+#include "overlays/player/video_render_view.h"
 #include "video_sink.h"
 
 #include <benchmark/benchmark.h>

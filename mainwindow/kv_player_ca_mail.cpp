@@ -8,9 +8,9 @@
 
 #include "overlay_geometry.h"
 
-#include "overlays/finger_print_view.h"
-#include "overlays/mail_message_list.h"
-#include "overlays/mail_message_view.h"
+#include "overlays/ci_ca/finger_print_view.h"
+#include "overlays/ci_ca/mail_message_list.h"
+#include "overlays/ci_ca/mail_message_view.h"
 
 #include "windows_1252_text.h"
 

@@ -6,13 +6,13 @@
 
 #include "video_window_request.h"
 
-#include "overlays/finger_print_view.h"
-#include "overlays/kv_teletext_view.h"
-#include "overlays/kv_up_media_view.h"
-#include "overlays/media_info_view.h"
-#include "overlays/play_list.h"
-#include "overlays/progress_view.h"
-#include "overlays/video_render_view.h"
+#include "overlays/captions/kv_teletext_view.h"
+#include "overlays/captions/kv_up_media_view.h"
+#include "overlays/ci_ca/finger_print_view.h"
+#include "overlays/player/media_info_view.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/progress_view.h"
+#include "overlays/player/video_render_view.h"
 
 #include "graph/direct_show.h"
 #include "graph/graph_api.h"

@@ -6,9 +6,9 @@
 
 #include "overlay_geometry.h"
 
-#include "overlays/ci_menu.h"
-#include "overlays/enq_input_message_box.h"
-#include "overlays/main_menu.h"
+#include "overlays/ci_ca/ci_menu.h"
+#include "overlays/ci_ca/enq_input_message_box.h"
+#include "overlays/player/main_menu.h"
 #include "settings/setting_view.h"
 
 #include "windows_1252_text.h"

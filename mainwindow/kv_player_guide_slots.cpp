@@ -12,7 +12,7 @@
 #include "kv_player.h"
 
 #include "guide/tv_guide_view.h"
-#include "overlays/play_list.h"
+#include "overlays/player/play_list.h"
 #include "scan/channel_detailed_info_view.h"
 
 #include "channel_display_texts.h"

@@ -3,8 +3,8 @@
 // focus reach the window through its event filter.
 #include "kv_player.h"
 
-#include "overlays/play_list.h"
-#include "overlays/vioce_contral_bt.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/vioce_contral_bt.h"
 
 #include <QKeyEvent>
 

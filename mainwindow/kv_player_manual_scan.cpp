@@ -5,7 +5,7 @@
 
 #include "overlay_geometry.h"
 
-#include "overlays/play_list.h"
+#include "overlays/player/play_list.h"
 #include "scan/channel_sorting_view.h"
 #include "scan/manual_frequency_text.h"
 #include "scan/manual_search_view.h"

@@ -9,7 +9,7 @@
 #include "kv_player.h"
 #include "video_window_request.h"
 
-#include "overlays/video_render_view.h"
+#include "overlays/player/video_render_view.h"
 #include "scan/auto_search_view.h"
 
 #include "device_change_notice.h"

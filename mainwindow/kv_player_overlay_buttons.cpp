@@ -2,7 +2,7 @@
 // channels and MoreInfo buttons' hover delays and clicks.
 #include "kv_player.h"
 
-#include "overlays/main_menu_button.h"
+#include "overlays/player/main_menu_button.h"
 
 void KvPlayer::MainButtonClicked() {
     ShowMainMenu();

@@ -3,8 +3,8 @@
 // which can be before the playback graph exists.
 #include "kv_player.h"
 
-#include "overlays/media_info_view.h"
-#include "overlays/video_render_view.h"
+#include "overlays/player/media_info_view.h"
+#include "overlays/player/video_render_view.h"
 
 #include "graph/direct_show.h"
 #include "graph/graph_api.h"

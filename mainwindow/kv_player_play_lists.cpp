@@ -6,9 +6,9 @@
 #include "kv_player.h"
 
 #include "guide/tv_guide_view.h"
-#include "overlays/media_info_view.h"
-#include "overlays/play_list.h"
-#include "overlays/progress_view.h"
+#include "overlays/player/media_info_view.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/progress_view.h"
 #include "scan/channel_sorting_view.h"
 #include "scan/manual_search_view.h"
 

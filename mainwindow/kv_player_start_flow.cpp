@@ -7,7 +7,7 @@
 #include "last_online_sync_date.h"
 #include "overlay_geometry.h"
 
-#include "overlays/uimessage_box.h"
+#include "overlays/player/uimessage_box.h"
 
 #include "settings/sw_updates_view.h"
 #include "start/initial_view.h"

@@ -3,11 +3,11 @@
 // requests.
 #include "kv_player.h"
 
-#include "overlays/ci_menu.h"
-#include "overlays/kv_signale_info.h"
-#include "overlays/main_menu.h"
-#include "overlays/play_list.h"
-#include "overlays/uimessage_box.h"
+#include "overlays/ci_ca/ci_menu.h"
+#include "overlays/player/kv_signale_info.h"
+#include "overlays/player/main_menu.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/uimessage_box.h"
 #include "scan/auto_search_view.h"
 #include "scan/manual_search_view.h"
 #include "start/initial_view.h"

@@ -1,6 +1,6 @@
 #include "see_through_shape.h"
 
-#include "overlays/drawn_pixels_shape.h"
+#include "drawn_pixels_shape.h"
 
 #include <QBitmap>
 #include <QEvent>

@@ -4,7 +4,7 @@
 #include "guide/tv_guide_logo_icon_list_item.h"
 #include "guide/tv_guide_schedule_list_item.h"
 #include "list_item_factories.h"
-#include "overlays/play_list_item.h"
+#include "overlays/player/play_list_item.h"
 
 namespace {
 

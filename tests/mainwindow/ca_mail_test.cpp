@@ -5,9 +5,9 @@
 // another through OK.
 #include "local_window.h"
 
-#include "overlays/finger_print_view.h"
-#include "overlays/mail_message_list.h"
-#include "overlays/mail_message_view.h"
+#include "overlays/ci_ca/finger_print_view.h"
+#include "overlays/ci_ca/mail_message_list.h"
+#include "overlays/ci_ca/mail_message_view.h"
 
 #include "ca_records.h"
 #include "global_application.h"

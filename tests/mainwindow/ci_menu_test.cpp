@@ -6,8 +6,8 @@
 #include "local_window.h"
 #include "menu_page_rows.h"
 
-#include "overlays/ci_menu.h"
-#include "overlays/enq_input_message_box.h"
+#include "overlays/ci_ca/ci_menu.h"
+#include "overlays/ci_ca/enq_input_message_box.h"
 
 #include "global_application.h"
 #include "view_list_items.h"

@@ -4,7 +4,7 @@
 // receiver's real channel store with the zapper's posts recorded.
 #include "kv_player.h"
 
-#include "overlays/play_list.h"
+#include "overlays/player/play_list.h"
 #include "scan/channel_detailed_info_view.h"
 
 #include "channel_store_services.h"

@@ -6,10 +6,10 @@
 #include "local_window.h"
 
 #include "channels_bt.h"
-#include "overlays/main_menu.h"
-#include "overlays/main_menu_button.h"
-#include "overlays/play_list.h"
-#include "overlays/play_list_noitem_view.h"
+#include "overlays/player/main_menu.h"
+#include "overlays/player/main_menu_button.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/play_list_noitem_view.h"
 
 #include "clock.h"
 #include "global_application.h"

@@ -8,12 +8,12 @@
 #include "overlay_geometry.h"
 
 #include "channels_bt.h"
-#include "overlays/main_menu.h"
-#include "overlays/main_menu_button.h"
-#include "overlays/play_list.h"
-#include "overlays/play_list_noitem_view.h"
-#include "overlays/progress_view.h"
-#include "overlays/vioce_contral_bt.h"
+#include "overlays/player/main_menu.h"
+#include "overlays/player/main_menu_button.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/play_list_noitem_view.h"
+#include "overlays/player/progress_view.h"
+#include "overlays/player/vioce_contral_bt.h"
 #include "start/initial_view.h"
 
 #include "audio_volume.h"

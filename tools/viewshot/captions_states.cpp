@@ -6,11 +6,11 @@
 // connects it.
 #include "view_states.h"
 
-#include "overlays/kv_teletext_view.h"
-#include "overlays/kv_teletext_viewport.h"
-#include "overlays/kv_up_media_view.h"
-#include "overlays/media_info_view.h"
-#include "overlays/sub_title_language_view.h"
+#include "overlays/captions/kv_teletext_view.h"
+#include "overlays/captions/kv_teletext_viewport.h"
+#include "overlays/captions/kv_up_media_view.h"
+#include "overlays/captions/sub_title_language_view.h"
+#include "overlays/player/media_info_view.h"
 
 #include "caption_planes.h"
 #include "kv_controller.h"

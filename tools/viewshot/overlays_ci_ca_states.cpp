@@ -2,13 +2,13 @@
 // views, the fingerprint overlay and the service information view.
 #include "view_states.h"
 
-#include "overlays/ci_menu.h"
-#include "overlays/enq_input_message_box.h"
-#include "overlays/finger_print_view.h"
-#include "overlays/mail_message_list.h"
-#include "overlays/mail_message_notify_view.h"
-#include "overlays/mail_message_view.h"
-#include "overlays/tavello_tv_service_view.h"
+#include "overlays/ci_ca/ci_menu.h"
+#include "overlays/ci_ca/enq_input_message_box.h"
+#include "overlays/ci_ca/finger_print_view.h"
+#include "overlays/ci_ca/mail_message_list.h"
+#include "overlays/ci_ca/mail_message_notify_view.h"
+#include "overlays/ci_ca/mail_message_view.h"
+#include "overlays/ci_ca/tavello_tv_service_view.h"
 
 #include "runtime/sm_task.h"
 #include "stick/app/ccamsg.h"

@@ -6,7 +6,7 @@
 
 #include "channel_list_index.h"
 #include "kv_player_manager.h"
-#include "overlays/no_signal_layer.h"
+#include "overlays/player/no_signal_layer.h"
 #include "start/layer.h"
 #include "start/load_channel_list_view.h"
 #include "start/search_list_item.h"

@@ -1,6 +1,6 @@
 #include "channel_detailed_info_view.h"
 
-#include "overlays/channel_logo_label.h"
+#include "overlays/player/channel_logo_label.h"
 
 #include "dvb_text.h"
 #include "epg_programs_list_data_base.h"

@@ -3,7 +3,7 @@
 #include "see_through_shape.h"
 #include "setting_panel_paint.h"
 
-#include "overlays/main_menu.h"
+#include "overlays/player/main_menu.h"
 
 #include "skin_path.h"
 

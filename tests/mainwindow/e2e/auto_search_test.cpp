@@ -10,7 +10,7 @@
 
 #include "kv_controller.h"
 
-#include "overlays/play_list.h"
+#include "overlays/player/play_list.h"
 #include "scan/auto_search_view.h"
 
 #include <QTest>

@@ -5,9 +5,9 @@
 // and are marked read in "ccamsg.bin".
 #include "player_harness.h"
 
-#include "overlays/finger_print_view.h"
-#include "overlays/mail_message_list.h"
-#include "overlays/mail_message_view.h"
+#include "overlays/ci_ca/finger_print_view.h"
+#include "overlays/ci_ca/mail_message_list.h"
+#include "overlays/ci_ca/mail_message_view.h"
 #include "settings/setting_view.h"
 
 #include "ca_message_builder.h"

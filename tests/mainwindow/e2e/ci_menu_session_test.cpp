@@ -7,9 +7,9 @@
 #include "menu_page_rows.h"
 #include "player_harness.h"
 
-#include "overlays/ci_menu.h"
-#include "overlays/enq_input_message_box.h"
-#include "overlays/tavello_tv_service_view.h"
+#include "overlays/ci_ca/ci_menu.h"
+#include "overlays/ci_ca/enq_input_message_box.h"
+#include "overlays/ci_ca/tavello_tv_service_view.h"
 #include "settings/setting_view.h"
 #include "start/initial_view.h"
 

@@ -2,8 +2,8 @@
 
 #include "player_harness.h"
 
-#include "overlays/play_list.h"
-#include "overlays/video_render_view.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/video_render_view.h"
 
 #include "demo_band.h"
 #include "play_list_mutex.h"

@@ -13,7 +13,7 @@
 #include "update_server.h"
 #include "wait_with_events.h"
 
-#include "overlays/video_render_view.h"
+#include "overlays/player/video_render_view.h"
 #include "start/initial_view.h"
 
 #include "loopback_http/loopback_http_server.h"

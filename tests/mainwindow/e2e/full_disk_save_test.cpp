@@ -8,7 +8,7 @@
 // not there.
 #include "player_harness.h"
 
-#include "overlays/uimessage_box.h"
+#include "overlays/player/uimessage_box.h"
 #include "start/initial_view.h"
 #include "start/layer.h"
 

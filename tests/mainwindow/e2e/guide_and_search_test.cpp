@@ -9,7 +9,7 @@
 
 #include "guide/search_view.h"
 #include "guide/tv_guide_view.h"
-#include "overlays/main_menu.h"
+#include "overlays/player/main_menu.h"
 #include "scan/channel_detailed_info_view.h"
 #include "search_icon_list.h"
 #include "search_logo_icon_list.h"

@@ -8,8 +8,8 @@
 #include "player_harness.h"
 #include "status_screens_fixture.h"
 
-#include "overlays/main_menu.h"
-#include "overlays/main_menu_button.h"
+#include "overlays/player/main_menu.h"
+#include "overlays/player/main_menu_button.h"
 #include "settings/audio_and_video_setting_view.h"
 #include "settings/setting_view.h"
 

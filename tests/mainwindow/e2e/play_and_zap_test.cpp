@@ -8,7 +8,7 @@
 #include "demo_services.h"
 #include "player_harness.h"
 
-#include "overlays/video_render_view.h"
+#include "overlays/player/video_render_view.h"
 
 #include <QTest>
 

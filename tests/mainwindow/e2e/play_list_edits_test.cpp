@@ -19,11 +19,11 @@
 
 #include "channels_bt.h"
 
-#include "overlays/kv_signale_info.h"
-#include "overlays/media_info_view.h"
-#include "overlays/play_list.h"
-#include "overlays/play_list_item.h"
-#include "overlays/progress_view.h"
+#include "overlays/player/kv_signale_info.h"
+#include "overlays/player/media_info_view.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/play_list_item.h"
+#include "overlays/player/progress_view.h"
 #include "scan/channel_sorting_view.h"
 #include "scan/search_channel_view.h"
 #include "settings/setting_view.h"

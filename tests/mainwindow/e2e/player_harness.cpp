@@ -12,9 +12,9 @@
 #include "bgra_converter.h"
 
 #include "channels_bt.h"
-#include "overlays/main_menu.h"
-#include "overlays/main_menu_button.h"
-#include "overlays/video_render_view.h"
+#include "overlays/player/main_menu.h"
+#include "overlays/player/main_menu_button.h"
+#include "overlays/player/video_render_view.h"
 #include "scan/save_channel_list_view.h"
 #include "settings/setting_view.h"
 #include "start/initial_view.h"

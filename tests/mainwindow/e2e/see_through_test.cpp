@@ -11,10 +11,10 @@
 #include "player_harness.h"
 #include "see_through_shape.h"
 
-#include "overlays/kv_teletext_view.h"
-#include "overlays/kv_teletext_viewport.h"
-#include "overlays/main_menu.h"
-#include "overlays/media_info_view.h"
+#include "overlays/captions/kv_teletext_view.h"
+#include "overlays/captions/kv_teletext_viewport.h"
+#include "overlays/player/main_menu.h"
+#include "overlays/player/media_info_view.h"
 #include "settings/setting_view.h"
 #include "start/initial_view.h"
 

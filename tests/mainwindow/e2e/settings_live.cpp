@@ -18,7 +18,7 @@
 #include "player_harness.h"
 #include "update_server.h"
 
-#include "overlays/video_render_view.h"
+#include "overlays/player/video_render_view.h"
 #include "settings/audio_and_video_setting_view.h"
 #include "settings/common_setting_view.h"
 #include "settings/kv_faq_and_support_view.h"

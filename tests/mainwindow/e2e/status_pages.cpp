@@ -2,7 +2,7 @@
 
 #include "player_harness.h"
 
-#include "overlays/no_signal_layer.h"
+#include "overlays/player/no_signal_layer.h"
 #include "start/layer.h"
 
 namespace tavello::test {

@@ -7,7 +7,7 @@
 #include "player_harness.h"
 #include "status_pages.h"
 
-#include "overlays/no_signal_layer.h"
+#include "overlays/player/no_signal_layer.h"
 #include "start/layer.h"
 
 #include <QTest>

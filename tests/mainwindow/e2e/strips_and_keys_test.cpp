@@ -7,9 +7,9 @@
 #include "player_harness.h"
 
 #include "channels_bt.h"
-#include "overlays/play_list.h"
-#include "overlays/progress_view.h"
-#include "overlays/vioce_contral_bt.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/progress_view.h"
+#include "overlays/player/vioce_contral_bt.h"
 
 #include "audio_volume.h"
 

@@ -6,9 +6,9 @@
 // renderer draws at the size of the window's picture region.
 #include "player_harness.h"
 
-#include "overlays/main_menu.h"
-#include "overlays/play_list.h"
-#include "overlays/video_render_view.h"
+#include "overlays/player/main_menu.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/video_render_view.h"
 
 #include "video_sink.h"
 #include "window_frame_geometry.h"

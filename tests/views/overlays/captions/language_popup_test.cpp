@@ -1,6 +1,6 @@
 // The language chooser popup: rows added at run time with one exclusive
 // check among them and "INACTIVE", the choice reported by row index.
-#include "overlays/sub_title_language_view.h"
+#include "overlays/captions/sub_title_language_view.h"
 
 #include "offscreen_screen_leak.h"
 

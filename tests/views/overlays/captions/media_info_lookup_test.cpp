@@ -5,7 +5,7 @@
 #include "guide_receiver.h"
 #include "guide_section.h"
 
-#include "overlays/media_info_view.h"
+#include "overlays/player/media_info_view.h"
 
 #include "epg_save_table.h"
 #include "global_application.h"

@@ -3,8 +3,8 @@
 // recorded with their 12 bytes.
 #include "play_commands.h"
 
-#include "overlays/media_info_view.h"
-#include "overlays/sub_title_language_view.h"
+#include "overlays/captions/sub_title_language_view.h"
+#include "overlays/player/media_info_view.h"
 
 #include "global_application.h"
 #include "offscreen_screen_leak.h"

@@ -8,8 +8,8 @@
 #include "off_gui_pixmap_guard.h"
 #include "wait_with_events.h"
 
-#include "overlays/kv_subtitle_draw_pixmap.h"
-#include "overlays/kv_up_media_view.h"
+#include "overlays/captions/kv_subtitle_draw_pixmap.h"
+#include "overlays/captions/kv_up_media_view.h"
 
 #include "kv_controller.h"
 #include "offscreen_screen_leak.h"

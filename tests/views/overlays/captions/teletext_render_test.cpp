@@ -5,8 +5,8 @@
 #include "off_gui_pixmap_guard.h"
 #include "wait_with_events.h"
 
-#include "overlays/kv_teletext_draw_pixmap.h"
-#include "overlays/kv_teletext_viewport.h"
+#include "overlays/captions/kv_teletext_draw_pixmap.h"
+#include "overlays/captions/kv_teletext_viewport.h"
 
 #include "kv_controller.h"
 #include "offscreen_screen_leak.h"

@@ -4,8 +4,8 @@
 #include "teletext_page_compare.h"
 #include "teletext_page_text.h"
 
-#include "overlays/kv_teletext_view.h"
-#include "overlays/kv_teletext_viewport.h"
+#include "overlays/captions/kv_teletext_view.h"
+#include "overlays/captions/kv_teletext_viewport.h"
 
 #include <QTest>
 

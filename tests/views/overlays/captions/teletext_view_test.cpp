@@ -5,9 +5,9 @@
 #include "caption_fixture.h"
 #include "caption_pictures.h"
 
-#include "overlays/kv_teletext_draw_pixmap.h"
-#include "overlays/kv_teletext_view.h"
-#include "overlays/kv_teletext_viewport.h"
+#include "overlays/captions/kv_teletext_draw_pixmap.h"
+#include "overlays/captions/kv_teletext_view.h"
+#include "overlays/captions/kv_teletext_viewport.h"
 
 #include "global_application.h"
 #include "kv_controller.h"

@@ -14,7 +14,7 @@
 #include "teletext_view_oracle.h"
 #include "virtual_stick_fixture.h"
 
-#include "overlays/kv_teletext_view.h"
+#include "overlays/captions/kv_teletext_view.h"
 
 #include "global_application.h"
 #include "offscreen_screen_leak.h"

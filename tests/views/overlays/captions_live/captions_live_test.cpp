@@ -15,12 +15,12 @@
 #include "caption_pictures.h"
 #include "teletext_page_text.h"
 
-#include "overlays/kv_teletext_view.h"
-#include "overlays/kv_teletext_viewport.h"
-#include "overlays/kv_up_media_view.h"
-#include "overlays/media_info_view.h"
-#include "overlays/sub_title_language_view.h"
-#include "overlays/video_render_view.h"
+#include "overlays/captions/kv_teletext_view.h"
+#include "overlays/captions/kv_teletext_viewport.h"
+#include "overlays/captions/kv_up_media_view.h"
+#include "overlays/captions/sub_title_language_view.h"
+#include "overlays/player/media_info_view.h"
+#include "overlays/player/video_render_view.h"
 
 #include "play_list_mutex.h"
 #include "play_list_stores.h"

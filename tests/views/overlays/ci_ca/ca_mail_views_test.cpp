@@ -7,9 +7,9 @@
 #include "data_folder.h"
 #include "wait_with_events.h"
 
-#include "overlays/mail_message_list.h"
-#include "overlays/mail_message_notify_view.h"
-#include "overlays/mail_message_view.h"
+#include "overlays/ci_ca/mail_message_list.h"
+#include "overlays/ci_ca/mail_message_notify_view.h"
+#include "overlays/ci_ca/mail_message_view.h"
 
 #include "runtime/sm_task.h"
 #include "stick/app/ccamsg.h"

@@ -3,9 +3,9 @@
 #include "menu_fixture.h"
 #include "menu_page_rows.h"
 
-#include "overlays/ci_menu.h"
-#include "overlays/enq_input_message_box.h"
-#include "overlays/menu_list_view.h"
+#include "overlays/ci_ca/ci_menu.h"
+#include "overlays/ci_ca/enq_input_message_box.h"
+#include "overlays/ci_ca/menu_list_view.h"
 
 #include "shell_test_main.h"
 

@@ -2,7 +2,7 @@
 // looks like, blinking, and the end of a display, read from its paintings.
 #include "ca_records.h"
 
-#include "overlays/finger_print_view.h"
+#include "overlays/ci_ca/finger_print_view.h"
 
 #include "shell_test_main.h"
 

@@ -2,7 +2,7 @@
 #ifndef TAVELLO_TESTS_VIEWS_OVERLAYS_CI_CA_MENU_PAGE_ROWS_H
 #define TAVELLO_TESTS_VIEWS_OVERLAYS_CI_CA_MENU_PAGE_ROWS_H
 
-#include "overlays/menu_list_view.h"
+#include "overlays/ci_ca/menu_list_view.h"
 
 #include <QStringList>
 #include <QTest>

@@ -2,7 +2,7 @@
 // the captions in both languages and the "CA Menu" button.
 #include "german_texts.h"
 
-#include "overlays/tavello_tv_service_view.h"
+#include "overlays/ci_ca/tavello_tv_service_view.h"
 
 #include "shell_test_main.h"
 

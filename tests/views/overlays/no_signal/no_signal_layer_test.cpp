@@ -2,7 +2,7 @@
 // the centred 16:9 area for the overlay's sizes, the fonts of a scale
 // factor, and the help line revealed by "Require assistance?" and hidden by
 // a click elsewhere, with its links opening their pages.
-#include "overlays/no_signal_layer.h"
+#include "overlays/player/no_signal_layer.h"
 
 #include "service_hosts.h"
 #include "shell_test_main.h"

@@ -1,7 +1,7 @@
 // The main menu and its button: entries, signal icon, update badge and the
 // painted column.
-#include "overlays/main_menu.h"
-#include "overlays/main_menu_button.h"
+#include "overlays/player/main_menu.h"
+#include "overlays/player/main_menu_button.h"
 
 #include "application_style_sheet.h"
 #include "global_application.h"

@@ -1,5 +1,5 @@
 // The warning box: pages, the fixed text area and what its buttons do.
-#include "overlays/uimessage_box.h"
+#include "overlays/player/uimessage_box.h"
 
 #include "global_application.h"
 #include "offscreen_screen_leak.h"

@@ -2,7 +2,7 @@
 
 #include "shown_picture.h"
 
-#include "overlays/play_list_item.h"
+#include "overlays/player/play_list_item.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "shown_picture.h"
 
 #include "list_cases/play_list_view_cases.h"
-#include "overlays/play_list.h"
-#include "overlays/play_list_item.h"
-#include "overlays/play_list_noitem_view.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/play_list_item.h"
+#include "overlays/player/play_list_noitem_view.h"
 
 #include "global_application.h"
 #include "kv_player_manager.h"

@@ -3,7 +3,7 @@
 #include "overlay_entries.h"
 #include "shown_picture.h"
 
-#include "overlays/progress_view.h"
+#include "overlays/player/progress_view.h"
 
 #include "global_application.h"
 #include "offscreen_screen_leak.h"

@@ -4,10 +4,10 @@
 // which are windows of their own, and the programme strip's texts over a
 // white picture. Each is drawn with the application's style
 // sheet and its pixels are compared with the ground they stand on.
-#include "overlays/main_menu.h"
-#include "overlays/play_list_item.h"
-#include "overlays/progress_view.h"
-#include "overlays/sub_title_language_view.h"
+#include "overlays/captions/sub_title_language_view.h"
+#include "overlays/player/main_menu.h"
+#include "overlays/player/play_list_item.h"
+#include "overlays/player/progress_view.h"
 
 #include "application_style_sheet.h"
 #include "global_application.h"

@@ -3,7 +3,7 @@
 #include "overlay_entries.h"
 #include "shown_picture.h"
 
-#include "overlays/kv_signale_info.h"
+#include "overlays/player/kv_signale_info.h"
 
 #include "global_application.h"
 #include "offscreen_screen_leak.h"

@@ -1,7 +1,7 @@
 // The video view: one viewResize() per resize, nothing painted before the
 // first frame, the presented frame painted, and a renderer thread that
 // keeps presenting while the view is destroyed.
-#include "overlays/video_render_view.h"
+#include "overlays/player/video_render_view.h"
 
 #include "video_sink.h"
 #include "wait_until.h"

@@ -2,7 +2,7 @@
 // volume, the settings group "VioceContral" with damaged values, and the
 // two ways it can be closed (under Xvfb: the window system's close request
 // is a real client message to its native window).
-#include "overlays/vioce_contral_bt.h"
+#include "overlays/player/vioce_contral_bt.h"
 
 #include "audio_volume.h"
 #include "global_application.h"

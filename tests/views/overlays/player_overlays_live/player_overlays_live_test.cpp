@@ -11,12 +11,12 @@
 
 #include "picture_marks.h"
 
-#include "overlays/kv_signale_info.h"
-#include "overlays/main_menu.h"
-#include "overlays/play_list.h"
-#include "overlays/play_list_item.h"
-#include "overlays/video_render_view.h"
-#include "overlays/vioce_contral_bt.h"
+#include "overlays/player/kv_signale_info.h"
+#include "overlays/player/main_menu.h"
+#include "overlays/player/play_list.h"
+#include "overlays/player/play_list_item.h"
+#include "overlays/player/video_render_view.h"
+#include "overlays/player/vioce_contral_bt.h"
 
 #include "play_list_mutex.h"
 #include "play_list_stores.h"
