@@ -46,7 +46,7 @@ void SetText(char *&text, const char *value) {
 
 } // namespace
 
-class GuideDetailsTest : public QObject {
+class GuideSlotsTest : public QObject {
     Q_OBJECT
 
 private:
@@ -254,8 +254,8 @@ private slots:
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
     RegisterViewListItems();
-    GuideDetailsTest test;
+    GuideSlotsTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "guide_details_test.moc"
+#include "guide_slots_test.moc"

@@ -31,7 +31,7 @@ QByteArray Read(const QString &path) {
 
 } // namespace
 
-class StripsTimersTest : public QObject {
+class OverlayButtonsTest : public QObject {
     Q_OBJECT
 
 private:
@@ -120,8 +120,8 @@ private slots:
 int main(int argc, char **argv) {
     GlobalApplication application(argc, argv);
     RegisterViewListItems();
-    StripsTimersTest test;
+    OverlayButtonsTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "strips_timers_test.moc"
+#include "overlay_buttons_test.moc"
