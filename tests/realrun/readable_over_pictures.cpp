@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using realrun::MainWindowLayout;
@@ -82,12 +83,10 @@ bool IsTime(const std::string &word) {
            std::isdigit(static_cast<unsigned char>(word[4]));
 }
 
-StripWords ReadStrip(Scenario &scenario, const ScreenImage &shot, const Rect &S) {
+StripWords SortStripWords(const realrun::ScreenText &text, const Rect &S) {
     const Rect logo{S.x, S.y, 176, 62};
     const Rect titleRow{S.x + 176, S.y, S.w - 176, 38};
     StripWords words;
-    const realrun::ScreenText text =
-        realrun::ReadText(scenario, shot, {S.x, S.y, S.w, S.h - 64}, "eng+deu");
     for (const realrun::Word &word : text.Words()) {
         const int x = word.box.CentreX();
         const int y = word.box.CentreY();
@@ -97,6 +96,31 @@ StripWords ReadStrip(Scenario &scenario, const ScreenImage &shot, const Rect &S)
             words.name.push_back(word);
         } else if (IsWord(word.text) && titleRow.Contains(x, y)) {
             words.title.push_back(word);
+        }
+    }
+    return words;
+}
+
+// The strip's white letters read as what stands out from the plates and,
+// where that misses a part, as white ink. Each showing alone loses the
+// small times over some pictures: the test card's white right beside the
+// start time's plate made "10:40" read as "4" and "0:40" (and "12:30" as
+// "1250"), which white ink reads; the moving gradient under the bar made
+// the white-ink showing run the times into the bar, which the other reads.
+StripWords ReadStrip(Scenario &scenario, const ScreenImage &shot, const Rect &S) {
+    const Rect upper{S.x, S.y, S.w, S.h - 64};
+    StripWords words = SortStripWords(realrun::ReadText(scenario, shot, upper, "eng+deu"), S);
+    if (words.Complete()) {
+        return words;
+    }
+    const StripWords white = SortStripWords(
+        realrun::ReadText(scenario, shot, upper, "eng+deu", std::nullopt, realrun::Letters::White),
+        S);
+    for (auto [part, other] :
+         {std::pair{&words.name, &white.name}, std::pair{&words.title, &white.title},
+          std::pair{&words.times, &white.times}}) {
+        if (part->empty()) {
+            *part = *other;
         }
     }
     return words;
