@@ -22,6 +22,24 @@ uint8_t bcd(int value) {
     return static_cast<uint8_t>(((value / 10) << 4) | (value % 10));
 }
 
+// A BCD byte of two digits, or -1.
+int fromBcd(uint8_t value) {
+    const int high = value >> 4;
+    const int low = value & 0x0F;
+    return high > 9 || low > 9 ? -1 : high * 10 + low;
+}
+
+// Hours, minutes and seconds of three BCD bytes, or -1.
+int64_t bcdSeconds(const uint8_t in[3]) {
+    const int hours = fromBcd(in[0]);
+    const int minutes = fromBcd(in[1]);
+    const int seconds = fromBcd(in[2]);
+    if (hours < 0 || minutes < 0 || seconds < 0) {
+        return -1;
+    }
+    return int64_t{hours} * 3600 + minutes * 60 + seconds;
+}
+
 void writeShortSectionHeader(uint8_t *section, uint8_t tableId, size_t totalSize) {
     section[0] = tableId;
     SM_WriteU16BE(section + 1, static_cast<uint16_t>((kShortSectionFlags << 8) | (totalSize - 3)));
@@ -58,6 +76,22 @@ void encodeUtcTime(int64_t utcSeconds, uint8_t out[kUtcTimeSize]) {
     out[2] = bcd(static_cast<int>(secondOfDay / 3600));
     out[3] = bcd(static_cast<int>(secondOfDay / 60 % 60));
     out[4] = bcd(static_cast<int>(secondOfDay % 60));
+}
+
+std::optional<int64_t> decodeUtcTime(const uint8_t in[kUtcTimeSize]) {
+    const int64_t secondOfDay = bcdSeconds(in + 2);
+    if (secondOfDay < 0) {
+        return std::nullopt;
+    }
+    return (int64_t{SM_ReadU16BE(in)} - kMjdOf1970) * kSecondsPerDay + secondOfDay;
+}
+
+std::optional<uint32_t> decodeBcdDuration(const uint8_t in[3]) {
+    const int64_t seconds = bcdSeconds(in);
+    if (seconds < 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(seconds);
 }
 
 int localOffsetMinutes(int64_t utcSeconds) {

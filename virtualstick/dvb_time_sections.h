@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace tavello::vstick {
 
@@ -17,6 +18,11 @@ inline constexpr size_t kTotSectionSize = 29;
 
 // UTC_time: 16-bit Modified Julian Date, then hour, minute, second in BCD.
 void encodeUtcTime(int64_t utcSeconds, uint8_t out[kUtcTimeSize]);
+// The inverse of encodeUtcTime; nothing when a BCD digit is not one.
+std::optional<int64_t> decodeUtcTime(const uint8_t in[kUtcTimeSize]);
+// A duration of three BCD bytes (hours, minutes, seconds) in seconds;
+// nothing when a digit is not one.
+std::optional<uint32_t> decodeBcdDuration(const uint8_t in[3]);
 // Offset of the machine's time zone from UTC at that moment, in minutes.
 int localOffsetMinutes(int64_t utcSeconds);
 

@@ -54,6 +54,7 @@ std::shared_ptr<const TsLoopFile> makeTsLoopFile(std::vector<uint8_t> bytes) {
     auto file = std::make_shared<TsLoopFile>();
     file->bytes = std::move(bytes);
     measureCounterSteps(*file);
+    file->schedules = schedulesOfStream(file->bytes.data(), file->packetCount());
     return file;
 }
 
@@ -69,13 +70,7 @@ std::shared_ptr<const TsLoopFile> loadTsLoopFile(const std::string &path) {
 TsLoopCursor::TsLoopCursor(std::shared_ptr<const TsLoopFile> file) : file_(std::move(file)) {}
 
 void TsLoopCursor::next(uint8_t *packet) {
-    std::memcpy(packet, file_->bytes.data() + index_ * mpegts::kPacketSize, mpegts::kPacketSize);
-    if (loop_ > 0 && carriesCounter(packet)) {
-        uint8_t shift =
-            static_cast<uint8_t>((loop_ % 16) * file_->counterStep[mpegts::Pid(packet)]);
-        packet[3] = static_cast<uint8_t>((packet[3] & 0xF0) | ((packet[3] + shift) & 0x0F));
-    }
-    if (++index_ == file_->packetCount()) {
+    if (index_ == file_->packetCount()) {
         index_ = 0;
         ++loop_;
         if (replacement_ != nullptr) {
@@ -83,6 +78,13 @@ void TsLoopCursor::next(uint8_t *packet) {
             replacement_ = nullptr;
             loop_ = 0;
         }
+    }
+    std::memcpy(packet, file_->bytes.data() + index_ * mpegts::kPacketSize, mpegts::kPacketSize);
+    ++index_;
+    if (loop_ > 0 && carriesCounter(packet)) {
+        uint8_t shift =
+            static_cast<uint8_t>((loop_ % 16) * file_->counterStep[mpegts::Pid(packet)]);
+        packet[3] = static_cast<uint8_t>((packet[3] & 0xF0) | ((packet[3] + shift) & 0x0F));
     }
 }
 

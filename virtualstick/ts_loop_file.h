@@ -5,6 +5,8 @@
 #ifndef TAVELLO_VIRTUALSTICK_TS_LOOP_FILE_H
 #define TAVELLO_VIRTUALSTICK_TS_LOOP_FILE_H
 
+#include "present_following_updater.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,8 @@ struct TsLoopFile {
     std::array<uint8_t, 8192> counterStep{};
     // Whether the stream has packets on the time PID 0x14.
     bool hasTimePid = false;
+    // The schedules its event information carries.
+    std::vector<ServiceSchedule> schedules;
 
     size_t packetCount() const;
 };
@@ -33,6 +37,8 @@ public:
     explicit TsLoopCursor(std::shared_ptr<const TsLoopFile> file);
     // Copies the next packet, with its counter carried across the seams.
     void next(uint8_t *packet);
+    // The file the packet last copied comes from.
+    const TsLoopFile &file() const { return *file_; }
     // At the next seam the loop goes on with this file instead, from its
     // first packet, as a broadcast switching to new tables would.
     void replaceAtSeam(std::shared_ptr<const TsLoopFile> file);

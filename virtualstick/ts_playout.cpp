@@ -18,6 +18,8 @@ void TsPlayout::start(std::shared_ptr<const TsLoopFile> file, uint32_t bitrate,
     if (injectTime_) {
         injector_.restart(file->hasTimePid, *time);
     }
+    updatePresentFollowing_ = injectTime_ && time->presentFollowingFromSchedule;
+    presentFollowing_.restart();
     cursor_.emplace(std::move(file));
     bitrate_ = bitrate;
     startMs_ = startMs;
@@ -62,6 +64,9 @@ void TsPlayout::take(uint8_t *out, uint32_t count) {
         cursor_->next(packet);
         if (injectTime_) {
             injector_.rewrite(packet, streamMs);
+        }
+        if (updatePresentFollowing_ && mpegts::Pid(packet) == kEventInformationPid) {
+            presentFollowing_.rewrite(packet, cursor_->file().schedules, injector_.utcAt(streamMs));
         }
     }
 }

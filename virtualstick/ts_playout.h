@@ -3,6 +3,7 @@
 #ifndef TAVELLO_VIRTUALSTICK_TS_PLAYOUT_H
 #define TAVELLO_VIRTUALSTICK_TS_PLAYOUT_H
 
+#include "present_following_updater.h"
 #include "ts_loop_file.h"
 #include "ts_time_injector.h"
 
@@ -15,7 +16,8 @@ namespace tavello::vstick {
 class TsPlayout {
 public:
     // Plays the file from its beginning, the first packet due at startMs;
-    // with time, time tables go into the stream.
+    // with time, time tables go into the stream (and present/following
+    // tables that follow them, when time asks for it).
     void start(std::shared_ptr<const TsLoopFile> file, uint32_t bitrate, const TimeInjection *time,
                uint64_t startMs);
     void stop();
@@ -37,6 +39,8 @@ private:
     std::optional<TsLoopCursor> cursor_;
     TsTimeInjector injector_;
     bool injectTime_ = false;
+    PresentFollowingUpdater presentFollowing_;
+    bool updatePresentFollowing_ = false;
     uint32_t bitrate_ = 0;
     uint64_t startMs_ = 0;
     uint64_t taken_ = 0;

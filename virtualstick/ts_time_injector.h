@@ -20,11 +20,12 @@ public:
     bool insert(uint8_t *packet, uint64_t streamMs);
     // Rewrites a time table of the stream in place.
     void rewrite(uint8_t *packet, uint64_t streamMs) const;
+    // The UTC time the tables give at this point of the stream.
+    int64_t utcAt(uint64_t streamMs) const;
 
 private:
     enum class Next { None, Tdt, Tot };
 
-    int64_t utcAt(uint64_t streamMs) const;
     int offsetAt(int64_t utcSeconds) const;
     // Writes the table into a section that starts the payload at offset
     // (after its pointer field); false when it does not fit.

@@ -72,7 +72,8 @@ std::optional<int64_t> readUtcStart(JsonFields &time) {
 }
 
 TimeInjection readTimeInjection(JsonFields time) {
-    time.allowOnly({"utc_start", "offset_minutes", "delay_ms", "interval_ms"});
+    time.allowOnly({"utc_start", "offset_minutes", "delay_ms", "interval_ms",
+                    "present_following_from_schedule"});
     TimeInjection injection;
     injection.utcStart = readUtcStart(time);
     if (time.has("offset_minutes")) {
@@ -81,6 +82,7 @@ TimeInjection readTimeInjection(JsonFields time) {
     }
     injection.delayMs = time.number<uint32_t>("delay_ms", injection.delayMs);
     injection.intervalMs = time.number<uint32_t>("interval_ms", injection.intervalMs);
+    injection.presentFollowingFromSchedule = time.flag("present_following_from_schedule");
     return injection;
 }
 

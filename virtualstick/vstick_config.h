@@ -28,6 +28,10 @@ struct TimeInjection {
     // The first tables come this far into the playout, then every interval.
     uint32_t delayMs = 0;
     uint32_t intervalMs = 5000;
+    // The stream's present/following tables are built again from its own
+    // schedule for the time put in, so that they name the programmes
+    // running then however old the stream is.
+    bool presentFollowingFromSchedule = false;
 };
 
 struct MultiplexConfig {

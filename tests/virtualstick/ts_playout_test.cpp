@@ -1,6 +1,7 @@
 // The virtual stick's transport stream: pacing at the multiplex's bit rate
 // on the platform clock, the loop seam and the time tables it puts in.
 #include "stick_identity.h"
+#include "streamkit/eit_builder.h"
 #include "streamkit/section_builder.h"
 #include "streamkit/ts_reader.h"
 #include "test_clock.h"
@@ -27,6 +28,7 @@ using vstick::VirtualStickDevice;
 constexpr uint16_t kVideoPid = 0x100;
 constexpr uint16_t kNullPid = 0x1FFF;
 constexpr uint16_t kTimePid = 0x14;
+constexpr uint16_t kEitPid = 0x12;
 
 TsPacket NullPacket() {
     TsPacket packet;
@@ -267,6 +269,101 @@ TEST_F(TsPlayoutTest, TimeTablesOfTheStreamAreRewrittenWithTheClocksTime) {
     EXPECT_EQ(0u, Crc32Of(tots[1]));
     EXPECT_EQ(ExpectedTotHead(0x00), Bytes(tots[1].begin(), tots[1].end() - 4));
     EXPECT_TRUE(SectionsOn(played, kNullPid, 0x70).empty());
+}
+
+// A stream made an hour ago: its present/following table names the events
+// of then, its schedule the events of the whole day. The stick sends the
+// present and following events of the clock's time, built from the
+// schedule, with a new version each time they change; without being asked
+// it sends the stream's own table.
+TEST_F(TsPlayoutTest, PresentFollowingAreBuiltFromTheScheduleForTheClocksTime) {
+    int64_t now = 0;
+    uint32_t ms = 0;
+    os::currentClock().utcNow(&now, &ms);
+    const EitService service{0x101, 0x201, 0x3001};
+    auto event = [](uint16_t id, int64_t start, uint32_t duration) {
+        EitEvent made;
+        made.eventId = id;
+        made.startUtc = start;
+        made.duration = duration;
+        made.descriptors = ShortEventDescriptor("deu", "Sendung " + std::to_string(id), "");
+        made.runningStatus = 0;
+        return made;
+    };
+    const std::vector<EitEvent> events = {event(7, now - 3600, 3000), event(8, now - 600, 1800),
+                                          event(9, now + 1200, 3600)};
+    TsPacketiser packetiser;
+    TsPackets file = VideoWithNulls(100);
+    file += packetiser.Sections(kEitPid, {EitSectionOf(0x50, service, 3, events)});
+    file += VideoWithNulls(100);
+    const Bytes stalePresent = EitSectionOf(0x4E, service, 7, {events[0]}, 0, 1);
+    const Bytes staleFollowing = EitSectionOf(0x4E, service, 7, {events[1]}, 1, 1);
+    file += packetiser.Sections(kEitPid, {stalePresent, staleFollowing});
+    file += VideoWithNulls(100);
+
+    // The last present and following sections sent by the end of a loop.
+    auto lastPresentFollowing = [this, &file] {
+        std::vector<Bytes> last(2);
+        for (const Bytes &section : SectionsOfPid(Play(file.size() + 256), kEitPid)) {
+            if (section[0] == 0x4E && section[6] < 2) {
+                last[section[6]] = section;
+            }
+        }
+        return last;
+    };
+
+    vstick::TimeInjection time;
+    Start(file, true, time);
+    EXPECT_EQ((std::vector<Bytes>{stalePresent, staleFollowing}), lastPresentFollowing());
+
+    struct Case {
+        const char *what;
+        uint64_t afterMs;
+        int present; // event id, 0 for none
+        int following;
+    };
+    const Case cases[] = {
+        {"at the clock's time", 0, 8, 9},
+        {"once the present has ended", 1800 * 1000, 9, 0},
+        {"after the schedule's last event", 3600 * 1000, 0, 0},
+    };
+    time.presentFollowingFromSchedule = true;
+    Start(file, true, time);
+    int lastVersion = -1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clock_->advance(c.afterMs);
+        const std::vector<Bytes> sections = lastPresentFollowing();
+        const int wanted[] = {c.present, c.following};
+        for (int number = 0; number < 2; ++number) {
+            const Bytes &section = sections[number];
+            ASSERT_GE(section.size(), 18u) << "section " << number;
+            EXPECT_EQ(0u, Crc32Of(section));
+            EXPECT_EQ((Bytes{0x01, 0x01, 0x02, 0x01, 0x30, 0x01, 0x01, 0x4E}),
+                      (Bytes{section[3], section[4], section[8], section[9], section[10],
+                             section[11], section[12], section[13]}));
+            EXPECT_EQ(sections[0][5], section[5]) << "one version for both sections";
+            if (wanted[number] == 0) {
+                EXPECT_EQ(18u, section.size()) << "section " << number << " has an event";
+                continue;
+            }
+            ASSERT_GT(section.size(), 18u + 12u) << "section " << number;
+            EXPECT_EQ(wanted[number], section[14] << 8 | section[15]);
+            // Running for the present event, not yet running for the next.
+            EXPECT_EQ(number == 0 ? 4 : 1, section[24] >> 5);
+            const Bytes expected =
+                EitSectionOf(0x4E, service, 0, {events[wanted[number] - 7]}, number, 1);
+            EXPECT_EQ(Bytes(expected.begin() + 25, expected.end() - 4),
+                      Bytes(section.begin() + 25, section.end() - 4))
+                << "the schedule's descriptors";
+        }
+        const int version = sections[0][5] >> 1 & 0x1F;
+        EXPECT_NE(lastVersion, version);
+        lastVersion = version;
+    }
+    ContinuityChecker continuity;
+    continuity.Feed(Play(file.size()));
+    EXPECT_EQ(0u, continuity.Breaks(kEitPid));
 }
 
 } // namespace

@@ -41,7 +41,8 @@ std::string MultiplexJson(const DemoMultiplex &mux) {
            ", \"system\": \"T2\", \"bandwidth_mhz\": 8,\n     \"plps\": [" + plps +
            "],\n     \"strength\": " + std::to_string(kStrength) +
            ", \"quality\": " + std::to_string(kQuality) +
-           ", \"bitrate\": " + std::to_string(kMuxBitrate) + ", \"inject_time\": true}";
+           ", \"bitrate\": " + std::to_string(kMuxBitrate) +
+           ",\n     \"inject_time\": true, \"time\": {\"present_following_from_schedule\": true}}";
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The headless receiver as a process on the virtual stick playing the demo
 // band, with the faults of the stick's configuration: a module whose SAS
 // step comes late, a USB reset during playback, and a multiplex whose
-// stream no longer carries the listed services.
+// stream no longer carries the listed services; and a band made hours
+// before it plays.
 #include "demo_band_run.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +107,46 @@ TEST_F(RxScenario, LateStickResetAndAStreamWithoutTheServiceAllGetAnAnswer) {
     EXPECT_EQ(1, second.exitCode) << second.output;
     EXPECT_NE(std::string::npos, LineAt(second.output, "event 9")) << second.output;
     EXPECT_EQ(std::string::npos, LineAt(second.output, "event 10")) << second.output;
+}
+
+// Guide seconds (local time, as the guide keeps it) of the computer's time.
+int64_t LocalNow() {
+    const time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    return static_cast<int64_t>(now) + local.tm_gmtoff;
+}
+
+// The tables of a band made three hours before it plays, as when the
+// player has been left running since: every present programme of then has
+// ended. The guide's present event of each service of the playing
+// multiplex is the one running by the clock while the receiver ran.
+TEST_F(RxScenario, PresentEventsOfABandMadeHoursAgoAreThoseOfTheClock) {
+    const auto madeUtc = static_cast<int64_t>(time(nullptr)) - 3 * 3600;
+    ASSERT_NE(std::string::npos, RunDemoMux(band_, madeUtc).find("demo_mux: demo band in"));
+    const std::string stick = (fs::path(band_) / "stick.json").string();
+    const RxRun scan = RunRx(stick, data_, "scan");
+    ASSERT_EQ(0, scan.exitCode) << scan.output;
+
+    const int64_t from = LocalNow();
+    const RxRun guide = RunRx(stick, data_, "zap 1 guide");
+    const int64_t to = LocalNow();
+    ASSERT_EQ(0, guide.exitCode) << guide.output;
+    // Services 1 and 2 share the multiplex that plays; their earliest
+    // present/following row is the present event.
+    for (const std::string service : {"1", "2"}) {
+        SCOPED_TRACE("service " + service);
+        const size_t line = LineAt(guide.output, "guide " + service + " now/next start ");
+        ASSERT_NE(std::string::npos, line) << guide.output;
+        unsigned long long start = 0;
+        unsigned duration = 0;
+        ASSERT_EQ(2, std::sscanf(guide.output.c_str() + line,
+                                 "guide %*u now/next start %llu "
+                                 "duration %u",
+                                 &start, &duration));
+        EXPECT_LE(static_cast<int64_t>(start), to) << guide.output;
+        EXPECT_GT(static_cast<int64_t>(start + duration), from) << guide.output;
+    }
 }
 
 } // namespace
