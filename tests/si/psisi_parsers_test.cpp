@@ -3,6 +3,7 @@
 // end is caught by the address sanitizer.
 #include "ciresource/dt_clock.h"
 #include "psisi_fixture.h"
+#include "si/si_monitor.h"
 
 #include <chrono>
 #include <cstring>
@@ -151,6 +152,23 @@ TEST_F(Parsers, AnSdtEntryWhoseLoopPassesTheSectionEndsTheWalkAndEarlierServices
     EXPECT_EQ(CHANNEL_ServiceInfoGetByServiceIdAndNetId(2, kTestOrgNetId, &out, SER_LIST_MONITOR),
               -1);
     EXPECT_EQ(postsTo(Neighbour::Monitor, 4).back().data, Cat({U16(0x11), U16(0x42), {7}}));
+}
+
+// A result goes to the monitor with the number of the monitor's collection
+// under way while its table was locked for the parse.
+TEST_F(Parsers, AResultToTheMonitorCarriesTheCollectionOfItsParse) {
+    setContext(PSISI_STATUS_MONITOR);
+    const Bytes body = SdtBody(kTestOrgNetId, {SdtService(1, {})});
+    const uint16_t first = PSISI_GetMonitorCollection();
+    parseSdt(SdtSection(kTestTsId, body, 7));
+    const uint16_t second = PSISI_StartMonitorCollection();
+    ASSERT_NE(first, second);
+    parseSdt(SdtSection(kTestTsId, body, 8));
+    std::vector<uint32_t> collections;
+    for (const Post &post : postsTo(Neighbour::Monitor, MONITOR_PSISI_CMD_RECEIVE)) {
+        collections.push_back(post.command >> MONITOR_PSISI_COLLECTION_SHIFT);
+    }
+    EXPECT_EQ(collections, (std::vector<uint32_t>{first, second}));
 }
 
 TEST_F(Parsers, APmtDescribesAServiceTheListHoldsFromItsStreams) {

@@ -3,6 +3,7 @@
 #include "ciresource/dt_clock.h"
 #include "psisi_fixture.h"
 #include "runtime/apptimer.h"
+#include "si/si_monitor.h"
 #include "test_clock.h"
 #include "wait_until.h"
 
@@ -221,6 +222,9 @@ TEST_F(Tables, TimeOutsReachTheTasksThatWaitForTheirTable) {
     EXPECT_EQ(timeoutsTo(Neighbour::Search, 6), (std::vector<std::vector<uint8_t>>{pmt, sdt, nit}));
     EXPECT_EQ(timeoutsTo(Neighbour::Zapper, 5), (std::vector<std::vector<uint8_t>>{pmt}));
     EXPECT_EQ(timeoutsTo(Neighbour::Monitor, 5), (std::vector<std::vector<uint8_t>>{pmt, nit}));
+    for (const Post &post : postsTo(Neighbour::Monitor, 5)) {
+        EXPECT_EQ(post.command >> MONITOR_PSISI_COLLECTION_SHIFT, PSISI_GetMonitorCollection());
+    }
     EXPECT_TRUE(traces_.contains("ReceivePsisiTimeroutCallback() - received timeout, 0x100, 0x2"));
 }
 

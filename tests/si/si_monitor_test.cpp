@@ -73,6 +73,14 @@ protected:
         post(MONITOR_PSISI_CMD_START, Bytes(bytes, bytes + sizeof(record)));
     }
 
+    // A table result as the PSI/SI task sends it, of the collection under
+    // way now or of the one given.
+    static void report(const Bytes &result) { report(PSISI_GetMonitorCollection(), result); }
+    static void report(uint16_t collection, const Bytes &result) {
+        post(MONITOR_PSISI_CMD_RECEIVE | uint32_t{collection} << MONITOR_PSISI_COLLECTION_SHIFT,
+             result);
+    }
+
     static Bytes result(uint16_t pid, uint16_t tableId, uint8_t version, const Bytes &rest = {}) {
         Bytes message = {static_cast<uint8_t>(pid >> 8), static_cast<uint8_t>(pid),
                          static_cast<uint8_t>(tableId >> 8), static_cast<uint8_t>(tableId),
@@ -90,14 +98,14 @@ protected:
     // NIT, SDT and PAT of one program, then its PMT with this version.
     void collect(uint8_t pmtVersion) {
         ASSERT_TRUE(waitOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL));
-        post(MONITOR_PSISI_CMD_RECEIVE, result(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, 4));
+        report(result(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, 4));
         ASSERT_TRUE(waitOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
-        post(MONITOR_PSISI_CMD_RECEIVE, result(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL, 10));
+        report(result(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL, 10));
         ASSERT_TRUE(waitOpen(PSISI_PID_PAT, PSISI_TID_PAT));
-        post(MONITOR_PSISI_CMD_RECEIVE, result(0, 0, 18, {0, 1, 0x01, 0x01, 0x01, 0x00}));
+        report(result(0, 0, 18, {0, 1, 0x01, 0x01, 0x01, 0x00}));
         ASSERT_TRUE(waitOpen(0x100, PSISI_TID_PMT));
         // The PMT section from its table id: program number at section byte 3.
-        post(MONITOR_PSISI_CMD_RECEIVE, result(0x100, 2, pmtVersion, {2, 0xB0, 9, 0x01, 0x01}));
+        report(result(0x100, 2, pmtVersion, {2, 0xB0, 9, 0x01, 0x01}));
     }
 
     // Returns once the monitor has handled every command posted before.
@@ -164,7 +172,7 @@ TEST_F(SiMonitorTest, KnownStreamIsArmedAtOnceAndAChangedPmtReachesThePlayTask) 
 
     post(MONITOR_PSISI_CMD_STOP);
     start(474000, 0); // same stream, versions known: armed without collecting
-    post(MONITOR_PSISI_CMD_RECEIVE, result(0x100, 2, 4, {2, 0xB0, 9, 0x01, 0x01}));
+    report(result(0x100, 2, 4, {2, 0xB0, 9, 0x01, 0x01}));
     ASSERT_TRUE(WaitUntil("the PMT passed on to the play task",
                           [] { return !playCommands().calls(PLAY_CMD_PMT_DATA).empty(); }));
     EXPECT_EQ((Bytes{2, 0xB0, 9, 0x01, 0x01}), playCommands().calls(PLAY_CMD_PMT_DATA)[0].data);
@@ -185,14 +193,67 @@ TEST_F(SiMonitorTest, ReportsQueuedBeforeARestartAreNotTakenForTheNewCollection)
     ASSERT_TRUE(waitOpen(PSISI_PID_PAT, PSISI_TID_PAT)); // armed
     {
         tavello::channel::ListAccess held; // the restart waits to empty the list
-        post(MONITOR_PSISI_CMD_RECEIVE, result(0, 0, 19, {0, 1, 0x01, 0x01, 0x01, 0x00}));
-        post(MONITOR_PSISI_CMD_RECEIVE, result(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, 5));
-        post(MONITOR_PSISI_CMD_RECEIVE, result(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL, 11));
+        report(result(0, 0, 19, {0, 1, 0x01, 0x01, 0x01, 0x00}));
+        report(result(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, 5));
+        report(result(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL, 11));
     }
     settle();
     EXPECT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL)) << "collecting from the NIT";
     EXPECT_FALSE(tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
     EXPECT_FALSE(tableOpen(PSISI_PID_PAT, PSISI_TID_PAT));
+}
+
+// A parse sends its report once its table is unlocked: the report of an
+// SDT parsed into the list that the restart then emptied can arrive after
+// the restart, once the new collection has opened the SDT. It must not
+// count as the new collection's SDT (which would leave the list empty).
+TEST_F(SiMonitorTest, AReportOfATableClosedByTheRestartIsNotTheNewCollections) {
+    start(474000, 0);
+    collect(3);
+    ASSERT_TRUE(waitOpen(PSISI_PID_PAT, PSISI_TID_PAT)); // armed
+    const uint16_t closed = PSISI_GetMonitorCollection();
+    report(result(0, 0, 19, {0, 1, 0x01, 0x01, 0x01, 0x00})); // restarts
+    settle();
+    ASSERT_NE(closed, PSISI_GetMonitorCollection());
+    report(result(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, 5));
+    ASSERT_TRUE(waitOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL));
+    report(closed, result(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL, 11));
+    settle();
+    EXPECT_TRUE(tableOpen(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL)) << "still waiting for the SDT";
+    EXPECT_FALSE(tableOpen(PSISI_PID_PAT, PSISI_TID_PAT));
+    report(result(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL, 11));
+    EXPECT_TRUE(waitOpen(PSISI_PID_PAT, PSISI_TID_PAT));
+}
+
+// The user answers an offered update some time later. A new version parsed
+// meanwhile (or a table parsed twice while the monitor was behind) must not
+// empty the offered list before the answer: the confirmed update then
+// changed nothing and still answered "updated".
+TEST_F(SiMonitorTest, TheConfirmedUpdateAppliesTheListOffered) {
+    TunerBaseParam tuning{474000, 0, 0, 8, TUNER_TYPE_DVBT2, 0};
+    ASSERT_EQ(0, PSISI_SetCurTunerPara(&tuning));
+    const PSISI_T2Para_t t2{0, 0, 0, 0};
+    ASSERT_EQ(0, PSISI_SetCurT2Para(&t2));
+    const dvb_service_t kept = t2Service(0x0A01, 0x101, 474000, 0);
+    const dvb_service_t dropped = t2Service(0x0A01, 0x102, 474000, 0);
+    addToList(kept);
+    addToList(dropped);
+    start(474000, 0);
+    ASSERT_TRUE(waitOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL)); // the list emptied
+    // What the new SDT's parse put into the monitor list: the first service.
+    ASSERT_EQ(0, CHANNEL_UpdateServiceInfoToList(&kept, SER_LIST_MONITOR));
+    const uint16_t offered = PSISI_GetMonitorCollection();
+    collect(3);
+    ASSERT_TRUE(ui_->waitForEvents(EVENT_CHANNEL_NEED_UPDATE));
+    report(offered, result(0, 0, 19, {0, 1, 0x01, 0x01, 0x01, 0x00}));
+    post(MONITOR_PSISI_CMD_UPDATE_CONFIRM, {1});
+    ASSERT_TRUE(ui_->waitForEvents(EVENT_CHANNEL_UPDATE));
+    EXPECT_EQ(Bytes{1}, ui_->events(EVENT_CHANNEL_UPDATE)[0].payload);
+    dvb_service_t stored{};
+    ASSERT_EQ(0, CHANNEL_ServiceInfoGet(&dropped.m_stService, &stored, SER_LIST_ORIGINAL));
+    EXPECT_EQ(0, stored.m_bIsVaild) << "the update did not take the dropped service away";
+    ASSERT_EQ(0, CHANNEL_ServiceInfoGet(&kept.m_stService, &stored, SER_LIST_ORIGINAL));
+    EXPECT_EQ(1, stored.m_bIsVaild);
 }
 
 } // namespace

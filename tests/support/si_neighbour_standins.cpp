@@ -59,9 +59,12 @@ std::vector<Post> postsTo(Neighbour neighbour) {
 }
 
 std::vector<Post> postsTo(Neighbour neighbour, uint32_t command) {
+    // The monitor's results carry their collection in the command's upper
+    // half; the monitor reads the command from the lower one.
+    const uint32_t mask = neighbour == Neighbour::Monitor ? 0xFFFFu : 0xFFFFFFFFu;
     std::vector<Post> matching;
     for (Post &post : postsTo(neighbour)) {
-        if (post.command == command) {
+        if ((post.command & mask) == command) {
             matching.push_back(std::move(post));
         }
     }

@@ -28,6 +28,7 @@ struct Post {
 };
 
 std::vector<Post> postsTo(Neighbour neighbour);
+// The posts of one command (for the monitor: in the command's lower half).
 std::vector<Post> postsTo(Neighbour neighbour, uint32_t command);
 // Waits (real time) until a post to the neighbour satisfies the predicate.
 bool waitForPost(Neighbour neighbour, const std::function<bool(const Post &)> &predicate,

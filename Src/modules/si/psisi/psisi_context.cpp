@@ -12,6 +12,7 @@ constexpr uint32_t kPlpFieldsMask = 0xFFFF0000u;
 
 std::mutex g_contextLock;
 ContextView g_context{};
+uint16_t g_monitorCollection = 1;
 PSISI_DateHook g_dateHook = nullptr;
 
 bool refuseNull(const void *pointer, const char *function) {
@@ -147,6 +148,17 @@ int PSISI_SetPsisiTaskStatusWithoutLock(uint8_t status) {
 int PSISI_PsisiTaskStatusUnlock(void) {
     g_contextLock.unlock();
     return 0;
+}
+
+uint16_t PSISI_StartMonitorCollection(void) {
+    std::lock_guard<std::mutex> guard(g_contextLock);
+    g_monitorCollection =
+        g_monitorCollection == 0xFFFF ? 1 : static_cast<uint16_t>(g_monitorCollection + 1);
+    return g_monitorCollection;
+}
+
+uint16_t PSISI_GetMonitorCollection(void) {
+    return readField(g_monitorCollection);
 }
 
 int PSISI_SetDateHook(PSISI_DateHook hook) {

@@ -55,6 +55,16 @@ uint8_t PSISI_GetPsisiTaskStatusAndLock(void);
 int PSISI_SetPsisiTaskStatusWithoutLock(uint8_t status);
 int PSISI_PsisiTaskStatusUnlock(void);
 
+// The SI version monitor's collections. A table result or time-out goes to
+// the monitor with the number of the collection that was current while the
+// table was locked for the parse or the time-out; it is sent once the lock
+// is released, and so may arrive after the monitor has closed that table.
+// The monitor starts a new number once it has closed the tables of a
+// collection, and takes only results of the current number. Numbers run
+// from 1 to 0xFFFF and then from 1 again.
+uint16_t PSISI_StartMonitorCollection(void);
+uint16_t PSISI_GetMonitorCollection(void);
+
 // Only the first hook set is kept.
 int PSISI_SetDateHook(PSISI_DateHook hook);
 

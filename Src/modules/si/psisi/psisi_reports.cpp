@@ -22,7 +22,11 @@ enSerListType listOf(uint8_t status) {
     }
 }
 
-void sendTableTimeout(uint16_t pid, uint16_t tableId) {
+uint32_t toMonitor(uint32_t command, uint16_t collection) {
+    return command | static_cast<uint32_t>(collection) << MONITOR_PSISI_COLLECTION_SHIFT;
+}
+
+void sendTableTimeout(uint16_t pid, uint16_t tableId, uint16_t collection) {
     uint8_t message[4];
     SM_WriteU16BE(message, pid);
     SM_WriteU16BE(message + 2, tableId);
@@ -32,7 +36,8 @@ void sendTableTimeout(uint16_t pid, uint16_t tableId) {
     }
     if (PSISI_GetPsisiTaskStatus() == PSISI_STATUS_MONITOR &&
         (tableId == PSISI_TID_PMT || tableId == PSISI_TID_NIT_ACTUAL)) {
-        MONITOR_PsisiSendCmd(MONITOR_PSISI_CMD_RECEIVE_TIMEOUT, message, sizeof(message));
+        MONITOR_PsisiSendCmd(toMonitor(MONITOR_PSISI_CMD_RECEIVE_TIMEOUT, collection), message,
+                             sizeof(message));
     }
 }
 
@@ -48,7 +53,8 @@ void Outbox::reportResult(uint8_t status, const uint8_t *message, uint32_t lengt
     if (status == PSISI_STATUS_SEARCH) {
         add(To::Search, SEARCH_CMD_RECEIVE_PSI, message, length);
     } else if (status == PSISI_STATUS_MONITOR) {
-        add(To::Monitor, MONITOR_PSISI_CMD_RECEIVE, message, length);
+        add(To::Monitor, toMonitor(MONITOR_PSISI_CMD_RECEIVE, PSISI_GetMonitorCollection()),
+            message, length);
     }
 }
 

@@ -16,10 +16,13 @@ namespace tavello::psisi {
 // status, monitor in monitor status, none otherwise.
 enSerListType listOf(uint8_t status);
 
+// A monitor command with the collection number in its upper half.
+uint32_t toMonitor(uint32_t command, uint16_t collection);
+
 // A table's time-out message {PID, table id}: always to the scan, to the
 // zapper for the PAT and PMTs, to the monitor for PMTs and the NIT while it
-// runs.
-void sendTableTimeout(uint16_t pid, uint16_t tableId);
+// runs, with the monitor's collection read while the table was locked.
+void sendTableTimeout(uint16_t pid, uint16_t tableId, uint16_t collection);
 
 // What one parse tells the other tasks, kept in the order it was said and
 // posted by send(). A parse holds its table's lock, and the receiving tasks
@@ -28,7 +31,8 @@ void sendTableTimeout(uint16_t pid, uint16_t tableId);
 class Outbox {
 public:
     // A table result to the scan (scan status) or the monitor (monitor
-    // status); nothing in another status.
+    // status, with the monitor's collection now: called while the parse
+    // holds its table's lock); nothing in another status.
     void reportResult(uint8_t status, const uint8_t *message, uint32_t length);
     void sendToZapper(const uint8_t *data, uint32_t length);
     // A tuning entry from a delivery descriptor, to the scan.

@@ -1,6 +1,7 @@
 // Where the sections of the PSI/SI filters go: classified by their table and
 // queued to the task "psisi" (the demultiplexer's thread does no parsing),
 // EIT sections to the guide; and the tables' time-outs.
+#include "psisi_context.h"
 #include "psisi_reports.h"
 #include "psisi_table_slots.h"
 #include "runtime/sm_trace.h"
@@ -117,15 +118,17 @@ int ReceiveEpgCallback(int32_t handle, const uint8_t *section, uint32_t length) 
 
 void ReceivePsisiTimeroutCallback(uintptr_t timerId) {
     TableOf table{0xFFFF, 0xFFFF};
+    uint16_t collection = 0;
     {
         LockedSlot slot = lockSlotByTimer(static_cast<uint32_t>(timerId));
         if (slot) {
             table = TableOf{slot->pid, slot->state.tableId};
         }
+        collection = PSISI_GetMonitorCollection();
     }
     sm_trace_l4(TRACE_MOD_PSISI, "%s() - received timeout, 0x%x, 0x%x,line %d\n", __func__,
                 table.pid, table.tableId, __LINE__);
-    sendTableTimeout(table.pid, table.tableId);
+    sendTableTimeout(table.pid, table.tableId, collection);
 }
 
 } // extern "C"

@@ -124,10 +124,14 @@ void SiMonitorMachine::handle(uint32_t command, const uint8_t *data, uint32_t le
         processStop();
         break;
     case MONITOR_PSISI_CMD_RECEIVE:
-        processReceive(data, length);
+        if (ofCurrentCollection(command)) {
+            processReceive(data, length);
+        }
         break;
     case MONITOR_PSISI_CMD_RECEIVE_TIMEOUT:
-        processTimeout(data, length);
+        if (ofCurrentCollection(command)) {
+            processTimeout(data, length);
+        }
         break;
     case MONITOR_PSISI_CMD_UPDATE_CONFIRM:
         processConfirm(data, length);
@@ -141,6 +145,16 @@ void SiMonitorMachine::handle(uint32_t command, const uint8_t *data, uint32_t le
         sm_trace_l4(TRACE_MOD_SIMONITOR, "MONITOR_PsisiTask()- recv msg command is %d.\r\n",
                     static_cast<int>(command));
     }
+}
+
+bool SiMonitorMachine::ofCurrentCollection(uint32_t command) {
+    const uint32_t collection = command >> MONITOR_PSISI_COLLECTION_SHIFT;
+    if (collection == PSISI_GetMonitorCollection()) {
+        return true;
+    }
+    sm_trace_l6(TRACE_MOD_SIMONITOR, "MONITOR_PsisiTask()- result of collection %u dropped\r\n",
+                static_cast<unsigned>(collection));
+    return false;
 }
 
 bool SiMonitorMachine::sameStream(const uint8_t *t2, const ServiceKey &key) const {
@@ -226,15 +240,22 @@ void SiMonitorMachine::open(uint16_t pid, uint8_t tableId, uint8_t version) {
 // whose sections the PSI/SI task has already parsed into the monitor list
 // and reported. Taken as the new collection's, those reports would decide on
 // a list emptied since, so they are dropped: closing a table waits for a
-// parse in progress, after which nothing of the old tables is on its way,
-// and only then is the list emptied.
-void SiMonitorMachine::restart() {
+// parse in progress; the reports of parses before then carry the number of
+// the collection closed, also the one a parse sends after its table's lock
+// was released, when it may reach the queue after any drop here.
+void SiMonitorMachine::closeCollection() {
     PSISI_CloseTableFilter(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL);
     PSISI_CloseTableFilter(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL);
     PSISI_CloseTableFilter(PSISI_PID_PAT, PSISI_TID_PAT);
     PSISI_CloseTableFilter(pmtPid_, PSISI_TID_PMT);
-    CHANNEL_FreeServiceInfoList(SER_LIST_MONITOR);
+    PSISI_StartMonitorCollection();
     dropQueuedResults_();
+}
+
+// The list is emptied only once nothing of the old tables is parsed into it.
+void SiMonitorMachine::restart() {
+    closeCollection();
+    CHANNEL_FreeServiceInfoList(SER_LIST_MONITOR);
     versions_ = KnownVersions{};
     open(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, kNoVersion);
 }
@@ -280,6 +301,9 @@ void SiMonitorMachine::processReceive(const uint8_t *data, uint32_t length) {
 void SiMonitorMachine::nitReceived(uint8_t version) {
     sm_trace_l6(TRACE_MOD_SIMONITOR, "MONITORPsisiReceive() - received NIT, NITVer %d\r\n",
                 version);
+    if (version == versions_.nit) {
+        return; // parsed again before its table was closed
+    }
     if (versions_.nit != kNoVersion) {
         restart();
         return;
@@ -309,6 +333,9 @@ void SiMonitorMachine::sdtReceived(uint8_t version) {
 void SiMonitorMachine::patReceived(uint8_t version, const uint8_t *data, uint32_t length) {
     sm_trace_l6(TRACE_MOD_SIMONITOR, "MONITORPsisiReceive() - received PAT, PATVer %d\r\n",
                 version);
+    if (version == versions_.pat) {
+        return; // parsed again before its table was closed
+    }
     if (versions_.pat != kNoVersion) {
         restart();
         return;
@@ -350,6 +377,9 @@ void SiMonitorMachine::pmtDone(const char *handler) {
     }
     sm_trace_l6(TRACE_MOD_SIMONITOR, "%s() - check if need update\r\n", handler);
     if (CHANNEL_IsMonitorListNeedUpdateToOriginalList()) {
+        // The list offered is the one the answer applies: no table is taken
+        // into it until then (the answer arms them all again).
+        closeCollection();
         sm_trace_l6(TRACE_MOD_SIMONITOR, "%s() - send event NEED_UPDATE\r\n", handler);
         EVENT_SendEvent(EVENT_CHANNEL_NEED_UPDATE, nullptr, 0);
     } else {

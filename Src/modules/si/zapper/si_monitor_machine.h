@@ -74,7 +74,13 @@ private:
     // After each PMT: the decision once all are done, else the next PMT.
     void pmtDone(const char *handler);
 
+    // Whether a result belongs to the collection under way (see
+    // PSISI_StartMonitorCollection); traced and dropped otherwise.
+    static bool ofCurrentCollection(uint32_t command);
     bool sameStream(const uint8_t *t2, const ServiceKey &key) const;
+    // Closes the tables of the collection and starts a new number, so that
+    // no result of theirs is taken any more.
+    void closeCollection();
     void restart();
     void armAll();
     void open(uint16_t pid, uint8_t tableId, uint8_t version);

@@ -26,6 +26,11 @@ enum {
     MONITOR_PSISI_CMD_SAVE_LIST_NAME = 7,  // channel-list folder (no effect)
 };
 
+// Bits 16 to 31 of a RECEIVE or RECEIVE_TIMEOUT command: the collection the
+// result belongs to (PSISI_GetMonitorCollection() while its table was
+// locked); the monitor drops the results of a collection it has closed.
+#define MONITOR_PSISI_COLLECTION_SHIFT 16
+
 enum {
     MONITOR_PSISI_OFF = 0,
     MONITOR_PSISI_READY = 1,
