@@ -6,6 +6,7 @@
 #include "kv_network_manager.h"
 #include "kv_player_manager.h"
 #include "kv_update_manager.h"
+#include "modal_dialog_focus.h"
 #include "native_path.h"
 #include "owned_window_stacking.h"
 #include "play_list_mutex.h"
@@ -30,6 +31,7 @@ KvPlayer::KvPlayer(const Options &options, QWidget *parent)
     setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/Resources/playerlogo.ico")));
     new OwnedWindowStacking(*this);
+    new ModalFocusKeeper(*this);
     InitMembers();
     CreateChildren();
     RetranslateTexts();

@@ -3,6 +3,7 @@
 // by itself go to the dialog. Choices and answers go back through the MMI
 // functions, which post to the receiver's tasks and return at once.
 #include "kv_player.h"
+#include "modal_dialog_focus.h"
 
 #include "overlay_geometry.h"
 
@@ -109,6 +110,7 @@ void KvPlayer::EnqInputMessageBoxEnqInputSlot(mmiEnq_t *pEnq) {
     m_enqInputBox->ClearInput();
     // Over the main window and above the menu page that led to the question.
     m_enqInputBox->move(overlay_geometry::Centred(geometry(), m_enqInputBox->size()));
+    PlaceOverTopModalWindow(*m_enqInputBox);
     m_enqInputBox->show();
     m_enqInputBox->raise();
     // The answer is typed at once: the box takes the keyboard from the menu

@@ -140,6 +140,27 @@ inline int StackIndex(xcb_window_t window) {
     return topLevel == XCB_WINDOW_NONE ? -1 : ShownWindowStack().indexOf(topLevel);
 }
 
+// The window that holds the X input focus.
+inline xcb_window_t ServerFocus() {
+    return AskServer([](xcb_connection_t *connection, xcb_window_t) {
+        xcb_get_input_focus_reply_t *focus =
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        const xcb_window_t window = focus != nullptr ? focus->focus : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(focus);
+        return window;
+    });
+}
+
+// Gives window the X input focus, as a window manager or another program
+// does, and returns once the server has done it.
+inline void MoveServerFocus(xcb_window_t window) {
+    AskServer([window](xcb_connection_t *connection, xcb_window_t) {
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        return 0;
+    });
+}
+
 // Whether a viewable top-level window's title starts with prefix.
 inline bool WindowShownTitled(const QByteArray &prefix) {
     for (const QByteArray &title : ShownWindowTitles()) {

@@ -6,6 +6,7 @@
 // start screen is up stays in the hidden dialog.
 #include "menu_page_rows.h"
 #include "player_harness.h"
+#include "x_screen_windows.h"
 
 #include "overlays/ci_ca/ci_menu.h"
 #include "overlays/ci_ca/enq_input_message_box.h"
@@ -26,8 +27,10 @@
 #include <unistd.h>
 
 using tavello::test::ClickRow;
+using tavello::test::MoveServerFocus;
 using tavello::test::PlayerHarness;
 using tavello::test::Rows;
+using tavello::test::ServerFocus;
 namespace tag = tavello::vstick::tag;
 
 namespace {
@@ -120,6 +123,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == box->InputLineEdit &&
                                      box->isActiveWindow(),
                                  kModuleWaitMs);
+        // Wherever the X focus goes among the player's windows while the
+        // enquiry waits (the platform hands it on by itself, a window
+        // manager focuses a window of the stack), the field gets the
+        // keyboard back.
+        for (QWidget *elsewhere :
+             {static_cast<QWidget *>(Page()), static_cast<QWidget *>(&PlayerHarness::Window())}) {
+            MoveServerFocus(static_cast<xcb_window_t>(elsewhere->winId()));
+            // Only the program can give the focus back to the box.
+            QTRY_VERIFY_WITH_TIMEOUT(ServerFocus() == static_cast<xcb_window_t>(box->winId()) &&
+                                         QApplication::focusWidget() == box->InputLineEdit &&
+                                         box->isActiveWindow(),
+                                     kModuleWaitMs);
+        }
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12345"));
         QCOMPARE(box->InputLineEdit->text(), QStringLiteral("1234"));
         PlayerHarness::Screenshot(QStringLiteral("ci-enquiry.png"));
