@@ -15,20 +15,27 @@ using DemoBandPlayback = DemoBandPlaybackOn<ReceiverPlayback>;
 
 TEST_F(DemoBandPlayback, HevcServicePlaysInStepWithItsSound) {
     playDemo(demomux::Video::Hevc720p);
-    ASSERT_TRUE(waitFor([] { return Decodes(CLSID_HEVCDecoder); }, milliseconds(15000)));
-    ASSERT_TRUE(waitFor([&] { return sink_.Frames() >= 5; }, milliseconds(5000)));
+    ASSERT_TRUE(waitFor(
+        "the HEVC decoder sending pictures", [] { return Decodes(CLSID_HEVCDecoder); },
+        milliseconds(15000)));
+    ASSERT_TRUE(waitFor(
+        "5 pictures in the sink", [&] { return sink_.Frames() >= 5; }, milliseconds(5000)));
     expectPlaysInStepWithTheAudioClock();
 }
 
 TEST_F(DemoBandPlayback, SwitchFromHevcToTheMpeg2Service) {
     playDemo(demomux::Video::Hevc720p);
-    ASSERT_TRUE(waitFor([&] { return sink_.Frames() >= 5; }, milliseconds(15000)));
+    ASSERT_TRUE(waitFor(
+        "5 HEVC pictures in the sink", [&] { return sink_.Frames() >= 5; }, milliseconds(15000)));
     playDemo(demomux::Video::Mpeg2Sd);
     ASSERT_TRUE(waitFor(
+        "the MPEG-2 decoder sending pictures, and no HEVC decoder left",
         [] { return Decodes(CLSID_MPEG2VideoDecoder) && View().Count(CLSID_HEVCDecoder) == 0; },
         milliseconds(15000)));
     const size_t before = sink_.Frames();
-    ASSERT_TRUE(waitFor([&] { return sink_.Frames() >= before + 5; }, milliseconds(5000)));
+    ASSERT_TRUE(waitFor(
+        "5 MPEG-2 pictures in the sink", [&] { return sink_.Frames() >= before + 5; },
+        milliseconds(5000)));
     expectPlaysInStepWithTheAudioClock();
 }
 

@@ -11,6 +11,7 @@
 #include "si/tuner_base_param.h"
 #include "stick/link/analysis.h"
 #include "vendor_filters.h"
+#include "wait_until.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,7 +22,6 @@
 namespace tavello::test {
 
 using std::chrono::milliseconds;
-using std::chrono::steady_clock;
 
 namespace {
 
@@ -128,15 +128,9 @@ void ReceiverPlayback::pause(milliseconds period) {
     std::this_thread::sleep_for(period);
 }
 
-bool ReceiverPlayback::waitFor(const std::function<bool()> &condition, milliseconds timeout) {
-    const auto deadline = steady_clock::now() + timeout;
-    while (!condition()) {
-        if (steady_clock::now() >= deadline) {
-            return condition();
-        }
-        pause(milliseconds(1));
-    }
-    return true;
+bool ReceiverPlayback::waitFor(const std::string &what, const std::function<bool()> &condition,
+                               milliseconds timeout) {
+    return WaitUntil(what, condition, timeout);
 }
 
 void ReceiverPlayback::expectFramesRise(int periods, milliseconds period, size_t leastPerPeriod) {
@@ -148,8 +142,11 @@ void ReceiverPlayback::expectFramesRise(int periods, milliseconds period, size_t
 }
 
 void ReceiverPlayback::expectHevcMain10CapturePlays() {
-    ASSERT_TRUE(waitFor([] { return Decodes(CLSID_HEVCDecoder); }, milliseconds(15000)));
-    ASSERT_TRUE(waitFor([&] { return sink_.Frames() >= 5; }, milliseconds(5000)));
+    ASSERT_TRUE(waitFor(
+        "the HEVC decoder sending pictures", [] { return Decodes(CLSID_HEVCDecoder); },
+        milliseconds(15000)));
+    ASSERT_TRUE(waitFor(
+        "5 pictures in the sink", [&] { return sink_.Frames() >= 5; }, milliseconds(5000)));
     EXPECT_TRUE(View().ownClock);
     // The capture loops every 1.25 s at this rate; two loops and a bit.
     expectFramesRise(3, milliseconds(1000), 5);
@@ -186,6 +183,7 @@ void ReceiverPlayback::expectPlaysInStepWithTheAudioClock() {
     // runs slow falls behind for good.
     int64_t drift = 0;
     EXPECT_TRUE(waitFor(
+        "the audio clock within 150 ms of the clock the sound plays on",
         [&] {
             drift = audioClockBehind(clock.Get()) - behindBefore;
             return std::abs(drift) <= 150;

@@ -54,8 +54,10 @@ protected:
     virtual OAHWND videoWindow() const { return kWindow; }
     // Lets real time pass on the test's thread.
     virtual void pause(std::chrono::milliseconds period);
-    // Polls the condition every millisecond until it holds or timeout passes.
-    bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout);
+    // Waits until the condition holds or timeout passes; on a time-out what
+    // is reported with the time waited.
+    virtual bool waitFor(const std::string &what, const std::function<bool()> &condition,
+                         std::chrono::milliseconds timeout);
 
     // The frame count rises over each of the periods.
     void expectFramesRise(int periods, std::chrono::milliseconds period, size_t leastPerPeriod);

@@ -9,6 +9,7 @@ namespace tavello::test {
 VideoTestWindow::VideoTestWindow(int width, int height, dshow::VideoSink &forward)
     : surface_([this, &forward](const dshow::VideoFrame &frame) {
           forward.Present(frame);
+          ++arrived_;
           QMetaObject::invokeMethod(
               this, [this] { update(); }, Qt::QueuedConnection);
       }) {
@@ -26,6 +27,7 @@ VideoTestWindow::~VideoTestWindow() {
 }
 
 void VideoTestWindow::paintEvent(QPaintEvent *) {
+    painted_ = arrived_;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     surface_.Draw(painter, 0, 0);

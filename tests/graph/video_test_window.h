@@ -11,6 +11,9 @@
 
 #include <QWidget>
 
+#include <atomic>
+#include <cstdint>
+
 namespace tavello::test {
 
 class VideoTestWindow : public QWidget {
@@ -20,6 +23,11 @@ public:
     ~VideoTestWindow() override;
 
     OAHWND Handle() const { return handle_; }
+    // How many frames have arrived so far.
+    uint64_t FramesArrived() const { return arrived_; }
+    // How many had arrived when the last paint began (GUI thread): that
+    // paint drew the latest of them.
+    uint64_t FramesPainted() const { return painted_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,6 +35,8 @@ protected:
 
 private:
     OAHWND handle_;
+    std::atomic<uint64_t> arrived_{0};
+    uint64_t painted_ = 0;
     dshow::VideoFrameSurface surface_;
 };
 

@@ -7,6 +7,7 @@
 #include "picture_marks.h"
 #include "receiver_playback.h"
 #include "video_test_window.h"
+#include "wait_with_events.h"
 
 #include "class_factory.h"
 
@@ -67,8 +68,9 @@ protected:
         }
         window_ = std::make_unique<VideoTestWindow>(kWindowWidth, kWindowHeight, sink_);
         window_->show();
-        ASSERT_TRUE(
-            waitFor([this] { return window_->windowHandle()->isExposed(); }, milliseconds(5000)));
+        ASSERT_TRUE(waitFor(
+            "the test window exposed", [this] { return window_->windowHandle()->isExposed(); },
+            milliseconds(5000)));
     }
     void TearDown() override {
         ReceiverPlayback::TearDown();
@@ -84,10 +86,20 @@ protected:
         loop.exec();
     }
 
-    // Lets the window paint the latest frame, then grabs it from the X
-    // server and keeps it as a test artifact.
+    // The GUI thread keeps painting while the test waits.
+    bool waitFor(const std::string &what, const std::function<bool()> &condition,
+                 milliseconds timeout) override {
+        return WaitWithEvents(what, condition, timeout);
+    }
+
+    // Waits until the window has painted a frame that arrived after this
+    // call, then grabs the window from the X server and keeps the picture as
+    // a test artifact.
     QImage screenshot(const std::string &name) {
-        pause(milliseconds(300));
+        const uint64_t arrived = window_->FramesArrived();
+        EXPECT_TRUE(waitFor(
+            "a frame newer than the screenshot's request painted",
+            [&] { return window_->FramesPainted() > arrived; }, milliseconds(5000)));
         const QImage shot = window_->screen()
                                 ->grabWindow(window_->winId())
                                 .toImage()
@@ -137,8 +149,11 @@ TEST_P(DemoServiceInWindow, PlaysInStepWithItsSoundAndShowsItsColourBars) {
     playDemoWhere([&demo](const demomux::DemoService &service) {
         return service.video == demo.video && service.pattern == demo.pattern;
     });
-    ASSERT_TRUE(waitFor([&demo] { return Decodes(*demo.decoder); }, milliseconds(15000)));
-    ASSERT_TRUE(waitFor([&] { return sink_.Frames() >= 5; }, milliseconds(5000)));
+    ASSERT_TRUE(waitFor(
+        std::string("the video decoder of ") + demo.name + " sending pictures",
+        [&demo] { return Decodes(*demo.decoder); }, milliseconds(15000)));
+    ASSERT_TRUE(waitFor(
+        "5 pictures in the sink", [&] { return sink_.Frames() >= 5; }, milliseconds(5000)));
     expectPlaysInStepWithTheAudioClock();
     ExpectShowsPicture(screenshot(std::string("window-playback-") + demo.name + ".png"),
                        demo.marks());
