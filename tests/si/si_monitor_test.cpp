@@ -186,16 +186,19 @@ TEST_F(SiMonitorTest, KnownStreamIsArmedAtOnceAndAChangedPmtReachesThePlayTask) 
 
 // New versions of PAT, NIT and SDT at once: the PAT's report restarts the
 // collection; the NIT's and SDT's, queued behind it, were parsed into the
-// list the restart empties and must not count as collected.
+// list the restart empties and must not count as collected. All three were
+// parsed before the restart, so all carry the collection of then: the
+// restart may already have started the next one while the test still posts.
 TEST_F(SiMonitorTest, ReportsQueuedBeforeARestartAreNotTakenForTheNewCollection) {
     start(474000, 0);
     collect(3);
     ASSERT_TRUE(waitOpen(PSISI_PID_PAT, PSISI_TID_PAT)); // armed
+    const uint16_t parsedIn = PSISI_GetMonitorCollection();
     {
         tavello::channel::ListAccess held; // the restart waits to empty the list
-        report(result(0, 0, 19, {0, 1, 0x01, 0x01, 0x01, 0x00}));
-        report(result(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, 5));
-        report(result(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL, 11));
+        report(parsedIn, result(0, 0, 19, {0, 1, 0x01, 0x01, 0x01, 0x00}));
+        report(parsedIn, result(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL, 5));
+        report(parsedIn, result(PSISI_PID_SDT, PSISI_TID_SDT_ACTUAL, 11));
     }
     settle();
     EXPECT_TRUE(tableOpen(PSISI_PID_NIT, PSISI_TID_NIT_ACTUAL)) << "collecting from the NIT";
